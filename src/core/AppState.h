@@ -1,0 +1,80 @@
+#pragma once
+// The program-wide state: data folder, database handles, settings cache, flags
+// and the few values that several parts share. One instance, reset by tests.
+#include "Database.h"
+#include <QString>
+
+namespace plenara {
+
+class Prompter;
+class DesignTree;
+class EditorHost;
+class Shell;
+
+struct SettingsCache {
+    int MinSaMainVel = 700, MaxSaMainVel = 900;
+    int MinSaRoomVel = 600, MaxSaRoomVel = 900;
+    int MinRaMainVel = 600, MaxRaMainVel = 700;
+    int MinRaRoomVel = 500, MaxRaRoomVel = 700;
+    int TargetRaRoomVel = 600, TargetSaRoomVel = 700;
+    int TargetRaMainVel = 700, TargetSaMainVel = 800;
+    int CFMperRun = 110;
+};
+
+struct AppState {
+    QString DataFolder;
+    bool DebugMode = false;
+
+    // Re-entry flags; set them through FlagGuard so they are cleared on every way out.
+    bool SuppressEvents = false;
+    bool LoadingNode = false;
+    bool RemovingItem = false;
+
+    Db JobDB{QStringLiteral("JobDB")};
+    Db SettingsDB{QStringLiteral("SettingsDB")};
+    Db NamesDB{QStringLiteral("NamesDB")};
+    Db FittingDB{QStringLiteral("FittingDB")};
+    Db DuctConvDB{QStringLiteral("DuctConvDB")};
+    Db CalorinDB{QStringLiteral("CalorinDB")};
+
+    SettingsCache cache;
+    QString CalorinPath;
+    QString CalorinTempJob;
+    QString CalorinJob;
+    QString CompanyName;
+    bool TabletDrag = false;
+
+    double SystemESP = 0, SystemCPL = 0, SystemASP = 0, SystemFR = 0;
+
+    // Tree clipboard.
+    QString ClipboardKey;
+    QString ClipboardMode;
+    QString DropTargetKey;
+
+    // Edges the core talks through; the windows (or the tests) plug them in.
+    Prompter* prompter = nullptr;
+    DesignTree* tree = nullptr;
+    EditorHost* editors = nullptr;
+    Shell* shell = nullptr;
+};
+
+AppState& app();
+
+// Closes every database and puts the state back to its start values. Tests call it
+// between cases; the edges (prompter, tree, editors, shell) are cleared too.
+void ResetAppState();
+
+// Sets a flag for the lifetime of the guard and restores the value it had before.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag, bool value = true) : m_flag(flag), m_old(flag) { m_flag = value; }
+    ~FlagGuard() { m_flag = m_old; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+} // namespace plenara

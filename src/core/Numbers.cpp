@@ -1,0 +1,132 @@
+#include "Numbers.h"
+#include "Errors.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace plenara {
+
+namespace {
+bool isSkipped(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+} // namespace
+
+double LeadingNumber(const QString& text)
+{
+    // Collect sign, digits, one point and an exponent, skipping blanks anywhere.
+    std::string num;
+    int i = 0;
+    const int n = text.size();
+    auto skip = [&] { while (i < n && isSkipped(text[i])) ++i; };
+    skip();
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        num += char(text[i++].toLatin1());
+    bool digits = false, point = false;
+    for (;; ++i) {
+        skip();
+        if (i >= n)
+            break;
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            num += char(c.toLatin1());
+            digits = true;
+        } else if (c == QLatin1Char('.') && !point) {
+            num += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E') || text[i] == QLatin1Char('d')
+                  || text[i] == QLatin1Char('D'))) {
+        int j = i + 1;
+        std::string exp = "e";
+        while (j < n && isSkipped(text[j])) ++j;
+        if (j < n && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+            exp += char(text[j++].toLatin1());
+        bool expDigits = false;
+        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+            exp += char(text[j++].toLatin1());
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    const double v = std::strtod(num.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool IsEmptyValue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return true;
+    return value.typeId() == QMetaType::QString && value.toString().isEmpty();
+}
+
+double LeadingNumber(const QVariant& value)
+{
+    if (IsEmptyValue(value))
+        return 0.0;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return At15(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return double(value.toLongLong());
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    default:
+        return LeadingNumber(value.toString());
+    }
+}
+
+double RoundHalfEven(double x)
+{
+    return std::nearbyint(x); // default rounding mode is to nearest, ties to even
+}
+
+double RoundHalfEven(double x, int decimals)
+{
+    const double p = std::pow(10.0, decimals);
+    return RoundHalfEven(At15(At15(x) * p)) / p;
+}
+
+std::int16_t ToInt16(double x)
+{
+    const double r = RoundHalfEven(x);
+    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0)
+        throw PlenaraError(err::Overflow, QStringLiteral("Overflow"));
+    return std::int16_t(r);
+}
+
+std::int16_t ToInt16(const QVariant& value)
+{
+    return ToInt16(LeadingNumber(value));
+}
+
+double At15(double x)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return x;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", x);
+    return std::strtod(buf, nullptr);
+}
+
+QString NumText(double x)
+{
+    if (x == 0.0)
+        return QStringLiteral("0");
+    return QString::number(x, 'g', 15);
+}
+
+} // namespace plenara

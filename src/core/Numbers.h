@@ -1,0 +1,34 @@
+#pragma once
+// The one set of number helpers. Stored values are read by their leading number,
+// whole numbers are 16-bit with halves to even, and doubles are written as their
+// shortest text of at most 15 significant digits. Nothing else parses numbers.
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace plenara {
+
+// The number at the start of a text: blanks, tabs and line feeds are skipped, a point
+// is the decimal separator, an exponent is allowed; no number at the start gives 0.
+double LeadingNumber(const QString& text);
+// The same for a stored value: Null and empty read 0; a stored double is taken at 15
+// significant digits, as its text would be.
+double LeadingNumber(const QVariant& value);
+// True when a stored value is Null or the empty text.
+bool IsEmptyValue(const QVariant& value);
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double x);
+// Rounds to d decimals, halves to even, on the value taken at 15 significant digits.
+double RoundHalfEven(double x, int decimals);
+// Converts to a 16-bit integer, halves to even; out of range raises an overflow error.
+std::int16_t ToInt16(double x);
+// The same for a stored value read by its leading number.
+std::int16_t ToInt16(const QVariant& value);
+
+// The value at 15 significant digits (as its text would read back).
+double At15(double x);
+// Shortest text of at most 15 significant digits: 0.1 + 0.2 gives "0.3".
+QString NumText(double x);
+
+} // namespace plenara

@@ -1,0 +1,154 @@
+// Every stored number passes through these helpers, so a fault here would show up
+// as a wrong duct size or a lost value. Cases follow how the Windows-era program
+// read and wrote numbers: leading number, halves to even, 15 significant digits.
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/Version.h"
+
+#include <QtTest>
+
+using namespace plenara;
+
+class TestNumbers : public QObject {
+    Q_OBJECT
+private slots:
+    void leadingNumber_data();
+    void leadingNumber();
+    void storedValues();
+    void roundHalfEven_data();
+    void roundHalfEven();
+    void toInt16_data();
+    void toInt16();
+    void numText_data();
+    void numText();
+    void versionDigits_data();
+    void versionDigits();
+};
+
+void TestNumbers::leadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("plain") << "110" << 110.0;
+    QTest::newRow("decimal") << "0.25" << 0.25;
+    QTest::newRow("leading blanks") << "  12.5" << 12.5;
+    QTest::newRow("tab and line feed") << "\t\n7" << 7.0;
+    QTest::newRow("blanks inside") << "1 2 3" << 123.0;
+    QTest::newRow("trailing text") << "110 CFM" << 110.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+    QTest::newRow("half typed") << "." << 0.0;
+    QTest::newRow("minus") << "-4.5" << -4.5;
+    QTest::newRow("comma is not a separator") << "1,5" << 1.0;
+    QTest::newRow("exponent") << "1.5E2" << 150.0;
+    QTest::newRow("second point ends") << "1.2.3" << 1.2;
+    QTest::newRow("point first") << ".5" << 0.5;
+}
+
+void TestNumbers::leadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(LeadingNumber(text), expected);
+}
+
+void TestNumbers::storedValues()
+{
+    QCOMPARE(LeadingNumber(QVariant()), 0.0);
+    QCOMPARE(LeadingNumber(QVariant(QString())), 0.0);
+    QCOMPARE(LeadingNumber(QVariant(42)), 42.0);
+    // A stored double reads as its 15-digit text would.
+    QCOMPARE(LeadingNumber(QVariant(0.1 + 0.2)), 0.3);
+    QVERIFY(IsEmptyValue(QVariant()));
+    QVERIFY(IsEmptyValue(QVariant(QString(""))));
+    QVERIFY(!IsEmptyValue(QVariant(QString("0"))));
+    QVERIFY(!IsEmptyValue(QVariant(0)));
+}
+
+void TestNumbers::roundHalfEven_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0.125 to 2") << 0.125 << 2 << 0.12;
+    QTest::newRow("0.135 to 2") << 0.135 << 2 << 0.14;
+    QTest::newRow("2.5 to 0") << 2.5 << 0 << 2.0;
+    QTest::newRow("3.5 to 0") << 3.5 << 0 << 4.0;
+    QTest::newRow("-2.5 to 0") << -2.5 << 0 << -2.0;
+    QTest::newRow("friction rate") << 0.5 * 100 / 600 << 4 << 0.0833;
+    QTest::newRow("diameter") << 5.70449 << 2 << 5.7;
+}
+
+void TestNumbers::roundHalfEven()
+{
+    QFETCH(double, x);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    QCOMPARE(RoundHalfEven(x, decimals), expected);
+}
+
+void TestNumbers::toInt16_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("overflow");
+    QTest::newRow("150.5 to even") << 150.5 << 150 << false;
+    QTest::newRow("151.5 to even") << 151.5 << 152 << false;
+    QTest::newRow("largest") << 32767.0 << 32767 << false;
+    QTest::newRow("smallest") << -32768.0 << -32768 << false;
+    QTest::newRow("32767.5 overflows") << 32767.5 << 0 << true;
+    QTest::newRow("40000 overflows") << 40000.0 << 0 << true;
+}
+
+void TestNumbers::toInt16()
+{
+    QFETCH(double, x);
+    QFETCH(int, expected);
+    QFETCH(bool, overflow);
+    if (overflow) {
+        QVERIFY_THROWS_EXCEPTION(PlenaraError, ToInt16(x));
+    } else {
+        QCOMPARE(int(ToInt16(x)), expected);
+    }
+}
+
+void TestNumbers::numText_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("sum shows 0.3") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("whole") << 70.0 << "70";
+    QTest::newRow("half") << 52.5 << "52.5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("third") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("negative") << -0.25 << "-0.25";
+}
+
+void TestNumbers::numText()
+{
+    QFETCH(double, x);
+    QFETCH(QString, expected);
+    QCOMPARE(NumText(x), expected);
+}
+
+void TestNumbers::versionDigits_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("17.1.0") << 17 << 1 << 0 << "1710";
+    QTest::newRow("8.2.5") << 8 << 2 << 5 << "0825";
+}
+
+void TestNumbers::versionDigits()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(QString, expected);
+    QCOMPARE(VersionDigits(major, minor, revision), expected);
+}
+
+QTEST_GUILESS_MAIN(TestNumbers)
+#include "testnumbers.moc"

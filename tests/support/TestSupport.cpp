@@ -1,0 +1,76 @@
+#include "TestSupport.h"
+#include "core/DataFolder.h"
+#include "core/Schema.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace plenara::test {
+
+Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Icon icon)
+{
+    shown.append({text, buttons, icon});
+    if (!answers.empty()) {
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+QString ScriptedPrompter::chooseFile(const QString&, const QString&, const QString&, bool)
+{
+    if (files.empty())
+        return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        out << s.text;
+    return out;
+}
+
+DataRoot::DataRoot()
+{
+    ResetAppState();
+    qputenv("PLENARA_DATA_ROOT", m_dir.path().toUtf8());
+    app().DataFolder = DataFolderPath();
+    QDir().mkpath(app().DataFolder);
+    app().prompter = &prompter;
+}
+
+DataRoot::~DataRoot()
+{
+    ResetAppState();
+}
+
+void DataRoot::openAll()
+{
+    struct F { Db* db; DbFile file; };
+    const F files[] = {{&app().DuctConvDB, DbFile::Conv}, {&app().JobDB, DbFile::Job}, {&app().NamesDB, DbFile::Names},
+                       {&app().SettingsDB, DbFile::Settings}, {&app().FittingDB, DbFile::Fitting}};
+    for (const F& f : files) {
+        f.db->open(file(DbFileName(f.file)), false);
+        CreateSchema(*f.db, f.file);
+    }
+}
+
+QString ErrorLogText()
+{
+    QFile f(app().DataFolder + QStringLiteral("/error.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace plenara::test

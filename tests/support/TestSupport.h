@@ -1,0 +1,56 @@
+#pragma once
+// Shared test fixtures: a temporary data root with the program's databases, and a
+// prompter that answers from a script and records every message it was shown.
+#include "core/AppState.h"
+#include "core/Prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+namespace plenara::test {
+
+struct Shown {
+    QString text;
+    Buttons buttons;
+    Icon icon;
+};
+
+class ScriptedPrompter : public Prompter {
+public:
+    // Answers given in order; when the script runs out, Ok/No/Cancel as a closed box.
+    std::deque<Answer> answers;
+    std::deque<QString> files;
+    QList<Shown> shown;
+
+    Answer ask(const QString& text, Buttons buttons, Icon icon) override;
+    QString chooseFile(const QString& caption, const QString& folder, const QString& filter, bool save) override;
+
+    QStringList texts() const;
+};
+
+// A temporary data root (PLENARA_DATA_ROOT) with the data folder made and
+// app().DataFolder pointing at it. Resets the program state on both ends.
+class DataRoot {
+public:
+    DataRoot();
+    ~DataRoot();
+    QString root() const { return m_dir.path(); }
+    QString folder() const { return app().DataFolder; }
+    QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+    // Creates the five databases of the data folder with their full schema and opens
+    // them into the program's handles (reference databases are empty).
+    void openAll();
+    ScriptedPrompter prompter;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Text of the error log, or empty.
+QString ErrorLogText();
+
+} // namespace plenara::test
