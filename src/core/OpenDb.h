@@ -1,0 +1,26 @@
+#pragma once
+// Opening a database file: a missing file is reported, a damaged one repaired on
+// the spot; and the compaction of the four writable databases.
+#include <QString>
+
+namespace plenara {
+
+class Db;
+
+enum class DbAccess {
+    ReadWrite, // the job, settings and names databases
+    ReadOnly,  // the reference databases of the data folder
+    External,  // the load program's database: read-only, never repaired
+};
+
+// True only when the database opened at the first attempt. False when the file is
+// missing (message unless LoadingNode), after a repair (the repaired database is
+// then open in db), and after any failure (logged).
+bool OpenDB(Db& db, const QString& path, DbAccess access);
+
+// Compacts ductftg.mdb, settings.mdb, names.mdb and loaddata.mdb. True when all four
+// were compacted and are open again; False (logged) after a failure, with every
+// database open again all the same.
+bool DBCompact();
+
+} // namespace plenara
