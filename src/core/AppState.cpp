@@ -1,5 +1,7 @@
 #include "AppState.h"
 
+#include <QCoreApplication>
+
 namespace plenara {
 
 AppState& app()
@@ -30,6 +32,23 @@ void ResetAppState()
     a.tree = nullptr;
     a.editors = nullptr;
     a.shell = nullptr;
+    a.appExit = nullptr;
+    a.exitRequested = false;
+}
+
+void AppExit()
+{
+    AppState& a = app();
+    const bool again = a.exitRequested;
+    a.exitRequested = true;
+    if (a.appExit && !again) {
+        a.appExit();
+        return;
+    }
+    for (Db* db : {&a.JobDB, &a.NamesDB, &a.SettingsDB, &a.DuctConvDB, &a.FittingDB})
+        db->close();
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(0);
 }
 
 } // namespace plenara

@@ -3,6 +3,7 @@
 // and the few values that several parts share. One instance, reset by tests.
 #include "Database.h"
 #include <QString>
+#include <functional>
 
 namespace plenara {
 
@@ -56,7 +57,16 @@ struct AppState {
     DesignTree* tree = nullptr;
     EditorHost* editors = nullptr;
     Shell* shell = nullptr;
+
+    // Ends the program from any state (the main window plugs in the full shut-down).
+    // Set once an exit was asked for, so that start-up stops at its next step.
+    std::function<void()> appExit;
+    bool exitRequested = false;
 };
+
+// Ends the program: runs app().appExit when set, else closes the databases and
+// leaves the event loop. Marks exitRequested either way.
+void AppExit();
 
 AppState& app();
 
