@@ -56,29 +56,21 @@ void widenTable(Db& db, DbFile file, const QString& table)
     const TableDef* def = FindTable(file, table);
     if (!def)
         return;
-    QStringList have = db.columns(table);
-    QStringList common;
-    for (const ColumnDef& c : def->columns)
-        for (const QString& h : have)
-            if (h.compare(c.name, Qt::CaseInsensitive) == 0)
-                common << quoteId(c.name);
-    TableDef wide = *def;
-    wide.name = table + QStringLiteral("_widened");
-    // Columns the old table has beyond the current definition travel along as text.
-    for (const QString& h : have) {
-        bool known = false;
+    TableDef wide{table + QStringLiteral("_widened"), {}};
+    QStringList cols;
+    for (const QString& h : db.columns(table)) {
+        ColumnDef col{h, FieldType(db, table, h), false};
         for (const ColumnDef& c : def->columns)
-            known = known || h.compare(c.name, Qt::CaseInsensitive) == 0;
-        if (!known) {
-            wide.columns << ColumnDef{h, FieldType(db, table, h), false};
-            common << quoteId(h);
-        }
+            if (h.compare(c.name, Qt::CaseInsensitive) == 0)
+                col = c;
+        wide.columns << col;
+        cols << quoteId(h);
     }
     Transaction tx(db);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteId(wide.name)));
     db.exec(CreateTableSql(wide));
-    const QString cols = common.join(QStringLiteral(", "));
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteId(wide.name), cols, quoteId(table)));
+    const QString list = cols.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteId(wide.name), list, quoteId(table)));
     db.exec(QStringLiteral("DROP TABLE %1").arg(quoteId(table)));
     db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(wide.name), quoteId(table)));
     tx.commit();

@@ -61,6 +61,23 @@ double LeadingNumber(const QString& text)
     return std::isfinite(v) ? v : 0.0;
 }
 
+bool StartsWithNumber(const QVariant& value)
+{
+    if (IsEmptyValue(value))
+        return false;
+    if (value.typeId() != QMetaType::QString)
+        return true;
+    const QString t = value.toString();
+    int i = 0;
+    while (i < t.size() && isSkipped(t[i]))
+        ++i;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    if (i < t.size() && t[i] == QLatin1Char('.'))
+        ++i;
+    return i < t.size() && t[i].isDigit() && t[i].unicode() < 128;
+}
+
 bool IsEmptyValue(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())

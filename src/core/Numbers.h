@@ -14,6 +14,8 @@ double LeadingNumber(const QString& text);
 // The same for a stored value: Null and empty read 0; a stored double is taken at 15
 // significant digits, as its text would be.
 double LeadingNumber(const QVariant& value);
+// True when the text (or stored value) begins with a number, blanks skipped.
+bool StartsWithNumber(const QVariant& value);
 // True when a stored value is Null or the empty text.
 bool IsEmptyValue(const QVariant& value);
 

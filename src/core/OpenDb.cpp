@@ -119,7 +119,29 @@ bool salvage(const QString& damaged, const QString& target)
             return true;
     }
     QFile::remove(target);
-    RawDb src(damaged, true);
+    // A file cut short still claims its old size in its header, and SQLite then
+    // refuses it whole. A copy whose header size is marked stale is read by the
+    // size the file really has, up to the first missing page.
+    const QString readable = target + QStringLiteral(".src");
+    QFile::remove(readable);
+    if (!QFile::copy(damaged, readable))
+        return false;
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { QFile::remove(path); }
+    } cleanup{readable};
+    {
+        QFile f(readable);
+        if (f.open(QIODevice::ReadWrite) && f.size() >= 100) {
+            f.seek(24);
+            const QByteArray counter = f.read(4);
+            QByteArray stale = counter;
+            stale[0] = char(~counter[0]);
+            f.seek(92);
+            f.write(stale);
+        }
+    }
+    RawDb src(readable, true);
     if (!src.ok())
         return false;
     QSqlQuery master(src.db());

@@ -171,7 +171,7 @@ void ReadSettingsCache()
                 continue;
             // A value that is not a whole 16-bit number keeps the fallback.
             const QVariant v = r.value(1);
-            if (!IsEmptyValue(v)) {
+            if (StartsWithNumber(v)) {
                 try {
                     value = ToInt16(v);
                 } catch (const PlenaraError&) {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/DataFolder.h"
 #include "core/Schema.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ DataRoot::DataRoot()
 
 DataRoot::~DataRoot()
 {
+    ReleaseInstanceLock();
     ResetAppState();
 }
 
