@@ -2,6 +2,8 @@
 #include "AppState.h"
 #include "mainwindow/DesignTree.h"
 
+#include <QStandardPaths>
+
 namespace plenara {
 
 namespace {
@@ -104,6 +106,11 @@ QString SanitizeFilename(const QString& name)
     for (QChar c : QStringLiteral("/\\:*?\"<>|"))
         out.remove(c);
     return out;
+}
+
+bool IsXP()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty();
 }
 
 bool NodeExists(const QString& key, const DesignTree* tree)

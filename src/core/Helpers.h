@@ -51,6 +51,9 @@ QString BlankIfEqual(const QString& text, const QString& value);
 bool AllPartsFilled(const QString& text);
 // The name without / \ : * ? " < > |.
 QString SanitizeFilename(const QString& name);
+// Whether the backup may offer its CD option: a CD-burning program (xorriso) is
+// installed. It stands in for the Windows version test the option once rested on.
+bool IsXP();
 // True when the design tree (app().tree unless one is given) has a node with the key.
 bool NodeExists(const QString& key, const DesignTree* tree = nullptr);
 
