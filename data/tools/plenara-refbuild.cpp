@@ -172,6 +172,8 @@ void buildFittings(const QString& srcDir, const QString& shareDir, Pictures& pic
                 if (labels.contains(group + u'-' + subtype))
                     csv.fail(row.line, QStringLiteral("fitting %1-%2 appears twice").arg(group, subtype));
                 labels.insert(group + u'-' + subtype);
+                if (subtype.size() != 1 || subtype.at(0) < u'A' || subtype.at(0) > u'Z')
+                    csv.fail(row.line, QStringLiteral("subtype must be one capital letter"));
                 if (!baseName.match(pict).hasMatch())
                     csv.fail(row.line, QStringLiteral("pict must be a plain file base name"));
                 if (!bigpict.endsWith(QLatin1String(".bmp")) || !baseName.match(bigpict.chopped(4)).hasMatch())

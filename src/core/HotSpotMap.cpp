@@ -1,4 +1,5 @@
 #include "HotSpotMap.h"
+#include "Numbers.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -45,6 +46,8 @@ bool HotSpotMap::parse(const QString& text)
 {
     clear();
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    // A coordinate is a plain decimal number; anything else on the line is a fault.
+    static const QRegularExpression number(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
     const QStringList lines = text.split(QLatin1Char('\n'));
     QList<HotSpot> found;
     for (int i = 0; i < lines.size(); ++i) {
@@ -63,11 +66,9 @@ bool HotSpotMap::parse(const QString& text)
             return fail(QStringLiteral("a region needs a kind and a name"));
         QList<double> n;
         for (int k = 2; k < f.size(); ++k) {
-            bool ok = false;
-            const double v = f.at(k).toDouble(&ok); // C locale: a point is the decimal separator
-            if (!ok)
+            if (!number.match(f.at(k)).hasMatch())
                 return fail(QStringLiteral("\"%1\" is not a number").arg(f.at(k)));
-            n << v;
+            n << LeadingNumber(f.at(k));
         }
         HotSpot spot;
         spot.name = f.at(1);
@@ -105,15 +106,12 @@ QString HotSpotMap::toText() const
     for (const HotSpot& s : m_regions) {
         if (s.polygon.isEmpty()) {
             out += QStringLiteral("rect %1 %2 %3 %4 %5\n")
-                       .arg(s.name)
-                       .arg(s.rect.left())
-                       .arg(s.rect.top())
-                       .arg(s.rect.width())
-                       .arg(s.rect.height());
+                       .arg(s.name, NumText(s.rect.left()), NumText(s.rect.top()), NumText(s.rect.width()),
+                            NumText(s.rect.height()));
         } else {
             out += QStringLiteral("poly ") + s.name;
             for (const QPointF& p : s.polygon)
-                out += QStringLiteral(" %1 %2").arg(p.x()).arg(p.y());
+                out += QStringLiteral(" %1 %2").arg(NumText(p.x()), NumText(p.y()));
             out += QLatin1Char('\n');
         }
     }

@@ -41,6 +41,7 @@ void TestHotSpotMap::nameAt_data()
         << QStringLiteral("# group 1\r\n\r\n  rect a 0 0 10 10\r\n") << QPointF(5, 5) << "a";
     QTest::newRow("tabs between fields") << QStringLiteral("rect\ta\t0\t0\t10\t10") << QPointF(5, 5) << "a";
     QTest::newRow("name with an ending") << QStringLiteral("rect ftg01a.1 0 0 10 10") << QPointF(1, 1) << "ftg01a.1";
+    QTest::newRow("negative coordinates") << QStringLiteral("rect a -10 -10 20 20") << QPointF(-5, -5) << "a";
     QTest::newRow("decimal coordinates") << QStringLiteral("rect a 0.5 0.5 1.5 1.5") << QPointF(1.9, 1.9) << "a";
     QTest::newRow("empty map") << QString() << QPointF(1, 1) << "";
 }
@@ -64,6 +65,8 @@ void TestHotSpotMap::malformed_data()
     QTest::newRow("rect with one too many") << "rect a 1 2 3 4 5" << 1;
     QTest::newRow("not a number") << "rect a 1 2 x 4" << 1;
     QTest::newRow("comma decimal") << "rect a 1 2 3,5 4" << 1;
+    QTest::newRow("number with trailing text") << "rect a 1 2 3px 4" << 1;
+    QTest::newRow("not a finite number") << "rect a 1 2 inf 4" << 1;
     QTest::newRow("zero width") << "rect a 0 0 0 10" << 1;
     QTest::newRow("negative height") << "rect a 0 0 10 -1" << 1;
     QTest::newRow("polygon of two points") << "poly a 0 0 1 1" << 1;
