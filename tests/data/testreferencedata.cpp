@@ -4,10 +4,13 @@
 // the program reads from them: the columns, the pictures and hot-spot maps, the
 // calculated junctions and their breakpoints, the conversion table against the
 // published figures, and that no text could break the grids (TAB, CR, LF).
+#include "support/TestSupport.h"
+#include "core/AppState.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
 #include "core/HotSpotMap.h"
 #include "core/Schema.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +47,7 @@ private slots:
     void nameLists();
     void noGridBreakingText_data();
     void noGridBreakingText();
+    void firstStartFindsTheShippedData();
 
 private:
     Db& db(DbFile file);
@@ -406,6 +410,33 @@ void TestReferenceData::noGridBreakingText()
             }
         }
     }
+}
+
+void TestReferenceData::firstStartFindsTheShippedData()
+{
+    // A contractor's first start on an empty data root: the shipped files are copied
+    // into the data folder and the program opens them, pictures included.
+    test::DataRoot root;
+    QCOMPARE(InitApp({}), InitResult::Ok);
+    AppState& a = app();
+    for (const QString& t : FittingTables())
+        QVERIFY2(a.FittingDB.scalar(QStringLiteral("select count(*) from %1").arg(quoteId(t))).toInt() > 0, qPrintable(t));
+    QCOMPARE(a.FittingDB.scalar(QStringLiteral("select count(*) from returntnkcalc")).toInt(),
+             m_ftg.scalar(QStringLiteral("select count(*) from returntnkcalc")).toInt());
+    QCOMPARE(a.DuctConvDB.scalar(QStringLiteral("select count(*) from diaconv")).toInt(),
+             m_conv.scalar(QStringLiteral("select count(*) from diaconv")).toInt());
+    QCOMPARE(a.NamesDB.first(QStringLiteral("select * from trunk order by roworder")).value("Name"),
+             m_names.first(QStringLiteral("select * from trunk order by roworder")).value("Name"));
+    for (const Row& r : a.FittingDB.rows(QStringLiteral("select * from ReturnRout"))) {
+        const QString bmp = root.folder() + QStringLiteral("/bmp/");
+        QVERIFY(QFileInfo::exists(bmp + r.value("pict").toString() + QStringLiteral(".bmp")));
+        QVERIFY(QFileInfo::exists(bmp + r.value("bigpict").toString()));
+        QVERIFY(QFileInfo::exists(bmp + QStringLiteral("hsp/") + r.value("hot").toString()));
+    }
+    QVERIFY(root.prompter.shown.isEmpty());
+    QVERIFY(test::ErrorLogText().isEmpty());
+    CloseDatabases();
+    ReleaseInstanceLock();
 }
 
 QTEST_MAIN(TestReferenceData)
