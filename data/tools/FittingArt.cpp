@@ -129,8 +129,8 @@ public:
     void vanes(QPointF k, QPointF din, QPointF dout, double w)
     {
         const QPointF inner = k - (din - dout) * (w / 2), outer = k + (din - dout) * (w / 2);
-        const double r = w * 0.3, c = 0.5523 * r;
-        for (double t : {0.3, 0.55, 0.8}) {
+        const double r = w * 0.45, c = 0.5523 * r;
+        for (double t : {0.25, 0.5, 0.75}) {
             const QPointF v = inner + (outer - inner) * t;
             const QPointF centre = v - (din - dout) * (r / std::sqrt(2.0));
             const QPointF s = centre - dout * r, e = centre + din * r;

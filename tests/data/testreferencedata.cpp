@@ -31,7 +31,7 @@ private slots:
     void diaconvAddressedByPosition();
     void catalogueRows_data();
     void catalogueRows();
-    void pictureFilesAreDistinct();
+    void namesDistinctAcrossTables();
     void pictures_data();
     void pictures();
     void docalcOnlyOnJunctions();
@@ -165,10 +165,12 @@ void TestReferenceData::catalogueRows()
     }
 }
 
-void TestReferenceData::pictureFilesAreDistinct()
+void TestReferenceData::namesDistinctAcrossTables()
 {
     // All pictures share one folder: two fittings with one pict would share a picture.
+    // Group numbers are kept distinct across the catalogue, so "6-A" names one fitting.
     QSet<QString> picts, groups;
+    QSet<int> numbers;
     for (const QString& t : FittingTables()) {
         for (const Row& r : m_ftg.rows(QStringLiteral("select pict from %1").arg(quoteId(t)))) {
             const QString p = r.value(0).toString().toLower();
@@ -179,6 +181,10 @@ void TestReferenceData::pictureFilesAreDistinct()
             const QString g = r.value(0).toString().toLower();
             QVERIFY2(!groups.contains(g), qPrintable(t + QStringLiteral(": ") + g));
             groups.insert(g);
+        }
+        for (const Row& r : m_ftg.rows(QStringLiteral("select distinct \"Group\" from %1").arg(quoteId(t)))) {
+            QVERIFY2(!numbers.contains(r.value(0).toInt()), qPrintable(t + QStringLiteral(": group ") + r.value(0).toString()));
+            numbers.insert(r.value(0).toInt());
         }
     }
 }
