@@ -1,0 +1,98 @@
+#include "EditorArea.h"
+#include "ComparePage.h"
+#include "PlaceholderPages.h"
+
+namespace plenara {
+
+EditorPage::EditorPage(const QString& formName, QWidget* parent) : QWidget(parent), m_formName(formName)
+{
+    setObjectName(formName);
+}
+
+EditorPage* CreateEditorPage(const QString& formName)
+{
+    if (formName == QLatin1String("frmCustInfo"))
+        return new CustInfoPage;
+    if (formName == QLatin1String("frmSetup"))
+        return new SetupPage;
+    if (formName == QLatin1String("frmCompare"))
+        return new frmCompare;
+    if (formName == QLatin1String("frmSystem") || formName == QLatin1String("frmTrunk") ||
+        formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk") ||
+        formName == QLatin1String("frmReturnRout"))
+        return new NodeEditorPage(formName);
+    return nullptr;
+}
+
+EditorArea::EditorArea(QWidget* parent) : QStackedWidget(parent), m_blank(new QWidget(this))
+{
+    setObjectName(QStringLiteral("editorArea"));
+    addWidget(m_blank);
+}
+
+Editor* EditorArea::activeEditor()
+{
+    return m_active.data();
+}
+
+Editor* EditorArea::editor(const QString& formName)
+{
+    if (EditorPage* p = m_pages.value(formName))
+        return p;
+    EditorPage* p = CreateEditorPage(formName);
+    if (!p)
+        return nullptr;
+    addWidget(p);
+    m_pages.insert(formName, p);
+    return p;
+}
+
+void EditorArea::showEditor(Editor* e)
+{
+    auto* page = dynamic_cast<EditorPage*>(e);
+    if (!page || indexOf(page) < 0)
+        return;
+    setCurrentWidget(page);
+    m_active = page;
+}
+
+void EditorArea::reloadEditors()
+{
+    static const QStringList forms = {QStringLiteral("frmCustInfo"), QStringLiteral("frmreturntnk"),
+                                      QStringLiteral("frmTrunk"),    QStringLiteral("frmReturnRout"),
+                                      QStringLiteral("frmSystem"),   QStringLiteral("frmRunout")};
+    for (const QString& f : forms) {
+        if (EditorPage* p = m_pages.take(f)) {
+            if (currentWidget() == p)
+                setCurrentWidget(m_blank);
+            removeWidget(p);
+            delete p;
+        }
+    }
+    for (const QString& f : forms)
+        editor(f);
+}
+
+CustInfoPage* EditorArea::custInfo() const
+{
+    return dynamic_cast<CustInfoPage*>(const_cast<EditorArea*>(this)->editor(QStringLiteral("frmCustInfo")));
+}
+
+QString EditorArea::jobNumber() const
+{
+    return custInfo()->jobNumberBox()->text();
+}
+
+void EditorArea::setJobNumber(const QString& number)
+{
+    custInfo()->jobNumberBox()->setText(number);
+}
+
+void EditorArea::focusJobNumber()
+{
+    CustInfoPage* c = custInfo();
+    showEditor(c);
+    c->jobNumberBox()->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace plenara

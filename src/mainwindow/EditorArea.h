@@ -1,0 +1,52 @@
+#pragma once
+// The editor area on the right of the main window: one page per editor form,
+// loaded on first use and kept until exit; one page in front at a time.
+#include "core/Editor.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStackedWidget>
+
+namespace plenara {
+
+// A page of the editor area: a widget that offers the editor contract.
+class EditorPage : public QWidget, public Editor {
+    Q_OBJECT
+public:
+    explicit EditorPage(const QString& formName, QWidget* parent = nullptr);
+    QString formName() const override { return m_formName; }
+
+private:
+    QString m_formName;
+};
+
+// The page of a form name, or nullptr for a name without a page.
+EditorPage* CreateEditorPage(const QString& formName);
+
+class CustInfoPage;
+
+class EditorArea : public QStackedWidget, public EditorHost {
+    Q_OBJECT
+public:
+    explicit EditorArea(QWidget* parent = nullptr);
+
+    Editor* activeEditor() override;
+    Editor* editor(const QString& formName) override;
+    void showEditor(Editor* editor) override;
+    void reloadEditors() override;
+    QString jobNumber() const override;
+    void setJobNumber(const QString& number) override;
+    void focusJobNumber() override;
+
+    // The page of a form when it is loaded, else nullptr (loads nothing).
+    EditorPage* loadedPage(const QString& formName) const { return m_pages.value(formName); }
+
+private:
+    CustInfoPage* custInfo() const;
+
+    QWidget* m_blank;
+    QHash<QString, EditorPage*> m_pages;
+    QPointer<EditorPage> m_active;
+};
+
+} // namespace plenara

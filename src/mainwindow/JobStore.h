@@ -1,0 +1,68 @@
+#pragma once
+// The open job is the rows whose Job is 'working'; a saved job is the rows under its
+// job number. These procedures build the design tree from the rows and move rows
+// between the working job and saved jobs. They reach the windows only through
+// app().tree, app().editors and app().prompter, so they run without any window.
+#include <QColor>
+#include <QString>
+#include <functional>
+
+namespace plenara {
+
+class Db;
+class DesignTree;
+class TreeNode;
+
+// The look of a reloaded node of a kind: image key, text colour (invalid: the
+// tree's default) and bold.
+struct NodeLook {
+    QString image;
+    QColor color;
+    bool bold = false;
+};
+NodeLook LookForTag(const QString& tag);
+
+// True for "working" in any letter case: the open job's own key.
+bool IsWorkingKey(const QString& job);
+
+// Builds the tree from scratch: the fixed top nodes, then either the job an
+// interrupted run left open (after asking) or a fresh root with one system.
+void MakeTree();
+
+// Opens a saved job (its rows replace the working rows, in one transaction), or with
+// "working" rebuilds the tree from the working rows as they stand. A job that does
+// not exist changes nothing and says so. True when the tree was rebuilt.
+bool LoadJob(const QString& job);
+
+// Saves the working rows under the number in the job number box, replacing that job
+// whole or not at all. True when saved.
+bool SaveJob();
+
+// Adds under target a copy of every job table's source rows; only Job differs.
+// Failures pass to the caller; callers hold the transaction.
+void CopyJob(Db& db, const QString& source, const QString& target);
+void CopyJob(const QString& source, const QString& target);
+
+// Deletes the rows of one job from all five job tables (one transaction).
+void DeleteJobRows(Db& db, const QString& job);
+
+// True when the working job holds more than a fresh job: a customer row, rows in
+// the other job tables, or more node rows than the root with one default system.
+bool WorkingJobHasWork();
+
+// Asks and starts a fresh job.
+void NewJob();
+
+// The exit question. Sets cancel to keep the program running; otherwise the program
+// ends through AppExit.
+void CheckExit(bool& cancel);
+
+// Saves what the editor on screen shows (nothing while SuppressEvents is set).
+void SaveActiveEditor();
+
+// Ends the program. The windows plug in how (closing forms and the event loop);
+// without a handler the databases are closed.
+void SetAppExitHandler(std::function<void()> handler);
+void AppExit();
+
+} // namespace plenara

@@ -1,0 +1,74 @@
+#include "StartupFlow.h"
+#include "MainWindow.h"
+#include "Splash.h"
+#include "core/AppState.h"
+#include "core/Startup.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace plenara {
+
+namespace {
+
+ImportDialogHook& importHook()
+{
+    static ImportDialogHook hook;
+    return hook;
+}
+
+QPointer<frmMain>& mainWindow()
+{
+    static QPointer<frmMain> w;
+    return w;
+}
+
+} // namespace
+
+void SetImportDialogHook(ImportDialogHook hook)
+{
+    importHook() = std::move(hook);
+}
+
+void HandOver(const QStringList& arguments)
+{
+    auto continueStartup = [arguments] { StartupContinuation(arguments); };
+    if (!ReadNoShowDatabaseDialog() && importHook()) {
+        importHook()(continueStartup);
+        QCoreApplication::processEvents();
+        return;
+    }
+    continueStartup();
+}
+
+frmMain* StartupContinuation(const QStringList& arguments)
+{
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    QCoreApplication::processEvents();
+    const InitResult result = InitApp(arguments, [] {
+        if (frmMain* w = mainWindow())
+            w->relayoutMainBar();
+    });
+    QCoreApplication::processEvents();
+    if (result != InitResult::Ok) {
+        splash->close();
+        // Nothing is open that could be lost; the event loop, if any, ends.
+        QCoreApplication::exit(1);
+        return nullptr;
+    }
+    auto* w = new frmMain;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    mainWindow() = w;
+    w->load(splash);
+    w->show();
+    return w;
+}
+
+frmMain* RunningMainWindow()
+{
+    return mainWindow();
+}
+
+} // namespace plenara
