@@ -31,12 +31,6 @@ const QStringList& nodeEditorForms()
     return forms;
 }
 
-std::function<void()>& exitHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 DesignTree& tree()
 {
     if (!app().tree)
@@ -419,21 +413,6 @@ void SaveActiveEditor()
     }
     if (NodeExists(active->txtID()))
         active->SaveNode();
-}
-
-void SetAppExitHandler(std::function<void()> handler)
-{
-    exitHandler() = std::move(handler);
-}
-
-void AppExit()
-{
-    if (exitHandler()) {
-        exitHandler()();
-        return;
-    }
-    for (Db* db : {&app().JobDB, &app().NamesDB, &app().SettingsDB, &app().DuctConvDB, &app().FittingDB})
-        db->close();
 }
 
 } // namespace plenara

@@ -5,7 +5,6 @@
 // app().tree, app().editors and app().prompter, so they run without any window.
 #include <QColor>
 #include <QString>
-#include <functional>
 
 namespace plenara {
 
@@ -59,10 +58,5 @@ void CheckExit(bool& cancel);
 
 // Saves what the editor on screen shows (nothing while SuppressEvents is set).
 void SaveActiveEditor();
-
-// Ends the program. The windows plug in how (closing forms and the event loop);
-// without a handler the databases are closed.
-void SetAppExitHandler(std::function<void()> handler);
-void AppExit();
 
 } // namespace plenara

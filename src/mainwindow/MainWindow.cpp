@@ -8,6 +8,7 @@
 #include "Splash.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
+#include "core/Startup.h"
 #include "core/Trap.h"
 
 #include <QApplication>
@@ -65,12 +66,12 @@ frmMain::frmMain(QWidget* parent)
     app().tree = m_tree;
     app().editors = m_area;
     ConnectExpandWrites(m_tree);
-    SetAppExitHandler([this] { exitProgram(); });
+    app().appExit = [this] { exitProgram(); };
 }
 
 frmMain::~frmMain()
 {
-    SetAppExitHandler({});
+    app().appExit = nullptr;
     if (app().tree == m_tree)
         app().tree = nullptr;
     if (app().editors == m_area)
@@ -129,7 +130,8 @@ double frmMain::twipsPerPixel() const
 
 double frmMain::clampPanelWidth(double twips) const
 {
-    const double most = width() * twipsPerPixel() - MinEditorTwips;
+    // The editor area keeps a usable width beside the panel and the splitter.
+    const double most = (width() - m_splitter->handleWidth()) * twipsPerPixel() - MinEditorTwips;
     return std::max(MinPanelTwips, std::min(twips, most));
 }
 
@@ -243,8 +245,7 @@ void frmMain::exitProgram()
         m_closing = false;
     }
     hide();
-    for (Db* db : {&app().JobDB, &app().NamesDB, &app().SettingsDB, &app().DuctConvDB, &app().FittingDB})
-        db->close();
+    CloseDatabases();
     QCoreApplication::exit(0);
 }
 
