@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     // The hand-over runs inside the event loop, so that its exit requests end it.
     QTimer::singleShot(0, &application, [arguments] { HandOver(arguments); });
     const int code = QApplication::exec();
+    CloseDatabases();
     ReleaseInstanceLock();
     return code;
 }

@@ -1,4 +1,5 @@
 #include "About.h"
+#include "DesignTreeModel.h"
 #include "ProductInfo.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
@@ -34,6 +35,11 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
+    auto* logo = new QLabel(this);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(DesignTreeModel::iconFor(QStringLiteral("House")).pixmap(16).scaled(64, 64, Qt::KeepAspectRatio,
+                                                                                         Qt::SmoothTransformation));
+    layout->addWidget(logo);
     auto* title = label(ProgramTitle(), 36, true, this);
     title->setObjectName(QStringLiteral("lblTitle"));
     layout->addWidget(title);
