@@ -216,14 +216,17 @@ void frmMain::closeEvent(QCloseEvent* event)
     m_closing = true;
     bool cancel = false;
     CheckExit(cancel);
-    m_closing = false;
     if (cancel && !m_exiting) {
+        m_closing = false;
         event->ignore();
         return;
     }
     event->accept();
+    // A check that failed lets the window close; the program ends without asking
+    // again, and the working rows stay for the next start.
     if (!m_exiting)
         exitProgram();
+    m_closing = false;
 }
 
 void frmMain::exitProgram()

@@ -94,7 +94,10 @@ int workingRows(const QString& path, const QString& job = "working")
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    QTemporaryDir m_config;
 private slots:
+    // The per-user settings of the hand-over live in a folder of the test's own.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
     void firstStart();
     void loadSequence();
     void resumedTreeShowsTheLook();
@@ -102,8 +105,11 @@ private slots:
     void panelWidthRestore_data();
     void panelWidthRestore();
     void splitterDrag();
+    void handOver_data();
+    void handOver();
     void closeWindow_data();
     void closeWindow();
+    void fatalExitStillAsks();
     void keyboardOpensNothing();
     void placeholderPagesKeepTheContract();
     void jobNumberBoxRefusesQuotes();
@@ -287,6 +293,38 @@ void TestMainWindow::splitterDrag()
     QCOMPARE(w.panelWidthTwips(), 500.0);
 }
 
+void TestMainWindow::handOver_data()
+{
+    QTest::addColumn<bool>("noShow");
+    QTest::addColumn<bool>("dialogFirst");
+    QTest::newRow("setting missing or False") << false << true;
+    QTest::newRow("setting True") << true << false;
+}
+
+void TestMainWindow::handOver()
+{
+    QFETCH(bool, noShow);
+    QFETCH(bool, dialogFirst);
+    DataRoot root;
+    WriteNoShowDatabaseDialog(noShow);
+    std::function<void()> continuation;
+    SetImportDialogHook([&](std::function<void()> c) { continuation = std::move(c); });
+    HandOver({});
+    QCOMPARE(bool(continuation), dialogFirst);
+    QCOMPARE(RunningMainWindow() != nullptr, !dialogFirst);
+    if (continuation) {
+        // Nothing of the start-up ran while the dialog was open.
+        QVERIFY(!app().JobDB.isOpen());
+        continuation();
+    }
+    QPointer<frmMain> w = RunningMainWindow();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->tree()->selected()->key(), QString("custinfo"));
+    SetImportDialogHook({});
+    delete w;
+}
+
 void TestMainWindow::closeWindow_data()
 {
     QTest::addColumn<Answer>("answer");
@@ -312,14 +350,38 @@ void TestMainWindow::closeWindow()
     // The user opens the system: the customer editor on screen writes its row.
     NodeClick(w.tree()->find("n1"));
     QCOMPARE(count("custdata", "working"), 1);
+    QPointer<frmAbout> about = frmAbout::showAbout(nullptr);
     root.prompter.answers = {answer, Answer::Ok};
     const bool wasClosed = w.close();
+    QCOMPARE(root.prompter.shown.size(), answer == Answer::Yes ? 2 : 1);
+    QCOMPARE(about && about->isVisible(), !closed);
+    delete about;
     QCOMPARE(root.prompter.shown.value(0).text, QString("Would you like to save the current job?"));
     QCOMPARE(wasClosed, closed);
     QCOMPARE(w.isVisible(), !closed);
     QCOMPARE(app().JobDB.isOpen(), !closed);
     QCOMPARE(workingRows(jobFile) == 0, closed);
     QCOMPARE(workingRows(jobFile, "40") > 0, saved);
+}
+
+// A fatal database message ends the program through AppExit while the window is
+// open: the work in hand is still offered for saving, and the program ends.
+void TestMainWindow::fatalExitStillAsks()
+{
+    DataRoot root;
+    root.openAll();
+    const QString jobFile = root.file("loaddata.mdb");
+    frmMain w;
+    w.load();
+    w.show();
+    NodeClick(w.tree()->find("n1"));
+    root.prompter.answers = {Answer::Cancel};
+    AppExit();
+    QCOMPARE(root.prompter.texts(), QStringList({"Would you like to save the current job?"}));
+    QVERIFY(!w.isVisible());
+    QVERIFY(!app().JobDB.isOpen());
+    // Cancel cannot keep a program that must end; the rows stay for the next start.
+    QCOMPARE(workingRows(jobFile), 4);
 }
 
 void TestMainWindow::keyboardOpensNothing()
