@@ -49,7 +49,7 @@ void DeleteJobRows(Db& db, const QString& job);
 // the other job tables, or more node rows than the root with one default system.
 bool WorkingJobHasWork();
 
-// Asks and starts a fresh job.
+// Asks and starts a fresh job. Failures pass to the caller.
 void NewJob();
 
 // The exit question. Sets cancel to keep the program running; otherwise the program
@@ -57,6 +57,7 @@ void NewJob();
 void CheckExit(bool& cancel);
 
 // Saves what the editor on screen shows (nothing while SuppressEvents is set).
+// Failures of the editor pass to the caller.
 void SaveActiveEditor();
 
 } // namespace plenara
