@@ -11,6 +11,7 @@
 #include "mainwindow/DesignTreeModel.h"
 #include "mainwindow/DesignTreeView.h"
 #include "mainwindow/EditorArea.h"
+#include "mainwindow/JobStore.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NodeSelection.h"
 #include "mainwindow/PlaceholderPages.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 #include <cmath>
 
@@ -102,6 +104,7 @@ private slots:
     void loadSequence();
     void resumedTreeShowsTheLook();
     void treeIcons();
+    void modelFollowsTheTree();
     void panelWidthRestore_data();
     void panelWidthRestore();
     void splitterDrag();
@@ -216,6 +219,35 @@ void TestMainWindow::treeIcons()
             DesignTreeModel::iconFor("Floor").pixmap(16).toImage());
     QVERIFY(DesignTreeModel::iconFor("").isNull());
     QVERIFY(DesignTreeModel::iconFor("house").isNull());
+}
+
+// The view must never see a row that the tree no longer holds: inserts, removals,
+// sorting and rebuilds all pass through the model's change notifications.
+void TestMainWindow::modelFollowsTheTree()
+{
+    DataRoot root;
+    root.openAll();
+    writeJob("working");
+    root.prompter.answers = {Answer::Yes};
+    frmMain w;
+    QAbstractItemModelTester tester(w.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    w.show();
+    w.load();
+    DesignTree& t = *w.tree();
+    TreeNode* trunk = t.find("n4");
+    for (const char* name : {"Zeta", "Alpha", "Mid"})
+        t.add(trunk, QString("x") + name, name);
+    t.setSorted(trunk, true);
+    QCOMPARE(w.treeModel()->index(0, 0, w.treeModel()->indexOf(trunk)).data().toString(), QString("Alpha"));
+    t.add(trunk, "xBeta", "Beta");
+    QCOMPARE(w.treeModel()->index(1, 0, w.treeModel()->indexOf(trunk)).data().toString(), QString("Beta"));
+    t.remove(t.find("n2"));
+    QVERIFY(!w.treeModel()->indexOf(t.find("n1")).data().toString().isEmpty());
+    QCOMPARE(w.treeModel()->rowCount(w.treeModel()->indexOf(t.find("n1"))), 2);
+    writeJob("9");
+    QVERIFY(LoadJob("9"));
+    QCOMPARE(w.treeModel()->rowCount(), 3);
+    QCOMPARE(w.treeModel()->node(w.treeModel()->indexOf(t.find("n5"))), t.find("n5"));
 }
 
 void TestMainWindow::panelWidthRestore_data()
