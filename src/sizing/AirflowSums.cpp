@@ -1,0 +1,106 @@
+#include "AirflowSums.h"
+#include "JobSnapshot.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+
+#include <QSet>
+#include <vector>
+
+namespace plenara {
+
+namespace {
+
+struct Child {
+    QString tag;
+    qint64 node = 0;
+    bool hasNode = false;
+    QVariant cfm;
+};
+
+std::vector<Child> childrenOf(qint64 node)
+{
+    std::vector<Child> out;
+    const auto rows = app().JobDB.rows(
+        QStringLiteral("SELECT Tag, Node, CFM FROM nodes WHERE Job='working' AND Parent=? ORDER BY rowid"), {node});
+    out.reserve(rows.size());
+    for (const Row& r : rows) {
+        Child c;
+        c.tag = r.value(0).toString();
+        c.hasNode = !r.value(1).isNull();
+        c.node = r.value(1).toLongLong(&c.hasNode);
+        c.cfm = r.value(2);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The descent of the sums, one frame per trunk, kept on the heap so that no chain
+// of trunks can exhaust the stack. Each frame returns its own runouts' airflow plus
+// the shared running total, which its parent then takes as the running total.
+double sumBelow(qint64 start, double& runningTotal, const QLatin1String trunkTag, const QLatin1String runoutTag,
+                const QString& label)
+{
+    struct Frame {
+        std::vector<Child> children;
+        size_t next = 0;
+        double own = 0;
+    };
+    const double startTotal = runningTotal;
+    QSet<qint64> seen{start};
+    std::vector<Frame> stack;
+    stack.push_back(Frame{childrenOf(start)});
+    int steps = 1;
+    while (true) {
+        Frame& f = stack.back();
+        if (f.next < f.children.size()) {
+            const Child& c = f.children[f.next++];
+            if (c.tag == trunkTag) {
+                if (!c.hasNode || seen.contains(c.node) || ++steps > MaxWalkSteps) {
+                    sizing::LogMalformed(label);
+                    runningTotal = startTotal;
+                    return 0;
+                }
+                seen.insert(c.node);
+                std::vector<Child> grandChildren = childrenOf(c.node);
+                stack.push_back(Frame{std::move(grandChildren)});
+            } else if (c.tag == runoutTag && !IsEmptyValue(c.cfm)) {
+                f.own = LeadingNumber(c.cfm) + f.own;
+            }
+            continue;
+        }
+        // A node without children gives the running total unchanged.
+        const double result = f.children.empty() ? runningTotal : f.own + runningTotal;
+        stack.pop_back();
+        if (stack.empty())
+            return result;
+        runningTotal = result;
+    }
+}
+
+} // namespace
+
+double SumTrunkCFM(QString key, double& runningTotal)
+{
+    return sumBelow(KeyNumber(key), runningTotal, QLatin1String("trunk"), QLatin1String("runout"),
+                    QStringLiteral("SumTrunkCFM()"));
+}
+
+double SumReturnTrunkCFM(QString key, double& runningTotal)
+{
+    return sumBelow(KeyNumber(key), runningTotal, QLatin1String("returntnk"), QLatin1String("ReturnRout"),
+                    QStringLiteral("SumReturnTrunkCFM()"));
+}
+
+int SumLinkedRunoutCFM(int roomNode)
+{
+    const auto rows = app().JobDB.rows(
+        QStringLiteral("SELECT Runoutcfm FROM nodes WHERE Job='working' AND AlNode=? ORDER BY rowid"), {roomNode});
+    int total = 0;
+    for (const Row& r : rows)
+        total = ToInt16(total + LeadingNumber(r.value(0)));
+    return total;
+}
+
+} // namespace plenara

@@ -1,0 +1,20 @@
+#pragma once
+// Airflow sums over the working rows: a trunk's airflow from the runouts below it,
+// and the airflow that supply runouts already take from a load-calculation room.
+// The caller's key is never changed; nothing here traps a failure. A cyclic chain of
+// trunks is logged as a malformed job and gives 0.
+#include <QString>
+
+namespace plenara {
+
+// runningTotal plus the airflow of the supply runouts below the node, through every
+// level of supply trunks. runningTotal is shared by the whole descent: it ends as
+// what it was plus the airflow below the node's sub-trunks.
+double SumTrunkCFM(QString key, double& runningTotal);
+// The same over return trunks and return runouts.
+double SumReturnTrunkCFM(QString key, double& runningTotal);
+// Runoutcfm summed over the rows that take their airflow from the room, rounded to a
+// whole number after each row.
+int SumLinkedRunoutCFM(int roomNode);
+
+} // namespace plenara

@@ -1,0 +1,35 @@
+#pragma once
+// The sizing formulas applied to one duct: the design friction rate of its system,
+// the round diameter, the rounding helpers, the round duct's area, the enlarging to
+// a velocity limit and the rectangular side from the conversion table. Nothing here
+// traps a failure; the caller's key is never changed.
+#include <QString>
+
+namespace plenara {
+
+// Friction rate of the key's system (in. w.c. per 100 ft) rounded to 4 decimals, or
+// 0 without a system or a longest TEL. Sets SystemESP, SystemCPL, SystemASP and
+// (with a TEL) SystemFR.
+double CalcFrictionRate(QString key);
+// Round diameter in inches, 2 decimals, from the airflow text (read by its leading
+// number) and the material's roughness factor. 0 (the duct stays unsized) without a
+// friction rate, or when the airflow or the factor is not above 0.
+double CalcDuctDiameter(QString key, const QString& cfm, double rf);
+// Area of a round duct in square feet.
+double CalcRoundDuctArea(double dia);
+// The whole-inch size at which the velocity is within maxVel, growing dia an inch at
+// a time; dia ends at the diameter that passed. 0 (dia unchanged) when dia, cfm or
+// maxVel is not above 0, or when no size up to MaxDuctSize passes.
+int SizeForMaxVelocity(int cfm, double& dia, int maxVel);
+// Rounds up when the part beyond the kept place is at least a tenth of it.
+double RoundUpTo(double x, double digits);
+// Rounds halves up.
+double RoundTo(double x, double digits);
+// The other side (1 to 48) of the smallest rectangle with one side `side` that is at
+// least as large as the round duct; 0 when side is 0, has no row, or is too small.
+int GetRectSide(int side, double dia);
+
+// No duct is enlarged past this many inches.
+constexpr int MaxDuctSize = 240;
+
+} // namespace plenara

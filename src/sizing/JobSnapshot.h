@@ -1,0 +1,134 @@
+#pragma once
+// The working rows that the path walks and the friction rate read, held in memory
+// between calls. Sizing a whole job asks for the same system over and over; reading
+// its rows once and writing a total only when it differs from the stored one keeps
+// that linear in the job's size.
+//
+// The copy stays valid only while nothing it depends on has changed in the job
+// database. Connection-local (temporary) triggers stamp every insert, delete and
+// every update of a column read here with the connection's change count; a stamp
+// other than the one seen at the last read or write means reload. The stamp lives in
+// a temporary table, so a rolled-back change rolls the stamp back with it, and the
+// change count only grows, so no later change can bring back an old stamp. Nothing
+// of this is stored in the job file.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace plenara {
+class Db;
+class Transaction;
+}
+
+namespace plenara::sizing {
+
+// Columns of a snapshot row besides its identity.
+enum Col {
+    PipeTEL,
+    PipePosTEL,
+    FtgTEL,
+    Length,
+    TotalCalcTEL,
+    TotalTEL,
+    TotalSATEL,
+    TotalRATEL,
+    ESP,
+    CPL,
+    ASP,
+    FR,
+    ColCount
+};
+
+struct SnapRow {
+    qint64 rowid = 0;
+    qint64 node = 0;
+    QVariant parent; // Null for the root
+    QString tag;
+    QVariant v[ColCount];
+    double num(Col c) const;
+};
+
+// The rows of one system by kind, each list in Name order.
+struct SystemRows {
+    std::vector<int> runouts, returnRouts, returnTnks;
+};
+
+class JobSnapshot {
+public:
+    // The snapshot of the open job, reloaded first when the job changed.
+    static JobSnapshot& fresh();
+    // Forgets everything; the next fresh() reloads.
+    static void invalidate();
+
+    // The first row of the node, any tag (nullptr: none).
+    const SnapRow* row(qint64 node) const;
+    SnapRow& at(int index) { return m_rows[size_t(index)]; }
+    int indexOf(const SnapRow* r) const { return int(r - m_rows.data()); }
+
+    // The system above a node as GetSystemID answers it: 0 when there is none;
+    // malformed is set (and 0 returned) for a cyclic chain.
+    qint64 systemOf(qint64 node, bool& malformed);
+    // The same for a key ("Text1" and "txtID" give 0).
+    qint64 systemOfKey(const QString& key, bool& malformed);
+
+    const SystemRows& rowsOf(qint64 system) const;
+    // Rows tagged system, in Name order.
+    const std::vector<int>& systems() const { return m_systems; }
+    // True when some row of a duct kind sits on a cyclic chain.
+    bool hasMalformedRows() const { return m_malformedRows; }
+
+    // Longest TEL per key, kept while the rows it came from are unchanged.
+    QHash<qint64, int>& longestMemo() { return m_longest; }
+
+private:
+    friend class SnapshotWriter;
+    void load();
+    bool stampMatches();
+    void restamp();
+
+    std::vector<SnapRow> m_rows; // Name order
+    QHash<qint64, int> m_first;        // node -> first row, any tag
+    QHash<qint64, int> m_firstNonLoad; // node -> first row whose tag is not 'load'
+    QHash<qint64, qint64> m_system;    // node -> system (-1: malformed)
+    QHash<qint64, SystemRows> m_bySystem;
+    std::vector<int> m_systems;
+    QHash<qint64, int> m_longest;
+    bool m_malformedRows = false;
+    bool m_hasNonLoad = false;
+
+    bool m_valid = false;
+    QString m_connection;
+    QVariant m_stamp;
+    QVariant m_dataVersion;
+};
+
+// Writes computed values to snapshot rows and to the database together. Values that
+// equal the stored ones are not written. Everything written through one writer is one
+// transaction, begun at the first write; leaving without commit() undoes it and drops
+// the snapshot.
+class SnapshotWriter {
+public:
+    explicit SnapshotWriter(JobSnapshot& snap);
+    ~SnapshotWriter();
+    SnapshotWriter(const SnapshotWriter&) = delete;
+    SnapshotWriter& operator=(const SnapshotWriter&) = delete;
+
+    // Stores a double column.
+    void setNumber(int index, Col col, double value);
+    // Stores a text column (a number's text).
+    void setText(int index, Col col, const QString& value);
+    void commit();
+
+private:
+    void write(int index, Col col, const QVariant& value);
+    JobSnapshot& m_snap;
+    Transaction* m_tx = nullptr;
+    bool m_wrote = false;
+};
+
+// Logs the malformed-job line under the procedure's label.
+void LogMalformed(const QString& label);
+
+} // namespace plenara::sizing

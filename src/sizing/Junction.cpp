@@ -1,0 +1,218 @@
+#include "Junction.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+
+#include <vector>
+
+namespace plenara {
+
+namespace {
+
+struct Runout {
+    qint64 rowid = 0;
+    QVariant position; // ductposition
+    QVariant cfm;
+    QVariant group6;
+    QVariant cfmratio;
+    QVariant branchel;
+    QVariant trunkel;
+};
+
+enum class Order { Position, Node };
+
+std::vector<Runout> runoutsOf(qint64 trunk, Order order)
+{
+    const QString sql = order == Order::Position
+        ? QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc FROM nodes "
+                         "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY ductposition, rowid")
+        : QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc FROM nodes "
+                         "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY Node, rowid");
+    std::vector<Runout> out;
+    for (const Row& r : app().JobDB.rows(sql, {trunk}))
+        out.push_back(Runout{r.value(0).toLongLong(), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
+                             r.value(6)});
+    return out;
+}
+
+// An empty position compares with nothing.
+bool atOrBeyond(const Runout& r, int p)
+{
+    return !IsEmptyValue(r.position) && ToInt16(r.position) >= p;
+}
+
+bool before(const Runout& r, int p)
+{
+    return !IsEmptyValue(r.position) && ToInt16(r.position) < p;
+}
+
+double cfmFrom(const std::vector<Runout>& runouts, int p)
+{
+    double sum = 0;
+    for (const Runout& r : runouts)
+        if (!IsEmptyValue(r.cfm) && atOrBeyond(r, p))
+            sum += LeadingNumber(r.cfm);
+    return sum;
+}
+
+double trunkElBefore(const std::vector<Runout>& runouts, int p)
+{
+    double sum = 0;
+    for (const Runout& r : runouts)
+        if (!IsEmptyValue(r.trunkel) && before(r, p))
+            sum += LeadingNumber(r.trunkel);
+    return sum;
+}
+
+bool isTrue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    return LeadingNumber(v) != 0;
+}
+
+void updateCfmRatios(qint64 trunk)
+{
+    const std::vector<Runout> runouts = runoutsOf(trunk, Order::Position);
+    if (runouts.empty())
+        return;
+    Db& db = app().JobDB;
+    Transaction tx(db);
+    for (const Runout& r : runouts) {
+        const double s = cfmFrom(runouts, ToInt16(r.position));
+        const QString ratio = s > 0 && !IsEmptyValue(r.cfm) ? NumText(RoundHalfEven(LeadingNumber(r.cfm) / s, 2))
+                                                           : QStringLiteral("1.0");
+        db.exec(QStringLiteral("UPDATE nodes SET cfmratio=? WHERE rowid=?"), {ratio, r.rowid});
+    }
+    tx.commit();
+}
+
+struct Breakpoint {
+    double x, b, t;
+};
+
+// Branch and trunk equivalent lengths at ratio r, by the breakpoints in ID order.
+void interpolate(std::vector<Breakpoint> bp, double r, double& branch, double& trunk)
+{
+    const size_t n = bp.size();
+    for (size_t t = 0; t < n;) {
+        if (r <= bp[t].x || r >= bp[n - 1].x) {
+            const Breakpoint& k = r <= bp[t].x ? bp[t] : bp[n - 1];
+            branch = k.b;
+            trunk = k.t;
+            return;
+        }
+        if (r <= bp[t + 1].x) {
+            Breakpoint& lo = bp[t];
+            Breakpoint& hi = bp[t + 1];
+            // A 0 marks a breakpoint without that value: the lower one stands in.
+            if (hi.t == 0)
+                hi.t = lo.t;
+            if (hi.b == 0)
+                hi.b = lo.b;
+            // The table's ratios are 0.1 apart.
+            const double w = 1 - 10 * (hi.x - r);
+            trunk = hi.t == lo.t ? lo.t : lo.t + w * (hi.t - lo.t);
+            branch = hi.b == lo.b ? lo.b : lo.b + w * (hi.b - lo.b);
+            return;
+        }
+        ++t;
+    }
+}
+
+} // namespace
+
+void UpdateCfmRatios(QString trunkKey)
+{
+    updateCfmRatios(KeyNumber(trunkKey));
+}
+
+double SumCfmFrom(QString trunkKey, int position)
+{
+    return cfmFrom(runoutsOf(KeyNumber(trunkKey), Order::Position), position);
+}
+
+double SumTrunkELBefore(QString trunkKey, int position)
+{
+    return trunkElBefore(runoutsOf(KeyNumber(trunkKey), Order::Position), position);
+}
+
+void CalcJunctionEL(QString trunkKey)
+{
+    const qint64 trunk = KeyNumber(trunkKey);
+    Db& db = app().JobDB;
+    Transaction tx(db);
+    updateCfmRatios(trunk);
+    for (const Runout& r : runoutsOf(trunk, Order::Node)) {
+        if (IsEmptyValue(r.group6) || LeadingNumber(r.group6) <= 0)
+            continue;
+        const Row fitting = app().FittingDB.first(QStringLiteral("SELECT * FROM ReturnRout WHERE ID=?"),
+                                                  {int(ToInt16(r.group6))});
+        if (fitting.isEmpty() || !isTrue(fitting.value(QStringLiteral("docalc"))))
+            continue;
+        std::vector<Breakpoint> bp;
+        for (const Row& b : app().FittingDB.rows(
+                 QStringLiteral("SELECT cfm1cfm2, branchel, trunkel FROM returntnkcalc WHERE Group1 = ? AND "
+                                "subtype = ? ORDER BY ID"),
+                 {fitting.value(QStringLiteral("Group")), fitting.value(QStringLiteral("subtype"))}))
+            bp.push_back({LeadingNumber(b.value(0)), LeadingNumber(b.value(1)), LeadingNumber(b.value(2))});
+        if (bp.empty())
+            continue;
+        double branch = 0, trunkEl = 0;
+        interpolate(bp, LeadingNumber(r.cfmratio), branch, trunkEl);
+        db.exec(QStringLiteral("UPDATE nodes SET branchelcalc=?, trunkelcalc=? WHERE rowid=?"),
+                {RoundHalfEven(branch), RoundHalfEven(trunkEl), r.rowid});
+    }
+    tx.commit();
+}
+
+double UpdateRunoutTrunkEL(QString trunkKey)
+{
+    const std::vector<Runout> runouts = runoutsOf(KeyNumber(trunkKey), Order::Position);
+    if (runouts.empty())
+        return 0;
+    Db& db = app().JobDB;
+    Transaction tx(db);
+    for (const Runout& r : runouts) {
+        if (LeadingNumber(r.group6) != 0) {
+            const double before = trunkElBefore(runouts, ToInt16(r.position));
+            db.exec(QStringLiteral("UPDATE nodes SET runouttkcalc=?, totalcalctel=? WHERE rowid=?"),
+                    {before, before + LeadingNumber(r.branchel), r.rowid});
+        } else {
+            db.exec(QStringLiteral("UPDATE nodes SET runouttkcalc=?, totalcalctel=? WHERE rowid=?"),
+                    {QStringLiteral("0"), QStringLiteral("0"), r.rowid});
+        }
+    }
+    tx.commit();
+    return 0;
+}
+
+double GetCfmRatio(QString key)
+{
+    const Row r = app().JobDB.first(
+        QStringLiteral("SELECT cfmratio FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+        {KeyNumber(key)});
+    if (r.isEmpty() || IsEmptyValue(r.value(0)) || LeadingNumber(r.value(0)) <= 0)
+        return 0;
+    return LeadingNumber(r.value(0));
+}
+
+double GetTotalCalcTEL(QString key)
+{
+    const Row r = app().JobDB.first(
+        QStringLiteral("SELECT totalcalctel FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+        {KeyNumber(key)});
+    if (r.isEmpty() || IsEmptyValue(r.value(0)))
+        return 0;
+    return LeadingNumber(r.value(0));
+}
+
+void SetGroup6ID(QString key, int id)
+{
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET Group6ID=? WHERE rowid=(SELECT rowid FROM nodes WHERE "
+                                    "Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
+                     {QString::number(id), KeyNumber(key)});
+}
+
+} // namespace plenara

@@ -1,0 +1,227 @@
+#include "PathLengths.h"
+#include "JobSnapshot.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+
+#include <QSet>
+
+namespace plenara {
+
+using namespace sizing;
+
+namespace {
+
+bool parentOf(const SnapRow& r, qint64& parent)
+{
+    bool ok = !r.parent.isNull();
+    parent = ok ? r.parent.toLongLong(&ok) : 0;
+    return ok;
+}
+
+// The supply or return path from start up to the first node that is not a trunk.
+// On a cyclic chain: malformed set, tel as given, 0.
+double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, bool returnSide, bool& malformed)
+{
+    const QLatin1String trunkTag = returnSide ? QLatin1String("returntnk") : QLatin1String("trunk");
+    const QLatin1String runoutTag = returnSide ? QLatin1String("ReturnRout") : QLatin1String("runout");
+    const double startTel = tel;
+    QSet<qint64> seen;
+    qint64 cur = start;
+    bool withLength = includeLength;
+    for (int step = 0;; ++step) {
+        if (step >= MaxWalkSteps || seen.contains(cur)) {
+            malformed = true;
+            tel = startTel;
+            return 0;
+        }
+        seen.insert(cur);
+        const SnapRow* r = s.row(cur);
+        if (!r)
+            return step == 0 ? 0 : tel;
+        if (r->tag == trunkTag) {
+            tel = withLength ? r->num(Length) + tel + r->num(FtgTEL) : r->num(FtgTEL) + tel;
+            withLength = true;
+        } else if (r->tag == runoutTag) {
+            if (returnSide) {
+                // A return runout without its length, distance or fittings is on no path.
+                if (IsEmptyValue(r->v[PipeTEL]) || IsEmptyValue(r->v[PipePosTEL]) || IsEmptyValue(r->v[FtgTEL]))
+                    return tel;
+                tel = r->num(PipeTEL) + r->num(PipePosTEL) + r->num(FtgTEL) + r->num(TotalCalcTEL);
+            } else {
+                tel = r->num(PipeTEL) + r->num(PipePosTEL) + r->num(FtgTEL);
+            }
+            withLength = false;
+        } else {
+            return step == 0 ? 0 : tel;
+        }
+        qint64 parent = 0;
+        if (!parentOf(*r, parent))
+            return tel;
+        cur = parent;
+    }
+}
+
+double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLength, bool& malformed)
+{
+    const double startTotal = total;
+    QSet<qint64> seen;
+    qint64 cur = start;
+    bool withLength = includeLength;
+    for (int step = 0;; ++step) {
+        if (step >= MaxWalkSteps || seen.contains(cur)) {
+            malformed = true;
+            total = startTotal;
+            return 0;
+        }
+        seen.insert(cur);
+        const SnapRow* r = s.row(cur);
+        if (!r || r->tag == QLatin1String("system") || r->tag == QLatin1String("load"))
+            return total;
+        total = withLength ? r->num(FtgTEL) + total + r->num(Length) : r->num(FtgTEL) + total;
+        withLength = true;
+        qint64 parent = 0;
+        if (!parentOf(*r, parent))
+            return total;
+        cur = parent;
+    }
+}
+
+// One pass over a kind's rows of a system: each row's path goes into col, and the
+// longest path (as a 16-bit whole number) into max.
+void pass(JobSnapshot& s, SnapshotWriter& w, const std::vector<int>& rows, bool returnSide, bool includeLength,
+          Col col, int& max, bool& malformed)
+{
+    for (int index : rows) {
+        double tel = 0;
+        const double path = pathWalk(s, s.at(index).node, tel, includeLength, returnSide, malformed);
+        w.setNumber(index, col, path);
+        if (max < path)
+            max = ToInt16(path);
+    }
+}
+
+// The supply and return maxima of one system, each path stored in col (supply) and
+// returnCol (return side).
+void systemMaxima(JobSnapshot& s, SnapshotWriter& w, qint64 system, Col supplyCol, Col returnCol, int& supplyMax,
+                  int& returnMax, bool& malformed)
+{
+    const SystemRows& rows = s.rowsOf(system);
+    supplyMax = 0;
+    returnMax = 0;
+    pass(s, w, rows.runouts, false, false, supplyCol, supplyMax, malformed);
+    pass(s, w, rows.returnRouts, true, false, returnCol, returnMax, malformed);
+    if (returnMax == 0)
+        pass(s, w, rows.returnTnks, true, true, returnCol, returnMax, malformed);
+}
+
+} // namespace
+
+int sizing::LongestTEL(JobSnapshot& s, qint64 node, const QString& label)
+{
+    if (!s.row(node))
+        return 0;
+    auto memo = s.longestMemo().find(node);
+    if (memo != s.longestMemo().end())
+        return *memo;
+    bool malformed = s.hasMalformedRows();
+    int supplyMax = 0, returnMax = 0;
+    SnapshotWriter w(s);
+    systemMaxima(s, w, node, TotalTEL, TotalTEL, supplyMax, returnMax, malformed);
+    w.commit();
+    if (malformed)
+        LogMalformed(label);
+    const int result = ToInt16(double(supplyMax) + double(returnMax));
+    s.longestMemo().insert(node, result);
+    return result;
+}
+
+double CalcSupplyTEL(QString key, double& tel, bool includeLength)
+{
+    const qint64 node = KeyNumber(key);
+    bool malformed = false;
+    const double result = pathWalk(JobSnapshot::fresh(), node, tel, includeLength, false, malformed);
+    if (malformed)
+        LogMalformed(QStringLiteral("CalcSupplyTEL()"));
+    return result;
+}
+
+double CalcReturnTEL(QString key, double& tel, bool includeLength)
+{
+    const qint64 node = KeyNumber(key);
+    bool malformed = false;
+    const double result = pathWalk(JobSnapshot::fresh(), node, tel, includeLength, true, malformed);
+    if (malformed)
+        LogMalformed(QStringLiteral("CalcReturnTEL()"));
+    return result;
+}
+
+int CalcLongestTEL(QString key)
+{
+    const qint64 node = KeyNumber(key);
+    return LongestTEL(JobSnapshot::fresh(), node, QStringLiteral("CalcLongestTEL()"));
+}
+
+void CalcSystemTELs()
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    if (s.systems().empty())
+        return;
+    bool malformed = s.hasMalformedRows();
+    SnapshotWriter w(s);
+    for (int index : s.systems()) {
+        int supplyMax = 0, returnMax = 0;
+        systemMaxima(s, w, s.at(index).node, TotalSATEL, TotalRATEL, supplyMax, returnMax, malformed);
+        const int total = ToInt16(double(supplyMax) + double(returnMax));
+        w.setNumber(index, TotalTEL, total);
+        w.setNumber(index, TotalRATEL, returnMax);
+        w.setNumber(index, TotalSATEL, supplyMax);
+        const QVariant asp = s.at(index).v[ASP];
+        if (!IsEmptyValue(asp) && LeadingNumber(asp) > 0 && total > 0)
+            w.setText(index, FR, NumText(LeadingNumber(asp) * 100 / total));
+    }
+    w.commit();
+    if (malformed)
+        LogMalformed(QStringLiteral("CalcSystemTELs()"));
+}
+
+double SumUpstreamTEL(QString key, double& total, bool includeLength)
+{
+    const qint64 node = KeyNumber(key);
+    bool malformed = false;
+    const double result = upstreamWalk(JobSnapshot::fresh(), node, total, includeLength, malformed);
+    if (malformed)
+        LogMalformed(QStringLiteral("SumUpstreamTEL()"));
+    return result;
+}
+
+void UpdateParentTEL(QString key)
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    bool malformed = false;
+    const qint64 system = s.systemOfKey(key, malformed);
+    if (malformed) {
+        LogMalformed(QStringLiteral("UpdateParentTEL()"));
+        return;
+    }
+    if (system <= 0)
+        return;
+    const SystemRows& rows = s.rowsOf(system);
+    Db& db = app().JobDB;
+    Transaction tx(db);
+    auto store = [&](const std::vector<int>& list, bool includeLength) {
+        for (int index : list) {
+            double total = 0;
+            const double tel = upstreamWalk(s, s.at(index).node, total, includeLength, malformed);
+            db.exec(QStringLiteral("UPDATE nodes SET parenttel=? WHERE rowid=?"), {tel, s.at(index).rowid});
+        }
+    };
+    store(rows.runouts, false);
+    store(rows.returnRouts, true);
+    tx.commit();
+    if (malformed)
+        LogMalformed(QStringLiteral("UpdateParentTEL()"));
+}
+
+} // namespace plenara
