@@ -1,0 +1,282 @@
+// The sizing formulas of one duct. A fault here is a wrong duct size on every
+// report, so the cases are the worked figures of the Manual D procedure, the
+// rounding boundaries, and the inputs that once hung or crashed the sizing: a
+// material without a factor, an empty or half-typed airflow box, a velocity limit
+// of 0.
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/Schema.h"
+#include "sizing/DuctSize.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// ESP 0.5, CPL 0.25 and one runout path of 300 feet: friction rate 0.0833.
+const char* const job300 = R"(
+Node | Parent | Tag     | Name  | ESP | CPL  | Length | ftgtel | pipeTEL | PipePosTEL
+0    | ~      | load    | Job   | ~   | ~    | ~      | ~      | ~       | ~
+1    | 0      | system  | Main  | 0.5 | 0.25 | ~      | ~      | ~       | ~
+2    | 1      | trunk   | T     | ~   | ~    | 20     | 0      | ~       | ~
+3    | 2      | runout  | R     | ~   | ~    | ~      | 100    | 150     | 50
+4    | 0      | trunk   | Stray | ~   | ~    | 10     | 10     | ~       | ~
+5    | 0      | system  | Empty | 0.5 | 0.1  | ~      | ~      | ~       | ~
+6    | 0      | system  | Choke | 0.3 | 0.3  | ~      | ~      | ~       | ~
+7    | 6      | runout  | C     | ~   | ~    | ~      | 10     | 10      | 10
+)";
+
+// Huebscher's round equivalent of a side-by-h rectangle, to one decimal.
+double huebscher(int a, int b)
+{
+    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
+}
+
+void insertDiaconv(const QList<int>& widths)
+{
+    for (int w : widths) {
+        QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
+        QVariantList binds{w};
+        for (int h = 1; h <= DiaconvColumns; ++h) {
+            names << QStringLiteral("h%1").arg(h);
+            marks << QStringLiteral("?");
+            // Width 12 has its columns past 20 empty: an empty column never matches.
+            binds << (w == 12 && h > 20 ? QVariant() : QVariant(huebscher(w, h)));
+        }
+        app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
+                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                              binds);
+    }
+}
+
+} // namespace
+
+class TestDuctSize : public QObject {
+    Q_OBJECT
+private slots:
+    void rounding_data();
+    void rounding();
+    void roundDuctArea_data();
+    void roundDuctArea();
+    void sizeForMaxVelocity_data();
+    void sizeForMaxVelocity();
+    void frictionRate();
+    void frictionRateWithoutSystem_data();
+    void frictionRateWithoutSystem();
+    void ductDiameter_data();
+    void ductDiameter();
+    void ductDiameterFailsOnBadKey();
+    void rectSide_data();
+    void rectSide();
+};
+
+void TestDuctSize::rounding_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("digits");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("up 7.1") << true << 7.1 << 0.0 << 8.0;
+    QTest::newRow("up 7.09") << true << 7.09 << 0.0 << 7.0;
+    QTest::newRow("up 7.05") << true << 7.05 << 0.0 << 7.0;
+    QTest::newRow("up 7") << true << 7.0 << 0.0 << 7.0;
+    QTest::newRow("up 1.2309") << true << 1.2309 << 2.0 << 1.23;
+    QTest::newRow("up 1.231") << true << 1.231 << 2.0 << 1.24;
+    QTest::newRow("up 0.05 gives size 0") << true << 0.05 << 0.0 << 0.0;
+    QTest::newRow("up 5.7") << true << 5.7 << 0.0 << 6.0;
+    QTest::newRow("up 6.09") << true << 6.09 << 0.0 << 6.0;
+    QTest::newRow("up 9.93") << true << 9.93 << 0.0 << 10.0;
+    QTest::newRow("to 2.344") << false << 2.344 << 2.0 << 2.34;
+    QTest::newRow("to 1.005 (the 15-digit step)") << false << 1.005 << 2.0 << 1.01;
+    QTest::newRow("to 57.456") << false << 57.456 << 2.0 << 57.46;
+    QTest::newRow("to 2.5 halves up") << false << 2.5 << 0.0 << 3.0;
+    QTest::newRow("to -2.5 towards the floor") << false << -2.5 << 0.0 << -2.0;
+}
+
+void TestDuctSize::rounding()
+{
+    QFETCH(bool, up);
+    QFETCH(double, x);
+    QFETCH(double, digits);
+    QFETCH(double, expected);
+    QCOMPARE(up ? RoundUpTo(x, digits) : RoundTo(x, digits), expected);
+}
+
+void TestDuctSize::roundDuctArea_data()
+{
+    QTest::addColumn<double>("dia");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("5 inches") << 5.0 << 0.13641493055555555;
+    QTest::newRow("6 inches") << 6.0 << 0.1964375;
+    QTest::newRow("0") << 0.0 << 0.0;
+}
+
+void TestDuctSize::roundDuctArea()
+{
+    QFETCH(double, dia);
+    QFETCH(double, expected);
+    QCOMPARE(CalcRoundDuctArea(dia), expected);
+}
+
+void TestDuctSize::sizeForMaxVelocity_data()
+{
+    QTest::addColumn<int>("cfm");
+    QTest::addColumn<double>("dia");
+    QTest::addColumn<int>("maxVel");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<double>("diaAfter");
+    QTest::newRow("733 at 5, 509 at 6") << 100 << 5.0 << 600 << 6 << 6.0;
+    QTest::newRow("1018 at 6, 748 at 7, 573 at 8") << 200 << 6.0 << 700 << 8 << 8.0;
+    QTest::newRow("within the limit at once") << 100 << 6.0 << 600 << 6 << 6.0;
+    QTest::newRow("fraction kept, 6.5 gives 6") << 50 << 6.5 << 900 << 6 << 6.5;
+    QTest::newRow("fraction kept, 7.5 gives 8") << 50 << 7.5 << 900 << 8 << 7.5;
+    // Velocities that round to the limit pass.
+    QTest::newRow("900.4 passes") << 100 << 4.51150359776735 << 900 << 5 << 4.51150359776735;
+    QTest::newRow("900.5 rounds to 900, passes") << 106 << 4.64461932961915 << 900 << 5 << 4.64461932961915;
+    QTest::newRow("901.5 rounds to 902, grows") << 118 << 4.89775649621031 << 900 << 6 << 5.89775649621031;
+    QTest::newRow("diameter 0") << 100 << 0.0 << 900 << 0 << 0.0;
+    QTest::newRow("airflow 0") << 0 << 6.0 << 900 << 0 << 6.0;
+    QTest::newRow("negative airflow") << -100 << 6.0 << 900 << 0 << 6.0;
+    // These never ended: no velocity is at or below a limit of 0.
+    QTest::newRow("limit 0") << 100 << 6.0 << 0 << 0 << 6.0;
+    QTest::newRow("negative limit") << 100 << 6.0 << -700 << 0 << 6.0;
+    QTest::newRow("no size up to the cap passes") << 32767 << 6.0 << 1 << 0 << 6.0;
+}
+
+void TestDuctSize::sizeForMaxVelocity()
+{
+    QFETCH(int, cfm);
+    QFETCH(double, dia);
+    QFETCH(int, maxVel);
+    QFETCH(int, expected);
+    QFETCH(double, diaAfter);
+    QCOMPARE(SizeForMaxVelocity(cfm, dia, maxVel), expected);
+    QCOMPARE(dia, diaAfter);
+}
+
+void TestDuctSize::frictionRate()
+{
+    DataRoot root;
+    root.openAll();
+    InsertNodes(QString::fromUtf8(job300));
+    for (const QString& key : {QStringLiteral("n3"), QStringLiteral("3"), QStringLiteral("n2"), QStringLiteral("n1")}) {
+        app().SystemFR = 0;
+        QCOMPARE(CalcFrictionRate(key), 0.0833);
+        QCOMPARE(app().SystemESP, 0.5);
+        QCOMPARE(app().SystemCPL, 0.25);
+        QCOMPARE(app().SystemASP, 0.25);
+        QCOMPARE(app().SystemFR, 0.25 * 100 / 300);
+    }
+    // The walk stores the path on the way.
+    QCOMPARE(NodeValue(3, QStringLiteral("totaltel")).toDouble(), 300.0);
+}
+
+void TestDuctSize::frictionRateWithoutSystem_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("a trunk under the root") << "n4" << 0.0;
+    QTest::newRow("no such node") << "n99" << 0.0;
+    QTest::newRow("nothing loaded") << "Text1" << 0.0;
+    QTest::newRow("a system without runouts") << "n5" << 0.0;
+    QTest::newRow("losses eat the pressure") << "n7" << 0.0;
+}
+
+void TestDuctSize::frictionRateWithoutSystem()
+{
+    QFETCH(QString, key);
+    QFETCH(double, expected);
+    DataRoot root;
+    root.openAll();
+    InsertNodes(QString::fromUtf8(job300));
+    app().SystemFR = 42;
+    QCOMPARE(CalcFrictionRate(key), expected);
+    // SystemFR is only set with a longest TEL.
+    if (key != QLatin1String("n7"))
+        QCOMPARE(app().SystemFR, 42.0);
+}
+
+void TestDuctSize::ductDiameter_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("cfm");
+    QTest::addColumn<double>("rf");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<double>("roundSize");
+    QTest::newRow("100 CFM metal") << "n3" << "100" << 1.0 << 5.7 << 6.0;
+    QTest::newRow("100 CFM duct board") << "n3" << "100" << 1.39 << 6.09 << 6.0;
+    QTest::newRow("400 CFM metal") << "n3" << "400" << 1.0 << 9.93 << 10.0;
+    QTest::newRow("bare node number") << "3" << "400" << 1.0 << 9.93 << 10.0;
+    QTest::newRow("leading number of the box") << "n3" << " 100 CFM" << 1.0 << 5.7 << 6.0;
+    QTest::newRow("half-typed box") << "n3" << "100." << 1.0 << 5.7 << 6.0;
+    // These raised an error or divided by zero; the duct now stays unsized.
+    QTest::newRow("empty box") << "n3" << "" << 1.0 << 0.0 << 0.0;
+    QTest::newRow("text box") << "n3" << "abc" << 1.0 << 0.0 << 0.0;
+    QTest::newRow("lone point") << "n3" << "." << 1.0 << 0.0 << 0.0;
+    QTest::newRow("negative airflow") << "n3" << "-100" << 1.0 << 0.0 << 0.0;
+    QTest::newRow("unknown material") << "n3" << "100" << 0.0 << 0.0 << 0.0;
+    QTest::newRow("negative factor") << "n3" << "100" << -1.39 << 0.0 << 0.0;
+    QTest::newRow("no system") << "n4" << "100" << 1.0 << 0.0 << 0.0;
+    QTest::newRow("no longest TEL") << "n5" << "100" << 1.0 << 0.0 << 0.0;
+    QTest::newRow("friction rate 0") << "n7" << "100" << 1.0 << 0.0 << 0.0;
+}
+
+void TestDuctSize::ductDiameter()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, cfm);
+    QFETCH(double, rf);
+    QFETCH(double, expected);
+    QFETCH(double, roundSize);
+    DataRoot root;
+    root.openAll();
+    InsertNodes(QString::fromUtf8(job300));
+    const QString keyBefore = key;
+    const double d = CalcDuctDiameter(key, cfm, rf);
+    QCOMPARE(d, expected);
+    QCOMPARE(RoundUpTo(d, 0), roundSize);
+    QCOMPARE(key, keyBefore);
+}
+
+void TestDuctSize::ductDiameterFailsOnBadKey()
+{
+    DataRoot root;
+    root.openAll();
+    InsertNodes(QString::fromUtf8(job300));
+    // A key that is no node number reaches the caller's trap.
+    QVERIFY_THROWS_EXCEPTION(PlenaraError, CalcDuctDiameter(QStringLiteral("custinfo"), QStringLiteral("100"), 1.0));
+}
+
+void TestDuctSize::rectSide_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<double>("dia");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("exact match takes that column") << 10 << 9.8 << 8;
+    QTest::newRow("just above a column") << 10 << 9.81 << 9;
+    QTest::newRow("small diameter") << 8 << 3.0 << 2;
+    QTest::newRow("side 0") << 0 << 6.0 << 0;
+    QTest::newRow("no row for the side") << 7 << 6.0 << 0;
+    QTest::newRow("diameter above the row") << 8 << 99.0 << 0;
+    QTest::newRow("empty columns never match") << 12 << 20.0 << 0;
+}
+
+void TestDuctSize::rectSide()
+{
+    QFETCH(int, side);
+    QFETCH(double, dia);
+    QFETCH(int, expected);
+    DataRoot root;
+    root.openAll();
+    insertDiaconv({6, 8, 10, 12});
+    QCOMPARE(huebscher(10, 8), 9.8); // the published figure
+    QCOMPARE(GetRectSide(side, dia), expected);
+}
+
+QTEST_GUILESS_MAIN(TestDuctSize)
+#include "testductsize.moc"
