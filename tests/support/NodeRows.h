@@ -64,4 +64,21 @@ inline QVariant NodeValue(int node, const QString& column)
     return r.isEmpty() ? QVariant() : r.value(0);
 }
 
+// Checks "node.column=value; ..." against the working rows: numbers compare as
+// numbers, "null" asks for an empty column.
+inline void CheckRows(const QString& checks)
+{
+    for (const QString& check : checks.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString target = check.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString want = check.section(QLatin1Char('='), 1).trimmed();
+        const QVariant v = NodeValue(target.section(QLatin1Char('.'), 0, 0).toInt(), target.section(QLatin1Char('.'), 1));
+        const bool ok = want == QLatin1String("null")
+            ? v.isNull()
+            : !v.isNull() && (v.toString() == want || (v.typeId() != QMetaType::QString && v.toDouble() == want.toDouble()));
+        if (!ok)
+            QTest::qFail(qPrintable(target + QStringLiteral(" is '") + v.toString() + QStringLiteral("', wanted ") + want),
+                         __FILE__, __LINE__);
+    }
+}
+
 } // namespace plenara::test
