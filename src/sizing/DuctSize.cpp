@@ -7,7 +7,9 @@
 #include "core/Numbers.h"
 #include "core/Schema.h"
 
+#include <QHash>
 #include <cmath>
+#include <vector>
 
 namespace plenara {
 
@@ -40,6 +42,70 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label)
     a.SystemFR = a.SystemASP * 100 / tel;
     return RoundHalfEven(a.SystemFR, 4);
 }
+
+// The conversion table in memory: the chain asks it once per duct. Kept while the
+// handle's connection, its change count and the file's data version stay the same.
+class ConvTable {
+public:
+    static ConvTable& fresh()
+    {
+        static ConvTable t;
+        static PreparedQuery stamp(
+            QStringLiteral("SELECT total_changes(), (SELECT data_version FROM pragma_data_version)"));
+        Db& db = app().DuctConvDB;
+        QSqlQuery& q = stamp.run(db);
+        const QString now = q.next() ? q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() : QString();
+        q.finish();
+        const QString connection = db.handle().connectionName();
+        if (!t.m_loaded || now != t.m_stamp || connection != t.m_connection) {
+            t.load(db);
+            t.m_stamp = now;
+            t.m_connection = connection;
+        }
+        return t;
+    }
+
+    // The rows whose width equals the side, in table order; each holds the 48
+    // values after width, by position.
+    std::vector<const std::vector<QVariant>*> rowsOf(int side) const
+    {
+        std::vector<const std::vector<QVariant>*> out;
+        auto it = m_bySide.find(side);
+        if (it != m_bySide.end())
+            for (int index : *it)
+                out.push_back(&m_rows[size_t(index)]);
+        return out;
+    }
+
+private:
+    void load(Db& db)
+    {
+        m_loaded = false;
+        m_rows.clear();
+        m_bySide.clear();
+        for (const Row& r : db.rows(QStringLiteral("SELECT * FROM diaconv ORDER BY rowid"))) {
+            const QVariant width = r.value(QStringLiteral("width"));
+            bool ok = false;
+            const double w = width.toDouble(&ok);
+            // Only a whole number matches "width = side".
+            if (width.isNull() || !ok || w != std::floor(w) || std::abs(w) > 32767)
+                continue;
+            const int first = r.indexOf(QStringLiteral("width")) + 1;
+            std::vector<QVariant> values;
+            for (int h = 1; h <= DiaconvColumns && first + h - 1 < r.count(); ++h)
+                values.push_back(r.value(first + h - 1));
+            m_bySide[int(w)].push_back(int(m_rows.size()));
+            m_rows.push_back(std::move(values));
+        }
+        m_loaded = true;
+    }
+
+    bool m_loaded = false;
+    QString m_stamp;
+    QString m_connection;
+    std::vector<std::vector<QVariant>> m_rows;
+    QHash<int, std::vector<int>> m_bySide;
+};
 
 // floor of x*10^digits + add, the sum taken at 15 significant digits.
 double roundWith(double x, double digits, double add)
@@ -113,13 +179,10 @@ int GetRectSide(int side, double dia)
 {
     if (side == 0)
         return 0;
-    const auto rows = app().DuctConvDB.rows(QStringLiteral("SELECT * FROM diaconv WHERE width = ?"), {side});
     int result = 0;
-    for (const Row& r : rows) {
-        // The 48 columns after width, by position.
-        const int first = r.indexOf(QStringLiteral("width")) + 1;
-        for (int h = 1; h <= DiaconvColumns && first + h - 1 < r.count(); ++h) {
-            const QVariant v = r.value(first + h - 1);
+    for (const std::vector<QVariant>* row : ConvTable::fresh().rowsOf(side)) {
+        for (int h = 1; h <= int(row->size()); ++h) {
+            const QVariant& v = (*row)[size_t(h - 1)];
             if (!IsEmptyValue(v) && LeadingNumber(v) >= dia) {
                 result = h;
                 break;

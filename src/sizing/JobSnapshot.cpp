@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <bit>
 #include <memory>
@@ -46,14 +47,17 @@ struct Stamp {
 // The stamp of the open job, or nothing when the triggers are not (or no longer) there.
 std::optional<Stamp> readStamp(Db& db)
 {
+    static PreparedQuery stampQuery(QStringLiteral(
+        "SELECT v, (SELECT count(*) FROM temp.sqlite_master WHERE type='trigger' AND name IN "
+        "('plenara_sizing_ins','plenara_sizing_del','plenara_sizing_upd')), "
+        "(SELECT data_version FROM pragma_data_version) FROM temp.plenara_sizing_stamp"));
     try {
-        const Row r = db.first(QStringLiteral(
-            "SELECT v, (SELECT count(*) FROM temp.sqlite_master WHERE type='trigger' AND name IN "
-            "('plenara_sizing_ins','plenara_sizing_del','plenara_sizing_upd')), "
-            "(SELECT data_version FROM pragma_data_version) FROM temp.plenara_sizing_stamp"));
-        if (r.isEmpty() || r.value(1).toInt() != 3)
-            return std::nullopt;
-        return Stamp{r.value(0), r.value(2)};
+        QSqlQuery& q = stampQuery.run(db);
+        std::optional<Stamp> out;
+        if (q.next() && q.value(1).toInt() == 3)
+            out = Stamp{q.value(0), q.value(2)};
+        q.finish();
+        return out;
     } catch (const PlenaraError&) {
         return std::nullopt;
     }
@@ -309,8 +313,13 @@ void SnapshotWriter::write(int index, Col col, const QVariant& value)
     if (!m_tx)
         m_tx = new Transaction(db);
     SnapRow& r = m_snap.at(index);
-    db.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE rowid=?").arg(quoteId(QString::fromLatin1(colNames[col]))),
-            {value, r.rowid});
+    static std::vector<PreparedQuery> updates = [] {
+        std::vector<PreparedQuery> out;
+        for (const char* name : colNames)
+            out.emplace_back(QStringLiteral("UPDATE nodes SET %1=? WHERE rowid=?").arg(quoteId(QString::fromLatin1(name))));
+        return out;
+    }();
+    updates[size_t(col)].run(db, {value, r.rowid}).finish();
     r.v[col] = value;
     m_wrote = true;
 }
@@ -328,6 +337,33 @@ void SnapshotWriter::commit()
         throw;
     }
     m_snap.restamp();
+}
+
+QSqlQuery& PreparedQuery::run(Db& db, const QVariantList& binds)
+{
+    if (!db.isOpen())
+        throw PlenaraError(err::Database, QStringLiteral("Database is not open"));
+    const QString connection = db.handle().connectionName();
+    if (!m_query || connection != m_connection) {
+        m_query.reset();
+        m_connection.clear();
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(m_sql))
+            throw PlenaraError(err::Database, QStringLiteral("%1: %2").arg(m_sql, q.lastError().text()));
+        m_query.emplace(std::move(q));
+        m_connection = connection;
+    }
+    QSqlQuery& q = *m_query;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec()) {
+        const QString text = q.lastError().text();
+        // Prepare again next time: the statement may be stale after a schema change.
+        m_query.reset();
+        throw PlenaraError(err::Database, QStringLiteral("%1: %2").arg(m_sql, text));
+    }
+    return q;
 }
 
 void LogMalformed(const QString& label)

@@ -12,6 +12,7 @@
 // change count only grows, so no later change can bring back an old stamp. Nothing
 // of this is stored in the job file.
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -126,6 +127,22 @@ private:
     JobSnapshot& m_snap;
     Transaction* m_tx = nullptr;
     bool m_wrote = false;
+};
+
+// A statement prepared once per connection and run again and again: the sizing of a
+// job runs the same few statements thousands of times, and preparing them is most of
+// their cost. A closed connection finishes the statement; the next run prepares it on
+// the handle's new connection.
+class PreparedQuery {
+public:
+    explicit PreparedQuery(QString sql) : m_sql(std::move(sql)) {}
+    // Runs the statement; the caller reads the rows and then calls finish().
+    QSqlQuery& run(Db& db, const QVariantList& binds = {});
+
+private:
+    QString m_sql;
+    QString m_connection;
+    std::optional<QSqlQuery> m_query;
 };
 
 // Logs the malformed-job line under the procedure's label.
