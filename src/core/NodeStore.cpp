@@ -176,6 +176,8 @@ QString GetSystemCFM(const QString& key)
 
 QString GetNodeTag(const QString& key)
 {
+    if (!anyWorkingRow(app().JobDB, false))
+        return {};
     const Row r = app().JobDB.first(QStringLiteral("SELECT Tag FROM nodes WHERE Job='working' AND Node=? LIMIT 1"),
                                     {KeyNumber(key)});
     return r.isEmpty() ? QString() : textOrThrowIfNull(r.value(0));
@@ -183,6 +185,8 @@ QString GetNodeTag(const QString& key)
 
 QString GetNodeName(const QString& key)
 {
+    if (!anyWorkingRow(app().JobDB, false))
+        return {};
     const Row r = app().JobDB.first(QStringLiteral("SELECT Name FROM nodes WHERE Job='working' AND Node=? LIMIT 1"),
                                     {KeyNumber(key)});
     return r.isEmpty() ? QString() : textOrThrowIfNull(r.value(0));
