@@ -28,8 +28,9 @@ std::vector<Child> childrenOf(qint64 node)
     for (const Row& r : rows) {
         Child c;
         c.tag = r.value(0).toString();
-        c.hasNode = !r.value(1).isNull();
-        c.node = r.value(1).toLongLong(&c.hasNode);
+        bool ok = false;
+        c.node = r.value(1).toLongLong(&ok);
+        c.hasNode = ok && !r.value(1).isNull();
         c.cfm = r.value(2);
         out.push_back(std::move(c));
     }
