@@ -202,13 +202,15 @@ void BM_ReadAndWriteOnce(benchmark::State& state, Shape shape)
 
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds; // real time per iteration
+    std::map<std::string, double> seconds; // median real time per iteration
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // The median of the repetitions: one slow repetition on a busy machine
+        // should not decide a ratio.
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
+                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -223,9 +225,14 @@ int main(int argc, char** argv)
 
     const Shape small{10, 20}, larger{100, 20}, deeper{10, 200};
     for (const Shape& s : {small, larger, deeper}) {
-        benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
     Collector collector;
