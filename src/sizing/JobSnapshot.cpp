@@ -146,24 +146,27 @@ void JobSnapshot::load()
         throw PlenaraError(err::Database, QStringLiteral("Cannot read the job's rows"));
     }
     std::vector<bool> tagNull;
+    bool hasNonLoad = false;
     while (q.next()) {
         SnapRow r;
         r.rowid = q.value(0).toLongLong();
+        const QVariant tag = q.value(3);
+        r.tag = tag.toString();
+        // As the store's queries see it: Tag<>'load' leaves out Null tags too.
+        const bool nonLoad = !tag.isNull() && !sameTag(r.tag, "load");
+        hasNonLoad = hasNonLoad || nonLoad;
         const QVariant node = q.value(1);
         bool ok = !node.isNull();
         r.node = ok ? node.toLongLong(&ok) : 0;
         if (!ok)
             continue; // a row without a number is found by no walk
         r.parent = q.value(2);
-        const QVariant tag = q.value(3);
-        r.tag = tag.toString();
         for (int c = 0; c < ColCount; ++c)
             r.v[c] = q.value(4 + c);
         m_rows.push_back(std::move(r));
         tagNull.push_back(tag.isNull());
     }
 
-    bool hasNonLoad = false;
     for (int i = 0; i < int(m_rows.size()); ++i) {
         const SnapRow& r = m_rows[size_t(i)];
         auto keepFirst = [&](QHash<qint64, int>& map) {
@@ -174,11 +177,8 @@ void JobSnapshot::load()
                 *it = i;
         };
         keepFirst(m_first);
-        // As the store's queries see it: Tag<>'load' leaves out Null tags too.
-        if (!tagNull[size_t(i)] && !sameTag(r.tag, "load")) {
+        if (!tagNull[size_t(i)] && !sameTag(r.tag, "load"))
             keepFirst(m_firstNonLoad);
-            hasNonLoad = true;
-        }
     }
     m_hasNonLoad = hasNonLoad;
 
