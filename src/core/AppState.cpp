@@ -27,6 +27,7 @@ void ResetAppState()
     a.SystemESP = a.SystemCPL = a.SystemASP = a.SystemFR = 0;
     a.ClipboardKey.clear();
     a.ClipboardMode.clear();
+    a.DropSourceKey.clear();
     a.DropTargetKey.clear();
     a.prompter = nullptr;
     a.tree = nullptr;

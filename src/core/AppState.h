@@ -50,6 +50,8 @@ struct AppState {
     // Tree clipboard.
     QString ClipboardKey;
     QString ClipboardMode;
+    // The last tablet-mode drop: its source and target, kept apart from the clipboard.
+    QString DropSourceKey;
     QString DropTargetKey;
 
     // Edges the core talks through; the windows (or the tests) plug them in.

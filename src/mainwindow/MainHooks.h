@@ -1,0 +1,60 @@
+#pragma once
+// What the tree commands and the dispatcher call in the main window and in the
+// dialogs of other parts. The main window fills these in; tests replace them
+// with recorders. An empty hook does nothing.
+#include <QString>
+#include <functional>
+
+namespace plenara {
+
+class TreeNode;
+
+struct MainHooks {
+    std::function<void(TreeNode*)> NodeClick; // saves the page on screen, opens the node's page
+    std::function<void()> AddSystem;
+    std::function<void()> NewJob;
+    std::function<bool()> SaveJob;
+    std::function<void(bool& cancel)> CheckExit;
+    std::function<bool()> DBCompact;
+    std::function<void()> ExpandSubNodes;
+    std::function<void()> CollapseSubNodes;
+    std::function<void()> ShowAbout;
+    // The debug-mode tool changed DebugMode; the bar shows the tool pressed or not
+    // and lays itself out again.
+    std::function<void(bool on)> DebugModeChanged;
+};
+
+// The program's one set of hooks.
+MainHooks& mainHooks();
+
+// The dialogs that belong to later parts of the program (open job, reports, job
+// check, backup, restore). The dispatcher reaches them only through this.
+class DialogHooks {
+public:
+    virtual ~DialogHooks() = default;
+    virtual void OpenJob() {}
+    virtual void Reports() {}
+    virtual void SystemReport() {}
+    // Rebuilds the job check list; true when there is something to show.
+    virtual bool JobCheckGenerate() { return false; }
+    // Shows the job check list beside the main window, on top.
+    virtual void ShowJobCheck() {}
+    virtual void Backup() {}
+    virtual void Restore() {}
+};
+
+DialogHooks* dialogHooks(); // never nullptr: a do-nothing set until one is plugged in
+void setDialogHooks(DialogHooks* hooks);
+
+// NodeClick through the hook.
+void OpenNode(TreeNode* node);
+
+// True for the tags whose nodes have a page of their own in the editor area.
+bool HasPage(const QString& tag);
+
+// After nodes left the tree: when the page on screen shows a node that is gone,
+// show the page of `preferred` (when it has one) or else the information page, so
+// that no page keeps a key that no longer exists.
+void ReplaceStalePage(TreeNode* preferred);
+
+} // namespace plenara
