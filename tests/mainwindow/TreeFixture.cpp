@@ -1,0 +1,185 @@
+#include "TreeFixture.h"
+#include "core/Database.h"
+#include "core/Helpers.h"
+#include "core/Schema.h"
+#include "mainwindow/MainHooks.h"
+#include "mainwindow/TreeClipboard.h"
+
+#include <QRegularExpression>
+
+namespace plenara::test {
+
+void FakePage::LoadNode(QString& key)
+{
+    m_key = key;
+    childRowsAtLoad = app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Job='working' AND Parent=?"),
+                                         {key.mid(1).toInt()})
+                          .toInt();
+}
+
+void FakePage::SaveNode()
+{
+    if (app().RemovingItem)
+        return;
+    saves << m_key;
+}
+
+FakeHost::FakeHost()
+{
+    for (const char* f : {"frmCustInfo", "frmSystem", "frmTrunk", "frmRunout", "frmreturntnk", "frmReturnRout",
+                          "frmSetup", "frmCompare"})
+        pages.insert(QString::fromLatin1(f), std::make_shared<FakePage>(QString::fromLatin1(f)));
+}
+
+Editor* FakeHost::editor(const QString& formName)
+{
+    return pages.value(formName).get();
+}
+
+void FakeHost::showEditor(Editor* e)
+{
+    if (!e)
+        return;
+    active = e;
+    shownLog << e->formName();
+}
+
+namespace {
+QString formForTag(const QString& tag)
+{
+    static const QMap<QString, QString> forms = {
+        {"custinfo", "frmCustInfo"}, {"system", "frmSystem"},   {"trunk", "frmTrunk"},     {"runout", "frmRunout"},
+        {"returntnk", "frmreturntnk"}, {"ReturnRout", "frmReturnRout"}, {"block", "frmCompare"}, {"cfm", "frmCompare"},
+        {"summary", "frmCompare"},   {"load", "frmCompare"},    {"setup", "frmSetup"}};
+    return forms.value(tag);
+}
+} // namespace
+
+TreeJob::TreeJob()
+{
+    data.openAll();
+    app().tree = &tree;
+    app().editors = &host;
+    WatchClipboard(&tree);
+    // NodeClick as the main window does it: save the page on screen unless events
+    // are suppressed and its node is still there, then open the node's page by tag.
+    mainHooks() = MainHooks{};
+    mainHooks().NodeClick = [this](TreeNode* n) {
+        opened << (n ? n->key() : QString());
+        if (!app().SuppressEvents) {
+            if (auto* p = dynamic_cast<FakePage*>(host.active))
+                if (p->m_form == QLatin1String("frmCustInfo") || NodeExists(p->txtID()))
+                    p->SaveNode();
+        }
+        if (!n || !tree.contains(n->key()))
+            return;
+        const QString form = formForTag(n->tag());
+        if (form.isEmpty())
+            return;
+        FakePage* page = host.page(form);
+        QString key = n->key();
+        if (form != QLatin1String("frmCompare") && form != QLatin1String("frmSetup"))
+            page->LoadNode(key);
+        host.showEditor(page);
+    };
+}
+
+TreeJob::~TreeJob()
+{
+    mainHooks() = MainHooks{};
+    setDialogHooks(nullptr);
+}
+
+void TreeJob::build(const QString& spec)
+{
+    TreeNode* cust = tree.add(nullptr, QStringLiteral("custinfo"), QStringLiteral("1. Customer Information"));
+    tree.setTag(cust, QStringLiteral("custinfo"));
+    TreeNode* setup = tree.add(nullptr, QStringLiteral("setup"), QStringLiteral("Setup"));
+    tree.setTag(setup, QStringLiteral("setup"));
+    std::vector<TreeNode*> stack;
+    static const QRegularExpression re(QStringLiteral("^( *)(\\S+)\\s+(\\S+)\\s+(.*)$"));
+    for (const QString& line : spec.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto m = re.match(line);
+        Q_ASSERT(m.hasMatch());
+        const int depth = int(m.captured(1).size());
+        stack.resize(depth);
+        TreeNode* parent = depth ? stack[depth - 1] : nullptr;
+        TreeNode* n = tree.add(parent, m.captured(2), m.captured(4).trimmed());
+        tree.setTag(n, m.captured(3));
+        stack.push_back(n);
+        const int number = m.captured(2).mid(1).toInt();
+        app().JobDB.exec(QStringLiteral("INSERT INTO nodes (Job, Node, Parent, Tag, Name, CFM, roomnum) "
+                                        "VALUES ('working', ?, ?, ?, ?, ?, ?)"),
+                         {number, parent ? QVariant(parent->key().mid(1).toInt()) : QVariant(), n->tag(), n->text(),
+                          QStringLiteral("1%1").arg(number), number});
+    }
+}
+
+QString TreeJob::mismatch() const
+{
+    QStringList problems;
+    int treeRows = 0;
+    std::function<void(TreeNode*)> check = [&](TreeNode* n) {
+        if (n->key().startsWith(QLatin1Char('n'))) {
+            ++treeRows;
+            const auto rows = app().JobDB.rows(
+                QStringLiteral("SELECT Parent, Tag FROM nodes WHERE Job='working' AND Node=?"), {n->key().mid(1).toInt()});
+            if (rows.size() != 1) {
+                problems << QStringLiteral("%1 has %2 rows").arg(n->key()).arg(rows.size());
+            } else {
+                const QVariant parent = rows[0].value(0);
+                const QString want = n->parent() ? n->parent()->key().mid(1) : QString();
+                if ((parent.isNull() ? QString() : parent.toString()) != want)
+                    problems << QStringLiteral("%1 parent %2, tree %3").arg(n->key(), parent.toString(), want);
+                if (rows[0].value(1).toString() != n->tag())
+                    problems << QStringLiteral("%1 tag %2, tree %3").arg(n->key(), rows[0].value(1).toString(), n->tag());
+            }
+        }
+        for (TreeNode* c : n->children())
+            check(c);
+    };
+    for (TreeNode* t : tree.topLevel())
+        check(t);
+    if (workingRows() != treeRows)
+        problems << QStringLiteral("%1 working rows for %2 tree nodes").arg(workingRows()).arg(treeRows);
+    return problems.join(QStringLiteral("; "));
+}
+
+QString TreeJob::childKeys(const QString& key) const
+{
+    QStringList out;
+    for (TreeNode* c : tree.childrenOf(tree.find(key)))
+        out << c->key();
+    return out.join(QLatin1Char(' '));
+}
+
+QString TreeJob::childTexts(const QString& key) const
+{
+    QStringList out;
+    for (TreeNode* c : tree.childrenOf(tree.find(key)))
+        out << c->text();
+    return out.join(QLatin1Char('|'));
+}
+
+int TreeJob::workingRows() const
+{
+    return app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Job='working'")).toInt();
+}
+
+QVariant TreeJob::rowValue(const QString& key, const QString& column) const
+{
+    // column from the test's own fixed names
+    return app().JobDB.scalar(QStringLiteral("SELECT %1 FROM nodes WHERE Job='working' AND Node=?").arg(quoteId(column)),
+                              {key.mid(1).toInt()});
+}
+
+void TreeJob::setNames(const QString& table, const QStringList& names)
+{
+    app().NamesDB.exec(QStringLiteral("DELETE FROM %1").arg(quoteId(table)));
+    int order = 1;
+    for (const QString& n : names)
+        app().NamesDB.exec(QStringLiteral("INSERT INTO %1 (Name, roworder) VALUES (?, ?)").arg(quoteId(table)),
+                           {n, order++});
+}
+
+} // namespace plenara::test
