@@ -5,6 +5,7 @@
 #include "TreeClipboard.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
+#include "core/OpenDb.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
 #include "core/Trap.h"
@@ -78,7 +79,8 @@ const QHash<QString, Handler>& handlers()
         {QStringLiteral("mnuFileRestore"), [] { dialogHooks()->Restore(); }},
         {QStringLiteral("mnuFileCRDB"),
          [] {
-             if (mainHooks().DBCompact && mainHooks().DBCompact())
+             const bool compacted = mainHooks().DBCompact ? mainHooks().DBCompact() : DBCompact();
+             if (compacted)
                  Message(QStringLiteral("All databases compacted and repaired."), Icon::Information);
          }},
         {QStringLiteral("mnuFileExit"),
