@@ -1,6 +1,7 @@
 #include "CommandBars.h"
 #include "CommandTable.h"
 #include "Dispatcher.h"
+#include "MainHooks.h"
 #include "TreeClipboard.h"
 #include "core/AppState.h"
 #include "core/Trap.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -49,6 +51,15 @@ void CommandBars::choose(const QString& tool)
 void CommandBars::install(QMainWindow* window)
 {
     WatchClipboard(app().tree);
+    // The debug-mode tool shows the mode as pressed; whoever listened before still hears it.
+    QPointer<CommandBars> self(this);
+    auto before = mainHooks().DebugModeChanged;
+    mainHooks().DebugModeChanged = [self, before](bool on) {
+        if (self)
+            self->setDebugPressed(on);
+        if (before)
+            before(on);
+    };
 
     for (const ToolDef& t : ToolTable()) {
         if (t.kind != ToolKind::Command)

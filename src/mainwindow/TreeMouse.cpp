@@ -103,8 +103,8 @@ bool TreeMouse::moved(QMouseEvent* e)
             QApplication::setOverrideCursor(m_drag.dragCopy() ? Qt::DragCopyCursor : Qt::DragMoveCursor);
             m_cursorSet = true;
         }
-        // While a drag is armed the view must not move its selection with the mouse.
-        return m_drag.armed();
+        // The tree's selection follows presses only, never a mouse moved with a button held.
+        return true;
     }
     setHighlight(m_drag.dragOver(hit));
     return true;

@@ -119,6 +119,7 @@ class TestCommandBars : public QObject {
 private slots:
     void everyToolHasItsAction();
     void bandsInOrder();
+    void debugToolShowsPressed();
     void shortcutsInEditorPage_data();
     void shortcutsInEditorPage();
     void fullDragMovesRunout();
@@ -187,6 +188,21 @@ void TestCommandBars::bandsInOrder()
     QCOMPARE(file->popupMode(), QToolButton::InstantPopup);
     auto* save = qobject_cast<QToolButton*>(bars.bar("mnuMain")->widgetForAction(bars.action("mnuFileSave")));
     QCOMPARE(save->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+void TestCommandBars::debugToolShowsPressed()
+{
+    TreeJob t;
+    QMainWindow w;
+    CommandBars bars;
+    bars.install(&w);
+    bars.action("mnuDebugToggle")->setVisible(true); // the bar holds it hidden
+    bars.action("mnuDebugToggle")->trigger();
+    QVERIFY(app().DebugMode);
+    QVERIFY(bars.action("mnuDebugToggle")->isChecked());
+    ActiveBar1_ToolClick("mnuDebugToggle");
+    QVERIFY(!app().DebugMode);
+    QVERIFY(!bars.action("mnuDebugToggle")->isChecked());
 }
 
 void TestCommandBars::shortcutsInEditorPage_data()
