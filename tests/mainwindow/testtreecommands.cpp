@@ -272,6 +272,7 @@ void TestTreeCommands::addZoneMovesTrunks()
 {
     TreeJob t;
     t.build(job);
+    mainHooks().NodeClick(t.node("n4")); // the trunk that will move is on screen
     t.data.prompter.answers = {Answer::Yes};
     t.select("n5");
     AddZone();
@@ -284,6 +285,10 @@ void TestTreeCommands::addZoneMovesTrunks()
     QCOMPARE(t.childKeys("n16"), QString("n17 n19 n21")); // runout (with window), sub trunk, fittings
     QVERIFY(!t.node("n4"));
     QCOMPARE(t.tree.selected()->key(), QString("n15"));
+    // The zone has no page; the moved trunk's page gives way to the system's.
+    QCOMPARE(t.host.activeForm(), QString("frmSystem"));
+    QCOMPARE(t.host.active->txtID(), QString("n1"));
+    QVERIFY(t.host.page("frmTrunk")->saves.isEmpty());
     QCOMPARE(t.mismatch(), QString());
 }
 
