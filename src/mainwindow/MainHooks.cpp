@@ -1,8 +1,12 @@
 #include "MainHooks.h"
+#include "AddCommands.h"
 #include "DesignTree.h"
+#include "JobStore.h"
+#include "NodeSelection.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
 #include "core/Helpers.h"
+#include "core/OpenDb.h"
 
 namespace plenara {
 
@@ -25,9 +29,23 @@ bool showsNoNode(const Editor* e)
 }
 } // namespace
 
+MainHooks DefaultMainHooks()
+{
+    MainHooks h;
+    h.NodeClick = [](TreeNode* node) { NodeClick(node); };
+    h.AddSystem = [] { AddSystem(); };
+    h.NewJob = [] { NewJob(); };
+    h.SaveJob = [] { return SaveJob(); };
+    h.CheckExit = [](bool& cancel) { CheckExit(cancel); };
+    h.DBCompact = [] { return DBCompact(); };
+    h.ExpandSubNodes = [] { ExpandSubNodes(); };
+    h.CollapseSubNodes = [] { CollapseSubNodes(); };
+    return h;
+}
+
 MainHooks& mainHooks()
 {
-    static MainHooks hooks;
+    static MainHooks hooks = DefaultMainHooks();
     return hooks;
 }
 

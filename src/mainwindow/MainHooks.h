@@ -24,8 +24,11 @@ struct MainHooks {
     std::function<void(bool on)> DebugModeChanged;
 };
 
-// The program's one set of hooks.
+// The program's one set of hooks; they start as DefaultMainHooks().
 MainHooks& mainHooks();
+// The core's own procedures: NodeClick, AddSystem, NewJob, SaveJob, CheckExit,
+// DBCompact, ExpandSubNodes, CollapseSubNodes. ShowAbout belongs to the window.
+MainHooks DefaultMainHooks();
 
 // The dialogs that belong to later parts of the program (open job, reports, job
 // check, backup, restore). The dispatcher reaches them only through this.

@@ -4,6 +4,7 @@
 #include "DesignTreeView.h"
 #include "EditorArea.h"
 #include "JobStore.h"
+#include "MainCommands.h"
 #include "NodeSelection.h"
 #include "Splash.h"
 #include "core/AppState.h"
@@ -67,6 +68,7 @@ frmMain::frmMain(QWidget* parent)
     app().editors = m_area;
     ConnectExpandWrites(m_tree);
     app().appExit = [this] { exitProgram(); };
+    InstallMainCommands(this);
 }
 
 frmMain::~frmMain()

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/Schema.h"
 #include "mainwindow/MainHooks.h"
+#include "mainwindow/NodeSelection.h"
 #include "mainwindow/TreeClipboard.h"
 
 #include <QRegularExpression>
@@ -44,49 +45,23 @@ void FakeHost::showEditor(Editor* e)
     shownLog << e->formName();
 }
 
-namespace {
-QString formForTag(const QString& tag)
-{
-    static const QMap<QString, QString> forms = {
-        {"custinfo", "frmCustInfo"}, {"system", "frmSystem"},   {"trunk", "frmTrunk"},     {"runout", "frmRunout"},
-        {"returntnk", "frmreturntnk"}, {"ReturnRout", "frmReturnRout"}, {"block", "frmCompare"}, {"cfm", "frmCompare"},
-        {"summary", "frmCompare"},   {"load", "frmCompare"},    {"setup", "frmSetup"}};
-    return forms.value(tag);
-}
-} // namespace
-
 TreeJob::TreeJob()
 {
     data.openAll();
     app().tree = &tree;
     app().editors = &host;
     WatchClipboard(&tree);
-    // NodeClick as the main window does it: save the page on screen unless events
-    // are suppressed and its node is still there, then open the node's page by tag.
-    mainHooks() = MainHooks{};
+    // The real NodeClick over the recording pages; the keys it was given are kept.
+    mainHooks() = DefaultMainHooks();
     mainHooks().NodeClick = [this](TreeNode* n) {
         opened << (n ? n->key() : QString());
-        if (!app().SuppressEvents) {
-            if (auto* p = dynamic_cast<FakePage*>(host.active))
-                if (p->m_form == QLatin1String("frmCustInfo") || NodeExists(p->txtID()))
-                    p->SaveNode();
-        }
-        if (!n || !tree.contains(n->key()))
-            return;
-        const QString form = formForTag(n->tag());
-        if (form.isEmpty())
-            return;
-        FakePage* page = host.page(form);
-        QString key = n->key();
-        if (form != QLatin1String("frmCompare") && form != QLatin1String("frmSetup"))
-            page->LoadNode(key);
-        host.showEditor(page);
+        NodeClick(n);
     };
 }
 
 TreeJob::~TreeJob()
 {
-    mainHooks() = MainHooks{};
+    mainHooks() = DefaultMainHooks();
     setDialogHooks(nullptr);
 }
 
@@ -115,7 +90,7 @@ void TreeJob::build(const QString& spec)
     }
 }
 
-QString TreeJob::mismatch() const
+QString RowsMismatch(const DesignTree& tree)
 {
     QStringList problems;
     int treeRows = 0;
@@ -140,8 +115,9 @@ QString TreeJob::mismatch() const
     };
     for (TreeNode* t : tree.topLevel())
         check(t);
-    if (workingRows() != treeRows)
-        problems << QStringLiteral("%1 working rows for %2 tree nodes").arg(workingRows()).arg(treeRows);
+    const int rows = app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Job='working'")).toInt();
+    if (rows != treeRows)
+        problems << QStringLiteral("%1 working rows for %2 tree nodes").arg(rows).arg(treeRows);
     return problems.join(QStringLiteral("; "));
 }
 

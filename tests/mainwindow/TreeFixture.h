@@ -47,6 +47,10 @@ public:
     QStringList shownLog; // form names in the order shown
 };
 
+// "" when the tree and the working rows match: each tree node of a row key has
+// exactly one working row with the same parent and tag, and no row is left over.
+QString RowsMismatch(const DesignTree& tree);
+
 // The job: the data root with its databases, a tree, a page host, the NodeClick hook.
 class TreeJob {
 public:
@@ -59,7 +63,7 @@ public:
     TreeNode* node(const QString& key) const { return tree.find(key); }
     void select(const QString& key) { tree.select(tree.find(key)); }
     // "" when the tree and the working rows match, else what differs.
-    QString mismatch() const;
+    QString mismatch() const { return RowsMismatch(tree); }
     // Children keys of a node in tree order, joined by blanks.
     QString childKeys(const QString& key) const;
     QString childTexts(const QString& key) const;
