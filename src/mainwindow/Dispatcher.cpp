@@ -5,7 +5,6 @@
 #include "TreeClipboard.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
-#include "core/OpenDb.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
 #include "core/Trap.h"
@@ -23,19 +22,6 @@ void call(const F& hook, A&&... args)
 {
     if (hook)
         hook(std::forward<A>(args)...);
-}
-
-// Expand all / Collapse all when the main window brings no version of its own:
-// the selected node and its direct children.
-void expandChildren(bool expand)
-{
-    DesignTree* tree = app().tree;
-    TreeNode* s = tree ? tree->selected() : nullptr;
-    if (!s || s->childCount() == 0)
-        return;
-    for (TreeNode* c : std::vector<TreeNode*>(s->children()))
-        tree->setExpanded(c, expand, true);
-    tree->setExpanded(s, expand, true);
 }
 
 QString settingsProgram(const QString& option)
@@ -79,8 +65,7 @@ const QHash<QString, Handler>& handlers()
         {QStringLiteral("mnuFileRestore"), [] { dialogHooks()->Restore(); }},
         {QStringLiteral("mnuFileCRDB"),
          [] {
-             const bool compacted = mainHooks().DBCompact ? mainHooks().DBCompact() : DBCompact();
-             if (compacted)
+             if (mainHooks().DBCompact && mainHooks().DBCompact())
                  Message(QStringLiteral("All databases compacted and repaired."), Icon::Information);
          }},
         {QStringLiteral("mnuFileExit"),
@@ -97,20 +82,8 @@ const QHash<QString, Handler>& handlers()
         {QStringLiteral("mnuTreeCopy"), [] { CopyNode(); }},
         {QStringLiteral("mnuTreePaste"), [] { PasteNode(); }},
         {QStringLiteral("mnuTreeDelete"), [] { vaBtn1_Click(6); }},
-        {QStringLiteral("mnuTRExpandSubs"),
-         [] {
-             if (mainHooks().ExpandSubNodes)
-                 mainHooks().ExpandSubNodes();
-             else
-                 expandChildren(true);
-         }},
-        {QStringLiteral("mnuTRCollapseSubs"),
-         [] {
-             if (mainHooks().CollapseSubNodes)
-                 mainHooks().CollapseSubNodes();
-             else
-                 expandChildren(false);
-         }},
+        {QStringLiteral("mnuTRExpandSubs"), [] { call(mainHooks().ExpandSubNodes); }},
+        {QStringLiteral("mnuTRCollapseSubs"), [] { call(mainHooks().CollapseSubNodes); }},
         {QStringLiteral("ItemSystem"), [] { call(mainHooks().AddSystem); }},
         {QStringLiteral("ItemRoom"), [] { AddTrunk(); }},
         {QStringLiteral("ItemWall"), [] { AddRunout(); }},

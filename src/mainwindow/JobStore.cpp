@@ -2,6 +2,7 @@
 #include "AddCommands.h"
 #include "DesignTree.h"
 #include "NodeSelection.h"
+#include "TreeClipboard.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
 #include "core/Errors.h"
@@ -57,9 +58,7 @@ void focusJobNumber()
 
 void clearClipboard()
 {
-    app().ClipboardKey.clear();
-    app().ClipboardMode.clear();
-    app().DropTargetKey.clear();
+    ClearClipboard(); // the tablet drop's keys go with it
 }
 
 // The column of a job table that holds the job key ("Job" or "job").

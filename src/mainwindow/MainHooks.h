@@ -15,7 +15,7 @@ struct MainHooks {
     std::function<void()> NewJob;
     std::function<bool()> SaveJob;
     std::function<void(bool& cancel)> CheckExit;
-    std::function<bool()> DBCompact; // empty: the core's DBCompact
+    std::function<bool()> DBCompact;
     std::function<void()> ExpandSubNodes;
     std::function<void()> CollapseSubNodes;
     std::function<void()> ShowAbout;
