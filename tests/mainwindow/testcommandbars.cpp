@@ -6,6 +6,8 @@
 #include "mainwindow/CommandBars.h"
 #include "mainwindow/CommandTable.h"
 #include "mainwindow/DesignTree.h"
+#include "mainwindow/DesignTreeModel.h"
+#include "mainwindow/DesignTreeView.h"
 #include "mainwindow/Dispatcher.h"
 #include "mainwindow/MainHooks.h"
 #include "mainwindow/TreeMouse.h"
@@ -15,10 +17,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QtTest>
 
 using namespace plenara;
@@ -35,53 +35,13 @@ const char* const job = R"(n0 load 2. Plenara
  n9 inf Infiltration
 )";
 
-// A plain mirror of the design tree for the view: rebuilt whenever the tree changes.
-class MirrorModel : public QStandardItemModel {
-public:
-    explicit MirrorModel(DesignTree* tree) : m_tree(tree)
-    {
-        for (auto sig : {&DesignTree::removed, &DesignTree::reset})
-            connect(tree, sig, this, &MirrorModel::rebuild);
-        connect(tree, &DesignTree::inserted, this, &MirrorModel::rebuild);
-        connect(tree, &DesignTree::reordered, this, &MirrorModel::rebuild);
-        rebuild();
-    }
-    TreeNode* node(const QModelIndex& idx) const { return m_tree->find(idx.data(Qt::UserRole).toString()); }
-    QModelIndex indexOf(const TreeNode* n) const
-    {
-        const QModelIndexList hits =
-            match(index(0, 0), Qt::UserRole, n->key(), 1, Qt::MatchExactly | Qt::MatchRecursive);
-        return hits.isEmpty() ? QModelIndex() : hits.first();
-    }
-    void rebuild()
-    {
-        clear();
-        std::function<void(QStandardItem*, TreeNode*)> add = [&](QStandardItem* parent, TreeNode* n) {
-            auto* item = new QStandardItem(n->text());
-            item->setData(n->key(), Qt::UserRole);
-            item->setEditable(false);
-            parent->appendRow(item);
-            for (TreeNode* c : n->children())
-                add(item, c);
-        };
-        for (TreeNode* n : m_tree->topLevel())
-            add(invisibleRootItem(), n);
-        if (m_view)
-            m_view->expandAll();
-    }
-    QTreeView* m_view = nullptr;
-
-private:
-    DesignTree* m_tree;
-};
-
 // A window with the tree, the bars and the mouse handling over a small job.
 struct TreeWindow {
     TreeJob t;
     QMainWindow window;
     CommandBars bars;
-    QTreeView* view = nullptr;
-    std::unique_ptr<MirrorModel> model;
+    DesignTreeView* view = nullptr;
+    DesignTreeModel* model = nullptr;
     TreeMouse* mouse = nullptr;
     QList<QPair<QString, QPoint>> popups;
 
@@ -89,13 +49,12 @@ struct TreeWindow {
     {
         t.build(job);
         bars.install(&window);
-        view = new QTreeView(&window);
-        view->setHeaderHidden(true);
+        view = new DesignTreeView(&window);
         window.setCentralWidget(view);
-        model = std::make_unique<MirrorModel>(&t.tree);
-        model->m_view = view;
-        view->setModel(model.get());
-        view->expandAll();
+        model = new DesignTreeModel(&t.tree, view);
+        view->setTreeModel(model);
+        for (TreeNode* top : t.tree.topLevel())
+            DesignTree::walk(top, [this](TreeNode* n) { t.tree.setExpanded(n, true); });
         mouse = new TreeMouse(
             view, &bars, [this](const QModelIndex& i) { return model->node(i); },
             [this](const TreeNode* n) { return model->indexOf(n); });
