@@ -1,7 +1,8 @@
 #pragma once
 // What the tree commands and the dispatcher call in the main window and in the
-// dialogs of other parts. The main window fills these in; tests replace them
-// with recorders. An empty hook does nothing.
+// dialogs that other windows of the program bring. They start out calling the
+// core's own procedures; tests replace them with recorders. An empty hook does
+// nothing.
 #include <QString>
 #include <functional>
 
@@ -30,8 +31,9 @@ MainHooks& mainHooks();
 // DBCompact, ExpandSubNodes, CollapseSubNodes. ShowAbout belongs to the window.
 MainHooks DefaultMainHooks();
 
-// The dialogs that belong to later parts of the program (open job, reports, job
-// check, backup, restore). The dispatcher reaches them only through this.
+// The dialogs of the other windows (open job, reports, job check, backup,
+// restore). The dispatcher reaches them only through this; until a window plugs
+// its dialogs in, their tools do nothing.
 class DialogHooks {
 public:
     virtual ~DialogHooks() = default;

@@ -65,7 +65,7 @@ TreeJob::~TreeJob()
     setDialogHooks(nullptr);
 }
 
-void TreeJob::build(const QString& spec)
+void TreeJob::build(const QString& layout)
 {
     TreeNode* cust = tree.add(nullptr, QStringLiteral("custinfo"), QStringLiteral("1. Customer Information"));
     tree.setTag(cust, QStringLiteral("custinfo"));
@@ -73,7 +73,7 @@ void TreeJob::build(const QString& spec)
     tree.setTag(setup, QStringLiteral("setup"));
     std::vector<TreeNode*> stack;
     static const QRegularExpression re(QStringLiteral("^( *)(\\S+)\\s+(\\S+)\\s+(.*)$"));
-    for (const QString& line : spec.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : layout.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const auto m = re.match(line);
         Q_ASSERT(m.hasMatch());
         const int depth = int(m.captured(1).size());

@@ -59,7 +59,7 @@ public:
     // Lines "key tag text" indented one blank per level under the root; the fixed
     // top nodes custinfo and setup come first. Writes one working row per node
     // (Name = text, CFM = "1" + number as a marker of the other columns).
-    void build(const QString& spec);
+    void build(const QString& layout);
     TreeNode* node(const QString& key) const { return tree.find(key); }
     void select(const QString& key) { tree.select(tree.find(key)); }
     // "" when the tree and the working rows match, else what differs.
