@@ -4,6 +4,7 @@
 #include "MainHooks.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
+#include "core/Trap.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -63,6 +64,7 @@ bool TreeMouse::eventFilter(QObject* watched, QEvent* event)
         default: return false;
         }
     } catch (...) {
+        LogException(QStringLiteral("frmMain"), QStringLiteral("trvMain_Mouse()"));
         return true;
     }
 }

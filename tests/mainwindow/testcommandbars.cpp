@@ -85,6 +85,7 @@ private slots:
     void ctrlDragCopies();
     void smallMoveIsNoDrag();
     void noHighlightWherePasteRefused();
+    void dropOutsideTree();
     void tabletDropShowsPopup();
     void rightPress_data();
     void rightPress();
@@ -273,6 +274,23 @@ void TestCommandBars::noHighlightWherePasteRefused()
     QCOMPARE(w.t.childKeys("n4"), QString("n5 n7"));
     QCOMPARE(w.t.workingRows(), 8);
     QVERIFY(w.t.data.prompter.shown.isEmpty());
+}
+
+void TestCommandBars::dropOutsideTree()
+{
+    TreeWindow w;
+    const QPoint from = w.at("n5");
+    QTest::mousePress(w.vp(), Qt::LeftButton, {}, from);
+    w.move(from + QPoint(0, 20));
+    w.move(w.at("n7"));
+    QCOMPARE(w.mouse->dropHighlight(), w.t.node("n7"));
+    const QPoint outside(-30, -30);
+    w.move(outside);
+    QCOMPARE(w.mouse->dropHighlight(), nullptr);
+    QTest::mouseRelease(w.vp(), Qt::LeftButton, {}, outside);
+    QCOMPARE(w.t.childKeys("n7"), QString("n8"));
+    QVERIFY(w.t.node("n5"));
+    QCOMPARE(w.t.workingRows(), 8);
 }
 
 void TestCommandBars::tabletDropShowsPopup()
