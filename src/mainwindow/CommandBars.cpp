@@ -7,6 +7,8 @@
 #include "core/Trap.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 #include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,14 +20,17 @@
 namespace plenara {
 
 namespace {
+// The desktop's icon theme when it has one, else the style's own pictures, so that
+// the picture-only tools never show up blank on a bare desktop.
 QIcon iconFor(const QString& tool)
 {
+    QStyle* style = QApplication::style();
     if (tool == QLatin1String("mnuFileNew"))
-        return QIcon::fromTheme(QStringLiteral("document-new"));
+        return QIcon::fromTheme(QStringLiteral("document-new"), style->standardIcon(QStyle::SP_FileIcon));
     if (tool == QLatin1String("mnuFileOpen"))
-        return QIcon::fromTheme(QStringLiteral("document-open"));
+        return QIcon::fromTheme(QStringLiteral("document-open"), style->standardIcon(QStyle::SP_DialogOpenButton));
     if (tool == QLatin1String("mnuFileSave"))
-        return QIcon::fromTheme(QStringLiteral("document-save"));
+        return QIcon::fromTheme(QStringLiteral("document-save"), style->standardIcon(QStyle::SP_DialogSaveButton));
     if (tool == QLatin1String("mnuCalculator"))
         return QIcon::fromTheme(QStringLiteral("accessories-calculator"));
     return {};
