@@ -149,8 +149,15 @@ bool salvage(const QString& damaged, const QString& target)
         return false;
     struct Obj { QString type, name, sql; };
     QList<Obj> objects;
-    while (master.next())
-        objects.append({master.value(0).toString(), master.value(1).toString(), master.value(2).toString()});
+    while (master.next()) {
+        // The statements come from the damaged file: only table and index definitions
+        // are replayed, and only into the new file.
+        const QString sql = master.value(2).toString().trimmed();
+        if (sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
+            || sql.startsWith(QLatin1String("CREATE INDEX"), Qt::CaseInsensitive)
+            || sql.startsWith(QLatin1String("CREATE UNIQUE INDEX"), Qt::CaseInsensitive))
+            objects.append({master.value(0).toString(), master.value(1).toString(), sql});
+    }
     if (master.lastError().isValid() && objects.isEmpty())
         return false;
     bool copied = false;
