@@ -21,7 +21,8 @@ TreeMouse::TreeMouse(QAbstractItemView* view, CommandBars* bars, NodeOf nodeOf, 
 {
     showPopup = [](QMenu* menu, const QPoint& pos) { menu->popup(pos); };
     view->setDragEnabled(false); // the drag is ours, so the paste rule decides the drop
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
     m_band = new QRubberBand(QRubberBand::Rectangle, view->viewport());
     m_band->hide();
 }
@@ -53,7 +54,10 @@ void TreeMouse::setHighlight(TreeNode* node)
 
 bool TreeMouse::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_view || watched != m_view->viewport())
+    if (!m_viewport || watched != m_viewport.data())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     // Nothing may leave an event handler; the commands trap their own failures.
     try {

@@ -46,6 +46,9 @@ private:
     bool released(QMouseEvent* e);
 
     QPointer<QAbstractItemView> m_view;
+    // Compared without calling into the view, which may be half destroyed while its
+    // viewport still sends events.
+    QPointer<QWidget> m_viewport;
     CommandBars* m_bars;
     NodeOf m_nodeOf;
     IndexOf m_indexOf;
