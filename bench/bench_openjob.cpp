@@ -5,11 +5,11 @@
 #include "core/DataFolder.h"
 #include "core/Editor.h"
 #include "core/Schema.h"
-#include "mainwindow/DesignTree.h"
-#include "mainwindow/DesignTreeModel.h"
-#include "mainwindow/DesignTreeView.h"
-#include "mainwindow/JobStore.h"
-#include "mainwindow/NodeSelection.h"
+#include "core/DesignTree.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
+#include "tree/JobStore.h"
+#include "tree/NodeSelection.h"
 
 #include <QApplication>
 #include <QDir>

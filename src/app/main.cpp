@@ -2,8 +2,8 @@
 #include "core/DataFolder.h"
 #include "core/Prompter.h"
 #include "core/Startup.h"
-#include "mainwindow/MessageBoxPrompter.h"
-#include "mainwindow/StartupFlow.h"
+#include "gui/mainwindow/MessageBoxPrompter.h"
+#include "gui/mainwindow/StartupFlow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "Helpers.h"
 #include "AppState.h"
-#include "mainwindow/DesignTree.h"
+#include "DesignTree.h"
 
 #include <QStandardPaths>
 

@@ -4,7 +4,7 @@
 #include "ErrorLog.h"
 #include "Numbers.h"
 #include "Trap.h"
-#include "mainwindow/DesignTree.h"
+#include "DesignTree.h"
 
 #include <QSet>
 

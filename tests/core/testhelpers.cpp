@@ -1,7 +1,7 @@
 // Fitting lists are stored as grid text in one column: a lost TAB or an extra
 // line ending would shift every cell of a duct's fittings after a save and load.
 #include "core/Helpers.h"
-#include "mainwindow/DesignTree.h"
+#include "core/DesignTree.h"
 
 #include <QtTest>
 

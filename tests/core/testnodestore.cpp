@@ -4,7 +4,7 @@
 // store numbers, names, finds and deletes rows, and how it fails.
 #include "core/Errors.h"
 #include "core/NodeStore.h"
-#include "mainwindow/DesignTree.h"
+#include "core/DesignTree.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 

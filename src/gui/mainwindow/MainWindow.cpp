@@ -1,0 +1,257 @@
+#include "MainWindow.h"
+#include "core/DesignTree.h"
+#include "DesignTreeModel.h"
+#include "DesignTreeView.h"
+#include "EditorArea.h"
+#include "tree/JobStore.h"
+#include "MainCommands.h"
+#include "tree/NodeSelection.h"
+#include "Splash.h"
+#include "core/AppState.h"
+#include "core/Numbers.h"
+#include "core/Startup.h"
+#include "core/Trap.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace plenara {
+
+namespace {
+const QString frmMainName = QStringLiteral("frmMain");
+}
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent), m_tree(new DesignTree(this)), m_model(new DesignTreeModel(m_tree, this)),
+      m_view(new DesignTreeView), m_area(new EditorArea), m_splitter(new QSplitter(Qt::Horizontal, this)),
+      m_panel(new QWidget)
+{
+    setObjectName(frmMainName);
+    setWindowTitle(QStringLiteral(" Plenara - ACCA Manual-D Duct Design"));
+
+    m_view->setTreeModel(m_model);
+    m_panel->setObjectName(QStringLiteral("Picture1"));
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    // The tree sits 30 twips in from the sides, 60 from the top and 200 above the bottom.
+    panelLayout->setContentsMargins(2, 4, 2, 13);
+    panelLayout->addWidget(m_view);
+
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_area->setAutoFillBackground(true);
+
+    m_splitter->setObjectName(QStringLiteral("picSize"));
+    m_splitter->addWidget(m_panel);
+    m_splitter->addWidget(m_area);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setHandleWidth(2); // 30 twips
+    m_panel->setMinimumWidth(int(std::floor(MinPanelTwips / twipsPerPixel())));
+    m_area->setMinimumWidth(int(std::ceil(MinEditorTwips / twipsPerPixel())));
+    m_splitter->handle(1)->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { splitterMovedByUser(); });
+    setCentralWidget(m_splitter);
+
+    // 11880 x 8085 twips, centred.
+    resize(int(std::lround(11880 / twipsPerPixel())), int(std::lround(8085 / twipsPerPixel())));
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    applyPanelWidth();
+
+    app().tree = m_tree;
+    app().editors = m_area;
+    ConnectExpandWrites(m_tree);
+    app().appExit = [this] { exitProgram(); };
+    InstallMainCommands(this);
+}
+
+frmMain::~frmMain()
+{
+    app().appExit = nullptr;
+    if (app().tree == m_tree)
+        app().tree = nullptr;
+    if (app().editors == m_area)
+        app().editors = nullptr;
+}
+
+QStackedWidget* frmMain::editorArea() const
+{
+    return m_area;
+}
+
+void frmMain::load(frmSplash* splash)
+{
+    FlagGuard suppress(app().SuppressEvents);
+    auto progress = [splash](int value) {
+        if (splash)
+            splash->pb()->setValue(value);
+        QCoreApplication::processEvents();
+    };
+    const bool loaded = Trap(frmMainName, QStringLiteral("MDIForm_Load()"), false, [&] {
+        if (splash) {
+            splash->pb()->setRange(0, 12);
+            splash->pb()->setValue(0);
+        }
+        MakeTree();
+        progress(1);
+        const std::pair<const char*, int> steps[] = {{"frmreturntnk", 2}, {"frmCompare", 3}, {"frmCustInfo", 4},
+                                                     {"frmRunout", 5},    {nullptr, 6},      {nullptr, 7},
+                                                     {"frmSetup", 8},     {"frmReturnRout", 9}, {nullptr, 10},
+                                                     {nullptr, 11}};
+        for (const auto& [form, value] : steps) {
+            if (form)
+                m_area->editor(QString::fromLatin1(form));
+            progress(value);
+        }
+        restorePanelWidth();
+        if (TreeNode* cust = m_tree->find(QStringLiteral("custinfo")))
+            m_tree->select(cust);
+        return true;
+    });
+    if (splash)
+        splash->close();
+    QCoreApplication::processEvents();
+    if (loaded)
+        TrapVoid(frmMainName, QStringLiteral("MDIForm_Load()"), [this] {
+            if (TreeNode* cust = m_tree->find(QStringLiteral("custinfo")))
+                NodeClick(cust);
+        });
+}
+
+double frmMain::twipsPerPixel() const
+{
+    const int dpi = logicalDpiX();
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+double frmMain::clampPanelWidth(double twips) const
+{
+    // The editor area keeps a usable width beside the panel and the splitter.
+    const double most = (width() - m_splitter->handleWidth()) * twipsPerPixel() - MinEditorTwips;
+    return std::max(MinPanelTwips, std::min(twips, most));
+}
+
+void frmMain::setPanelWidthTwips(double twips)
+{
+    m_panelTwips = clampPanelWidth(twips);
+    applyPanelWidth();
+}
+
+void frmMain::applyPanelWidth()
+{
+    if (layout())
+        layout()->activate();
+    const int px = int(std::lround(m_panelTwips / twipsPerPixel()));
+    const int total = std::max(m_splitter->width() - m_splitter->handleWidth(), px + 1);
+    m_applying = true;
+    m_splitter->setSizes({px, total - px});
+    m_applying = false;
+}
+
+void frmMain::splitterMovedByUser()
+{
+    if (m_applying)
+        return;
+    const int px = m_splitter->sizes().value(0);
+    if (px == int(std::lround(m_panelTwips / twipsPerPixel())))
+        return;
+    const double wanted = px * twipsPerPixel();
+    m_panelTwips = clampPanelWidth(wanted);
+    if (int(std::lround(m_panelTwips / twipsPerPixel())) != px)
+        applyPanelWidth();
+}
+
+void frmMain::restorePanelWidth()
+{
+    const Row r = app().SettingsDB.first(QStringLiteral("SELECT leftwidth FROM defaults LIMIT 1"));
+    if (r.isEmpty()) {
+        setPanelWidthTwips(m_panelTwips);
+        return;
+    }
+    const QVariant v = r.value(0);
+    const double stored = IsEmptyValue(v) ? 0 : LeadingNumber(v);
+    setPanelWidthTwips(stored > MinPanelTwips ? stored : MinPanelTwips);
+}
+
+void frmMain::savePanelWidth()
+{
+    Db& db = app().SettingsDB;
+    const QVariant rowid = db.scalar(QStringLiteral("SELECT rowid FROM defaults LIMIT 1"));
+    if (!rowid.isValid())
+        db.exec(QStringLiteral("INSERT INTO defaults (leftwidth) VALUES (?)"), {m_panelTwips});
+    else
+        db.exec(QStringLiteral("UPDATE defaults SET leftwidth=? WHERE rowid=?"), {m_panelTwips, rowid});
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter->handle(1)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+            // The program is busy rebuilding: the splitter stays where it is.
+            if (app().SuppressEvents)
+                return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            TrapVoid(frmMainName, QStringLiteral("picSize_MouseUp()"), [this] { savePanelWidth(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_exiting || m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    bool cancel = false;
+    CheckExit(cancel);
+    if (cancel && !m_exiting) {
+        m_closing = false;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A check that failed lets the window close; the program ends without asking
+    // again, and the working rows stay for the next start.
+    if (!m_exiting)
+        exitProgram();
+    m_closing = false;
+}
+
+void frmMain::exitProgram()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) {
+            w->hide();
+            w->close();
+        }
+    // Reached from elsewhere than the exit check (a fatal database message): the
+    // check still asks about the work in hand; the program ends whatever it says.
+    if (!m_closing) {
+        m_closing = true;
+        bool ignored = false;
+        CheckExit(ignored);
+        m_closing = false;
+    }
+    hide();
+    CloseDatabases();
+    QCoreApplication::exit(0);
+}
+
+} // namespace plenara

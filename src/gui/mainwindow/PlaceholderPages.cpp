@@ -1,0 +1,195 @@
+#include "PlaceholderPages.h"
+#include "core/DesignTree.h"
+#include "core/AppState.h"
+#include "core/Numbers.h"
+#include "core/NodeStore.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace plenara {
+
+namespace {
+
+QString captionOf(const QString& form)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("frmSystem"), QStringLiteral("System")},
+        {QStringLiteral("frmTrunk"), QStringLiteral("Supply Trunk")},
+        {QStringLiteral("frmRunout"), QStringLiteral("Supply Runout")},
+        {QStringLiteral("frmreturntnk"), QStringLiteral("Return Trunk")},
+        {QStringLiteral("frmReturnRout"), QStringLiteral("Return Runout")},
+    };
+    return captions.value(form, form);
+}
+
+QString tagOf(const QString& form)
+{
+    static const QHash<QString, QString> tags = {
+        {QStringLiteral("frmSystem"), QStringLiteral("system")},
+        {QStringLiteral("frmTrunk"), QStringLiteral("trunk")},
+        {QStringLiteral("frmRunout"), QStringLiteral("runout")},
+        {QStringLiteral("frmreturntnk"), QStringLiteral("returntnk")},
+        {QStringLiteral("frmReturnRout"), QStringLiteral("ReturnRout")},
+    };
+    return tags.value(form);
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+JobNumberBox::JobNumberBox(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("txtcust10"));
+}
+
+void JobNumberBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (text().contains(QLatin1Char('\'')) || text().contains(QLatin1Char('"'))) {
+        clear();
+        // After the focus change has settled: take the focus back, then say why.
+        QMetaObject::invokeMethod(this, &JobNumberBox::refuseQuotes, Qt::QueuedConnection);
+    }
+}
+
+void JobNumberBox::refuseQuotes()
+{
+    setFocus(Qt::OtherFocusReason);
+    Message(QStringLiteral("Job Number cannot this symbol."), Icon::Exclamation);
+}
+
+CustInfoPage::CustInfoPage(QWidget* parent)
+    : EditorPage(QStringLiteral("frmCustInfo"), parent), m_job(new JobNumberBox(this)), m_date(QDate::currentDate())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading(QStringLiteral("Customer Information"), this));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Job#:"), m_job);
+    layout->addLayout(form);
+    layout->addStretch(1);
+}
+
+void CustInfoPage::LoadNode(QString& key)
+{
+    const Row r = app().JobDB.first(QStringLiteral("SELECT Date FROM custdata WHERE Job='working' LIMIT 1"));
+    if (!r.isEmpty() && r.value(0).toDate().isValid())
+        m_date = r.value(0).toDate();
+    if (app().tree)
+        if (TreeNode* n = app().tree->find(key))
+            app().tree->setSorted(n, true);
+}
+
+void CustInfoPage::SaveNode()
+{
+    Db& db = app().JobDB;
+    const QVariant rowid = db.scalar(QStringLiteral("SELECT rowid FROM custdata WHERE Job='working' LIMIT 1"));
+    const QString date = m_date.toString(Qt::ISODate);
+    if (!rowid.isValid())
+        db.exec(QStringLiteral("INSERT INTO custdata (Job, tempjob, Date) VALUES ('working', ?, ?)"), {m_job->text(), date});
+    else
+        db.exec(QStringLiteral("UPDATE custdata SET Job='working', tempjob=?, Date=? WHERE rowid=?"),
+                {m_job->text(), date, rowid});
+}
+
+NodeEditorPage::NodeEditorPage(const QString& formName, QWidget* parent)
+    : EditorPage(formName, parent), m_id(new QLineEdit(QStringLiteral("txtID"), this))
+{
+    m_id->setObjectName(QStringLiteral("txtID"));
+    m_id->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading(captionOf(formName), this));
+    layout->addStretch(1);
+}
+
+bool NodeEditorPage::isDuctEditor() const
+{
+    return formName() != QLatin1String("frmSystem");
+}
+
+QString NodeEditorPage::txtID() const
+{
+    return m_id->text();
+}
+
+void NodeEditorPage::LoadNode(QString& key)
+{
+    // The return trunk editor keeps what it shows while a remove is under way.
+    if (formName() == QLatin1String("frmreturntnk") && app().RemovingItem)
+        return;
+    TrapVoid(formName(), QStringLiteral("LoadNode()"), [&] {
+        {
+            FlagGuard loading(app().LoadingNode);
+            m_id->setText(key);
+            DesignTree* tree = app().tree;
+            TreeNode* node = tree ? tree->find(key) : nullptr;
+            if (node && formName() == QLatin1String("frmSystem"))
+                tree->setSorted(node, true);
+            else if (node && node->parent() && formName() != QLatin1String("frmreturntnk"))
+                tree->setSorted(node->parent(), true);
+        }
+        // The duct editors end their load by writing the row again.
+        if (isDuctEditor()) {
+            FlagGuard loaded(app().LoadingNode, false);
+            SaveNode();
+        }
+    });
+}
+
+void NodeEditorPage::SaveNode()
+{
+    const QString key = txtID();
+    if (key == QLatin1String("Text1") || key == QLatin1String("txtID") || app().RemovingItem)
+        return;
+    if (isDuctEditor() && app().LoadingNode)
+        return;
+    TrapVoid(formName(), QStringLiteral("SaveNode()"), [&] {
+        // A node that has left the tree is never written back.
+        TreeNode* node = app().tree ? app().tree->find(key) : nullptr;
+        if (!node)
+            return;
+        const int number = KeyNumber(key);
+        QVariant parent;
+        if (node->parent())
+            parent = KeyNumber(node->parent()->key());
+        const QString tag = node->tag().isEmpty() ? tagOf(formName()) : node->tag();
+        Db& db = app().JobDB;
+        const int changed = db.exec(
+            QStringLiteral("UPDATE nodes SET unsaved=0, Tag=?, Parent=? WHERE Job='working' AND Node=?"),
+            {tag, parent, number});
+        if (changed == 0)
+            db.exec(QStringLiteral("INSERT INTO nodes (Job, Node, Parent, Tag, unsaved) VALUES ('working', ?, ?, ?, 0)"),
+                    {number, parent, tag});
+    });
+}
+
+SetupPage::SetupPage(QWidget* parent) : EditorPage(QStringLiteral("frmSetup"), parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading(QStringLiteral("Setup"), this));
+    layout->addStretch(1);
+    TrapVoid(QStringLiteral("frmSetup"), QStringLiteral("Form_Load()"), [] {
+        Db& db = app().SettingsDB;
+        const Row company = db.first(QStringLiteral("SELECT Company FROM company LIMIT 1"));
+        if (!company.isEmpty())
+            app().CompanyName = company.value(0).toString();
+        const Row drag = db.first(QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"="
+                                                 "'tabletdrag' LIMIT 1"));
+        if (!drag.isEmpty() && !IsEmptyValue(drag.value(0)) && LeadingNumber(drag.value(0)) == 1)
+            app().TabletDrag = true;
+    });
+}
+
+} // namespace plenara

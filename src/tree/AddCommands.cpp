@@ -1,0 +1,93 @@
+#include "AddCommands.h"
+#include "core/DesignTree.h"
+#include "NodeSelection.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/NodeStore.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+
+namespace plenara {
+
+namespace {
+
+const QString modMain = QStringLiteral("modMain");
+
+// The first name of a kind's default-name list, the empty text when it has none.
+QString firstListName(const QString& table)
+{
+    Db& names = app().NamesDB;
+    if (!names.isOpen())
+        return {};
+    const Row r = names.first(QStringLiteral("SELECT Name FROM %1 ORDER BY roworder LIMIT 1").arg(quoteId(table)));
+    return r.isEmpty() ? QString() : r.value(0).toString();
+}
+
+QString nextKey()
+{
+    const std::optional<int> id = GetNextNodeID();
+    if (!id)
+        throw PlenaraError(err::NoNodeNumber, QStringLiteral("No node number is left for a new node"));
+    return QStringLiteral("n") + QString::number(*id);
+}
+
+// Adds a node with its look, writes its row and shows the stored name.
+TreeNode* addWithRow(DesignTree& t, TreeNode* parent, const QString& key, const QString& text, const QString& tag,
+                     const QString& image, const QColor& color)
+{
+    TreeNode* node = t.add(parent, key, text);
+    t.setImage(node, image);
+    t.setTag(node, tag);
+    t.setBold(node, true);
+    t.setColor(node, color);
+    if (!AddNodeToDB(node))
+        throw PlenaraError(err::Database, QStringLiteral("The row of node %1 was not written").arg(key));
+    t.setText(node, GetNodeName(key));
+    return node;
+}
+
+} // namespace
+
+void AddSystem()
+{
+    TrapVoid(modMain, QStringLiteral("AddSystem()"), [] {
+        if (!app().SuppressEvents &&
+            Ask(QStringLiteral("Do you want to add a new system?"), Buttons::YesNo, Icon::Question) == Answer::No)
+            return;
+        if (!app().tree)
+            throw PlenaraError(91, QStringLiteral("The design tree is not there"));
+        DesignTree& t = *app().tree;
+        TreeNode* root = t.find(QStringLiteral("n0"));
+        if (!root)
+            throw PlenaraError(35601, QStringLiteral("Element not found"), QStringLiteral("TreeView"));
+
+        // The system and its two trunks are added whole or not at all.
+        TreeNode* system = nullptr;
+        Transaction tx(app().JobDB);
+        try {
+            const QString key = nextKey();
+            QString text = firstListName(QStringLiteral("system"));
+            if (text.isEmpty())
+                text = QStringLiteral("System ") + key;
+            system = addWithRow(t, root, key, text, QStringLiteral("system"), QStringLiteral("system"), QColor(0, 192, 0));
+            t.setExpanded(root, true);
+            addWithRow(t, system, nextKey(), QStringLiteral("Return Trunk"), QStringLiteral("returntnk"),
+                       QStringLiteral("maintrunk"), QColor(0, 0, 255));
+            addWithRow(t, system, nextKey(), QStringLiteral("Supply Trunk"), QStringLiteral("trunk"),
+                       QStringLiteral("maintrunk"), QColor(255, 0, 0));
+            tx.commit();
+        } catch (...) {
+            if (system)
+                t.remove(system);
+            throw;
+        }
+        t.setExpanded(system, true);
+        if (!app().SuppressEvents && !app().LoadingNode) {
+            t.select(system);
+            NodeClick(system);
+        }
+        t.setExpanded(system, true);
+    });
+}
+
+} // namespace plenara

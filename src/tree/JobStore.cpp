@@ -1,0 +1,417 @@
+#include "JobStore.h"
+#include "AddCommands.h"
+#include "core/DesignTree.h"
+#include "NodeSelection.h"
+#include "TreeClipboard.h"
+#include "core/AppState.h"
+#include "core/Editor.h"
+#include "core/Errors.h"
+#include "core/ErrorLog.h"
+#include "core/Helpers.h"
+#include "core/NodeStore.h"
+#include "core/Prompter.h"
+#include "core/Schema.h"
+#include "core/Trap.h"
+
+namespace plenara {
+
+namespace {
+
+const QString modMain = QStringLiteral("modMain");
+const QString working = QStringLiteral("working");
+
+// The root, one system and its two default trunks.
+constexpr int FreshJobNodes = 4;
+
+// The six editors whose SaveNode the job store calls, in the order it compares them.
+const QStringList& nodeEditorForms()
+{
+    static const QStringList forms = {QStringLiteral("frmreturntnk"), QStringLiteral("frmCustInfo"),
+                                      QStringLiteral("frmTrunk"),     QStringLiteral("frmReturnRout"),
+                                      QStringLiteral("frmSystem"),    QStringLiteral("frmRunout")};
+    return forms;
+}
+
+DesignTree& tree()
+{
+    if (!app().tree)
+        throw PlenaraError(91, QStringLiteral("The design tree is not there"));
+    return *app().tree;
+}
+
+QString jobNumber()
+{
+    return app().editors ? app().editors->jobNumber() : QString();
+}
+
+void setJobNumber(const QString& job)
+{
+    if (app().editors)
+        app().editors->setJobNumber(job);
+}
+
+void focusJobNumber()
+{
+    if (app().editors)
+        app().editors->focusJobNumber();
+}
+
+void clearClipboard()
+{
+    ClearClipboard(); // the tablet drop's keys go with it
+}
+
+// The column of a job table that holds the job key ("Job" or "job").
+QString jobColumn(const QStringList& columns)
+{
+    for (const QString& c : columns)
+        if (c.compare(QLatin1String("Job"), Qt::CaseInsensitive) == 0)
+            return c;
+    return {};
+}
+
+void addFreshRoot(DesignTree& t)
+{
+    TreeNode* root = t.add(nullptr, QStringLiteral("n0"), QStringLiteral("2. Plenara"));
+    t.setImage(root, QStringLiteral("House"));
+    t.setTag(root, QStringLiteral("load"));
+    AddNodeToDB(root);
+}
+
+// The reason of a failure, for the message that reports it.
+QString failureText()
+{
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+} // namespace
+
+NodeLook LookForTag(const QString& tag)
+{
+    const QColor blue(0, 0, 255);
+    const QColor red(255, 0, 0);
+    static const QHash<QString, int> index = {
+        {QStringLiteral("load"), 0},      {QStringLiteral("system"), 1},    {QStringLiteral("block"), 0},
+        {QStringLiteral("cfm"), 0},       {QStringLiteral("runout"), 2},    {QStringLiteral("window"), 3},
+        {QStringLiteral("runoutftg"), 4}, {QStringLiteral("returntnk"), 5}, {QStringLiteral("ReturnRout"), 6},
+        {QStringLiteral("floor"), 7},     {QStringLiteral("trunk"), 8},     {QStringLiteral("zone"), 9},
+    };
+    switch (index.value(tag, -1)) {
+    case 0: return {QStringLiteral("House"), {}, false};
+    case 1: return {QStringLiteral("system"), blue, true};
+    case 2: return {QStringLiteral("branchrun"), red, false};
+    case 3: return {QStringLiteral("Window"), {}, false};
+    case 4: return {QStringLiteral("branchrun"), {}, false};
+    case 5: return {QStringLiteral("maintrunk"), blue, true};
+    case 6: return {QStringLiteral("branchrun"), blue, false};
+    case 7: return {QStringLiteral("floor"), {}, false};
+    case 8: return {QStringLiteral("maintrunk"), red, true};
+    case 9: return {QString(), red, true};
+    default: return {};
+    }
+}
+
+bool IsWorkingKey(const QString& job)
+{
+    return job.compare(working, Qt::CaseInsensitive) == 0;
+}
+
+void CopyJob(Db& db, const QString& source, const QString& target)
+{
+    for (const QString& table : JobTables()) {
+        // The column list comes from the database itself, so a table with more
+        // columns than this build knows is still copied whole.
+        const QStringList columns = db.columns(table);
+        const QString job = jobColumn(columns);
+        if (job.isEmpty())
+            throw PlenaraError(err::Database, QStringLiteral("Table %1 has no Job column").arg(table));
+        QStringList into, from;
+        for (const QString& c : columns) {
+            into << quoteId(c);
+            from << (c == job ? QStringLiteral("?") : quoteId(c));
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=?")
+                    .arg(quoteId(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')), quoteId(job)),
+                {target, source});
+    }
+}
+
+void CopyJob(const QString& source, const QString& target)
+{
+    CopyJob(app().JobDB, source, target);
+}
+
+void DeleteJobRows(Db& db, const QString& job)
+{
+    Transaction tx(db);
+    for (const QString& table : {QStringLiteral("custdata"), QStringLiteral("nodes"), QStringLiteral("IVDAreas"),
+                                 QStringLiteral("IVDSettings"), QStringLiteral("intloads")})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE Job=?").arg(quoteId(table)), {job});
+    tx.commit();
+}
+
+bool WorkingJobHasWork()
+{
+    Db& db = app().JobDB;
+    for (const QString& table : {QStringLiteral("custdata"), QStringLiteral("intloads"), QStringLiteral("IVDAreas"),
+                                 QStringLiteral("IVDSettings")})
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE Job='working' LIMIT 1").arg(quoteId(table))).isValid())
+            return true;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Job='working'")).toInt() > FreshJobNodes;
+}
+
+void MakeTree()
+{
+    TrapVoid(modMain, QStringLiteral("MakeTree()"), [] {
+        DesignTree& t = tree();
+        Db& db = app().JobDB;
+        const bool leftOpen = db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' LIMIT 1")).isValid();
+
+        t.clear();
+        clearClipboard();
+        // Sorted from the start, so that a resumed job lists its top nodes in the
+        // same order as a fresh one.
+        t.setTopSorted(true);
+        TreeNode* cust = t.add(nullptr, QStringLiteral("custinfo"), QStringLiteral("1. Customer Information"));
+        t.setImage(cust, QStringLiteral("custinfo"));
+        t.setTag(cust, QStringLiteral("custinfo"));
+        TreeNode* setup = t.add(nullptr, QStringLiteral("setup"), QStringLiteral("Setup"));
+        t.setImage(setup, QStringLiteral("setup"));
+        t.setTag(setup, QStringLiteral("setup"));
+
+        if (leftOpen) {
+            const Answer a = Ask(QStringLiteral("There appears to have been a job in progress when the program was last "
+                                                "quit. This could be because of a program error or computer crash. Would "
+                                                "you like to resume it?"),
+                                 Buttons::YesNo, Icon::Question);
+            if (a != Answer::No) {
+                LoadJob(working);
+                return;
+            }
+            DeleteJobRows(db, working);
+        }
+        addFreshRoot(t);
+        AddSystem();
+        if (TreeNode* root = t.find(QStringLiteral("n0")))
+            t.setExpanded(root, true);
+    });
+}
+
+bool LoadJob(const QString& job)
+{
+    return Trap(modMain, QStringLiteral("LoadJob()"), false, [&] {
+        DesignTree& t = tree();
+        Db& db = app().JobDB;
+        const bool resume = IsWorkingKey(job);
+
+        if (!resume) {
+            // Look before touching anything: a job that is not there leaves the open
+            // job as it is.
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid()) {
+                Message(QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), Icon::Exclamation);
+                return false;
+            }
+            Transaction tx(db);
+            DeleteJobRows(db, working);
+            CopyJob(db, job, working);
+            tx.commit();
+        }
+        setJobNumber(job);
+
+        const auto rows = db.rows(QStringLiteral("SELECT Node, Parent, Name, nameprefix, Tag, Expanded FROM nodes "
+                                                 "WHERE Job='working' ORDER BY Node, Parent"));
+        bool rebuilt = false;
+        if (rows.empty()) {
+            Message(QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), Icon::Exclamation);
+        } else {
+            clearClipboard();
+            // Everything but the two fixed nodes goes: the old root whatever the
+            // tree holds, and any other top-level node of the previous job.
+            for (TreeNode* top : std::vector<TreeNode*>(t.topLevel()))
+                if (top->key() != QLatin1String("custinfo") && top->key() != QLatin1String("setup"))
+                    t.remove(top);
+
+            for (const Row& r : rows) {
+                const QString key = QStringLiteral("n") + r.value(0).toString();
+                const QVariant parent = r.value(1);
+                QString prefix = r.value(3).toString() + QLatin1Char(' ');
+                prefix = BlankIfEqual(prefix, QStringLiteral(" "));
+                const QString name = r.value(2).toString();
+                const QString tag = r.value(4).toString();
+                try {
+                    TreeNode* node = nullptr;
+                    if (parent.isNull() || parent.toString().isEmpty()) {
+                        node = t.add(nullptr, key, name);
+                    } else {
+                        TreeNode* p = t.find(QStringLiteral("n") + parent.toString());
+                        if (!p)
+                            throw PlenaraError(err::MalformedJob,
+                                               QStringLiteral("Invalid node - possible malformed job.\r\nNode ") + key +
+                                                   QStringLiteral(" - ") + prefix + name + QStringLiteral(" has no parent."),
+                                               modMain);
+                        node = t.add(p, key, prefix + name);
+                    }
+                    const NodeLook look = LookForTag(tag);
+                    if (!look.image.isEmpty())
+                        t.setImage(node, look.image);
+                    if (look.color.isValid())
+                        t.setColor(node, look.color);
+                    if (look.bold)
+                        t.setBold(node, true);
+                    t.setTag(node, tag);
+                    t.setExpanded(node, r.value(5).toInt() == 1);
+                } catch (...) {
+                    if (app().DebugMode)
+                        throw;
+                    LogException(modMain, QStringLiteral("LoadJob()"));
+                }
+            }
+
+            {
+                FlagGuard suppress(app().SuppressEvents);
+                if (TreeNode* cust = t.find(QStringLiteral("custinfo")))
+                    NodeClick(cust);
+            }
+            if (TreeNode* root = t.find(QStringLiteral("n0")))
+                t.setExpanded(root, true);
+            rebuilt = true;
+        }
+
+        if (resume) {
+            const Row c = db.first(QStringLiteral("SELECT tempjob FROM custdata WHERE Job='working' LIMIT 1"));
+            if (!c.isEmpty()) {
+                const QString typed = c.value(0).toString();
+                setJobNumber(typed);
+                app().CalorinTempJob = typed;
+            }
+        }
+        return rebuilt;
+    });
+}
+
+bool SaveJob()
+{
+    return Trap(modMain, QStringLiteral("SaveJob()"), false, [] {
+        QString target = jobNumber();
+        if (target.trimmed().isEmpty()) {
+            Message(QStringLiteral("You must enter a job number before saving!"), Icon::Exclamation);
+            focusJobNumber();
+            return false;
+        }
+        // Any letter case of 'working' names the open job's own rows.
+        if (IsWorkingKey(target.trimmed())) {
+            Message(QStringLiteral("You cannot use the job number 'working'. It is reserved in the program."),
+                    Icon::Exclamation);
+            focusJobNumber();
+            return false;
+        }
+
+        if (EditorHost* host = app().editors)
+            if (Editor* active = host->activeEditor())
+                if (nodeEditorForms().contains(active->formName()))
+                    active->SaveNode();
+
+        target = jobNumber();
+        Db& db = app().JobDB;
+        if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
+            if (Ask(QStringLiteral("Job ") + target + QStringLiteral(" already exists. Do you want to overwrite it?"),
+                    Buttons::YesNo, Icon::Question) == Answer::No)
+                return false;
+        }
+
+        // The saved job is replaced whole or not at all.
+        try {
+            Transaction tx(db);
+            DeleteJobRows(db, target);
+            CopyJob(db, working, target);
+            tx.commit();
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            const QString reason = failureText();
+            LogException(modMain, QStringLiteral("SaveJob()"));
+            Message(QStringLiteral("Job ") + target + QStringLiteral(" was not saved.\r\n\r\n") + reason,
+                    Icon::Exclamation);
+            return false;
+        }
+        Message(QStringLiteral("Saved job ") + target + QStringLiteral(" successfully!"), Icon::Information);
+        return true;
+    });
+}
+
+void NewJob()
+{
+    if (Ask(QStringLiteral("Are you sure you want to clear this job and start a new job?"), Buttons::YesNo,
+            Icon::Question) != Answer::Yes)
+        return;
+    WaitCursor wait;
+    DeleteJobRows(app().JobDB, working);
+    FlagGuard suppress(app().SuppressEvents);
+    MakeTree();
+    if (app().editors)
+        app().editors->reloadEditors();
+    DesignTree& t = tree();
+    if (TreeNode* cust = t.find(QStringLiteral("custinfo"))) {
+        t.select(cust);
+        NodeClick(cust);
+    }
+}
+
+void CheckExit(bool& cancel)
+{
+    TrapVoid(modMain, QStringLiteral("CheckExit()"), [&] {
+        Db& db = app().JobDB;
+        // A fresh job that nobody touched ends without a question; anything more asks.
+        if (!WorkingJobHasWork()) {
+            DeleteJobRows(db, working);
+            AppExit();
+            return;
+        }
+        switch (Ask(QStringLiteral("Would you like to save the current job?"), Buttons::YesNoCancel, Icon::Question)) {
+        case Answer::Yes:
+            if (jobNumber().isEmpty()) {
+                Message(QStringLiteral("You must enter a job number before saving!"), Icon::Exclamation);
+                focusJobNumber();
+                cancel = true;
+            } else if (SaveJob()) {
+                DeleteJobRows(db, working);
+                AppExit();
+            } else {
+                cancel = true;
+            }
+            break;
+        case Answer::No:
+            DeleteJobRows(db, working);
+            AppExit();
+            break;
+        default:
+            cancel = true;
+            break;
+        }
+    });
+}
+
+void SaveActiveEditor()
+{
+    if (app().SuppressEvents || !app().editors)
+        return;
+    Editor* active = app().editors->activeEditor();
+    if (!active || !nodeEditorForms().contains(active->formName()))
+        return;
+    if (active->formName() == QLatin1String("frmCustInfo")) {
+        active->SaveNode();
+        return;
+    }
+    if (NodeExists(active->txtID()))
+        active->SaveNode();
+}
+
+} // namespace plenara

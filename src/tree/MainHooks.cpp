@@ -1,0 +1,96 @@
+#include "MainHooks.h"
+#include "AddCommands.h"
+#include "core/DesignTree.h"
+#include "JobStore.h"
+#include "NodeSelection.h"
+#include "core/AppState.h"
+#include "core/Editor.h"
+#include "core/Helpers.h"
+#include "core/OpenDb.h"
+
+namespace plenara {
+
+namespace {
+DialogHooks& noDialogs()
+{
+    static DialogHooks none;
+    return none;
+}
+DialogHooks* g_dialogs = nullptr;
+
+// Pages that show no tree node of the job and so can never go stale.
+bool showsNoNode(const Editor* e)
+{
+    const QString form = e->formName();
+    if (form == QLatin1String("frmCustInfo") || form == QLatin1String("frmSetup") || form == QLatin1String("frmCompare"))
+        return true;
+    const QString key = e->txtID();
+    return key.isEmpty() || key == QLatin1String("txtID") || key == QLatin1String("Text1");
+}
+} // namespace
+
+MainHooks DefaultMainHooks()
+{
+    MainHooks h;
+    h.NodeClick = [](TreeNode* node) { NodeClick(node); };
+    h.AddSystem = [] { AddSystem(); };
+    h.NewJob = [] { NewJob(); };
+    h.SaveJob = [] { return SaveJob(); };
+    h.CheckExit = [](bool& cancel) { CheckExit(cancel); };
+    h.DBCompact = [] { return DBCompact(); };
+    h.ExpandSubNodes = [] { ExpandSubNodes(); };
+    h.CollapseSubNodes = [] { CollapseSubNodes(); };
+    return h;
+}
+
+MainHooks& mainHooks()
+{
+    static MainHooks hooks = DefaultMainHooks();
+    return hooks;
+}
+
+DialogHooks* dialogHooks()
+{
+    return g_dialogs ? g_dialogs : &noDialogs();
+}
+
+void setDialogHooks(DialogHooks* hooks)
+{
+    g_dialogs = hooks;
+}
+
+void OpenNode(TreeNode* node)
+{
+    if (mainHooks().NodeClick)
+        mainHooks().NodeClick(node);
+}
+
+bool HasPage(const QString& tag)
+{
+    static const QStringList tags = {
+        QStringLiteral("custinfo"), QStringLiteral("system"),     QStringLiteral("trunk"), QStringLiteral("runout"),
+        QStringLiteral("returntnk"), QStringLiteral("ReturnRout"), QStringLiteral("block"), QStringLiteral("cfm"),
+        QStringLiteral("summary"),  QStringLiteral("load"),       QStringLiteral("setup")};
+    return tags.contains(tag); // exact: tags are compared with their letter case
+}
+
+void ReplaceStalePage(TreeNode* preferred)
+{
+    EditorHost* host = app().editors;
+    if (!host)
+        return;
+    Editor* page = host->activeEditor();
+    if (!page || showsNoNode(page) || NodeExists(page->txtID()))
+        return;
+    if (preferred && NodeExists(preferred->key()) && HasPage(preferred->tag())) {
+        FlagGuard g(app().SuppressEvents);
+        OpenNode(preferred);
+        page = host->activeEditor();
+        if (!page || showsNoNode(page) || NodeExists(page->txtID()))
+            return;
+    }
+    if (Editor* info = host->editor(QStringLiteral("frmCompare")))
+        host->showEditor(info);
+}
+
+} // namespace plenara

@@ -1,0 +1,148 @@
+#include "NodeSelection.h"
+#include "core/DesignTree.h"
+#include "JobStore.h"
+#include "core/AppState.h"
+#include "core/Editor.h"
+#include "core/Helpers.h"
+#include "core/Trap.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace plenara {
+
+namespace {
+
+bool haveGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The node number of a row key; false for the fixed top nodes, which have no row.
+bool rowNumber(const QString& key, int& number)
+{
+    bool ok = false;
+    number = key.mid(1).toInt(&ok);
+    return ok && key.startsWith(QLatin1Char('n'));
+}
+
+void setChildrenExpanded(bool expanded)
+{
+    DesignTree* tree = app().tree;
+    if (!tree)
+        return;
+    TrapVoid(QStringLiteral("frmMain"), expanded ? QStringLiteral("ExpandSubNodes()") : QStringLiteral("CollapseSubNodes()"),
+             [&] {
+                 TreeNode* s = tree->selected();
+                 if (!s || s->childCount() == 0)
+                     return;
+                 for (TreeNode* c : std::vector<TreeNode*>(s->children()))
+                     tree->setExpanded(c, expanded, true);
+                 tree->setExpanded(s, expanded, true);
+             });
+}
+
+} // namespace
+
+WaitCursor::WaitCursor()
+{
+    if (haveGui())
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursor::~WaitCursor()
+{
+    if (haveGui())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+QString EditorForTag(const QString& tag)
+{
+    static const QHash<QString, QString> forms = {
+        {QStringLiteral("custinfo"), QStringLiteral("frmCustInfo")},
+        {QStringLiteral("system"), QStringLiteral("frmSystem")},
+        {QStringLiteral("trunk"), QStringLiteral("frmTrunk")},
+        {QStringLiteral("runout"), QStringLiteral("frmRunout")},
+        {QStringLiteral("returntnk"), QStringLiteral("frmreturntnk")},
+        {QStringLiteral("ReturnRout"), QStringLiteral("frmReturnRout")},
+        {QStringLiteral("block"), QStringLiteral("frmCompare")},
+        {QStringLiteral("cfm"), QStringLiteral("frmCompare")},
+        {QStringLiteral("summary"), QStringLiteral("frmCompare")},
+        {QStringLiteral("load"), QStringLiteral("frmCompare")},
+        {QStringLiteral("setup"), QStringLiteral("frmSetup")},
+    };
+    return forms.value(tag);
+}
+
+void NodeClick(TreeNode* node)
+{
+    WaitCursor wait;
+    SaveActiveEditor();
+    if (!node || !NodeExists(node->key()))
+        return;
+    EditorHost* host = app().editors;
+    if (!host)
+        return;
+    FlagGuard loading(app().LoadingNode);
+
+    const QString tag = node->tag();
+    const QString form = EditorForTag(tag);
+    if (form.isEmpty())
+        return; // no editor of its own: the one on screen stays
+    Editor* editor = host->editor(form);
+    if (!editor)
+        return;
+    if (form == QLatin1String("frmCompare") || form == QLatin1String("frmSetup")) {
+        ShowForm(editor);
+        return;
+    }
+    QString key = node->key();
+    editor->LoadNode(key);
+    if (form != QLatin1String("frmCustInfo"))
+        editor->PopNames();
+    ShowForm(editor);
+    if (tag == QLatin1String("runout") || tag == QLatin1String("returntnk") || tag == QLatin1String("ReturnRout"))
+        editor->RefreshLayout();
+}
+
+void ShowForm(Editor* editor)
+{
+    if (!editor || !app().editors)
+        return;
+    app().editors->showEditor(editor);
+}
+
+void TreeNodeExpanded(TreeNode* node, bool expanded)
+{
+    if (!node)
+        return;
+    TrapVoid(QStringLiteral("frmMain"), expanded ? QStringLiteral("trvMain_Expand()") : QStringLiteral("trvMain_Collapse()"),
+             [&] {
+                 // Top-level nodes stay open; the row still records the collapse.
+                 if (!expanded && !node->parent() && app().tree)
+                     app().tree->setExpanded(node, true);
+                 int number = 0;
+                 if (!rowNumber(node->key(), number) || !app().JobDB.isOpen())
+                     return;
+                 app().JobDB.exec(QStringLiteral("UPDATE nodes SET Expanded=? WHERE Job='working' AND Node=?"),
+                                  {expanded ? 1 : 0, number});
+             });
+}
+
+void ConnectExpandWrites(DesignTree* tree)
+{
+    QObject::connect(tree, &DesignTree::expandedByUser, tree,
+                     [](TreeNode* node, bool expanded) { TreeNodeExpanded(node, expanded); });
+}
+
+void ExpandSubNodes()
+{
+    setChildrenExpanded(true);
+}
+
+void CollapseSubNodes()
+{
+    setChildrenExpanded(false);
+}
+
+} // namespace plenara

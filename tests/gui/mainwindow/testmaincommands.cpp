@@ -1,0 +1,149 @@
+// The commands on the real main window: the tools are on it, a whole drag with the
+// mouse on its tree moves a runout, and Ctrl+S typed in an editor page saves. Also
+// AddSystem as the items bar runs it. Faults guarded: commands that work in the
+// core but are not reachable from the window.
+#include "support/TreeFixture.h"
+#include "tree/AddCommands.h"
+#include "gui/mainwindow/CommandBars.h"
+#include "core/DesignTree.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
+#include "tree/Dispatcher.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "tree/ItemCommands.h"
+#include "tree/MainHooks.h"
+#include "gui/mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+struct Window {
+    DataRoot root;
+    std::unique_ptr<frmMain> w;
+    Window()
+    {
+        root.openAll();
+        mainHooks() = DefaultMainHooks();
+        w = std::make_unique<frmMain>();
+        w->load();
+        w->show();
+        w->activateWindow();
+    }
+    ~Window() { mainHooks() = DefaultMainHooks(); }
+    DesignTree& tree() { return *w->tree(); }
+    TreeNode* node(const QString& key) { return tree().find(key); }
+    QWidget* vp() { return w->treeView()->viewport(); }
+    QPoint at(const QString& key)
+    {
+        return w->treeView()->visualRect(w->treeModel()->indexOf(node(key))).center();
+    }
+    void move(const QPoint& pos)
+    {
+        QMouseEvent e(QEvent::MouseMove, pos, vp()->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp(), &e);
+    }
+};
+} // namespace
+
+class TestMainCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void addSystem();
+    void addSystemNo();
+    void toolsOnWindow();
+    void dragRunoutToOtherTrunk();
+    void ctrlSInEditorPageSaves();
+};
+
+void TestMainCommands::addSystem()
+{
+    Window m;
+    // A fresh job: root n0, system n1 with return trunk n2 and supply trunk n3.
+    QCOMPARE(m.node("n1")->tag(), QString("system"));
+    m.root.prompter.answers = {Answer::Yes};
+    m.tree().select(m.node("n3"));
+    ActiveBar1_ToolClick("ItemSystem");
+    QCOMPARE(m.root.prompter.texts(), QStringList{"Do you want to add a new system?"});
+    TreeNode* system = m.node("n4");
+    QVERIFY(system);
+    QCOMPARE(system->parent(), m.node("n0"));
+    QStringList kids;
+    for (TreeNode* c : system->children())
+        kids << c->key() + ":" + c->tag();
+    QCOMPARE(kids, QStringList({"n5:returntnk", "n6:trunk"})); // the return trunk first
+    QVERIFY(!m.node("n0")->sorted());
+    QCOMPARE(RowsMismatch(m.tree()), QString());
+}
+
+void TestMainCommands::addSystemNo()
+{
+    Window m;
+    const int before = m.tree().count();
+    ActiveBar1_ToolClick("ItemSystem"); // the scripted box answers No
+    QCOMPARE(m.tree().count(), before);
+    QCOMPARE(RowsMismatch(m.tree()), QString());
+}
+
+void TestMainCommands::toolsOnWindow()
+{
+    Window m;
+    auto* bars = m.w->findChild<CommandBars*>();
+    QVERIFY(bars);
+    QVERIFY(bars->bar("mnuMain")->isVisible());
+    QVERIFY(bars->bar("mnuItems")->isVisible());
+    QCOMPARE(m.w->findChildren<QAction*>("mnuFileSave").size(), 1);
+    QCOMPARE(bars->action("mnuFileSave")->shortcut(), QKeySequence("Ctrl+S"));
+}
+
+void TestMainCommands::dragRunoutToOtherTrunk()
+{
+    Window m;
+    m.tree().select(m.node("n3"));
+    AddTrunk(); // n4 under the supply trunk
+    m.tree().select(m.node("n3"));
+    AddRunout(); // n5 under the supply trunk
+    QCOMPARE(m.node("n5")->parent(), m.node("n3"));
+    m.w->treeView()->expandAll();
+    QCoreApplication::processEvents();
+
+    const QPoint from = m.at("n5");
+    const QPoint to = m.at("n4");
+    QTest::mousePress(m.vp(), Qt::LeftButton, {}, from);
+    QCOMPARE(m.tree().selected(), m.node("n5"));
+    m.move(from + QPoint(0, 6));
+    m.move(from + QPoint(0, 14));
+    m.move(to);
+    QTest::mouseRelease(m.vp(), Qt::LeftButton, {}, to);
+
+    QVERIFY(!m.node("n5"));
+    TreeNode* trunk = m.node("n4");
+    QCOMPARE(trunk->childCount(), 1);
+    QCOMPARE(trunk->children()[0]->tag(), QString("runout"));
+    QCOMPARE(m.tree().selected(), trunk);
+    QCOMPARE(m.w->editors()->activeEditor()->txtID(), QString("n4"));
+    QCOMPARE(RowsMismatch(m.tree()), QString());
+}
+
+void TestMainCommands::ctrlSInEditorPageSaves()
+{
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    // The customer page is on screen; type into one of its boxes, then Ctrl+S.
+    QWidget* page = m.w->editorArea()->currentWidget();
+    auto* box = page->findChild<QLineEdit*>();
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keySequence(box, QKeySequence("Ctrl+S"));
+    // SaveJob ran: without a job number it refuses with its message.
+    QCOMPARE(m.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "testmaincommands.moc"

@@ -1,0 +1,550 @@
+// The main window as the user meets it: the first start, a resumed job's tree, the
+// panel that must never push the editor out of the window, the close that must not
+// lose work, and the pages that stand in for the editors until they land.
+#include "support/JobFixtures.h"
+#include "support/TestSupport.h"
+#include "core/Startup.h"
+#include "gui/mainwindow/About.h"
+#include "tree/AddCommands.h"
+#include "gui/mainwindow/ComparePage.h"
+#include "core/DesignTree.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "tree/JobStore.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "tree/NodeSelection.h"
+#include "gui/mainwindow/PlaceholderPages.h"
+#include "gui/mainwindow/Splash.h"
+#include "gui/mainwindow/StartupFlow.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QAbstractItemModelTester>
+#include <QtTest>
+#include <cmath>
+
+using namespace plenara;
+using namespace plenara::test;
+
+Q_DECLARE_METATYPE(plenara::Answer)
+
+namespace {
+
+// Records the names of the windows shown, in order.
+class ShowRecorder : public QObject {
+public:
+    QStringList shown;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+            shown << o->objectName();
+        return false;
+    }
+};
+
+QStringList topTexts(const DesignTree& t)
+{
+    QStringList out;
+    for (TreeNode* n : t.topLevel())
+        out << n->text();
+    return out;
+}
+
+QString currentPage(const frmMain& w)
+{
+    return w.editorArea()->currentWidget()->objectName();
+}
+
+void setLeftWidth(const QVariant& v)
+{
+    app().SettingsDB.exec("DELETE FROM defaults");
+    app().SettingsDB.exec("INSERT INTO defaults (leftwidth) VALUES (?)", {v});
+}
+
+QVariant storedLeftWidth()
+{
+    return app().SettingsDB.scalar("SELECT leftwidth FROM defaults LIMIT 1");
+}
+
+// Drags the splitter's handle by dx pixels with the left button.
+void dragSplitter(frmMain& w, int dx)
+{
+    QSplitterHandle* h = w.splitter()->handle(1);
+    auto send = [h](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(local), QPointF(h->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(h, &e);
+    };
+    send(QEvent::MouseButtonPress, {1, 5}, Qt::LeftButton);
+    if (dx)
+        send(QEvent::MouseMove, {1 + dx, 5}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {1 + dx, 5}, Qt::NoButton);
+}
+
+int workingRows(const QString& path, const QString& job = "working")
+{
+    Db check("check");
+    check.open(path, true);
+    return check.scalar("SELECT count(*) FROM nodes WHERE Job=?", {job}).toInt();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    // The per-user settings of the hand-over live in a folder of the test's own.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void firstStart();
+    void loadSequence();
+    void resumedTreeShowsTheLook();
+    void treeIcons();
+    void modelFollowsTheTree();
+    void panelWidthRestore_data();
+    void panelWidthRestore();
+    void splitterDrag();
+    void handOver_data();
+    void handOver();
+    void closeWindow_data();
+    void closeWindow();
+    void fatalExitStillAsks();
+    void keyboardOpensNothing();
+    void placeholderPagesKeepTheContract();
+    void jobNumberBoxRefusesQuotes();
+    void informationPage();
+    void aboutBox();
+};
+
+void TestMainWindow::firstStart()
+{
+    DataRoot root;
+    ShowRecorder rec;
+    qApp->installEventFilter(&rec);
+    QPointer<frmMain> w = StartupContinuation({});
+    qApp->removeEventFilter(&rec);
+    QVERIFY(w);
+    QCOMPARE(rec.shown.value(0), QString("frmSplash"));
+    QVERIFY(rec.shown.contains("frmMain"));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frmSplash")
+            QVERIFY(!top->isVisible());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QString(" Plenara - ACCA Manual-D Duct Design"));
+    QVERIFY(root.prompter.shown.isEmpty());
+
+    DesignTree& t = *w->tree();
+    QCOMPARE(topTexts(t), QStringList({"1. Customer Information", "2. Plenara", "Setup"}));
+    TreeNode* system = t.find("n0")->firstChild();
+    QCOMPARE(t.find("n0")->childCount(), 1);
+    QCOMPARE(system->childCount(), 2);
+    QVERIFY(system->children()[0]->text().startsWith("Return Trunk"));
+    QVERIFY(system->children()[1]->text().startsWith("Supply Trunk"));
+    QCOMPARE(t.selected()->key(), QString("custinfo"));
+    QCOMPARE(w->treeView()->currentIndex(), w->treeModel()->indexOf(t.find("custinfo")));
+    QVERIFY(w->treeView()->isExpanded(w->treeModel()->indexOf(t.find("n0"))));
+    QCOMPARE(currentPage(*w), QString("frmCustInfo"));
+    QVERIFY(!app().SuppressEvents);
+    delete w;
+}
+
+void TestMainWindow::loadSequence()
+{
+    DataRoot root;
+    root.openAll();
+    app().SettingsDB.exec("INSERT INTO company (Company) VALUES ('Acme Heating')");
+    app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'TabletDrag', '1')");
+    frmSplash splash;
+    splash.show();
+    frmMain w;
+    w.load(&splash);
+    QCOMPARE(splash.pb()->maximum(), 12);
+    QCOMPARE(splash.pb()->value(), 11);
+    QVERIFY(!splash.isVisible());
+    QCOMPARE(splash.productName(), QString("Plenara"));
+    QCOMPARE(splash.versionText(), QString("Version 17.1.0"));
+    for (const char* f : {"frmreturntnk", "frmCompare", "frmCustInfo", "frmRunout", "frmSetup", "frmReturnRout"})
+        QVERIFY2(w.editors()->loadedPage(f), f);
+    QVERIFY(!w.editors()->loadedPage("frmTrunk"));
+    QVERIFY(!w.editors()->loadedPage("frmSystem"));
+    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+    QVERIFY(app().TabletDrag);
+}
+
+void TestMainWindow::resumedTreeShowsTheLook()
+{
+    DataRoot root;
+    root.openAll();
+    writeJob("working");
+    root.prompter.answers = {Answer::Yes};
+    frmMain w;
+    w.load();
+    QCOMPARE(root.prompter.shown.size(), 1);
+    DesignTreeModel* m = w.treeModel();
+    DesignTreeView* v = w.treeView();
+    const QModelIndex trunk = m->indexOf(w.tree()->find("n4"));
+    QCOMPARE(trunk.data().toString(), QString("Supply Trunk ST- 01"));
+    QVERIFY(!trunk.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(trunk.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    QVERIFY(trunk.data(Qt::FontRole).value<QFont>().bold());
+    const QModelIndex runout = m->indexOf(w.tree()->find("n5"));
+    QVERIFY(!runout.data(Qt::FontRole).isValid());
+    QVERIFY(v->isExpanded(trunk));
+    QVERIFY(!v->isExpanded(m->indexOf(w.tree()->find("n2"))));
+    QVERIFY(v->isExpanded(m->indexOf(w.tree()->find("n0"))));
+    QCOMPARE(w.editors()->jobNumber(), QString("J-100"));
+
+    // The user's collapse in the view reaches the row.
+    v->collapse(trunk);
+    QCOMPARE(app().JobDB.scalar("SELECT Expanded FROM nodes WHERE Job='working' AND Node=4").toInt(), 0);
+    v->collapse(m->indexOf(w.tree()->find("n0")));
+    QVERIFY(v->isExpanded(m->indexOf(w.tree()->find("n0"))));
+}
+
+void TestMainWindow::treeIcons()
+{
+    const QStringList keys = DesignTreeModel::imageKeys();
+    QCOMPARE(keys.size(), 16);
+    for (const QString& k : keys) {
+        const QIcon icon = DesignTreeModel::iconFor(k);
+        QVERIFY2(!icon.isNull(), qPrintable(k));
+        QCOMPARE(icon.availableSizes().value(0), QSize(16, 16));
+    }
+    // "floor" and "Floor" are different pictures.
+    QVERIFY(DesignTreeModel::iconFor("floor").pixmap(16).toImage() !=
+            DesignTreeModel::iconFor("Floor").pixmap(16).toImage());
+    QVERIFY(DesignTreeModel::iconFor("").isNull());
+    QVERIFY(DesignTreeModel::iconFor("house").isNull());
+}
+
+// The view must never see a row that the tree no longer holds: inserts, removals,
+// sorting and rebuilds all pass through the model's change notifications.
+void TestMainWindow::modelFollowsTheTree()
+{
+    DataRoot root;
+    root.openAll();
+    writeJob("working");
+    root.prompter.answers = {Answer::Yes};
+    frmMain w;
+    QAbstractItemModelTester tester(w.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    w.show();
+    w.load();
+    DesignTree& t = *w.tree();
+    TreeNode* trunk = t.find("n4");
+    for (const char* name : {"Zeta", "Alpha", "Mid"})
+        t.add(trunk, QString("x") + name, name);
+    t.setSorted(trunk, true);
+    QCOMPARE(w.treeModel()->index(0, 0, w.treeModel()->indexOf(trunk)).data().toString(), QString("Alpha"));
+    t.add(trunk, "xBeta", "Beta");
+    QCOMPARE(w.treeModel()->index(1, 0, w.treeModel()->indexOf(trunk)).data().toString(), QString("Beta"));
+    t.remove(t.find("n2"));
+    QVERIFY(!w.treeModel()->indexOf(t.find("n1")).data().toString().isEmpty());
+    QCOMPARE(w.treeModel()->rowCount(w.treeModel()->indexOf(t.find("n1"))), 2);
+    writeJob("9");
+    QVERIFY(LoadJob("9"));
+    QCOMPARE(w.treeModel()->rowCount(), 3);
+    QCOMPARE(w.treeModel()->node(w.treeModel()->indexOf(t.find("n5"))), t.find("n5"));
+}
+
+void TestMainWindow::panelWidthRestore_data()
+{
+    QTest::addColumn<bool>("row");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("no row") << false << QVariant() << 3585.0;
+    QTest::newRow("120") << true << QVariant(120) << 500.0;
+    QTest::newRow("500") << true << QVariant(500) << 500.0;
+    QTest::newRow("Null") << true << QVariant() << 500.0;
+    QTest::newRow("501") << true << QVariant(501) << 501.0;
+    QTest::newRow("4000") << true << QVariant(4000.5) << 4000.5;
+    // Wider than the window less the splitter and a usable editor area: 11880 - 30 - 3000 twips.
+    QTest::newRow("too wide") << true << QVariant(50000) << 8850.0;
+}
+
+void TestMainWindow::panelWidthRestore()
+{
+    QFETCH(bool, row);
+    QFETCH(QVariant, stored);
+    QFETCH(double, expected);
+    DataRoot root;
+    root.openAll();
+    if (row)
+        setLeftWidth(stored);
+    frmMain w;
+    QCOMPARE(w.width() * w.twipsPerPixel(), 11880.0);
+    w.load();
+    QCOMPARE(w.panelWidthTwips(), expected);
+    QCOMPARE(w.splitter()->sizes().value(0), int(std::lround(expected / w.twipsPerPixel())));
+    // Loading writes nothing.
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM defaults").toInt(), row ? 1 : 0);
+}
+
+void TestMainWindow::splitterDrag()
+{
+    DataRoot root;
+    root.openAll();
+    setLeftWidth(3000);
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.load();
+    const double tpp = w.twipsPerPixel();
+
+    // Released without moving: the width is written all the same.
+    app().SettingsDB.exec("DELETE FROM defaults");
+    dragSplitter(w, 0);
+    QCOMPARE(storedLeftWidth().toDouble(), 3000.0);
+
+    const int before = w.splitter()->sizes().value(0);
+    QCOMPARE(before, 200);
+    dragSplitter(w, 40);
+    QVERIFY(qAbs(w.splitter()->sizes().value(0) - (before + 40)) <= 1);
+    QCOMPARE(w.panelWidthTwips(), w.splitter()->sizes().value(0) * tpp);
+    QCOMPARE(storedLeftWidth().toDouble(), w.panelWidthTwips());
+
+    // Far right: the editor area keeps its usable width.
+    dragSplitter(w, 2000);
+    QVERIFY(w.panelWidthTwips() <= w.width() * tpp - frmMain::MinEditorTwips);
+    QVERIFY(w.editorArea()->width() * tpp >= frmMain::MinEditorTwips);
+    QCOMPARE(storedLeftWidth().toDouble(), w.panelWidthTwips());
+
+    // Far left: exactly 500.
+    dragSplitter(w, -2000);
+    QCOMPARE(w.panelWidthTwips(), 500.0);
+    QCOMPARE(storedLeftWidth().toDouble(), 500.0);
+
+    // While the program rebuilds, the splitter does not move.
+    {
+        FlagGuard g(app().SuppressEvents);
+        dragSplitter(w, 100);
+    }
+    QCOMPARE(w.panelWidthTwips(), 500.0);
+}
+
+void TestMainWindow::handOver_data()
+{
+    QTest::addColumn<bool>("noShow");
+    QTest::addColumn<bool>("dialogFirst");
+    QTest::newRow("setting missing or False") << false << true;
+    QTest::newRow("setting True") << true << false;
+}
+
+void TestMainWindow::handOver()
+{
+    QFETCH(bool, noShow);
+    QFETCH(bool, dialogFirst);
+    DataRoot root;
+    WriteNoShowDatabaseDialog(noShow);
+    std::function<void()> continuation;
+    SetImportDialogHook([&](std::function<void()> c) { continuation = std::move(c); });
+    HandOver({});
+    QCOMPARE(bool(continuation), dialogFirst);
+    QCOMPARE(RunningMainWindow() != nullptr, !dialogFirst);
+    if (continuation) {
+        // Nothing of the start-up ran while the dialog was open.
+        QVERIFY(!app().JobDB.isOpen());
+        continuation();
+    }
+    QPointer<frmMain> w = RunningMainWindow();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->tree()->selected()->key(), QString("custinfo"));
+    SetImportDialogHook({});
+    delete w;
+}
+
+void TestMainWindow::closeWindow_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << Answer::Yes << true << true;
+    QTest::newRow("no") << Answer::No << true << false;
+    QTest::newRow("cancel") << Answer::Cancel << false << false;
+}
+
+void TestMainWindow::closeWindow()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    DataRoot root;
+    root.openAll();
+    const QString jobFile = root.file("loaddata.mdb");
+    frmMain w;
+    w.load();
+    w.show();
+    w.editors()->setJobNumber("40");
+    // The user opens the system: the customer editor on screen writes its row.
+    NodeClick(w.tree()->find("n1"));
+    QCOMPARE(count("custdata", "working"), 1);
+    QPointer<frmAbout> about = frmAbout::showAbout(nullptr);
+    root.prompter.answers = {answer, Answer::Ok};
+    const bool wasClosed = w.close();
+    QCOMPARE(root.prompter.shown.size(), answer == Answer::Yes ? 2 : 1);
+    QCOMPARE(about && about->isVisible(), !closed);
+    delete about;
+    QCOMPARE(root.prompter.shown.value(0).text, QString("Would you like to save the current job?"));
+    QCOMPARE(wasClosed, closed);
+    QCOMPARE(w.isVisible(), !closed);
+    QCOMPARE(app().JobDB.isOpen(), !closed);
+    QCOMPARE(workingRows(jobFile) == 0, closed);
+    QCOMPARE(workingRows(jobFile, "40") > 0, saved);
+}
+
+// A fatal database message ends the program through AppExit while the window is
+// open: the work in hand is still offered for saving, and the program ends.
+void TestMainWindow::fatalExitStillAsks()
+{
+    DataRoot root;
+    root.openAll();
+    const QString jobFile = root.file("loaddata.mdb");
+    frmMain w;
+    w.load();
+    w.show();
+    NodeClick(w.tree()->find("n1"));
+    root.prompter.answers = {Answer::Cancel};
+    AppExit();
+    QCOMPARE(root.prompter.texts(), QStringList({"Would you like to save the current job?"}));
+    QVERIFY(!w.isVisible());
+    QVERIFY(!app().JobDB.isOpen());
+    // Cancel cannot keep a program that must end; the rows stay for the next start.
+    QCOMPARE(workingRows(jobFile), 4);
+}
+
+void TestMainWindow::keyboardOpensNothing()
+{
+    DataRoot root;
+    root.openAll();
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.load();
+    DesignTreeView* v = w.treeView();
+    v->setFocus();
+    QCOMPARE(w.tree()->selected()->key(), QString("custinfo"));
+    QTest::keyClick(v, Qt::Key_Down);
+    QTest::keyClick(v, Qt::Key_Down);
+    QCOMPARE(w.tree()->selected()->key(), QString("n1"));
+    QCOMPARE(currentPage(w), QString("frmCustInfo"));
+    QCOMPARE(count("custdata", "working"), 0); // nothing was saved either
+}
+
+void TestMainWindow::placeholderPagesKeepTheContract()
+{
+    DataRoot root;
+    root.openAll();
+    frmMain w;
+    w.load();
+    auto unsaved = [](int node) {
+        return app().JobDB.scalar("SELECT unsaved FROM nodes WHERE Job='working' AND Node=?", {node}).toInt();
+    };
+    // A duct editor ends its load by writing the row.
+    NodeClick(w.tree()->find("n3"));
+    QCOMPARE(currentPage(w), QString("frmTrunk"));
+    QCOMPARE(w.editors()->activeEditor()->txtID(), QString("n3"));
+    QCOMPARE(unsaved(3), 0);
+    // The system editor writes when the user leaves it.
+    NodeClick(w.tree()->find("n1"));
+    QCOMPARE(currentPage(w), QString("frmSystem"));
+    QCOMPARE(unsaved(1), 1);
+    NodeClick(w.tree()->find("n2"));
+    QCOMPARE(unsaved(1), 0);
+    QCOMPARE(currentPage(w), QString("frmreturntnk"));
+
+    // While a remove runs, no editor writes and the return trunk editor keeps its node.
+    app().JobDB.exec("UPDATE nodes SET unsaved=1 WHERE Job='working'");
+    {
+        FlagGuard g(app().RemovingItem);
+        Editor* rt = w.editors()->activeEditor();
+        rt->SaveNode();
+        QString other = "n3";
+        rt->LoadNode(other);
+        QCOMPARE(rt->txtID(), QString("n2"));
+        w.editors()->editor("frmTrunk")->SaveNode();
+    }
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='working' AND unsaved=0").toInt(), 0);
+    // A node that left the tree is never written back.
+    w.tree()->remove(w.tree()->find("n3"));
+    app().JobDB.exec("DELETE FROM nodes WHERE Job='working' AND Node=3");
+    w.editors()->editor("frmTrunk")->SaveNode();
+    QCOMPARE(count("nodes", "working"), 3);
+
+    // The customer editor writes the working customer row with the job number.
+    w.editors()->setJobNumber("J-7");
+    w.editors()->editor("frmCustInfo")->SaveNode();
+    QCOMPARE(app().JobDB.scalar("SELECT tempjob FROM custdata WHERE Job='working'").toString(), QString("J-7"));
+    w.editors()->setJobNumber("J-8");
+    w.editors()->editor("frmCustInfo")->SaveNode();
+    QCOMPARE(count("custdata", "working"), 1);
+    QCOMPARE(app().JobDB.scalar("SELECT tempjob FROM custdata WHERE Job='working'").toString(), QString("J-8"));
+}
+
+void TestMainWindow::jobNumberBoxRefusesQuotes()
+{
+    DataRoot root;
+    root.openAll();
+    frmMain w;
+    w.load();
+    auto* cust = dynamic_cast<CustInfoPage*>(w.editors()->editor("frmCustInfo"));
+    QVERIFY(cust);
+    JobNumberBox* box = cust->jobNumberBox();
+    for (const QString& typed : {QString("12'3"), QString("A\"B")}) {
+        root.prompter.shown.clear();
+        box->setText(typed);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(root.prompter.texts(), QStringList({"Job Number cannot this symbol."}));
+    }
+    root.prompter.shown.clear();
+    box->setText("1234-B");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+    QCoreApplication::processEvents();
+    QCOMPARE(box->text(), QString("1234-B"));
+    QVERIFY(root.prompter.shown.isEmpty());
+}
+
+void TestMainWindow::informationPage()
+{
+    DataRoot root;
+    root.openAll();
+    frmMain w;
+    w.load();
+    NodeClick(w.tree()->find("n0"));
+    QCOMPARE(currentPage(w), QString("frmCompare"));
+    auto* page = dynamic_cast<frmCompare*>(w.editors()->activeEditor());
+    QVERIFY(page);
+    QCOMPARE(page->shownVersion(), QString("Version 17.1, revision 0"));
+    NodeClick(w.tree()->find("setup"));
+    QCOMPARE(currentPage(w), QString("frmSetup"));
+}
+
+void TestMainWindow::aboutBox()
+{
+    DataRoot root;
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir emptyPath;
+    qputenv("PATH", emptyPath.path().toUtf8());
+    QPointer<frmAbout> box = frmAbout::showAbout(nullptr);
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->windowTitle(), QString("About Plenara"));
+    QCOMPARE(box->findChild<QLabel*>("lblVersion")->text(), QString("Version 17.1.0"));
+    box->findChild<QPushButton*>("cmdSysInfo")->click();
+    QCOMPARE(root.prompter.texts(), QStringList({"System Information Is Unavailable At This Time"}));
+    QCOMPARE(root.prompter.shown[0].icon, Icon::None);
+    box->findChild<QPushButton*>("cmdOK")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!box);
+    qputenv("PATH", path);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "testmainwindow.moc"
