@@ -7,6 +7,7 @@
 #include "MainCommands.h"
 #include "tree/NodeSelection.h"
 #include "Splash.h"
+#include "WindowDialogs.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
 #include "core/Startup.h"
@@ -69,11 +70,15 @@ frmMain::frmMain(QWidget* parent)
     ConnectExpandWrites(m_tree);
     app().appExit = [this] { exitProgram(); };
     InstallMainCommands(this);
+    m_dialogs = std::make_unique<WindowDialogs>(this);
+    setDialogHooks(m_dialogs.get());
 }
 
 frmMain::~frmMain()
 {
     app().appExit = nullptr;
+    if (dialogHooks() == m_dialogs.get())
+        setDialogHooks(nullptr);
     if (app().tree == m_tree)
         app().tree = nullptr;
     if (app().editors == m_area)

@@ -4,6 +4,8 @@
 // (twips). Closing the window asks whether to save (CheckExit).
 #include <QMainWindow>
 
+#include <memory>
+
 class QSplitter;
 class QStackedWidget;
 
@@ -14,6 +16,7 @@ class DesignTreeModel;
 class DesignTreeView;
 class EditorArea;
 class frmSplash;
+class WindowDialogs;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -69,6 +72,7 @@ private:
     void applyPanelWidth();
     void splitterMovedByUser();
 
+    std::unique_ptr<WindowDialogs> m_dialogs;
     DesignTree* m_tree;
     DesignTreeModel* m_model;
     DesignTreeView* m_view;
