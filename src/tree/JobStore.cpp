@@ -124,6 +124,43 @@ bool IsWorkingKey(const QString& job)
     return job.compare(working, Qt::CaseInsensitive) == 0;
 }
 
+JobNumberFault CheckJobNumber(const QString& number)
+{
+    for (const QChar c : number)
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c.category() == QChar::Other_Control)
+            return JobNumberFault::Symbol;
+    const QString bare = number.trimmed();
+    if (bare.isEmpty())
+        return JobNumberFault::Blank;
+    if (IsWorkingKey(bare))
+        return JobNumberFault::Reserved;
+    return JobNumberFault::None;
+}
+
+QString JobNumberMessage(JobNumberFault fault)
+{
+    switch (fault) {
+    case JobNumberFault::Blank: return QStringLiteral("You must enter a job number before saving!");
+    case JobNumberFault::Reserved:
+        return QStringLiteral("You cannot use the job number 'working'. It is reserved in the program.");
+    case JobNumberFault::Symbol: return QStringLiteral("Job Number cannot this symbol.");
+    case JobNumberFault::None: break;
+    }
+    return {};
+}
+
+bool AcceptJobNumber(const QString& number)
+{
+    const JobNumberFault fault = CheckJobNumber(number);
+    if (fault == JobNumberFault::None)
+        return true;
+    if (fault == JobNumberFault::Symbol)
+        setJobNumber(QString());
+    Message(JobNumberMessage(fault), fault == JobNumberFault::Symbol ? Icon::None : Icon::Exclamation);
+    focusJobNumber();
+    return false;
+}
+
 void CopyJob(Db& db, const QString& source, const QString& target)
 {
     for (const QString& table : JobTables()) {
@@ -223,6 +260,10 @@ bool LoadJob(const QString& job)
             DeleteJobRows(db, working);
             CopyJob(db, job, working);
             tx.commit();
+            // The link belonged to the job that was open; this one reads no rooms
+            // from the load program until it is linked again.
+            app().CalorinTempJob.clear();
+            app().CalorinJob.clear();
         }
         setJobNumber(job);
 
@@ -300,26 +341,29 @@ bool LoadJob(const QString& job)
 bool SaveJob()
 {
     return Trap(modMain, QStringLiteral("SaveJob()"), false, [] {
-        QString target = jobNumber();
-        if (target.trimmed().isEmpty()) {
-            Message(QStringLiteral("You must enter a job number before saving!"), Icon::Exclamation);
-            focusJobNumber();
+        if (!AcceptJobNumber(jobNumber()))
             return false;
-        }
-        // Any letter case of 'working' names the open job's own rows.
-        if (IsWorkingKey(target.trimmed())) {
-            Message(QStringLiteral("You cannot use the job number 'working'. It is reserved in the program."),
+
+        // What the editor on screen shows goes into the working rows first; when that
+        // fails, the job is not saved without it.
+        try {
+            if (EditorHost* host = app().editors)
+                if (Editor* active = host->activeEditor())
+                    if (nodeEditorForms().contains(active->formName()))
+                        active->SaveNode();
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            const QString reason = failureText();
+            LogException(modMain, QStringLiteral("SaveJob()"));
+            Message(QStringLiteral("Job ") + jobNumber() + QStringLiteral(" was not saved.\r\n\r\n") + reason,
                     Icon::Exclamation);
-            focusJobNumber();
             return false;
         }
 
-        if (EditorHost* host = app().editors)
-            if (Editor* active = host->activeEditor())
-                if (nodeEditorForms().contains(active->formName()))
-                    active->SaveNode();
-
-        target = jobNumber();
+        const QString target = jobNumber();
+        if (!AcceptJobNumber(target))
+            return false;
         Db& db = app().JobDB;
         if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
             if (Ask(QStringLiteral("Job ") + target + QStringLiteral(" already exists. Do you want to overwrite it?"),
@@ -354,6 +398,8 @@ void NewJob()
         return;
     WaitCursor wait;
     DeleteJobRows(app().JobDB, working);
+    app().CalorinTempJob.clear();
+    app().CalorinJob.clear();
     FlagGuard suppress(app().SuppressEvents);
     MakeTree();
     if (app().editors)
@@ -377,9 +423,7 @@ void CheckExit(bool& cancel)
         }
         switch (Ask(QStringLiteral("Would you like to save the current job?"), Buttons::YesNoCancel, Icon::Question)) {
         case Answer::Yes:
-            if (jobNumber().isEmpty()) {
-                Message(QStringLiteral("You must enter a job number before saving!"), Icon::Exclamation);
-                focusJobNumber();
+            if (!AcceptJobNumber(jobNumber())) {
                 cancel = true;
             } else if (SaveJob()) {
                 DeleteJobRows(db, working);

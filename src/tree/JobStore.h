@@ -24,17 +24,32 @@ NodeLook LookForTag(const QString& tag);
 // True for "working" in any letter case: the open job's own key.
 bool IsWorkingKey(const QString& job);
 
+// The one job-number rule, applied by the job number box, SaveJob and the exit's Yes
+// before anything is written. A number may not be blank, may not be "working" in
+// any letter case, and may hold neither quote character nor a control character
+// (a NUL would cut the number short in every message and statement that shows it).
+enum class JobNumberFault { None, Blank, Reserved, Symbol };
+JobNumberFault CheckJobNumber(const QString& number);
+// The message of a fault; the empty text for None.
+QString JobNumberMessage(JobNumberFault fault);
+// True when the number passes. Otherwise shows the fault's message, empties the job
+// number box for a refused symbol, puts the focus into the box and gives false.
+bool AcceptJobNumber(const QString& number);
+
 // Builds the tree from scratch: the fixed top nodes, then either the job an
 // interrupted run left open (after asking) or a fresh root with one system.
 void MakeTree();
 
 // Opens a saved job (its rows replace the working rows, in one transaction), or with
 // "working" rebuilds the tree from the working rows as they stand. A job that does
-// not exist changes nothing and says so. True when the tree was rebuilt.
+// not exist changes nothing and says so. Opening a saved job ends the load-program
+// link; resuming sets CalorinTempJob from the working customer row. True when the
+// tree was rebuilt.
 bool LoadJob(const QString& job);
 
 // Saves the working rows under the number in the job number box, replacing that job
-// whole or not at all. True when saved.
+// whole or not at all. A number the job-number rule refuses, or a failing save of
+// the editor on screen, stops it before anything is written. True when saved.
 bool SaveJob();
 
 // Adds under target a copy of every job table's source rows; only Job differs.
@@ -49,7 +64,7 @@ void DeleteJobRows(Db& db, const QString& job);
 // the other job tables, or more node rows than the root with one default system.
 bool WorkingJobHasWork();
 
-// Asks and starts a fresh job. Failures pass to the caller.
+// Asks and starts a fresh job, without a load-program link. Failures pass to the caller.
 void NewJob();
 
 // The exit question. Sets cancel to keep the program running; otherwise the program
