@@ -1,0 +1,101 @@
+#include "SizingChain.h"
+#include "DuctSize.h"
+#include "core/AppState.h"
+#include "core/Numbers.h"
+
+namespace plenara {
+
+namespace {
+
+// A whole number in the 16-bit range, halves to even; false when it is outside.
+bool wholeInt16(double x, int& out)
+{
+    const double r = RoundHalfEven(x);
+    if (r < -32768 || r > 32767)
+        return false;
+    out = int(r);
+    return true;
+}
+
+QString widthFor(const DuctSizeInput& in, double roundSize, double finalSize, double d, QString* refusal)
+{
+    int height = 0;
+    if (!wholeInt16(LeadingNumber(in.ductHeight), height)) {
+        if (refusal)
+            *refusal = HeightTooLargeText(in.ductHeight);
+        return {};
+    }
+    const double s = WidthFromFinal(in.kind) || roundSize < finalSize ? finalSize : d;
+    return NumText(GetRectSide(height, s));
+}
+
+} // namespace
+
+int MaxVelocityFor(DuctKind kind)
+{
+    const SettingsCache& c = app().cache;
+    switch (kind) {
+    case DuctKind::SupplyTrunk:
+        return c.MaxSaMainVel;
+    case DuctKind::SupplyRunout:
+        return c.MaxSaRoomVel;
+    case DuctKind::ReturnTrunk:
+        return c.MaxRaMainVel;
+    case DuctKind::ReturnRunout:
+        return c.MaxRaRoomVel;
+    }
+    return 0;
+}
+
+bool WidthFromFinal(DuctKind kind)
+{
+    return kind == DuctKind::ReturnRunout;
+}
+
+QString AirflowTooLargeText(const QString& cfm)
+{
+    return QStringLiteral("The airflow ") + cfm.trimmed() +
+           QStringLiteral(" CFM is too large: a duct carries at most 32767 CFM. The duct is not sized.");
+}
+
+QString HeightTooLargeText(const QString& height)
+{
+    return QStringLiteral("The duct height ") + height.trimmed() +
+           QStringLiteral(" in. is too large: at most 32767 in. The duct width is not computed.");
+}
+
+DuctSizeResult SizeDuct(const DuctSizeInput& in)
+{
+    DuctSizeResult r;
+    const double q = LeadingNumber(in.cfm);
+    int cfm = 0;
+    if (!wholeInt16(q, cfm)) {
+        r.refusal = AirflowTooLargeText(in.cfm);
+        return r;
+    }
+    r.diameter = CalcDuctDiameter(in.key, in.cfm, in.rf);
+    const double round = RoundUpTo(r.diameter, 0);
+    r.roundSize = NumText(round);
+    if (q <= 0 || round <= 0)
+        return r;
+    r.sized = true;
+    r.velocity = NumText(RoundHalfEven(q / CalcRoundDuctArea(round)));
+    double working = round; // enlarged by the search; the Round Size stays as shown
+    const int final = SizeForMaxVelocity(cfm, working, MaxVelocityFor(in.kind));
+    r.finalSize = NumText(final);
+    r.ductWidth = widthFor(in, round, final, r.diameter, &r.refusal);
+    return r;
+}
+
+QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize, QString* refusal)
+{
+    const double round = LeadingNumber(roundSize);
+    const double final = LeadingNumber(finalSize);
+    if (round <= 0 || final <= 0)
+        return {};
+    const bool fromFinal = WidthFromFinal(in.kind) || round < final;
+    const double d = fromFinal ? 0 : CalcDuctDiameter(in.key, in.cfm, in.rf);
+    return widthFor(in, round, final, d, refusal);
+}
+
+} // namespace plenara

@@ -1,0 +1,67 @@
+#pragma once
+// The sizing chain of one duct, the same for the four duct kinds, for the editors
+// and for the report's whole-job recalculation alike.
+//
+// Inputs (DuctSizeInput): the duct's kind, its tree key (its system gives the
+// friction rate), the airflow text, the material's roughness factor and the text of
+// the chosen rectangular height.
+// Steps:
+//   1. D = CalcDuctDiameter(key, airflow, rf): 0 without a friction rate, an airflow
+//      above 0 or a known material.
+//   2. Round Size = RoundUpTo(D, 0).
+//   3. Only when the airflow and the Round Size are both above 0 is the duct sized:
+//      Velocity = airflow / area of the Round Size (whole feet per minute, halves to
+//      even); Final Size = the Round Size enlarged an inch at a time up to the kind's
+//      velocity limit (MaxVelocityFor); Duct Width = the rectangle's other side for
+//      the Duct Height (DuctWidthText).
+//   4. A duct that is not sized shows Round Size "0" and empty Velocity, Final Size
+//      and Duct Width, so that no size of an earlier airflow survives.
+// The kinds' own guards (the supply trunk's D > 0, the runouts' airflow > 0, the
+// return runout's Round Size > 0, the return trunk sizing at any D) all come down
+// to step 3 once an unsized duct is cleared; what is left of their differences is
+// the velocity limit and where the width comes from (widthFromFinal).
+// An airflow or a height outside the 16-bit range is refused: the result says why
+// in `refusal` and the duct (or its width) stays unsized. Nothing here traps; the
+// sizing services' own failures reach the caller.
+#include <QString>
+
+namespace plenara {
+
+enum class DuctKind { SupplyTrunk, SupplyRunout, ReturnTrunk, ReturnRunout };
+
+// The velocity limit in feet per minute the kind is enlarged to (settings cache).
+int MaxVelocityFor(DuctKind kind);
+// The return runout always takes its width from the Final Size; the others from the
+// Final Size only when it was enlarged, else from the unrounded diameter.
+bool WidthFromFinal(DuctKind kind);
+
+struct DuctSizeInput {
+    DuctKind kind = DuctKind::SupplyTrunk;
+    QString key;        // "n12" or "12"
+    QString cfm;        // the airflow box, read by its leading number
+    double rf = 1.0;    // getRf of the material; 0 leaves the duct unsized
+    QString ductHeight; // the Duct Height box, read by its leading number
+};
+
+struct DuctSizeResult {
+    bool sized = false;
+    double diameter = 0; // D, unrounded (2 decimals)
+    QString roundSize = QStringLiteral("0");
+    QString velocity, finalSize, ductWidth;
+    QString refusal; // not empty: why an input was refused (a message for the user)
+};
+
+DuctSizeResult SizeDuct(const DuctSizeInput& in);
+
+// The Duct Width alone, from the sizes shown: the Final Size when it is larger than
+// the Round Size (or always, by the kind), else a freshly computed D. Empty when
+// the Final Size or Round Size shows no size; `refusal` is set for a height
+// outside the 16-bit range.
+QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
+                      QString* refusal = nullptr);
+
+// Messages of the refusals.
+QString AirflowTooLargeText(const QString& cfm);
+QString HeightTooLargeText(const QString& height);
+
+} // namespace plenara
