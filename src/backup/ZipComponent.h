@@ -1,0 +1,95 @@
+#pragma once
+// The archive component under the backup and restore dialogs: it writes, tests,
+// lists and extracts a backup archive and reports back through its events while
+// it works. The dialogs own one each; tests plug in a fake that raises events.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace plenara {
+
+struct ZipEntry {
+    QString name; // as stored in the archive
+    bool encrypted = false;
+    qint64 size = 0;
+};
+
+// What the component reports while it works. Called on the caller's thread, in
+// order, from inside Zip, TestZipFile and Unzip.
+class ZipEvents {
+public:
+    virtual ~ZipEvents() = default;
+    virtual void FileStatus(const QString& name) { Q_UNUSED(name) }
+    virtual void GlobalStatus(qint64 total, qint64 done, int percent) { Q_UNUSED(total) Q_UNUSED(done) Q_UNUSED(percent) }
+    // Set goOn to carry on with the inserted disk; leave it to stop.
+    virtual void InsertDisk(int disk, bool& goOn) { Q_UNUSED(disk) Q_UNUSED(goOn) }
+    virtual void SkippingFile(const QString& name, bool encrypted, int reason) { Q_UNUSED(name) Q_UNUSED(encrypted) Q_UNUSED(reason) }
+};
+
+namespace zipcode {
+constexpr int Ok = 0;
+constexpr int DiskCancelled = 517; // the user cancelled a disk prompt
+constexpr int FilesSkipped = 518;  // the user was told of skipped files
+constexpr int Aborted = 527;       // the abort flag stopped the operation
+constexpr int NothingToDo = 540;   // the list of files to process is empty
+constexpr int EntryMissing = 541;  // a file to extract is not in the archive
+constexpr int BadName = 542;       // a name to add is not a plain file of the base folder
+// Skip reason: the password given does not open an encrypted entry.
+constexpr int WrongPassword = 106;
+}
+
+// Kinds of code for GetErrorDescription.
+constexpr int ResultCode = 0;
+constexpr int SkipReason = 2;
+
+enum class ZipOperation { Idle = 0, Listing = 1, Testing = 2, Zipping = 3, Unzipping = 4 };
+
+class ZipComponent {
+public:
+    virtual ~ZipComponent() = default;
+
+    QString ZipFilename;       // the archive path
+    QString BaseFolder;        // names of added files are relative to it
+    int SpanMultipleDisks = 0; // kept for the option; archives are always one file
+    QString Password;          // empty: no encryption when writing, none offered when reading
+    QStringList FilesToProcess;
+    bool Abort = false;
+    ZipOperation CurrentOperation = ZipOperation::Idle;
+
+    void AddFilesToProcess(const QString& name) { FilesToProcess << name; }
+    void setEvents(ZipEvents* events) { m_events = events; }
+
+    // Writes the listed files of BaseFolder into ZipFilename (replacing it).
+    virtual int Zip() = 0;
+    // Reads the archive's directory; with checkData every entry whole, its CRC included.
+    virtual int TestZipFile(bool checkData) = 0;
+    // The entries with their encrypted flag; result gets the code.
+    virtual QList<ZipEntry> ListZipContents(int& result) = 0;
+    // Extracts each (entry name, file path) pair: the entry found by its name (letter
+    // case and a leading separator do not matter) is written to that path and nowhere
+    // else, so no name in an archive ever becomes a path.
+    virtual int Unzip(const QList<QPair<QString, QString>>& targets) = 0;
+
+    // The text of a result code (kind 0) or a skip reason (kind 2). For the code of
+    // the last operation it carries what failed (the file, the system's reason).
+    QString GetErrorDescription(int kind, int code) const;
+
+protected:
+    ZipEvents* events() const;
+    void setDetail(int code, const QString& detail) { m_lastCode = code; m_detail = detail; }
+
+private:
+    ZipEvents* m_events = nullptr;
+    int m_lastCode = 0;
+    QString m_detail;
+};
+
+// An entry name without its leading separator and with "/" between folders.
+QString PlainEntryName(const QString& name);
+// An entry name as the dialogs show it: "\settings.mdb".
+QString ShownEntryName(const QString& name);
+// True when two entry names name the same entry.
+bool SameEntry(const QString& a, const QString& b);
+
+} // namespace plenara

@@ -1,0 +1,293 @@
+// The archive component must give back exactly what it was given: entries in the
+// order added under their plain names, AES-256 on every entry written with a
+// password, traditionally encrypted archives of the zip command read too, a
+// damaged byte caught by a test with data, a wrong password reported as reason
+// 106, and no partial file left behind by a failed extraction or an abort.
+#include "backup/LibZipComponent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zip.h>
+
+using namespace plenara;
+
+namespace {
+
+struct Recorder : ZipEvents {
+    QStringList log;
+    ZipComponent* abortOn = nullptr; // sets the abort flag at the first skip
+    int abortAtPercent = -1;
+    ZipComponent* component = nullptr;
+    void FileStatus(const QString& name) override { log << "file " + name; }
+    void GlobalStatus(qint64 total, qint64 done, int percent) override
+    {
+        log << QString("global %1 %2 %3").arg(done).arg(total).arg(percent);
+        if (component && abortAtPercent >= 0 && percent >= abortAtPercent)
+            component->Abort = true;
+    }
+    void SkippingFile(const QString& name, bool encrypted, int reason) override
+    {
+        log << QString("skip %1 %2 %3").arg(name).arg(encrypted).arg(reason);
+        if (abortOn)
+            abortOn->Abort = true;
+    }
+};
+
+QByteArray content(int size, quint32 seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator g(seed);
+    // Half random, half repeated text: something to compress and something not.
+    for (int i = 0; i < size; ++i)
+        b[i] = i % 2 ? char(g.generate() & 0xff) : char('a' + i % 7);
+    return b;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QStringList names = {"settings.mdb", "names.mdb", "ductftg.mdb", "loaddata.mdb"};
+
+struct Folder {
+    QTemporaryDir dir;
+    QString src, out, archive;
+    Folder()
+    {
+        src = dir.path() + "/data";
+        out = dir.path() + "/out";
+        QDir().mkpath(src);
+        QDir().mkpath(out);
+        archive = dir.path() + "/backup.pbk";
+        for (int i = 0; i < names.size(); ++i)
+            writeFile(src + "/" + names[i], content(20000 + 70000 * i, i + 1));
+    }
+    void setUp(LibZipComponent& z, const QString& password = {}) const
+    {
+        z.ZipFilename = archive;
+        z.BaseFolder = src;
+        z.Password = password;
+        for (const QString& n : names)
+            z.AddFilesToProcess("\\" + n);
+    }
+    QList<QPair<QString, QString>> targets(const QStringList& which = names) const
+    {
+        QList<QPair<QString, QString>> t;
+        for (const QString& n : which)
+            t << qMakePair("\\" + n, out + "/" + n);
+        return t;
+    }
+};
+
+QList<int> encryptionMethods(const QString& archive)
+{
+    QList<int> out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        out << st.encryption_method;
+    }
+    zip_discard(z);
+    return out;
+}
+
+} // namespace
+
+class TestZipComponent : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "";
+        QTest::newRow("with a password") << "s3cret &Ü";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, password);
+        Folder f;
+        LibZipComponent z;
+        Recorder rec;
+        z.setEvents(&rec);
+        f.setUp(z, password);
+        QCOMPARE(z.Zip(), 0);
+        QCOMPARE(rec.log.first(), QString("file \\settings.mdb"));
+        QVERIFY(rec.log.contains("file \\loaddata.mdb"));
+        QCOMPARE(rec.log.last(), QString("global 4 4 100"));
+
+        int result = -1;
+        const QList<ZipEntry> list = z.ListZipContents(result);
+        QCOMPARE(result, 0);
+        QStringList listed;
+        for (const ZipEntry& e : list) {
+            listed << e.name;
+            QCOMPARE(e.encrypted, !password.isEmpty());
+        }
+        QCOMPARE(listed, names); // stored plain, in the order added
+        QCOMPARE(encryptionMethods(f.archive),
+                 QList<int>(4, password.isEmpty() ? ZIP_EM_NONE : ZIP_EM_AES_256));
+
+        QCOMPARE(z.TestZipFile(true), 0);
+        rec.log.clear();
+        QCOMPARE(z.Unzip(f.targets()), 0);
+        for (const QString& n : names)
+            QCOMPARE(readFile(f.out + "/" + n), readFile(f.src + "/" + n));
+        QCOMPARE(rec.log.last(), QString("global 4 4 100"));
+    }
+
+    void wrongOrMissingPassword_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("abort");
+        QTest::addColumn<int>("result");
+        QTest::newRow("wrong, aborted") << "nope" << true << int(zipcode::Aborted);
+        QTest::newRow("missing, aborted") << "" << true << int(zipcode::Aborted);
+        QTest::newRow("wrong, left to go on") << "nope" << false << int(zipcode::FilesSkipped);
+    }
+    void wrongOrMissingPassword()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, abort);
+        QFETCH(int, result);
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z, "right");
+        QCOMPARE(z.Zip(), 0);
+        Recorder rec;
+        rec.abortOn = abort ? &z : nullptr;
+        z.setEvents(&rec);
+        z.Password = given;
+        QCOMPARE(z.Unzip(f.targets()), result);
+        QCOMPARE(rec.log.filter("skip").first(), QString("skip \\settings.mdb 1 106"));
+        QCOMPARE(rec.log.filter("skip").size(), abort ? 1 : 4);
+        QVERIFY(QDir(f.out).isEmpty());
+    }
+
+    void traditionalEncryptionFromZipCommand()
+    {
+        if (QStandardPaths::findExecutable("zip").isEmpty())
+            QSKIP("the zip command is not installed");
+        Folder f;
+        QProcess p;
+        p.setWorkingDirectory(f.src);
+        p.start("zip", {"-q", "-P", "old pass", f.archive, "settings.mdb", "loaddata.mdb"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(encryptionMethods(f.archive), QList<int>({ZIP_EM_TRAD_PKWARE, ZIP_EM_TRAD_PKWARE}));
+        LibZipComponent z;
+        z.ZipFilename = f.archive;
+        int result = -1;
+        const auto list = z.ListZipContents(result);
+        QCOMPARE(list.size(), 2);
+        QVERIFY(list[0].encrypted);
+        z.Password = "old pass";
+        QCOMPARE(z.Unzip(f.targets({"loaddata.mdb", "settings.mdb"})), 0);
+        QCOMPARE(readFile(f.out + "/loaddata.mdb"), readFile(f.src + "/loaddata.mdb"));
+        QCOMPARE(readFile(f.out + "/settings.mdb"), readFile(f.src + "/settings.mdb"));
+    }
+
+    void damagedByteCaughtByTestWithData()
+    {
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z);
+        QCOMPARE(z.Zip(), 0);
+        QByteArray bytes = readFile(f.archive);
+        // Inside the last (largest) entry's data, far from every header.
+        const int at = bytes.size() - 40000;
+        bytes[at] = char(bytes[at] ^ 0x55);
+        writeFile(f.archive, bytes);
+        QCOMPARE(z.TestZipFile(false), 0);
+        const int code = z.TestZipFile(true);
+        QVERIFY2(code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA, qPrintable(QString::number(code)));
+        QVERIFY(z.GetErrorDescription(ResultCode, code).contains("loaddata.mdb"));
+        QVERIFY(z.Unzip(f.targets()) != 0);
+        QVERIFY(!QFile::exists(f.out + "/loaddata.mdb")); // the cut-short file is gone
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::newRow("not an archive") << "garbage" << int(ZIP_ER_NOZIP);
+        QTest::newRow("no such archive") << "missing" << int(ZIP_ER_NOENT);
+        QTest::newRow("entry not in the archive") << "entry" << int(zipcode::EntryMissing);
+        QTest::newRow("target cannot be created") << "nofolder" << int(ZIP_ER_WRITE);
+    }
+    void failures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z);
+        QCOMPARE(z.Zip(), 0);
+        auto targets = f.targets();
+        if (kind == "garbage")
+            writeFile(f.archive, "this is no zip file at all, just text that is long enough");
+        if (kind == "missing")
+            QFile::remove(f.archive);
+        if (kind == "entry")
+            targets << qMakePair(QString("\\other.mdb"), f.out + "/other.mdb");
+        if (kind == "nofolder")
+            targets[2].second = f.out + "/gone/ductftg.mdb";
+        QCOMPARE(z.Unzip(targets), result);
+        if (kind == "nofolder") // what was written before the failure is the caller's to clear
+            QCOMPARE(QDir(f.out).entryList(QDir::Files), QStringList({"names.mdb", "settings.mdb"}));
+        if (kind != "entry" && kind != "nofolder")
+            QVERIFY(QDir(f.out).isEmpty());
+    }
+
+    void fileThatCannotBeAddedFailsTheZip()
+    {
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z);
+        QFile::remove(f.src + "/names.mdb");
+        QCOMPARE(z.Zip(), int(ZIP_ER_OPEN));
+        QVERIFY(z.GetErrorDescription(ResultCode, ZIP_ER_OPEN).contains("\\names.mdb"));
+        QVERIFY(!QFile::exists(f.archive));
+    }
+
+    void abortWhileWritingLeavesNoArchive()
+    {
+        Folder f;
+        LibZipComponent z;
+        Recorder rec;
+        rec.component = &z;
+        rec.abortAtPercent = 30;
+        z.setEvents(&rec);
+        f.setUp(z);
+        QCOMPARE(z.Zip(), int(zipcode::Aborted));
+        QVERIFY(!QFile::exists(f.archive));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    void entryNamesInAnyForm()
+    {
+        QVERIFY(SameEntry("\\SETTINGS.MDB", "settings.mdb"));
+        QVERIFY(SameEntry("/settings.mdb", "\\settings.mdb"));
+        QVERIFY(!SameEntry("../settings.mdb", "settings.mdb"));
+        QCOMPARE(ShownEntryName("settings.mdb"), QString("\\settings.mdb"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZipComponent)
+#include "testzipcomponent.moc"
