@@ -1,5 +1,6 @@
 #include "WindowDialogs.h"
 #include "MainWindow.h"
+#include "gui/reports/JobCheckWindow.h"
 
 namespace plenara {
 
@@ -21,12 +22,13 @@ void WindowDialogs::SystemReport()
 // The job check's list, rebuilt.
 bool WindowDialogs::JobCheckGenerate()
 {
-    return false;
+    return frmVerolan::RunFromTool();
 }
 
 // The job check's window beside the main window.
 void WindowDialogs::ShowJobCheck()
 {
+    frmVerolan::ShowOnTop();
 }
 
 // File > Backup.
