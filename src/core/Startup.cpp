@@ -9,6 +9,7 @@
 #include "OpenDb.h"
 #include "Prompter.h"
 #include "Schema.h"
+#include "SettingValues.h"
 #include "Trap.h"
 #include "Version.h"
 
@@ -59,22 +60,6 @@ void createDatabase(const QString& path, DbFile file)
         throw PlenaraError(err::Database, QStringLiteral("Cannot create %1").arg(path));
     CreateSchema(db, file);
 }
-
-struct CacheEntry {
-    const char* option;
-    int SettingsCache::*field;
-    int fallback;
-};
-
-const CacheEntry cacheEntries[] = {
-    {"MinSaMainVel", &SettingsCache::MinSaMainVel, 700},   {"MaxSaMainVel", &SettingsCache::MaxSaMainVel, 900},
-    {"MinSaRoomVel", &SettingsCache::MinSaRoomVel, 600},   {"MaxSaRoomVel", &SettingsCache::MaxSaRoomVel, 900},
-    {"MinRaMainVel", &SettingsCache::MinRaMainVel, 600},   {"MaxRaMainVel", &SettingsCache::MaxRaMainVel, 700},
-    {"MinRaRoomVel", &SettingsCache::MinRaRoomVel, 500},   {"MaxRaRoomVel", &SettingsCache::MaxRaRoomVel, 700},
-    {"TargetRaRoomVel", &SettingsCache::TargetRaRoomVel, 600}, {"TargetSaRoomVel", &SettingsCache::TargetSaRoomVel, 700},
-    {"TargetRaMainVel", &SettingsCache::TargetRaMainVel, 700}, {"TargetSaMainVel", &SettingsCache::TargetSaMainVel, 800},
-    {"CFMperRun", &SettingsCache::CFMperRun, 110},
-};
 
 void ensureCalorinPathRow()
 {
@@ -164,19 +149,13 @@ void ReadSettingsCache()
     ensureCalorinPathRow();
     AppState& a = app();
     const auto rows = a.SettingsDB.rows(QStringLiteral("SELECT \"Option\", value1 FROM settings WHERE Form='frmSetup'"));
-    for (const CacheEntry& e : cacheEntries) {
+    for (const CacheOption& e : CacheOptions()) {
         int value = e.fallback;
         for (const Row& r : rows) {
             if (r.value(0).toString().compare(QLatin1String(e.option), Qt::CaseInsensitive) != 0)
                 continue;
-            // A value that is not a whole 16-bit number keeps the fallback.
-            const QVariant v = r.value(1);
-            if (StartsWithNumber(v)) {
-                try {
-                    value = ToInt16(v);
-                } catch (const PlenaraError&) {
-                }
-            }
+            // A value that the settings rule refuses keeps the fallback.
+            value = SettingsCacheValue(r.value(1)).value_or(e.fallback);
             break;
         }
         a.cache.*(e.field) = value;

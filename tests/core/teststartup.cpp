@@ -138,6 +138,10 @@ private slots:
         QTest::newRow("not a number") << QVariant("fast") << 900;
         QTest::newRow("empty") << QVariant("") << 900;
         QTest::newRow("out of range") << QVariant("40000") << 900;
+        QTest::newRow("zero") << QVariant("0") << 900;
+        QTest::newRow("negative") << QVariant("-5") << 900;
+        QTest::newRow("rounds to zero") << QVariant("0.5") << 900;
+        QTest::newRow("rounds to one") << QVariant("0.51") << 1;
     }
     void settingsCache()
     {

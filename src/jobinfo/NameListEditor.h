@@ -1,0 +1,62 @@
+#pragma once
+// The "Names" tab without its widgets: the five lists a user edits, the list shown
+// with its current row and the "Name:" text, and the five buttons. Every change is
+// written to the list's table at once, rewriting it as one transaction with roworder
+// 1..n in list order; a failed rewrite leaves the table as it was, says so, and the
+// list shown is read again from the table.
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace plenara {
+
+struct NameListChoice {
+    const char* caption; // the option button's caption
+    const char* table;   // the table of names.mdb
+};
+
+// optName(0) to optName(4): "Return Runout", "Return Trunk", "System", "Supply Trunk",
+// "Supply Runout".
+const std::array<NameListChoice, 5>& NameListChoices();
+
+// A list's names ordered by roworder. Raises on a database failure.
+QStringList ReadNameList(const QString& table);
+// Rewrites a list's table from the names (roworder 1..n): everything or nothing.
+void SaveNameList(const QString& table, const QStringList& names);
+
+class NameListEditor {
+public:
+    // optName_Click: shows list `index` read from its table. With at least one name the
+    // first becomes the current row and goes into the name text; an empty list leaves
+    // the name text as it was.
+    void choose(int index);
+    // Reads the shown list again, keeping the current row where it still exists.
+    void refill();
+
+    int list() const { return m_list; }
+    QString table() const;
+    const QStringList& names() const { return m_names; }
+    // 1 to n; 0 when no row is current.
+    int currentRow() const { return m_current; }
+    // vsfg_RowColChange: a row below 1 empties the name text, else it takes that name.
+    void setCurrentRow(int row);
+
+    // The text of "Name:".
+    QString nameText;
+
+    // The buttons; each returns true when it changed the table.
+    bool moveUp();
+    bool moveDown();
+    bool add();
+    bool update();
+    bool remove();
+
+private:
+    bool save(const QStringList& names, int current, const QString& label);
+
+    int m_list = 0;
+    QStringList m_names;
+    int m_current = 0;
+};
+
+} // namespace plenara

@@ -1,0 +1,80 @@
+#include "VelocityLimits.h"
+#include "SetupSettings.h"
+#include "core/AppState.h"
+#include "core/SettingValues.h"
+
+#include <exception>
+
+namespace plenara {
+
+namespace {
+int& cacheOf(int index)
+{
+    const CacheOption* o = FindCacheOption(QString::fromLatin1(VelocityBoxes()[index].option));
+    return app().cache.*(o->field);
+}
+
+bool validIndex(int index)
+{
+    return index >= 0 && index < int(VelocityBoxes().size());
+}
+} // namespace
+
+const std::array<VelocityBox, 13>& VelocityBoxes()
+{
+    static const std::array<VelocityBox, 13> boxes = {{
+        {"MinSaMainVel", "Min. Velocity", true, true, "FPM"},
+        {"MinSaRoomVel", "Min. Velocity", true, false, "FPM"},
+        {"MaxSaMainVel", "Max.Velocity", true, true, "FPM"},
+        {"MaxSaRoomVel", "Max.Velocity", true, false, "FPM"},
+        {"TargetSaMainVel", "Target Velocity", true, true, "FPM"},
+        {"TargetSaRoomVel", "Target Velocity", true, false, "FPM"},
+        {"CFMperRun", "Default CFM per Runout", true, false, "CFM"},
+        {"MinRaMainVel", "Min. Velocity", false, true, "FPM"},
+        {"MinRaRoomVel", "Min. Velocity", false, false, "FPM"},
+        {"MaxRaMainVel", "Max.Velocity", false, true, "FPM"},
+        {"MaxRaRoomVel", "Max.Velocity", false, false, "FPM"},
+        {"TargetRaMainVel", "Target Velocity", false, true, "FPM"},
+        {"TargetRaRoomVel", "Target Velocity", false, false, "FPM"},
+    }};
+    return boxes;
+}
+
+int VelocityInUse(int index)
+{
+    return validIndex(index) ? cacheOf(index) : 0;
+}
+
+std::optional<VelocityFill> FillVelocityBox(int index)
+{
+    if (!validIndex(index))
+        return std::nullopt;
+    const std::optional<QVariant> v = ReadSetupOption(QString::fromLatin1(VelocityBoxes()[index].option));
+    if (!v)
+        return std::nullopt;
+    if (SettingsCacheValue(*v))
+        return VelocityFill{v->toString(), {}};
+    const QString inUse = QString::number(cacheOf(index));
+    return VelocityFill{inUse, QStringLiteral("The stored value \"%1\" is not a number from 1 to 32767; %2 is in use.")
+                                   .arg(v->toString(), inUse)};
+}
+
+VelocityChange StoreVelocity(int index, const QString& text)
+{
+    if (!validIndex(index))
+        return {};
+    const QString kept = QString::number(cacheOf(index));
+    const std::optional<int> value = TypedSettingValue(text);
+    if (!value)
+        return {false, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(kept)};
+    try {
+        WriteSetupOption(QString::fromLatin1(VelocityBoxes()[index].option), text);
+    } catch (const std::exception& e) {
+        LogSetupFailure(QStringLiteral("fpDuct_Change(%1)").arg(index));
+        return {false, QStringLiteral("Not stored: %1. %2 is kept.").arg(FailureReason(e), kept)};
+    }
+    cacheOf(index) = *value;
+    return {true, {}};
+}
+
+} // namespace plenara

@@ -1,0 +1,188 @@
+// The velocity and airflow boxes without their window. Faults guarded: a maximum
+// velocity of 0 or less that makes the sizing loop for ever, an empty, alphabetic or
+// out-of-range text that the next start-up cannot read, a row and a cache that part
+// ways when a write fails, a box that shows a stored value the start-up refused as if
+// it were in use, and a new limit that the next sizing does not apply.
+#include "support/TestSupport.h"
+#include "core/CheckTables.h"
+#include "core/Database.h"
+#include "core/Startup.h"
+#include "jobinfo/VelocityLimits.h"
+#include "sizing/DuctSize.h"
+
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+QVariant storedValue(const QString& option)
+{
+    return app().SettingsDB.scalar("SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"=?", {option});
+}
+
+// Box 2 is the supply trunks' maximum velocity.
+constexpr int SupplyTrunkMax = 2;
+} // namespace
+
+class TestVelocityLimits : public QObject {
+    Q_OBJECT
+private slots:
+    void typedText_data();
+    void typedText();
+    void missingRowIsCreated();
+    void failedWriteKeepsBoth();
+    void firstStartShowsTheSeeds();
+    void refusedStoredValueShowsTheValueInUse();
+    void sizingUsesTheNewLimit_data();
+    void sizingUsesTheNewLimit();
+};
+
+void TestVelocityLimits::typedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("cache"); // 0: refused, 900 kept
+    QTest::newRow("whole") << "1000" << 1000;
+    QTest::newRow("half down to even") << "700.5" << 700;
+    QTest::newRow("half up to even") << "701.5" << 702;
+    QTest::newRow("blanks kept as typed") << " 950 " << 950;
+    QTest::newRow("largest") << "32767" << 32767;
+    QTest::newRow("smallest") << "0.51" << 1;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letters") << "fast" << 0;
+    QTest::newRow("number then letters") << "7x" << 0;
+    QTest::newRow("out of range") << "40000" << 0;
+    QTest::newRow("rounds out of range") << "32767.5" << 0;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("rounds to zero") << "0.5" << 0;
+    QTest::newRow("negative") << "-900" << 0;
+    QTest::newRow("two points") << "9.0.0" << 0;
+}
+
+void TestVelocityLimits::typedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, cache);
+    DataRoot root;
+    root.openAll();
+    CheckTables();
+    ReadSettingsCache();
+    QCOMPARE(app().cache.MaxSaMainVel, 900);
+    const VelocityChange c = StoreVelocity(SupplyTrunkMax, typed);
+    QCOMPARE(c.stored, cache != 0);
+    if (cache) {
+        QCOMPARE(storedValue("MaxSaMainVel").toString(), typed);
+        QCOMPARE(app().cache.MaxSaMainVel, cache);
+        QVERIFY(c.note.isEmpty());
+        // What was stored is what the next start-up reads.
+        app().cache = SettingsCache{};
+        ReadSettingsCache();
+        QCOMPARE(app().cache.MaxSaMainVel, cache);
+    } else {
+        QCOMPARE(storedValue("MaxSaMainVel").toString(), QString("900"));
+        QCOMPARE(app().cache.MaxSaMainVel, 900);
+        QCOMPARE(c.note, QString("Not stored: enter a number from 1 to 32767. 900 is kept."));
+    }
+    QVERIFY(ErrorLogText().isEmpty());
+}
+
+void TestVelocityLimits::missingRowIsCreated()
+{
+    DataRoot root;
+    root.openAll();
+    QVERIFY(StoreVelocity(6, "95").stored);
+    QCOMPARE(app().cache.CFMperRun, 95);
+    QCOMPARE(storedValue("CFMperRun").toString(), QString("95"));
+    QVERIFY(StoreVelocity(6, "120").stored);
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt(), 1);
+    // An index outside the thirteen boxes does nothing.
+    QVERIFY(!StoreVelocity(13, "5").stored);
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt(), 1);
+}
+
+void TestVelocityLimits::failedWriteKeepsBoth()
+{
+    DataRoot root;
+    root.openAll();
+    CheckTables();
+    ReadSettingsCache();
+    app().SettingsDB.exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const VelocityChange c = StoreVelocity(10, "800");
+    QVERIFY(!c.stored);
+    QCOMPARE(c.note, QString("Not stored: the database refused the change. 700 is kept."));
+    QCOMPARE(app().cache.MaxRaRoomVel, 700);
+    QCOMPARE(storedValue("MaxRaRoomVel").toString(), QString("700"));
+    QVERIFY(ErrorLogText().contains("fpDuct_Change(10)"));
+}
+
+void TestVelocityLimits::firstStartShowsTheSeeds()
+{
+    DataRoot root;
+    root.openAll();
+    // The cache is read before the missing rows are added, as at a first start.
+    ReadSettingsCache();
+    CheckTables();
+    QStringList shown;
+    for (int i = 0; i < 13; ++i)
+        shown << FillVelocityBox(i).value().text;
+    QCOMPARE(shown, QString("650 450 900 900 700 600 110 500 500 700 700 600 500").split(' '));
+    for (int i = 0; i < 13; ++i)
+        QVERIFY(FillVelocityBox(i)->note.isEmpty());
+    const SettingsCache& c = app().cache;
+    QCOMPARE(QList<int>({c.MaxSaMainVel, c.MaxSaRoomVel, c.MaxRaMainVel, c.MaxRaRoomVel, c.CFMperRun}),
+             QList<int>({900, 900, 700, 700, 110}));
+    QCOMPARE(VelocityBoxes()[6].unit, "CFM");
+}
+
+void TestVelocityLimits::refusedStoredValueShowsTheValueInUse()
+{
+    DataRoot root;
+    root.openAll();
+    app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'maxsamainvel', '-1')");
+    app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'MaxSaRoomVel', '850.5')");
+    ReadSettingsCache();
+    const VelocityFill refused = FillVelocityBox(SupplyTrunkMax).value();
+    QCOMPARE(refused.text, QString("900"));
+    QCOMPARE(refused.note, QString("The stored value \"-1\" is not a number from 1 to 32767; 900 is in use."));
+    QCOMPARE(FillVelocityBox(3)->text, QString("850.5"));
+    QCOMPARE(app().cache.MaxSaRoomVel, 850);
+    // No row: the box is left as it is.
+    QVERIFY(!FillVelocityBox(0));
+}
+
+void TestVelocityLimits::sizingUsesTheNewLimit_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("before"); // whole-inch size under the first start's limit
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("after");
+    // 1000 CFM from 12 inches: 15 in. at 900 FPM, 17 at 700, 14 at 1000.
+    QTest::newRow("supply trunk") << 2 << 15 << "1000" << 14;
+    QTest::newRow("supply runout") << 3 << 15 << "1000" << 14;
+    QTest::newRow("return trunk") << 9 << 17 << "1000" << 14;
+    QTest::newRow("return runout") << 10 << 17 << "1000" << 14;
+}
+
+void TestVelocityLimits::sizingUsesTheNewLimit()
+{
+    QFETCH(int, box);
+    QFETCH(int, before);
+    QFETCH(QString, limit);
+    QFETCH(int, after);
+    DataRoot root;
+    root.openAll();
+    ReadSettingsCache();
+    CheckTables();
+    const SettingsCache& c = app().cache;
+    auto limitOf = [&](int b) {
+        return b == 2 ? c.MaxSaMainVel : b == 3 ? c.MaxSaRoomVel : b == 9 ? c.MaxRaMainVel : c.MaxRaRoomVel;
+    };
+    double dia = 12;
+    QCOMPARE(SizeForMaxVelocity(1000, dia, limitOf(box)), before);
+    QVERIFY(StoreVelocity(box, limit).stored);
+    dia = 12;
+    QCOMPARE(SizeForMaxVelocity(1000, dia, limitOf(box)), after);
+}
+
+QTEST_GUILESS_MAIN(TestVelocityLimits)
+#include "testvelocitylimits.moc"
