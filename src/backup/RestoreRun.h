@@ -1,0 +1,42 @@
+#pragma once
+// Putting database files back from a backup archive, all or nothing: every chosen
+// entry is extracted to a temporary file in the data folder and checked (read
+// whole with its CRC, opened, integrity-checked, its key tables present); only
+// when all passed do they replace the live files, and on any failure the live
+// files stay exactly as they were. Then the program's state is reloaded.
+#include <QString>
+#include <QStringList>
+
+namespace plenara {
+
+class ZipComponent;
+
+namespace restorecode {
+constexpr int LeftoverJournal = 560; // a -wal or -journal file stands beside a live database
+constexpr int NotOurs = 561;         // an extracted file is not one of our databases
+constexpr int NotExtracted = 562;    // an entry was skipped
+constexpr int ReplaceFailed = 563;   // the files could not be put in place
+constexpr int DatabasesOpen = 564;   // a database to replace is still open
+}
+
+struct RestoreResult {
+    int code = 0;        // 0: restored; the component's code or one of restorecode
+    QString description; // for a failure: what failed, and that nothing was restored
+};
+
+// The database files restored for the ticked groups (in box order 0, 1, 2).
+QStringList RestoreFiles(const QList<bool>& ticked);
+
+// Restores the files (plain names such as "settings.mdb") from zip's archive into
+// the data folder. zip carries the archive path, the password and the events. The
+// databases must be closed. Never throws.
+RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);
+
+// After a restore: brings the restored databases up to the current layout (table
+// check, CalorinPath row, settings cache, company name and drag mode) and reloads
+// what shows them: the editors (loaded afresh, nothing on screen saved), the tree
+// through the resume path (or a new job when there are no working rows) and the
+// settings screen.
+void ReloadAfterRestore();
+
+} // namespace plenara

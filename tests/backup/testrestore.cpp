@@ -1,0 +1,304 @@
+// A restore must be all or nothing: whatever goes wrong on the way (a wrong
+// password, a damaged entry, an entry that is no database or not one of ours, a
+// journal left beside a live file, a write cut short by a file-size limit), every
+// live database file stays byte for byte as it was, and no name in the archive
+// ever becomes a path. After a restore that worked, the tree and the pages show
+// the restored job and nothing of the old one is written back.
+#include "support/TreeFixture.h"
+#include "backup/BackupDatabases.h"
+#include "backup/LibZipComponent.h"
+#include "backup/RestoreRun.h"
+#include "core/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+#include <zip.h>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+const QStringList allFiles = {"settings.mdb", "names.mdb", "ductftg.mdb", "loaddata.mdb"};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QMap<QString, QByteArray> snapshot()
+{
+    QMap<QString, QByteArray> m;
+    for (const QString& f : allFiles)
+        m[f] = readFile(app().DataFolder + "/" + f);
+    return m;
+}
+
+// An archive with exactly these entries, written through libzip itself.
+void makeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    QList<QByteArray> keep;
+    for (const auto& e : entries) {
+        keep << e.second;
+        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        QVERIFY(zip_file_add(z, e.first.toUtf8().constData(), s, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+struct Skips : ZipEvents {
+    ZipComponent* zip = nullptr;
+    QStringList log;
+    void SkippingFile(const QString& name, bool encrypted, int reason) override
+    {
+        log << QString("%1 %2 %3").arg(name).arg(encrypted).arg(reason);
+        if (encrypted && reason == zipcode::WrongPassword)
+            zip->Abort = true; // as the restore dialog does
+    }
+};
+
+// The job before the backup: a system with a trunk and a runout, job number 77.
+struct Job : TreeJob {
+    QTemporaryDir dir;
+    QString archive;
+    QMap<QString, QByteArray> backedUp;
+    Job()
+    {
+        build(SampleJob({"n1", "n4", "n5"}));
+        app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Ada', '77')");
+        app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'CFMperRun', '95')");
+        archive = dir.path() + "/job.pbk";
+        backUp(archive, "");
+        backedUp = snapshot();
+    }
+    void backUp(const QString& path, const QString& password)
+    {
+        CloseBackupDatabases();
+        LibZipComponent z;
+        z.ZipFilename = path;
+        z.BaseFolder = app().DataFolder;
+        z.Password = password;
+        for (const QString& f : allFiles)
+            z.AddFilesToProcess("\\" + f);
+        QCOMPARE(z.Zip(), 0);
+        ReopenBackupDatabases();
+    }
+    // The job after the backup: other rows, another setting.
+    void change()
+    {
+        DeleteJobRowsForTest();
+        app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('working', 0, 'load', 'Other job')");
+        app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Bob', '99')");
+        app().SettingsDB.exec("UPDATE settings SET value1='120' WHERE \"Option\"='CFMperRun'");
+    }
+    void DeleteJobRowsForTest()
+    {
+        for (const char* t : {"nodes", "custdata"})
+            app().JobDB.exec(QString("DELETE FROM %1 WHERE Job='working'").arg(t));
+    }
+    RestoreResult restore(LibZipComponent& z, const QStringList& files)
+    {
+        CloseBackupDatabases();
+        const RestoreResult r = RestoreDatabaseFiles(z, files);
+        ReopenBackupDatabases();
+        return r;
+    }
+};
+
+} // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripRestoresEveryFileAndReloads()
+    {
+        Job job;
+        job.change();
+        // The page on screen shows a node of the old job.
+        QString key = "n5";
+        job.host.page("frmRunout")->LoadNode(key);
+        job.host.showEditor(job.host.page("frmRunout"));
+        const auto before = snapshot();
+
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        CloseBackupDatabases();
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(snapshot(), job.backedUp);
+        QVERIFY(snapshot() != before);
+        QCOMPARE(QDir(app().DataFolder).entryList({"*.restoring", "*.before-restore*"}, QDir::Files), QStringList());
+
+        ReopenBackupDatabases();
+        app().cache.CFMperRun = 1;
+        ReloadAfterRestore();
+        QCOMPARE(app().cache.CFMperRun, 95);
+        QCOMPARE(job.mismatch(), QString());
+        QCOMPARE(job.childKeys("n1"), QString("n4"));
+        QCOMPARE(job.host.job, QString("77"));
+        QCOMPARE(job.host.activeForm(), QString("frmCustInfo"));
+        QCOMPARE(job.host.page("frmRunout")->saves, QStringList()); // nothing of the old job written back
+        QVERIFY(!app().JobDB.scalar("SELECT 1 FROM custdata WHERE Name='Bob'").isValid());
+    }
+
+    void noWorkingRowsStartsANewJob()
+    {
+        Job job;
+        job.DeleteJobRowsForTest();
+        const QString empty = job.dir.path() + "/empty.pbk";
+        job.backUp(empty, "");
+        job.change();
+        LibZipComponent z;
+        z.ZipFilename = empty;
+        QCOMPARE(job.restore(z, {"loaddata.mdb"}).code, 0);
+        ReloadAfterRestore();
+        QCOMPARE(job.mismatch(), QString());
+        QVERIFY(job.tree.find("n0"));
+        QCOMPARE(job.host.job, QString());
+    }
+
+    void failuresLeaveEveryLiveFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password") << "password" << int(zipcode::Aborted) << "";
+        QTest::newRow("damaged entry") << "damaged" << -1 << "loaddata.mdb";
+        QTest::newRow("entry is no database") << "text" << int(restorecode::NotOurs) << "loaddata.mdb is not a database";
+        QTest::newRow("Access file of the old program") << "access" << int(restorecode::NotOurs) << "Access database";
+        QTest::newRow("another kind of our databases") << "swapped" << int(restorecode::NotOurs)
+                                                       << "settings.mdb is not one of this program's databases";
+        QTest::newRow("names missing from the archive") << "nonames" << int(zipcode::EntryMissing) << "\\names.mdb";
+        QTest::newRow("journal beside a live file") << "journal" << int(restorecode::LeftoverJournal) << "loaddata.mdb-journal";
+        QTest::newRow("temporary file cannot be written") << "blocked" << int(ZIP_ER_WRITE) << "loaddata.mdb.restoring";
+    }
+    void failuresLeaveEveryLiveFileAsItWas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        Job job;
+        job.change();
+        LibZipComponent z;
+        Skips skips;
+        skips.zip = &z;
+        z.setEvents(&skips);
+        z.ZipFilename = job.archive;
+        const QString folder = app().DataFolder;
+        const QByteArray jobFile = job.backedUp["loaddata.mdb"];
+        if (kind == "password") {
+            job.backUp(job.archive, "right one");
+            job.change();
+            z.Password = "wrong one";
+        }
+        if (kind == "damaged") {
+            QByteArray bytes = readFile(job.archive);
+            const int at = bytes.indexOf("loaddata.mdb") + 200; // inside that entry's data
+            bytes[at] = char(bytes[at] ^ 0x5a);
+            QFile f(job.archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        if (kind == "text")
+            makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"names.mdb", job.backedUp["names.mdb"]},
+                                      {"ductftg.mdb", job.backedUp["ductftg.mdb"]}, {"loaddata.mdb", "just some text"}});
+        if (kind == "access") {
+            QByteArray jet(4096, '\0');
+            jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB", 19));
+            makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"names.mdb", job.backedUp["names.mdb"]},
+                                      {"ductftg.mdb", job.backedUp["ductftg.mdb"]}, {"loaddata.mdb", jet}});
+        }
+        if (kind == "swapped")
+            makeArchive(job.archive, {{"settings.mdb", jobFile}, {"names.mdb", job.backedUp["names.mdb"]},
+                                      {"ductftg.mdb", job.backedUp["ductftg.mdb"]}, {"loaddata.mdb", jobFile}});
+        if (kind == "nonames")
+            makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"loaddata.mdb", jobFile}});
+        const QString journal = folder + "/loaddata.mdb-journal";
+        if (kind == "journal") {
+            QFile f(journal);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("hot");
+        }
+        if (kind == "blocked")
+            QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
+
+        const auto before = snapshot();
+        CloseBackupDatabases();
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        if (kind == "journal") // SQLite itself settles it at the next open; the restore never deletes it
+            QCOMPARE(readFile(journal), QByteArray("hot"));
+        ReopenBackupDatabases();
+        if (code >= 0)
+            QCOMPARE(r.code, code);
+        else
+            QVERIFY(r.code != 0 && r.code < 500);
+        QCOMPARE(snapshot(), before);
+        QVERIFY2(r.description.contains(reason), qPrintable(r.description));
+        if (kind != "password")
+            QVERIFY(r.description.endsWith("Nothing was restored: the databases are as they were."));
+        else
+            QCOMPARE(skips.log, QStringList({"\\settings.mdb 1 106"}));
+        QCOMPARE(QDir(folder).entryList({"*.restoring", "*.before-restore*"}, QDir::Files), QStringList());
+        QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
+    }
+
+    // A write cut short by the file-size limit (in a child process, so the limit
+    // touches nothing else) leaves every live file as it was.
+    void writeCutShortByFileSizeLimit()
+    {
+        Job job;
+        Transaction tx(app().JobDB);
+        for (int i = 0; i < 3000; ++i)
+            app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('77', ?, 'runout', ?)",
+                             {i, QString(200, QChar('r'))});
+        tx.commit();
+        job.backUp(job.archive, "");
+        job.change();
+        CloseBackupDatabases();
+        const auto before = snapshot();
+        QVERIFY(QFileInfo(job.archive).size() > 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{256 * 1024, 256 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            LibZipComponent z;
+            z.ZipFilename = job.archive;
+            const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+            _exit(r.code == ZIP_ER_WRITE && r.description.contains("Nothing was restored") ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(QDir(app().DataFolder).entryList({"*.restoring"}, QDir::Files), QStringList());
+        ReopenBackupDatabases();
+    }
+
+    void entryNamesNeverBecomePaths()
+    {
+        Job job;
+        const QString outside = QDir::tempPath() + "/plenara-restore-escape-" + QString::number(getpid());
+        makeArchive(job.archive, {{"../x", "escaped"}, {outside, "escaped"}, {"loaddata.mdb", job.backedUp["loaddata.mdb"]}});
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        QCOMPARE(job.restore(z, {"loaddata.mdb"}).code, 0);
+        QVERIFY(!QFile::exists(QFileInfo(app().DataFolder).path() + "/x"));
+        QVERIFY(!QFile::exists(app().DataFolder + "/x"));
+        QVERIFY(!QFile::exists(outside));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRestore)
+#include "testrestore.moc"
