@@ -49,7 +49,7 @@ Db::~Db() { close(); }
 
 int Db::open(const QString& path, bool readOnly)
 {
-    close();
+    close(); // also ends the bookkeeping of any transaction on the old connection
     m_connection = QStringLiteral("%1-%2").arg(m_handleName).arg(++connectionCounter);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
@@ -71,6 +71,9 @@ int Db::open(const QString& path, bool readOnly)
 
 void Db::close()
 {
+    m_depth = 0;
+    m_aborted = false;
+    ++m_generation;
     if (m_connection.isEmpty())
         return;
     {
@@ -95,12 +98,14 @@ QSqlDatabase Db::handle() const
 
 int Db::exec(const QString& sql, const QVariantList& binds)
 {
+    checkNotAborted();
     QSqlQuery q = run(handle(), sql, binds, true);
     return q.numRowsAffected();
 }
 
 std::vector<Row> Db::rows(const QString& sql, const QVariantList& binds)
 {
+    checkNotAborted();
     QSqlQuery q = run(handle(), sql, binds, true);
     std::vector<Row> out;
     while (q.next())
@@ -112,6 +117,7 @@ std::vector<Row> Db::rows(const QString& sql, const QVariantList& binds)
 
 Row Db::first(const QString& sql, const QVariantList& binds)
 {
+    checkNotAborted();
     QSqlQuery q = run(handle(), sql, binds, true);
     if (q.next())
         return q.record();
@@ -122,6 +128,7 @@ Row Db::first(const QString& sql, const QVariantList& binds)
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds)
 {
+    checkNotAborted();
     QSqlQuery q = run(handle(), sql, binds, true);
     if (q.next())
         return q.value(0);
@@ -144,29 +151,146 @@ bool Db::tableExists(const QString& table)
                   {table}).toInt() > 0;
 }
 
+bool Db::inTransaction()
+{
+    if (!isOpen())
+        return false;
+    // BEGIN fails inside a transaction; an empty deferred one takes no lock, so
+    // ending it again cannot be refused.
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("BEGIN")))
+        return true;
+    q.exec(QStringLiteral("COMMIT"));
+    return false;
+}
+
+void Db::rollbackAll() noexcept
+{
+    try {
+        if (!isOpen())
+            return;
+        {
+            QSqlQuery q(handle());
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        if (inTransaction()) {
+            // Closing a connection drops its transaction.
+            const QString path = m_path;
+            const bool readOnly = m_readOnly;
+            const int depth = m_depth;
+            const bool aborted = m_aborted;
+            const int generation = m_generation;
+            open(path, readOnly);
+            m_depth = depth;
+            m_aborted = aborted;
+            m_generation = generation;
+        }
+    } catch (...) {
+    }
+}
+
+void Db::checkNotAborted() const
+{
+    if (m_aborted && m_depth > 0)
+        throw PlenaraError(err::Database, QStringLiteral("The transaction was rolled back after a failure"),
+                           QStringLiteral("Plenara"));
+}
+
 Transaction::Transaction(Db& db) : m_db(db)
 {
     static std::atomic<int> counter{0};
     m_name = QStringLiteral("sp%1").arg(++counter);
+    m_db.checkNotAborted();
+    m_outer = m_db.m_depth == 0;
+    if (m_outer)
+        m_db.m_aborted = false;
     m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_generation = m_db.m_generation;
+    ++m_db.m_depth;
 }
 
 Transaction::~Transaction()
 {
-    if (m_done)
+    if (!m_done)
+        finish();
+}
+
+// Undoes this transaction's work and leaves its level.
+void Transaction::finish() noexcept
+{
+    m_done = true;
+    if (m_generation != m_db.m_generation)
+        return; // the connection was closed: its transaction went with it
+    --m_db.m_depth;
+    if (m_outer) {
+        m_db.rollbackAll();
+        m_db.m_aborted = false;
+        return;
+    }
+    if (m_db.m_aborted)
         return;
     try {
         m_db.exec(QStringLiteral("ROLLBACK TO ") + m_name);
         m_db.exec(QStringLiteral("RELEASE ") + m_name);
     } catch (...) {
-        // The connection is gone; nothing is left to undo.
+        m_db.rollbackAll();
+        m_db.m_aborted = true;
     }
 }
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    if (m_done)
+        throw PlenaraError(err::Database, QStringLiteral("The transaction has already ended"), QStringLiteral("Plenara"));
+    if (m_generation != m_db.m_generation) {
+        m_done = true;
+        throw PlenaraError(err::Database, QStringLiteral("The database was closed before the changes were kept"),
+                           QStringLiteral("Plenara"));
+    }
+    if (m_db.m_aborted) {
+        finish();
+        throw PlenaraError(err::Database, QStringLiteral("The transaction was rolled back after a failure"),
+                           QStringLiteral("Plenara"));
+    }
+    try {
+        m_db.exec(QStringLiteral("RELEASE ") + m_name);
+    } catch (...) {
+        // A refused COMMIT (the outermost RELEASE) leaves the transaction open, a
+        // refused inner RELEASE the savepoint: either way the whole transaction goes.
+        m_done = true;
+        --m_db.m_depth;
+        m_db.rollbackAll();
+        m_db.m_aborted = !m_outer;
+        throw;
+    }
     m_done = true;
+    --m_db.m_depth;
+}
+
+QString UserReason(int number, const QString& description, const QString& source)
+{
+    if (number == err::Database && source.startsWith(QLatin1String("SQLite("))) {
+        const int code = source.mid(7, source.size() - 8).toInt() & 0xff;
+        switch (code) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return QStringLiteral("the database is busy: another program is using it");
+        case 8:  // SQLITE_READONLY
+            return QStringLiteral("the database file cannot be written");
+        case 10: // SQLITE_IOERR
+            return QStringLiteral("the database file could not be read or written");
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            return QStringLiteral("the database file is damaged");
+        case 13: // SQLITE_FULL
+            return QStringLiteral("the disk is full");
+        case 14: // SQLITE_CANTOPEN
+            return QStringLiteral("the database file cannot be opened");
+        default:
+            break;
+        }
+    }
+    return description;
 }
 
 QString quoteId(const QString& name)

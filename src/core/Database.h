@@ -43,15 +43,31 @@ public:
     QStringList columns(const QString& table);
     bool tableExists(const QString& table);
 
+    // True while the connection is inside a transaction (not in autocommit).
+    bool inTransaction();
+
 private:
+    friend class Transaction;
+    // Rolls the whole transaction back; if even that fails, the connection is opened
+    // anew, which drops it. Never throws.
+    void rollbackAll() noexcept;
+    void checkNotAborted() const;
+
     QString m_handleName;
     QString m_connection;
     QString m_path;
     bool m_readOnly = false;
+    int m_depth = 0;          // open Transaction objects on this connection
+    bool m_aborted = false;   // the transaction was rolled back under an open Transaction
+    int m_generation = 0;     // bumped by every open and close
 };
 
-// Everything in one savepoint: commit() keeps it, leaving the scope without
-// commit() undoes it. Savepoints nest, so procedures that each hold one compose.
+// Everything in one transaction: commit() keeps it, leaving the scope without
+// commit() undoes it. Transactions nest as savepoints, so procedures that each hold
+// one compose. Whatever fails (a statement, COMMIT, RELEASE, ROLLBACK) the
+// connection ends up back in autocommit: a savepoint that cannot be released takes
+// the whole transaction with it, the failure is thrown from commit(), and every
+// statement until the outermost Transaction ends fails too.
 class Transaction {
 public:
     explicit Transaction(Db& db);
@@ -61,10 +77,18 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
 private:
+    void finish() noexcept;
+
     Db& m_db;
     QString m_name;
+    int m_generation = 0;
+    bool m_outer = false;
     bool m_done = false;
 };
+
+// A database failure in words a user understands ("the database is busy: another
+// program is using it"); other failures keep their own description.
+QString UserReason(int number, const QString& description, const QString& source);
 
 // Quotes an identifier that comes from a fixed list in the code.
 QString quoteId(const QString& name);

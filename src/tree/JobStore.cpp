@@ -84,7 +84,7 @@ QString failureText()
     try {
         throw;
     } catch (const PlenaraError& e) {
-        return e.description();
+        return UserReason(e.number(), e.description(), e.source());
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -365,14 +365,16 @@ bool SaveJob()
         if (!AcceptJobNumber(target))
             return false;
         Db& db = app().JobDB;
-        if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
-            if (Ask(QStringLiteral("Job ") + target + QStringLiteral(" already exists. Do you want to overwrite it?"),
-                    Buttons::YesNo, Icon::Question) == Answer::No)
-                return false;
-        }
-
-        // The saved job is replaced whole or not at all.
+        // A locked database fails already at the look-up: that too is the save's
+        // failure and is said as such.
         try {
+            if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
+                if (Ask(QStringLiteral("Job ") + target + QStringLiteral(" already exists. Do you want to overwrite it?"),
+                        Buttons::YesNo, Icon::Question) == Answer::No)
+                    return false;
+            }
+
+            // The saved job is replaced whole or not at all.
             Transaction tx(db);
             DeleteJobRows(db, target);
             CopyJob(db, working, target);
