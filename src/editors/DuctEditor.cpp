@@ -1,0 +1,142 @@
+#include "DuctEditor.h"
+#include "core/AppState.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+
+namespace plenara {
+
+const QStringList DuctEditor::Materials = {QStringLiteral("Metal"), QStringLiteral("Duct Board"),
+                                           QStringLiteral("Duct Liner"), QStringLiteral("Wire Helix")};
+
+double DuctEditor::getRf(const QString& duct)
+{
+    static const double factors[] = {1.0, 1.39, 1.65, 1.76};
+    const int i = Materials.indexOf(duct);
+    return i < 0 ? 0 : factors[i];
+}
+
+QString DuctEditor::MaterialForRf(const QVariant& rfactor)
+{
+    const double rf = IsEmptyValue(rfactor) ? 1.0 : LeadingNumber(rfactor);
+    for (const QString& m : Materials)
+        if (getRf(m) == rf)
+            return m;
+    return Materials.first();
+}
+
+std::optional<int> DuctEditor::FittingTelSum(const QStringList& telCells)
+{
+    double sum = 0;
+    for (const QString& cell : telCells) {
+        sum = RoundHalfEven(sum + LeadingNumber(cell));
+        if (sum < -32768 || sum > 32767)
+            return std::nullopt;
+    }
+    return int(sum);
+}
+
+QString DuctEditor::TelSumTooLargeText()
+{
+    return QStringLiteral("The fittings add up to more than 32767 ft of equivalent length. "
+                          "The fitting TEL is not changed.");
+}
+
+DuctEditor::DuctEditor(const DuctEditorConfig& config)
+    : NodeEditor(config.formName, config.namesTable), material(Materials.first()), ductHeight(config.ductHeight),
+      m_config(config)
+{
+}
+
+DuctSizeInput DuctEditor::chainInput() const
+{
+    return {m_config.kind, txtID(), cfm, getRf(material), ductHeight};
+}
+
+void DuctEditor::applySize(const DuctSizeResult& r)
+{
+    roundSize = r.roundSize;
+    velocity = r.velocity;
+    finalSize = r.finalSize;
+    ductWidth = r.ductWidth;
+}
+
+void DuctEditor::RunSizingChain()
+{
+    const DuctSizeResult r = SizeDuct(chainInput());
+    applySize(r);
+    changed();
+    if (!r.refusal.isEmpty())
+        Message(r.refusal, Icon::Exclamation);
+    SaveNode();
+}
+
+void DuctEditor::cmbduct0_Change(const QString& text)
+{
+    handle(QStringLiteral("cmbduct_Change()"), [&] {
+        material = text;
+        RunSizingChain();
+    });
+}
+
+void DuctEditor::DuctHeight_Change(const QString& text)
+{
+    handle(QStringLiteral("fpDS3_Change()"), [&] {
+        ductHeight = text;
+        QString refusal;
+        ductWidth = DuctWidthText(chainInput(), roundSize, finalSize, &refusal);
+        changed();
+        if (!refusal.isEmpty())
+            Message(refusal, Icon::Exclamation);
+        SaveNode();
+    });
+}
+
+void DuctEditor::RecomputeOnLoad()
+{
+    applySize(SizeDuct(chainInput()));
+}
+
+void DuctEditor::finishLoad()
+{
+    // Sized afresh at every display, whatever node was shown before.
+    RecomputeOnLoad();
+    FlagGuard loaded(app().LoadingNode, false);
+    ReplaySelection();
+}
+
+void DuctEditor::fillSizes(const Row& row, bool saved)
+{
+    if (!saved) {
+        clearComputed();
+        return;
+    }
+    roundSize = Text(row, QStringLiteral("DuctDia"));
+    velocity = Text(row, QStringLiteral("Velocity"));
+    finalSize = Text(row, QStringLiteral("ductdianew"));
+    ductHeight = Text(row, QStringLiteral("DuctWidth"));
+    ductWidth = Text(row, QStringLiteral("ductlength"));
+    material = MaterialForRf(row.value(QStringLiteral("rfactor")));
+}
+
+void DuctEditor::clearComputed()
+{
+    roundSize.clear();
+    velocity.clear();
+    finalSize.clear();
+    ductWidth.clear();
+}
+
+QList<QPair<QString, QVariant>> DuctEditor::sizeColumns() const
+{
+    return {
+        {QStringLiteral("rfactor"), getRf(material)},
+        {QStringLiteral("CFM"), cfm},
+        {QStringLiteral("DuctDia"), roundSize},
+        {QStringLiteral("Velocity"), velocity},
+        {QStringLiteral("ductdianew"), finalSize},
+        {QStringLiteral("DuctWidth"), ductHeight},
+        {QStringLiteral("ductlength"), ductWidth},
+    };
+}
+
+} // namespace plenara

@@ -1,0 +1,247 @@
+#include "NodeEditor.h"
+#include "core/AppState.h"
+#include "core/DesignTree.h"
+#include "core/Errors.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+
+namespace plenara {
+
+namespace {
+
+// unsaved reads False: a row its editor has written. True, Null and anything
+// else is a row never saved.
+bool savedRow(const QVariant& unsaved)
+{
+    if (IsEmptyValue(unsaved))
+        return false;
+    if (unsaved.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return true;
+    return StartsWithNumber(unsaved) && LeadingNumber(unsaved) == 0;
+}
+
+QString failureText()
+{
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+bool isOverflow()
+{
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        return e.number() == err::Overflow;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+const QString NodeEditor::NoNode = QStringLiteral("Text1");
+
+bool NodeEditor::IsNoNode(const QString& key)
+{
+    return key == QLatin1String("Text1") || key == QLatin1String("txtID");
+}
+
+NodeEditor::NodeEditor(QString formName, QString namesTable)
+    : m_formName(std::move(formName)), m_namesTable(std::move(namesTable))
+{
+}
+
+NodeEditor::~NodeEditor() = default;
+
+QString NodeEditor::Text(const QVariant& v)
+{
+    if (IsEmptyValue(v))
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return NumText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+void NodeEditor::changed()
+{
+    if (m_onChange)
+        m_onChange();
+}
+
+void NodeEditor::reportStatus(const QString& text)
+{
+    if (m_onStatus)
+        m_onStatus(text);
+}
+
+void NodeEditor::handlerFailed(const QString& label)
+{
+    if (app().DebugMode)
+        throw;
+    const bool overflow = isOverflow();
+    const QString why = failureText();
+    LogException(m_formName, label);
+    reportStatus(QStringLiteral("Not done: ") + why);
+    if (overflow)
+        Message(why + QStringLiteral("\r\nNumbers above 32767 cannot be used here."), Icon::Exclamation);
+}
+
+void NodeEditor::renameTreeNode()
+{
+    if (!hasNode() || !app().tree)
+        return;
+    if (TreeNode* n = app().tree->find(m_txtID))
+        app().tree->setText(n, m_name);
+}
+
+void NodeEditor::setName(const QString& text)
+{
+    if (text == m_name)
+        return;
+    m_name = text;
+    renameTreeNode();
+}
+
+void NodeEditor::cmbName_Change(const QString& text)
+{
+    TrapVoid(m_formName, QStringLiteral("cmbName_Change()"), [&] { setName(text); });
+    changed();
+}
+
+void NodeEditor::PopNames()
+{
+    TrapVoid(m_formName, QStringLiteral("PopNames()"), [&] {
+        const QString remembered = m_name;
+        QStringList list;
+        for (const Row& r :
+             app().NamesDB.rows(QStringLiteral("SELECT * FROM %1 ORDER BY roworder").arg(quoteId(m_namesTable))))
+            list << Text(r, QStringLiteral("Name"));
+        m_names = list;
+        if (!remembered.isEmpty())
+            setName(remembered);
+        else if (!list.isEmpty())
+            setName(list.first());
+        else
+            setName(QString());
+    });
+    changed();
+}
+
+TreeNode* NodeEditor::nodeToSort(TreeNode* loaded) const
+{
+    return loaded ? loaded->parent() : nullptr;
+}
+
+void NodeEditor::LoadNode(QString& key)
+{
+    FlagGuard loading(app().LoadingNode);
+    const QString label = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
+    const bool found = Trap(m_formName, label, false, [&] {
+        const Row row = app().JobDB.first(
+            QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {KeyNumber(key)});
+        if (row.isEmpty()) {
+            m_txtID = NoNode;
+            return false;
+        }
+        m_txtID = QStringLiteral("n") + Text(row, QStringLiteral("Node"));
+        setName(Text(row, QStringLiteral("Name")));
+        fillFromRow(row, savedRow(row.value(QStringLiteral("unsaved"))));
+        return true;
+    });
+    if (!found) {
+        // A half-filled editor must never be written into a node.
+        m_txtID = NoNode;
+        changed();
+        return;
+    }
+    TrapVoid(m_formName, label, [&] {
+        finishLoad();
+        if (app().tree)
+            if (TreeNode* sort = nodeToSort(app().tree->find(m_txtID)))
+                app().tree->setSorted(sort, true);
+    });
+    changed();
+}
+
+bool NodeEditor::saveBlocked() const
+{
+    return app().RemovingItem || app().LoadingNode;
+}
+
+void NodeEditor::SaveNode()
+{
+    if (!hasNode())
+        return;
+    if (!saveBlocked()) {
+        try {
+            writeRow();
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            const QString why = failureText();
+            LogException(m_formName, QStringLiteral("SaveNode()"));
+            reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + why);
+        }
+    }
+    afterSave();
+}
+
+void NodeEditor::writeRow()
+{
+    // A node that has left the tree is never written back.
+    TreeNode* node = app().tree ? app().tree->find(m_txtID) : nullptr;
+    if (!node)
+        return;
+    const int number = KeyNumber(m_txtID);
+    QVariant parent;
+    if (node->parent())
+        parent = node->parent()->key().mid(1).toInt();
+    QList<QPair<QString, QVariant>> cols = {
+        {QStringLiteral("Job"), QStringLiteral("working")},
+        {QStringLiteral("Node"), number},
+        {QStringLiteral("Parent"), parent},
+        {QStringLiteral("Tag"), node->tag()},
+        {QStringLiteral("Name"), m_name},
+        {QStringLiteral("unsaved"), 0},
+    };
+    cols += columnsToWrite();
+    QStringList names, sets, marks;
+    QVariantList binds;
+    for (const auto& [column, value] : cols) {
+        names << quoteId(column);
+        sets << quoteId(column) + QStringLiteral("=?");
+        marks << QStringLiteral("?");
+        // An empty box is stored as the empty text, never as Null.
+        binds << (value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(QStringLiteral("")) : value);
+    }
+    Db& db = app().JobDB;
+    Transaction tx(db);
+    const QVariant rowid = db.scalar(
+        QStringLiteral("SELECT rowid FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {number});
+    if (rowid.isValid()) {
+        binds << rowid;
+        db.exec(QStringLiteral("UPDATE nodes SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(','))), binds);
+    } else {
+        db.exec(QStringLiteral("INSERT INTO nodes (%1) VALUES (%2)")
+                    .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                binds);
+    }
+    tx.commit();
+}
+
+} // namespace plenara

@@ -1,0 +1,121 @@
+#pragma once
+// The window-free part of the node editors (system, supply trunk, supply runout,
+// return trunk, return runout): the key of the node shown (txtID), the name box and
+// its list of default names, the shape of a load, the guards of a save and the
+// error convention. An editor page only shows these values and forwards the user's
+// actions; it hears of every change through the change listener.
+//
+// Loading: LoadNode(key) sets LoadingNode for its run, reads the node's working
+// row and lets the editor fill itself (fillFromRow); a saved row (unsaved False)
+// shows its stored values, a never-saved one new-node values. With no row, or on
+// any failure inside the load (logged under "LoadNode(<key>)"), txtID goes back to
+// "Text1" so that no later save writes into a node that was not loaded. Nothing in
+// a load processes window events.
+//
+// Saving: SaveNode() writes nothing while no node is loaded; the editor's guard
+// (saveBlocked) decides the rest. A failed write is logged under "SaveNode()" and
+// reported through the status listener; the row keeps its previous values.
+#include "core/Database.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace plenara {
+
+class TreeNode;
+
+class NodeEditor {
+public:
+    // The key box's design text; "Text1" and "txtID" both mean that no node is loaded.
+    static const QString NoNode;
+    static bool IsNoNode(const QString& key);
+
+    // formName: "frmSystem", "frmTrunk", ...; namesTable: the kind's table of NamesDB.
+    NodeEditor(QString formName, QString namesTable);
+    virtual ~NodeEditor();
+    NodeEditor(const NodeEditor&) = delete;
+    NodeEditor& operator=(const NodeEditor&) = delete;
+
+    const QString& formName() const { return m_formName; }
+    const QString& txtID() const { return m_txtID; }
+    bool hasNode() const { return !IsNoNode(m_txtID); }
+
+    // The name box (cmbName): its text and its list of default names.
+    const QString& name() const { return m_name; }
+    const QStringList& names() const { return m_names; }
+    // The user typed a name or picked one from the list: the tree node follows.
+    void cmbName_Change(const QString& text);
+    // Refills the list from the kind's table in roworder; an empty box takes the
+    // first name, a name in the box is kept.
+    void PopNames();
+
+    void LoadNode(QString& key);
+    void SaveNode();
+
+    // The page's listeners: a value changed; a failure the user should know of
+    // (shown in the main window's status bar).
+    void setChangeListener(std::function<void()> f) { m_onChange = std::move(f); }
+    void setStatusListener(std::function<void(const QString&)> f) { m_onStatus = std::move(f); }
+
+    // Runs a value-change handler: a failure is logged under the label and shown in
+    // the status bar, an overflow is also told in a message; the listener hears of
+    // the change either way.
+    template <class F>
+    void handle(const QString& label, F&& body)
+    {
+        try {
+            std::forward<F>(body)();
+        } catch (...) {
+            handlerFailed(label);
+        }
+        changed();
+    }
+
+protected:
+    // One editor's part of a load, after txtID and the name are set. saved: the row's
+    // unsaved is False.
+    virtual void fillFromRow(const Row& row, bool saved) = 0;
+    // The end of a successful load (duct editors: the closing replay and save).
+    virtual void finishLoad() {}
+    // The node whose children the tree keeps sorted after a load.
+    virtual TreeNode* nodeToSort(TreeNode* loaded) const;
+    // The columns the editor writes besides Job, Node, Parent, Tag, Name and unsaved;
+    // names from the editor's fixed list.
+    virtual QList<QPair<QString, QVariant>> columnsToWrite() const = 0;
+    // True when SaveNode must not write the row (a node is loaded).
+    virtual bool saveBlocked() const;
+    // Runs after every SaveNode that had a node, written or not (the system editor
+    // refreshes the job check).
+    virtual void afterSave() {}
+
+    // The program sets the name box: the tree node follows.
+    void setName(const QString& text);
+    void setNames(const QStringList& names) { m_names = names; }
+    void changed();
+    void reportStatus(const QString& text);
+    void handlerFailed(const QString& label);
+    // Writes the row; raises on failure.
+    void writeRow();
+
+    // Stored values as the boxes show them: Null and empty give the empty text, a
+    // number its shortest text.
+    static QString Text(const QVariant& v);
+    static QString Text(const Row& row, const QString& column) { return Text(row.value(column)); }
+
+private:
+    void renameTreeNode();
+
+    QString m_formName;
+    QString m_namesTable;
+    QString m_txtID = NoNode;
+    QString m_name;
+    QStringList m_names;
+    std::function<void()> m_onChange;
+    std::function<void(const QString&)> m_onStatus;
+};
+
+} // namespace plenara
