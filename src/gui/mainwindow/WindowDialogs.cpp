@@ -1,6 +1,8 @@
 #include "WindowDialogs.h"
 #include "MainWindow.h"
 #include "gui/reports/JobCheckWindow.h"
+#include "gui/reports/ReportRunner.h"
+#include "reports/arSystemReport.h"
 
 namespace plenara {
 
@@ -14,9 +16,10 @@ void WindowDialogs::Reports()
 {
 }
 
-// Reports > System.
+// Reports > System: the design-data layout by itself, with no system named.
 void WindowDialogs::SystemReport()
 {
+    ShowReport(std::make_shared<arSystemReport>(), ReportOutput::Preview, m_window);
 }
 
 // The job check's list, rebuilt.

@@ -1,0 +1,25 @@
+#pragma once
+// One system's design-data page: blower data, component losses, ASP, TEL and the
+// design friction rate, from the system's stored row.
+#include "Report.h"
+
+namespace plenara {
+
+class arSystemReport : public report::Report {
+public:
+    arSystemReport();
+
+    void ActiveReport_ReportStart() override;
+
+    report::Label* Label4; // page title
+    report::Label *lblESP, *lblCFM;
+    report::Label* lbl[19]; // lbl1 to lbl18 (index 0 unused)
+    report::Line* Line4;
+    report::Label* Label68; // footnote
+};
+
+// FR as the page prints it: empty when the column is empty or the rate is stale
+// (ASP or TEL at or below 0); else rounded to three places, halves to even.
+QString FrictionRateText(const QVariant& fr, double asp, double tel);
+
+} // namespace plenara
