@@ -1,6 +1,7 @@
 #include "EditorArea.h"
 #include "ComparePage.h"
 #include "PlaceholderPages.h"
+#include "gui/jobinfo/SetupScreen.h"
 
 namespace plenara {
 
@@ -17,7 +18,7 @@ EditorPage* CreateEditorPage(const QString& formName)
     if (formName == QLatin1String("frmCustInfo"))
         return new CustInfoPage;
     if (formName == QLatin1String("frmSetup"))
-        return new SetupPage;
+        return new frmSetup;
     if (formName == QLatin1String("frmCompare"))
         return new frmCompare;
     if (formName == QLatin1String("frmSystem") || formName == QLatin1String("frmTrunk") ||

@@ -175,21 +175,4 @@ void NodeEditorPage::SaveNode()
     });
 }
 
-SetupPage::SetupPage(QWidget* parent) : EditorPage(QStringLiteral("frmSetup"), parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading(QStringLiteral("Setup"), this));
-    layout->addStretch(1);
-    TrapVoid(QStringLiteral("frmSetup"), QStringLiteral("Form_Load()"), [] {
-        Db& db = app().SettingsDB;
-        const Row company = db.first(QStringLiteral("SELECT Company FROM company LIMIT 1"));
-        if (!company.isEmpty())
-            app().CompanyName = company.value(0).toString();
-        const Row drag = db.first(QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"="
-                                                 "'tabletdrag' LIMIT 1"));
-        if (!drag.isEmpty() && !IsEmptyValue(drag.value(0)) && LeadingNumber(drag.value(0)) == 1)
-            app().TabletDrag = true;
-    });
-}
-
 } // namespace plenara

@@ -1,5 +1,5 @@
 #pragma once
-// Frames of the customer editor, the node editors and the settings screen. They
+// Frames of the customer editor and the node editors. They
 // keep the editor contract (keys, rows, flags) until the real editors replace them.
 #include "EditorArea.h"
 
@@ -49,13 +49,6 @@ public:
 private:
     bool isDuctEditor() const;
     QLineEdit* m_id;
-};
-
-// frmSetup: its load sets CompanyName and TabletDrag from the settings database.
-class SetupPage : public EditorPage {
-    Q_OBJECT
-public:
-    explicit SetupPage(QWidget* parent = nullptr);
 };
 
 } // namespace plenara

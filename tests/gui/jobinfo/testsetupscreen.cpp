@@ -1,0 +1,392 @@
+// The settings screen on the real main window, offscreen, with scripted answers.
+// Faults guarded: "Information Updated." after a No, a company name or flag set
+// before (or without) its row, a Tablet Drag box that shows ticked while the mode is
+// off, a cancelled path choice that changes something, a velocity text that is
+// refused but stored anyway (or stored on filling the screen), a name list shown
+// that differs from its table, and a report header that misses unapplied text.
+#include "support/TestSupport.h"
+#include "core/CheckTables.h"
+#include "core/Database.h"
+#include "core/DesignTree.h"
+#include "core/Startup.h"
+#include "gui/jobinfo/NameListTab.h"
+#include "gui/jobinfo/SetupScreen.h"
+#include "gui/jobinfo/VelocityTab.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "jobinfo/CompanyData.h"
+#include "tree/Dispatcher.h"
+#include "tree/MainHooks.h"
+#include "tree/NodeSelection.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+struct Screen {
+    DataRoot root;
+    std::unique_ptr<frmMain> w;
+    frmSetup* setup = nullptr;
+    int settingsChangesBeforeLoad = 0; // of the settings connection
+    // firstStart: the cache is read and the missing rows added first, as InitApp does.
+    explicit Screen(bool firstStart = true, const std::function<void()>& before = {})
+    {
+        root.openAll();
+        if (before)
+            before();
+        if (firstStart) {
+            ReadSettingsCache();
+            CheckTables();
+        }
+        mainHooks() = DefaultMainHooks();
+        settingsChangesBeforeLoad = app().SettingsDB.scalar("SELECT total_changes()").toInt();
+        w = std::make_unique<frmMain>();
+        w->load();
+        NodeClick(w->tree()->find("setup"));
+        setup = dynamic_cast<frmSetup*>(w->editors()->activeEditor());
+    }
+    ~Screen()
+    {
+        w.reset();
+        mainHooks() = DefaultMainHooks();
+    }
+    // The button may stand on a tab that is not in front.
+    void click(int button) { setup->vaBtn1(button)->click(); }
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    QVariant setting(const QString& option, const QString& column = "value1")
+    {
+        return app().SettingsDB.scalar(QString("SELECT %1 FROM settings WHERE \"Option\"=? COLLATE NOCASE").arg(column),
+                                       {option});
+    }
+    QString company() { return app().SettingsDB.scalar("SELECT Company FROM company").toString(); }
+};
+
+QStringList gridNames(QTableWidget* g)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << g->item(r, 0)->text();
+    return out;
+}
+} // namespace
+
+class TestSetupScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void opensFromTheTree();
+    void applyAndCancel();
+    void applyFailsOnABusyDatabase();
+    void tabletDrag_data();
+    void tabletDrag();
+    void calorinPath();
+    void velocityBoxes();
+    void refusedStoredValueAndReload();
+    void scheduleNumbers();
+    void nameLists();
+    void tabsFitTheWindow();
+};
+
+void TestSetupScreen::opensFromTheTree()
+{
+    Screen s;
+    QVERIFY(s.setup);
+    QCOMPARE(s.w->editorArea()->currentWidget(), s.setup);
+    QStringList tabs;
+    for (int i = 0; i < s.setup->SSTab1()->count(); ++i)
+        tabs << s.setup->SSTab1()->tabText(i);
+    QCOMPARE(tabs, QStringList({"Company Information", "Future Use", "Velocity Setpoints", "Names", "Material List"}));
+    QCOMPARE(s.setup->SSTab1()->currentIndex(), 0);
+    // The screen opens on the return runout list.
+    QVERIFY(s.setup->namesTab()->optName(0)->isChecked());
+    QCOMPARE(s.setup->namesTab()->editor().table(), QString("ReturnRout"));
+    QVERIFY(s.root.prompter.shown.isEmpty());
+}
+
+void TestSetupScreen::applyAndCancel()
+{
+    Screen s(true, [] { app().SettingsDB.exec("INSERT INTO company (Company, City) VALUES ('Acme Heating', NULL)"); });
+    QCOMPARE(s.setup->txtcust(0)->text(), QString("Acme Heating"));
+    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+
+    // Typed, not applied: the page header prints it; nothing is stored.
+    s.type(s.setup->txtcust(0), "Best Air & Heat");
+    s.type(s.setup->txtcust(2), "Springfield");
+    QCOMPARE(CompanyOnScreen().Company, QString("Best Air & Heat"));
+    QCOMPARE(CompanyOnScreen().City, QString("Springfield"));
+
+    // Apply answered No writes nothing and says nothing more.
+    s.click(8);
+    QCOMPARE(s.root.prompter.texts(), QStringList{"Are you sure you want to update the company data?"});
+    QCOMPARE(s.root.prompter.shown[0].icon, Icon::Question);
+    QCOMPARE(s.root.prompter.shown[0].buttons, Buttons::YesNo);
+    QCOMPARE(s.company(), QString("Acme Heating"));
+    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+
+    // Cancel answered Yes brings the stored text back.
+    s.root.prompter.shown.clear();
+    s.root.prompter.answers = {Answer::Yes};
+    s.click(9);
+    QCOMPARE(s.root.prompter.texts(), QStringList{"Are you sure you want to revert to the saved company data?"});
+    QCOMPARE(s.setup->txtcust(0)->text(), QString("Acme Heating"));
+    QCOMPARE(s.setup->txtcust(2)->text(), QString());
+
+    // Apply answered Yes writes the one row, sets CompanyName, then says so.
+    s.type(s.setup->txtcust(0), "Best Air");
+    s.type(s.setup->txtcust(8), "Pat");
+    s.root.prompter.shown.clear();
+    s.root.prompter.answers = {Answer::Yes};
+    s.click(8);
+    QCOMPARE(s.root.prompter.texts(),
+             QStringList({"Are you sure you want to update the company data?", "Information Updated."}));
+    QCOMPARE(s.root.prompter.shown[1].icon, Icon::Information);
+    QCOMPARE(s.company(), QString("Best Air"));
+    QCOMPARE(app().SettingsDB.scalar("SELECT consultant FROM company").toString(), QString("Pat"));
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM company").toInt(), 1);
+    QCOMPARE(app().CompanyName, QString("Best Air"));
+
+    // Cancel with an empty table keeps what was typed.
+    app().SettingsDB.exec("DELETE FROM company");
+    s.type(s.setup->txtcust(1), "1 Main St");
+    s.root.prompter.shown.clear();
+    s.root.prompter.answers = {Answer::Yes};
+    s.click(9);
+    QCOMPARE(s.root.prompter.shown.size(), 1);
+    QCOMPARE(s.setup->txtcust(1)->text(), QString("1 Main St"));
+}
+
+void TestSetupScreen::applyFailsOnABusyDatabase()
+{
+    Screen s;
+    s.type(s.setup->txtcust(0), "New Name");
+    Db other("other");
+    QCOMPARE(other.open(s.root.file("settings.mdb"), false), 0);
+    other.exec("BEGIN IMMEDIATE");
+    s.root.prompter.answers = {Answer::Yes};
+    s.click(8);
+    other.exec("ROLLBACK");
+    QCOMPARE(s.root.prompter.texts(),
+             QStringList({"Are you sure you want to update the company data?",
+                          "The company data was not updated: the database is busy: another program is using it."}));
+    QCOMPARE(app().CompanyName, QString());
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM company").toInt(), 0);
+    QCOMPARE(s.setup->txtcust(0)->text(), QString("New Name"));
+    QVERIFY(ErrorLogText().contains("vaBtn1_Click(8)"));
+}
+
+void TestSetupScreen::tabletDrag_data()
+{
+    QTest::addColumn<QString>("stored"); // empty: no row
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("no row") << "" << false;
+    QTest::newRow("on") << "1" << true;
+    QTest::newRow("off") << "0" << false;
+}
+
+void TestSetupScreen::tabletDrag()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    Screen s(true, [&] {
+        if (!stored.isEmpty())
+            app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'tabletdrag', ?)",
+                                  {stored});
+    });
+    QCheckBox* box = s.setup->chkTabletDrag();
+    QCOMPARE(box->isChecked(), ticked);
+    QCOMPARE(app().TabletDrag, ticked);
+    QCOMPARE(s.setting("TabletDrag").toString(), stored); // loading wrote nothing
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(box->isChecked(), !ticked);
+    QCOMPARE(app().TabletDrag, !ticked);
+    QCOMPARE(s.setting("TabletDrag").toString(), QString(ticked ? "0" : "1"));
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE \"Option\"='TabletDrag'").toInt(), 1);
+
+    // A busy database: the box goes back, the flag stays, the user is told.
+    Db other("other");
+    QCOMPARE(other.open(s.root.file("settings.mdb"), false), 0);
+    other.exec("BEGIN IMMEDIATE");
+    QTest::mouseClick(box, Qt::LeftButton);
+    other.exec("ROLLBACK");
+    QCOMPARE(box->isChecked(), !ticked);
+    QCOMPARE(app().TabletDrag, !ticked);
+    QCOMPARE(s.root.prompter.texts(),
+             QStringList{"Tablet Drag Mode was not changed: the database is busy: another program is using it."});
+}
+
+void TestSetupScreen::calorinPath()
+{
+    Screen s;
+    const QString startPath = app().CalorinPath;
+    QVERIFY(startPath.endsWith("/loaddata.mdb"));
+    QCOMPARE(s.setup->fpText1()->text(), startPath);
+    // Cancelled: nothing changes.
+    s.click(14);
+    QCOMPARE(app().CalorinPath, startPath);
+    QVERIFY(s.setting("CalorinPath", "value2").isNull());
+    // A choice, whatever its name, is stored with "Path Set".
+    const QString chosen = s.root.root() + "/Calorin 3/jobs.db";
+    s.root.prompter.files = {chosen};
+    s.click(14);
+    QCOMPARE(s.setup->fpText1()->text(), chosen);
+    QCOMPARE(app().CalorinPath, chosen);
+    QCOMPARE(s.setting("CalorinPath").toString(), chosen);
+    QCOMPARE(s.setting("CalorinPath", "value2").toString(), QString("Path Set"));
+    // Cancelled after a choice: the choice stays.
+    s.click(14);
+    QCOMPARE(app().CalorinPath, chosen);
+    QCOMPARE(s.setup->fpText1()->text(), chosen);
+    // Typing into the path box stores nothing.
+    s.type(s.setup->fpText1(), "/elsewhere");
+    QCOMPARE(s.setting("CalorinPath").toString(), chosen);
+    QVERIFY(s.root.prompter.shown.isEmpty());
+}
+
+void TestSetupScreen::velocityBoxes()
+{
+    Screen s;
+    VelocityTab* v = s.setup->velocityTab();
+    // The first start's values, as the start-up table check seeded them.
+    QStringList shown;
+    for (int i = 0; i < 13; ++i)
+        shown << v->fpDuct(i)->text();
+    QCOMPARE(shown, QString("650 450 900 900 700 600 110 500 500 700 700 600 500").split(' '));
+    // Filling the screen stored nothing.
+    QCOMPARE(app().SettingsDB.scalar("SELECT total_changes()").toInt(), s.settingsChangesBeforeLoad);
+
+    // Typed: row and cache at once, halves to even.
+    s.type(v->fpDuct(2), "700.5");
+    QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("700.5"));
+    QCOMPARE(app().cache.MaxSaMainVel, 700);
+    s.type(v->fpDuct(2), "701.5");
+    QCOMPARE(app().cache.MaxSaMainVel, 702);
+    QVERIFY(v->note(2)->isHidden());
+
+    // Refused: the previous value stays in the row and the cache, the note says why,
+    // and when the editing ends the box shows the value in effect again.
+    s.type(v->fpDuct(2), "fast");
+    QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("701.5"));
+    QCOMPARE(app().cache.MaxSaMainVel, 702);
+    QVERIFY(!v->note(2)->isHidden());
+    QCOMPARE(v->note(2)->text(), QString("Not stored: enter a number from 1 to 32767. 702 is kept."));
+    QTest::keyClick(v->fpDuct(2), Qt::Key_Return);
+    QCOMPARE(v->fpDuct(2)->text(), QString("701.5"));
+
+    // A row deleted while the program runs is made again by the next change.
+    app().SettingsDB.exec("DELETE FROM settings WHERE \"Option\"='CFMperRun'");
+    s.type(v->fpDuct(6), "95");
+    QCOMPARE(s.setting("CFMperRun").toString(), QString("95"));
+    QCOMPARE(app().cache.CFMperRun, 95);
+    QVERIFY(s.root.prompter.shown.isEmpty());
+}
+
+void TestSetupScreen::refusedStoredValueAndReload()
+{
+    Screen s(true, [] {
+        app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'MaxRaMainVel', '0')");
+    });
+    VelocityTab* v = s.setup->velocityTab();
+    QCOMPARE(app().cache.MaxRaMainVel, 700);
+    QCOMPARE(v->fpDuct(9)->text(), QString("700"));
+    QCOMPARE(v->note(9)->text(), QString("The stored value \"0\" is not a number from 1 to 32767; 700 is in use."));
+    QCOMPARE(s.setting("MaxRaMainVel").toString(), QString("0"));
+
+    // After the databases changed under the screen (a restore), Reload shows them.
+    app().SettingsDB.exec("UPDATE settings SET value1='750' WHERE \"Option\"='MaxRaMainVel'");
+    app().SettingsDB.exec("INSERT INTO company (Company) VALUES ('Restored Co')");
+    app().NamesDB.exec("INSERT INTO ReturnRout (Name, roworder) VALUES ('Hall Return', 1)");
+    ReadSettingsCache();
+    s.setup->Reload();
+    QCOMPARE(v->fpDuct(9)->text(), QString("750"));
+    QVERIFY(v->note(9)->isHidden());
+    QCOMPARE(s.setup->txtcust(0)->text(), QString("Restored Co"));
+    QCOMPARE(app().CompanyName, QString("Restored Co"));
+    QCOMPARE(gridNames(s.setup->namesTab()->vsfg()), QStringList{"Hall Return"});
+}
+
+void TestSetupScreen::scheduleNumbers()
+{
+    Screen s;
+    VelocityTab* v = s.setup->velocityTab();
+    for (int box = 10; box <= 13; ++box)
+        QVERIFY(v->fpdsduct(box)->isHidden());
+    QCOMPARE(v->fpdsduct(12)->value(), 3);
+    v->fpdsduct(12)->setValue(6);
+    v->fpdsduct(12)->setValue(7);
+    QCOMPARE(s.setting("SysRaSch").toString(), QString("7"));
+    QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE \"Option\"='SysRaSch'").toInt(), 1);
+    v->fpdsduct(13)->setValue(9);
+    QCOMPARE(s.setting("RoomRaSch").toString(), QString("9"));
+    QCOMPARE(s.setting("SysRaSch").toString(), QString("7"));
+}
+
+void TestSetupScreen::nameLists()
+{
+    Screen s(true, [] {
+        for (const char* n : {"Main Trunk", "Attic Trunk", "Crawl Trunk"})
+            app().NamesDB.exec("INSERT INTO trunk (Name, roworder) VALUES (?, (SELECT count(*) + 1 FROM trunk))", {n});
+    });
+    NameListTab* t = s.setup->namesTab();
+    QTest::mouseClick(t->optName(3), Qt::LeftButton);
+    QCOMPARE(gridNames(t->vsfg()), QStringList({"Main Trunk", "Attic Trunk", "Crawl Trunk"}));
+    QCOMPARE(t->txtName()->text(), QString("Main Trunk"));
+    // Choosing a row puts its name into "Name:".
+    t->vsfg()->setCurrentCell(1, 0);
+    QCOMPARE(t->txtName()->text(), QString("Attic Trunk"));
+    s.click(2);
+    QCOMPARE(gridNames(t->vsfg()), QStringList({"Attic Trunk", "Main Trunk", "Crawl Trunk"}));
+    QCOMPARE(t->vsfg()->currentRow(), 0);
+    QCOMPARE(app().NamesDB.scalar("SELECT group_concat(roworder || Name, ',') FROM (SELECT * FROM trunk ORDER BY roworder)")
+                 .toString(),
+             QString("1Attic Trunk,2Main Trunk,3Crawl Trunk"));
+    // Add with an empty "Name:" box says so and changes nothing.
+    t->txtName()->clear();
+    s.click(4);
+    QCOMPARE(s.root.prompter.texts(), QStringList{"The name cannot be blank!"});
+    QCOMPARE(gridNames(t->vsfg()).size(), 3);
+
+    // The next supply trunk the user adds takes the name moved to the top.
+    s.w->tree()->select(s.w->tree()->find("n1"));
+    ActiveBar1_ToolClick("ItemRoom");
+    TreeNode* added = s.w->tree()->selected();
+    QVERIFY(added && added->tag() == "trunk");
+    QCOMPARE(added->text(), QString("Attic Trunk"));
+}
+
+void TestSetupScreen::tabsFitTheWindow()
+{
+    Screen s;
+    s.w->resize(1280, 800);
+    s.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.w.get()));
+    s.type(s.setup->velocityTab()->fpDuct(9), "x");
+    for (int i = 0; i < s.setup->SSTab1()->count(); ++i) {
+        s.setup->SSTab1()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        // Every tab fits the window without being cut.
+        QVERIFY2(s.setup->SSTab1()->currentWidget()->minimumSizeHint().height() <=
+                     s.setup->SSTab1()->currentWidget()->height(),
+                 qPrintable(s.setup->SSTab1()->tabText(i)));
+        const QString dir = qEnvironmentVariable("PLENARA_SCREENSHOTS");
+        if (!dir.isEmpty())
+            s.w->grab().save(QString("%1/setup-tab%2.png").arg(dir).arg(i));
+    }
+}
+
+QTEST_MAIN(TestSetupScreen)
+#include "testsetupscreen.moc"
