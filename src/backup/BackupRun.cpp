@@ -1,0 +1,219 @@
+#include "BackupRun.h"
+#include "BackupArchive.h"
+#include "BackupDatabases.h"
+#include "BackupSettings.h"
+#include "CdBurner.h"
+#include "FileChooser.h"
+#include "XorrisoBurner.h"
+#include "ZipComponent.h"
+#include "core/AppState.h"
+#include "core/OpenDb.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace plenara {
+
+namespace {
+
+const QString frmBackup = QStringLiteral("frmBackup");
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool silentCode(int code)
+{
+    return code == zipcode::DiskCancelled || code == zipcode::FilesSkipped || code == zipcode::Aborted;
+}
+
+QString creationError(int code, const QString& description)
+{
+    return QStringLiteral("Backup creation error.\r\nError number: ") + QString::number(code)
+           + QStringLiteral("\r\nError description: ") + description;
+}
+
+} // namespace
+
+BackupRun::BackupRun(ZipComponent& zip, FileChooser& chooser, BackupView& view)
+    : clock([] { return QDateTime::currentDateTime(); }),
+      makeBurner([] { return std::make_unique<XorrisoBurner>(ReadSettingValue(QStringLiteral("backup"), QStringLiteral("cddevice"))); }),
+      m_zip(zip), m_chooser(chooser), m_view(view)
+{
+}
+
+QString BackupRun::EmptyPasswordMessage()
+{
+    return QStringLiteral("Error: the password is empty. Please type a password or disable password protection.");
+}
+
+// The save dialog until the user settles on a file; false when he cancels.
+bool BackupRun::chooseTarget(QString& path)
+{
+    const QString folder = ReadSettingValue(QStringLiteral("backup"), QStringLiteral("lastloc"));
+    const QString name = DefaultBackupName(app().CompanyName, clock());
+    for (;;) {
+        path = m_chooser.saveFile(QStringLiteral("Select backup file location"), folder, name,
+                                  BackupSaveFilter(app().DebugMode));
+        if (path.isEmpty())
+            return false;
+        if (!QFileInfo::exists(path))
+            break;
+        const Answer a = Ask(QStringLiteral("Would you like to overwrite the existing file?"), Buttons::YesNoCancel,
+                             Icon::Question);
+        if (a == Answer::Yes)
+            break; // the old archive stays until the new one is complete
+        if (a != Answer::No)
+            return false;
+    }
+    WriteSettingValue(QStringLiteral("backup"), QStringLiteral("lastloc"), FolderOfFile(path));
+    return true;
+}
+
+void BackupRun::run(const BackupOptions& options)
+{
+    QString temp;
+    try {
+        runSteps(options, temp);
+    } catch (...) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
+        m_view.showProgress(false);
+        if (app().DebugMode) {
+            ReopenBackupDatabases();
+            throw;
+        }
+        LogException(frmBackup, QStringLiteral("vbtexport_Click(0)"));
+    }
+    // Whatever happened, the databases are open again (opening is idempotent).
+    ReopenBackupDatabases();
+}
+
+void BackupRun::runSteps(const BackupOptions& options, QString& temp)
+{
+    if (!options.groups[0] && !options.groups[1] && !options.groups[2]) {
+        Message(QStringLiteral("You must select at least one item to back up!"), Icon::Exclamation);
+        return;
+    }
+    if (options.protect && options.password.isEmpty()) {
+        Message(EmptyPasswordMessage(), Icon::Exclamation);
+        return;
+    }
+
+    QString target;
+    std::unique_ptr<cSimpleCDBurner> burner;
+    QString cdName;
+    if (!options.toCD) {
+        if (!chooseTarget(target))
+            return;
+    } else {
+        burner = makeBurner();
+        burner->Initialise(0);
+        if (!burner->HasRecordableDrive()) {
+            Message(QStringLiteral("Error: No Recordable Drive found."), Icon::Exclamation);
+            return;
+        }
+        cdName = DefaultBackupName(app().CompanyName, clock()) + QStringLiteral(".pbk");
+        const QString staging = burner->BurnStagingAreaFolder();
+        if (staging.isEmpty())
+            throw PlenaraError(75, QStringLiteral("The CD staging folder cannot be made"));
+        target = staging + QLatin1Char('/') + cdName;
+    }
+    struct Staging {
+        cSimpleCDBurner* b;
+        ~Staging()
+        {
+            if (b)
+                b->ClearStagingArea();
+        }
+    } staging{burner.get()};
+
+    m_view.showProgress(true);
+    m_view.setStep(QStringLiteral("Compacting databases..."));
+    if (!DBCompact()) {
+        Message(QStringLiteral("Error compacting databases! Call technical support."), Icon::None);
+        m_view.showProgress(false);
+        return;
+    }
+
+    m_view.setStep(QStringLiteral("Backing up file:"));
+    CloseBackupDatabases();
+
+    // The archive is written beside its target and only put in place once complete.
+    temp = target + QStringLiteral(".partial");
+    QFile::remove(temp);
+    m_zip.ZipFilename = temp;
+    m_zip.BaseFolder = app().DataFolder;
+    m_zip.SpanMultipleDisks = options.span ? 1 : 0;
+    m_zip.Password = options.protect ? options.password : QString(); // set on every run
+    m_zip.FilesToProcess.clear();
+    for (int g = 0; g < BackupGroupCount; ++g)
+        if (options.groups[g])
+            for (const QString& f : BackupGroupFiles(g))
+                m_zip.AddFilesToProcess(QLatin1Char('\\') + f);
+    if (m_zip.FilesToProcess.isEmpty()) {
+        Message(QStringLiteral("No files selected to backup!"), Icon::Exclamation);
+        m_view.showProgress(false);
+        return;
+    }
+
+    const int code = m_zip.Zip();
+    if (code == 0) {
+        auto putInPlace = [&]() {
+            if (!renameOver(temp, target)) {
+                Message(creationError(2, QStringLiteral("The archive could not be put in place as ") + target),
+                        Icon::None);
+                return false;
+            }
+            temp.clear();
+            return true;
+        };
+        if (burner) {
+            if (!putInPlace())
+                return m_view.showProgress(false);
+            if (!burner->Burn()) {
+                Message(QStringLiteral("Warning: files not burned to CD successfully!"), Icon::Exclamation);
+                QFile::remove(target);
+                m_view.showProgress(false);
+                return;
+            }
+        }
+        if (options.verify) {
+            QTemporaryDir readBack;
+            QString tested = temp;
+            if (burner) {
+                Message(QStringLiteral("Please reinsert the CD for verification, then click OK."), Icon::Exclamation);
+                tested = readBack.path() + QLatin1Char('/') + cdName;
+                burner->ReadBack(cdName, tested);
+            }
+            m_zip.ZipFilename = tested;
+            if (!QFileInfo::exists(tested)) {
+                Message(QStringLiteral("Error: backup file not present!"), Icon::Exclamation);
+            } else {
+                m_view.setStep(QStringLiteral("Verifying file:"));
+                if (m_zip.TestZipFile(true) == 0) {
+                    if (burner || putInPlace())
+                        Message(QStringLiteral("Backup completed and verified successfully!"), Icon::None);
+                } else {
+                    Message(QStringLiteral("Error: file could not be successfully verified!"), Icon::Exclamation);
+                }
+            }
+        } else if (burner || putInPlace()) {
+            Message(QStringLiteral("Backup completed successfully!"), Icon::None);
+        }
+    } else if (!silentCode(code)) {
+        Message(creationError(code, m_zip.GetErrorDescription(ResultCode, code)), Icon::None);
+    }
+    if (!temp.isEmpty())
+        QFile::remove(temp); // a failed or unverified archive never replaces the old one
+    temp.clear();
+    m_view.showProgress(false);
+}
+
+} // namespace plenara

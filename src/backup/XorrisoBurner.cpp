@@ -1,0 +1,113 @@
+#include "XorrisoBurner.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace plenara {
+
+XorrisoBurner::XorrisoBurner(QString target) : m_target(std::move(target)) {}
+
+void XorrisoBurner::Initialise(quintptr)
+{
+    m_program = QStandardPaths::findExecutable(QStringLiteral("xorriso"));
+    if (m_program.isEmpty())
+        throw PlenaraError(47601, QStringLiteral("Failed to instantiate CDBurn implementation"),
+                           QStringLiteral("plenara.cSimpleCDBurner"));
+}
+
+// Runs xorriso to its end, pumping events so that the progress panel repaints.
+int XorrisoBurner::run(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // Names are taken as they are, never as patterns.
+    p.start(m_program, QStringList{QStringLiteral("-disk_pattern"), QStringLiteral("off"),
+                                   QStringLiteral("-iso_rr_pattern"), QStringLiteral("off")}
+                           + args);
+    if (!p.waitForStarted()) {
+        m_output = p.errorString();
+        return -1;
+    }
+    while (!p.waitForFinished(50))
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString XorrisoBurner::address() const
+{
+    // A device by its path; a file (an image) as xorriso's pseudo-drive.
+    return m_drive.startsWith(QLatin1String("/dev/")) ? m_drive : QStringLiteral("stdio:") + m_drive;
+}
+
+bool XorrisoBurner::HasRecordableDrive()
+{
+    if (m_program.isEmpty())
+        return false;
+    if (!m_target.isEmpty()) {
+        const QFileInfo fi(m_target);
+        const bool usable = m_target.startsWith(QLatin1String("/dev/")) ? fi.exists()
+                                                                         : QFileInfo(fi.absolutePath()).isDir();
+        m_drive = usable ? fi.absoluteFilePath() : QString();
+        return usable;
+    }
+    run({QStringLiteral("-devices")});
+    // "0  -dev '/dev/sr0' rwrw-- :  'maker' 'model'": the first one that can be written.
+    static const QRegularExpression line(QStringLiteral("-dev '([^']+)' (\\S+)"));
+    auto it = line.globalMatch(m_output);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(2).contains(QLatin1Char('w'))) {
+            m_drive = m.captured(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString XorrisoBurner::RecorderDriveLetter()
+{
+    return m_drive;
+}
+
+QString XorrisoBurner::BurnStagingAreaFolder()
+{
+    const QString folder = app().DataFolder + QStringLiteral("/cdstaging");
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+bool XorrisoBurner::Burn()
+{
+    const QString staging = BurnStagingAreaFolder();
+    if (staging.isEmpty() || m_drive.isEmpty())
+        return false;
+    QStringList args{QStringLiteral("-dev"), address()};
+    for (const QString& f : QDir(staging).entryList(QDir::Files))
+        args << QStringLiteral("-map") << staging + QLatin1Char('/') + f << QLatin1Char('/') + f;
+    args << QStringLiteral("-commit");
+    return run(args) == 0;
+}
+
+bool XorrisoBurner::ReadBack(const QString& name, const QString& target)
+{
+    if (m_drive.isEmpty())
+        return false;
+    return run({QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"), address(),
+                QStringLiteral("-extract"), QLatin1Char('/') + name, target})
+               == 0
+           && QFileInfo(target).isFile();
+}
+
+void XorrisoBurner::ClearStagingArea()
+{
+    QDir(app().DataFolder + QStringLiteral("/cdstaging")).removeRecursively();
+}
+
+} // namespace plenara

@@ -1,0 +1,309 @@
+// The backup run must never lose the archive a contractor already has: a failed,
+// cancelled or unverified run leaves the old archive as it was and no partial
+// file behind; the password is set (or cleared) on every run; the databases are
+// open again after every outcome; the default name and the last folder are right;
+// and a backup to CD is staged, burned into an image file with xorriso, read back
+// and verified, with the staging folder gone afterwards.
+#include "support/TestSupport.h"
+#include "backup/BackupRun.h"
+#include "backup/BackupSettings.h"
+#include "backup/FileChooser.h"
+#include "backup/LibZipComponent.h"
+#include "backup/XorrisoBurner.h"
+#include "core/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+struct Chooser : FileChooser {
+    QStringList answers;
+    QStringList asked; // "folder|name|filter"
+    QString saveFile(const QString&, const QString& folder, const QString& name, const QString& filter) override
+    {
+        asked << folder + "|" + name + "|" + filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+struct View : BackupView {
+    QStringList log;
+    void showProgress(bool shown) override { log << (shown ? "shown" : "hidden"); }
+    void setStep(const QString& text) override { log << text; }
+};
+
+struct AbortAt : ZipEvents {
+    ZipComponent* zip = nullptr;
+    void GlobalStatus(qint64, qint64, int percent) override
+    {
+        if (percent >= 10)
+            zip->Abort = true;
+    }
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct Run {
+    DataRoot root;
+    QTemporaryDir out;
+    Chooser chooser;
+    View view;
+    LibZipComponent zip;
+    BackupRun run{zip, chooser, view};
+    Run()
+    {
+        root.openAll();
+        app().CompanyName = "Ace Heating";
+        run.clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+    }
+    QString path(const QString& name) const { return out.path() + "/" + name; }
+    QStringList entries(const QString& archive, bool* encrypted = nullptr)
+    {
+        LibZipComponent z;
+        z.ZipFilename = archive;
+        int code = 0;
+        QStringList names;
+        for (const ZipEntry& e : z.ListZipContents(code)) {
+            names << e.name;
+            if (encrypted)
+                *encrypted = e.encrypted;
+        }
+        return names;
+    }
+    bool allOpen() const
+    {
+        return app().JobDB.isOpen() && app().SettingsDB.isOpen() && app().NamesDB.isOpen() && app().FittingDB.isOpen();
+    }
+};
+
+} // namespace
+
+class TestBackupRun : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultNameAndLastFolder_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks and odd characters") << "Ace / Heating: Co?*\"<>|\\" << "AceHeatingCo-03042026-050607";
+        QTest::newRow("no company name") << "" << "-03042026-050607";
+    }
+    void defaultNameAndLastFolder()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, name);
+        Run r;
+        app().CompanyName = company;
+        QDir().mkpath(r.path("AB"));
+        r.chooser.answers << r.path("AB/AB");
+        BackupOptions o;
+        o.verify = false;
+        r.run.run(o);
+        QCOMPARE(r.chooser.asked.first(), "|" + name + "|Backup Files (*.pbk)");
+        QCOMPARE(ReadSettingValue("backup", "lastloc"), r.path("AB") + "/");
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed successfully!"}));
+        // The next run starts in that folder.
+        r.chooser.answers << QString();
+        r.run.run(o);
+        QVERIFY(r.chooser.asked.last().startsWith(r.path("AB") + "/|"));
+    }
+
+    void backupHoldsTheTickedGroupsInOrder_data()
+    {
+        QTest::addColumn<QList<bool>>("groups");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("all") << QList<bool>{true, true, true}
+                             << QStringList{"settings.mdb", "names.mdb", "ductftg.mdb", "loaddata.mdb"};
+        QTest::newRow("setup and jobs") << QList<bool>{true, false, true}
+                                        << QStringList{"settings.mdb", "names.mdb", "loaddata.mdb"};
+        QTest::newRow("tables") << QList<bool>{false, true, false} << QStringList{"ductftg.mdb"};
+    }
+    void backupHoldsTheTickedGroupsInOrder()
+    {
+        QFETCH(QList<bool>, groups);
+        QFETCH(QStringList, entries);
+        Run r;
+        app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('working', 'Ada')");
+        r.chooser.answers << r.path("b.pbk");
+        BackupOptions o;
+        for (int i = 0; i < 3; ++i)
+            o.groups[i] = groups[i];
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        QCOMPARE(r.view.log, QStringList({"shown", "Compacting databases...", "Backing up file:", "Verifying file:", "hidden"}));
+        QCOMPARE(r.entries(r.path("b.pbk")), entries);
+        QVERIFY(r.allOpen());
+        QCOMPARE(QDir(r.out.path()).entryList(QDir::Files), QStringList({"b.pbk"}));
+        // What was written is the data folder's files as they stand after compaction.
+        LibZipComponent z;
+        z.ZipFilename = r.path("b.pbk");
+        QList<QPair<QString, QString>> t;
+        for (const QString& e : entries)
+            t << qMakePair(e, r.path("x-" + e));
+        QCOMPARE(z.Unzip(t), 0);
+        for (const QString& e : entries)
+            QCOMPARE(readFile(r.path("x-" + e)), readFile(r.root.file(e)));
+    }
+
+    void passwordIsSetOnEveryRun()
+    {
+        Run r;
+        BackupOptions o;
+        o.protect = true;
+        o.password = "pw";
+        r.chooser.answers << r.path("a.pbk") << r.path("b.pbk");
+        r.run.run(o);
+        o.protect = false;
+        r.run.run(o);
+        bool encrypted = false;
+        r.entries(r.path("a.pbk"), &encrypted);
+        QVERIFY(encrypted);
+        r.entries(r.path("b.pbk"), &encrypted);
+        QVERIFY(!encrypted);
+    }
+
+    void refusedBeforeAnythingIsTouched_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no group") << 0 << "You must select at least one item to back up!";
+        QTest::newRow("empty password") << 1 << BackupRun::EmptyPasswordMessage();
+        QTest::newRow("save dialog cancelled") << 2 << "";
+        QTest::newRow("overwrite cancelled") << 3 << "Would you like to overwrite the existing file?";
+        QTest::newRow("no recordable drive") << 4 << "Error: No Recordable Drive found.";
+    }
+    void refusedBeforeAnythingIsTouched()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        Run r;
+        BackupOptions o;
+        if (kind == 0)
+            o.groups[0] = o.groups[1] = o.groups[2] = false;
+        if (kind == 1)
+            o.protect = true;
+        if (kind == 3) {
+            QFile f(r.path("old.pbk"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            r.chooser.answers << r.path("old.pbk");
+            r.root.prompter.answers.push_back(Answer::Cancel);
+        }
+        if (kind == 4) {
+            o.toCD = true;
+            WriteSettingValue("backup", "cddevice", "/nonexistent/folder/image.iso");
+        }
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(r.view.log, QStringList()); // nothing compacted, no panel
+        QVERIFY(r.allOpen());
+        bool found = true;
+        ReadSettingValue("backup", "lastloc", &found);
+        QVERIFY(!found);
+        if (kind == 3)
+            QCOMPARE(readFile(r.path("old.pbk")), QByteArray("old"));
+    }
+
+    void overwriteNoAsksForAnotherFile()
+    {
+        Run r;
+        QFile f(r.path("old.pbk"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        r.chooser.answers << r.path("old.pbk") << r.path("new.pbk");
+        r.root.prompter.answers.push_back(Answer::No);
+        BackupOptions o;
+        o.verify = false;
+        r.run.run(o);
+        QCOMPARE(r.chooser.asked.size(), 2);
+        QCOMPARE(readFile(r.path("old.pbk")), QByteArray("old"));
+        QVERIFY(QFile::exists(r.path("new.pbk")));
+    }
+
+    void failedRunKeepsTheOldArchive()
+    {
+        Run r;
+        QFile f(r.path("old.pbk"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old archive");
+        f.close();
+        AbortAt abort;
+        abort.zip = &r.zip;
+        r.zip.setEvents(&abort);
+        r.chooser.answers << r.path("old.pbk");
+        r.root.prompter.answers.push_back(Answer::Yes);
+        r.run.run(BackupOptions());
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?"}));
+        QCOMPARE(readFile(r.path("old.pbk")), QByteArray("old archive"));
+        QCOMPARE(QDir(r.out.path()).entryList(QDir::Files), QStringList({"old.pbk"}));
+        QVERIFY(r.allOpen());
+    }
+
+    void compactionFailureLeavesDatabasesOpen()
+    {
+        Run r;
+        QVERIFY(QDir().mkpath(r.root.file("names-compacted.mdb/x")));
+        r.chooser.answers << r.path("b.pbk");
+        r.run.run(BackupOptions());
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Error compacting databases! Call technical support."}));
+        QVERIFY(!QFile::exists(r.path("b.pbk")));
+        QVERIFY(r.allOpen());
+    }
+
+    void cdBackupOnAnImageFile()
+    {
+        if (QStandardPaths::findExecutable("xorriso").isEmpty())
+            QSKIP("xorriso is not installed");
+        Run r;
+        const QString image = r.path("cd.iso");
+        WriteSettingValue("backup", "cddevice", image);
+        BackupOptions o;
+        o.toCD = true;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Please reinsert the CD for verification, then click OK.",
+                                                       "Backup completed and verified successfully!"}));
+        QVERIFY(!QFileInfo::exists(r.root.file("cdstaging")));
+        // A second backup adds a session; the first archive is still on the medium.
+        r.run.clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(1, 2, 3)); };
+        r.run.run(o);
+        XorrisoBurner b(image);
+        b.Initialise(0);
+        QVERIFY(b.HasRecordableDrive());
+        QVERIFY(b.ReadBack("AceHeating-03042026-050607.pbk", r.path("first.pbk")));
+        QVERIFY(b.ReadBack("AceHeating-03052026-010203.pbk", r.path("second.pbk")));
+        QCOMPARE(r.entries(r.path("first.pbk")).size(), 4);
+        QVERIFY(r.allOpen());
+    }
+
+    void cdBurnFailureTakesTheNotBurnedPath()
+    {
+        if (QStandardPaths::findExecutable("xorriso").isEmpty())
+            QSKIP("xorriso is not installed");
+        Run r;
+        QVERIFY(QDir().mkpath(r.path("adirectory")));
+        WriteSettingValue("backup", "cddevice", r.path("adirectory"));
+        BackupOptions o;
+        o.toCD = true;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Warning: files not burned to CD successfully!"}));
+        QVERIFY(!QFileInfo::exists(r.root.file("cdstaging")));
+        QVERIFY(r.allOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupRun)
+#include "testbackuprun.moc"
