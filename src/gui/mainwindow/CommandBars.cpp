@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -51,6 +52,36 @@ void CommandBars::choose(const QString& tool)
     } catch (...) {
         LogException(QStringLiteral("frmMain"), QStringLiteral("ActiveBar1_ToolClick()"));
     }
+}
+
+void CommandBars::forwardKeysFrom(QWidget* area)
+{
+    if (!m_keyArea)
+        qApp->installEventFilter(this);
+    m_keyArea = area;
+}
+
+bool CommandBars::handlesKey(const QKeySequence& key) const
+{
+    for (QAction* a : m_actions)
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == key)
+            return true;
+    return false;
+}
+
+bool CommandBars::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride || !m_keyArea)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !m_keyArea->isAncestorOf(w))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!handlesKey(QKeySequence(key->keyCombination())))
+        return false;
+    // Left unclaimed, the key goes to the tool's shortcut instead of the box.
+    event->ignore();
+    return true;
 }
 
 void CommandBars::install(QMainWindow* window)

@@ -4,10 +4,13 @@
 // Every action hands its tool name to one dispatcher.
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -35,6 +38,15 @@ public:
     // The debug-mode tool shows whether the mode is on.
     void setDebugPressed(bool on);
 
+    // Key preview of the editors: within area, a key that is a tool's shortcut goes
+    // to the tool and never to the box that has the focus.
+    void forwardKeysFrom(QWidget* area);
+    // True when the key is the shortcut of an enabled tool.
+    bool handlesKey(const QKeySequence& key) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void choose(const QString& tool);
 
@@ -42,6 +54,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QToolBar*> m_bars;
+    QPointer<QWidget> m_keyArea;
 };
 
 } // namespace plenara

@@ -7,6 +7,8 @@
 #include "MainWindow.h"
 #include "TreeMouse.h"
 
+#include <QStackedWidget>
+
 #include <QPointer>
 
 namespace plenara {
@@ -15,6 +17,7 @@ CommandBars* InstallMainCommands(frmMain* window)
 {
     auto* bars = new CommandBars(window);
     bars->install(window);
+    bars->forwardKeysFrom(window->editorArea());
     DesignTreeModel* model = window->treeModel();
     new TreeMouse(
         window->treeView(), bars, [model](const QModelIndex& i) { return model->node(i); },

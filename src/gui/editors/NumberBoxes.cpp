@@ -1,0 +1,246 @@
+#include "NumberBoxes.h"
+#include "core/Numbers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+namespace plenara {
+
+namespace {
+
+QValidator* numberValidator(QObject* parent)
+{
+    // What can be typed: a signed decimal number, also half-typed ("-", "1.").
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent);
+}
+
+QString opOf(const QString& key)
+{
+    if (key == QLatin1String("-") || key == QStringLiteral("\u2212"))
+        return QStringLiteral("-");
+    if (key == QLatin1String("*") || key == QStringLiteral("\u00d7"))
+        return QStringLiteral("*");
+    if (key == QLatin1String("/") || key == QStringLiteral("\u00f7"))
+        return QStringLiteral("/");
+    if (key == QLatin1String("+"))
+        return key;
+    return {};
+}
+
+} // namespace
+
+CalcPopup::CalcPopup(double start, QWidget* parent) : QFrame(parent, Qt::Popup), m_display(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("calculator"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    m_display->setReadOnly(true);
+    m_display->setAlignment(Qt::AlignRight);
+    m_display->setFocusPolicy(Qt::NoFocus);
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(2);
+    grid->addWidget(m_display, 0, 0, 1, 4);
+    const char* const keys[5][4] = {{"7", "8", "9", "\u00f7"},
+                                    {"4", "5", "6", "\u00d7"},
+                                    {"1", "2", "3", "\u2212"},
+                                    {"0", ".", "=", "+"},
+                                    {"C", nullptr, "Enter", nullptr}};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) {
+            if (!keys[r][c])
+                continue;
+            const QString k = QString::fromUtf8(keys[r][c]);
+            auto* b = new QPushButton(k, this);
+            b->setObjectName(QStringLiteral("key") + k);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, [this, k] { press(k); });
+            grid->addWidget(b, r + 1, c, 1, r == 4 ? 2 : 1);
+        }
+    m_acc = start;
+    setDisplay(NumText(start));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CalcPopup::display() const
+{
+    return m_display->text();
+}
+
+void CalcPopup::setDisplay(const QString& text)
+{
+    m_display->setText(text);
+}
+
+double CalcPopup::entry() const
+{
+    return m_entry.isEmpty() ? m_acc : LeadingNumber(m_entry);
+}
+
+bool CalcPopup::evaluate()
+{
+    if (m_op.isEmpty()) {
+        m_acc = entry();
+    } else {
+        const double b = entry();
+        if (m_op == QLatin1String("+"))
+            m_acc += b;
+        else if (m_op == QLatin1String("-"))
+            m_acc -= b;
+        else if (m_op == QLatin1String("*"))
+            m_acc *= b;
+        else if (b == 0) {
+            m_error = true;
+            setDisplay(QStringLiteral("Cannot divide by 0"));
+            return false;
+        } else
+            m_acc /= b;
+    }
+    m_op.clear();
+    m_entry.clear();
+    m_acc = At15(m_acc);
+    setDisplay(NumText(m_acc));
+    return true;
+}
+
+void CalcPopup::press(const QString& key)
+{
+    if (key == QLatin1String("C")) {
+        m_acc = 0;
+        m_op.clear();
+        m_entry.clear();
+        m_error = false;
+        setDisplay(QStringLiteral("0"));
+        return;
+    }
+    if (m_error)
+        return; // only clear leaves an error
+    if (key.size() == 1 && (key[0].isDigit() || key == QLatin1String("."))) {
+        if (key == QLatin1String(".") && m_entry.contains(QLatin1Char('.')))
+            return;
+        m_entry += key;
+        setDisplay(m_entry);
+        return;
+    }
+    if (const QString op = opOf(key); !op.isEmpty()) {
+        // A second operator in a row only replaces the first.
+        if (!m_entry.isEmpty() || m_op.isEmpty())
+            if (!evaluate())
+                return;
+        m_op = op;
+        return;
+    }
+    if (key == QLatin1String("=")) {
+        evaluate();
+        return;
+    }
+    if (key == QLatin1String("Enter")) {
+        if (!evaluate())
+            return;
+        const QString result = NumText(m_acc);
+        close();
+        emit commit(result);
+    }
+}
+
+void CalcPopup::keyPressEvent(QKeyEvent* event)
+{
+    const QString t = event->text();
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        press(QStringLiteral("Enter"));
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Delete:
+        press(QStringLiteral("C"));
+        return;
+    case Qt::Key_Backspace:
+        if (!m_error && !m_entry.isEmpty()) {
+            m_entry.chop(1);
+            setDisplay(m_entry.isEmpty() ? QStringLiteral("0") : m_entry);
+        }
+        return;
+    default:
+        break;
+    }
+    if (t == QLatin1String("c") || t == QLatin1String("C")) {
+        press(QStringLiteral("C"));
+        return;
+    }
+    if (t.size() == 1 && QStringLiteral("0123456789.+-*/=").contains(t)) {
+        press(t);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+CalcBox::CalcBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_button(new QToolButton(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_button);
+    m_edit->setValidator(numberValidator(m_edit));
+    m_edit->setAlignment(Qt::AlignRight);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setToolTip(QStringLiteral("Calculator"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit changed(); });
+    connect(m_button, &QToolButton::clicked, this, &CalcBox::showCalculator);
+}
+
+QString CalcBox::text() const
+{
+    return m_edit->text();
+}
+
+void CalcBox::setText(const QString& text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+double CalcBox::value() const
+{
+    return LeadingNumber(m_edit->text());
+}
+
+void CalcBox::showCalculator()
+{
+    if (m_popup)
+        m_popup->close();
+    auto* p = new CalcPopup(value(), this);
+    m_popup = p;
+    connect(p, &CalcPopup::commit, this, [this](const QString& result) {
+        m_edit->setText(result);
+        m_edit->setFocus(Qt::PopupFocusReason);
+        emit committed();
+    });
+    p->adjustSize();
+    p->move(mapToGlobal(QPoint(width() - p->width(), height())));
+    p->show();
+    p->setFocus(Qt::PopupFocusReason);
+}
+
+NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent)
+{
+    setValidator(numberValidator(this));
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit changed(); });
+}
+
+double NumberBox::value() const
+{
+    return LeadingNumber(text());
+}
+
+} // namespace plenara

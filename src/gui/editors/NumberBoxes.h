@@ -1,0 +1,82 @@
+#pragma once
+// The editors' input boxes. CalcBox: a number box with a drop-down calculator (a
+// line edit and a button opening a small calculator: digits, + − × ÷, =, clear;
+// Enter commits its result into the box). It reports the user's typing (changed)
+// and the calculator's commit (committed); a text the program sets is not a change.
+// NumberBox: a plain number box that reports every change of its text, also one the
+// program makes. Both read their number by the program's leading-number rule.
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+
+class QToolButton;
+
+namespace plenara {
+
+// The calculator pop-up. Keys: digits, ".", + - * /, =, Enter or Return (commit),
+// Backspace, Escape (close without committing), C or Delete (clear).
+class CalcPopup : public QFrame {
+    Q_OBJECT
+public:
+    explicit CalcPopup(double start, QWidget* parent = nullptr);
+    // One key of the calculator: "0".."9", ".", "+", "−", "×", "÷" (or - * /), "=",
+    // "C", "Enter".
+    void press(const QString& key);
+    QString display() const;
+
+signals:
+    // Enter was pressed with this result.
+    void commit(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    double entry() const;
+    bool evaluate();
+    void setDisplay(const QString& text);
+
+    QLineEdit* m_display;
+    double m_acc = 0;
+    QString m_op;       // pending operator, empty for none
+    QString m_entry;    // the number being typed
+    bool m_error = false;
+};
+
+class CalcBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalcBox(QWidget* parent = nullptr);
+
+    QString text() const;
+    // The program's setting: no change is reported.
+    void setText(const QString& text);
+    double value() const;
+    QLineEdit* lineEdit() const { return m_edit; }
+    QToolButton* button() const { return m_button; }
+    // The open calculator, or nullptr.
+    CalcPopup* popup() const { return m_popup && m_popup->isVisible() ? m_popup.data() : nullptr; }
+    void showCalculator();
+
+signals:
+    void changed();
+    void committed();
+
+private:
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+    QPointer<CalcPopup> m_popup;
+};
+
+class NumberBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit NumberBox(QWidget* parent = nullptr);
+    double value() const;
+
+signals:
+    // The text changed, typed or set by the program.
+    void changed();
+};
+
+} // namespace plenara

@@ -1,0 +1,129 @@
+// The editors' input boxes. Faults they guard against: a calculator that commits a
+// half-done sum or commits on Escape, a division by zero written into a box, a box
+// that reports the program's own settings as the user's change (or, for the plain
+// number box, one that does not), and letters typed into a number box.
+#include "gui/editors/NumberBoxes.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace plenara;
+
+class TestNumberBoxes : public QObject {
+    Q_OBJECT
+private slots:
+    void typingReportsChange();
+    void calculator_data();
+    void calculator();
+    void popupButtonsAndEnterCommit();
+    void escapeAndDivisionByZeroCommitNothing();
+    void numberBoxReportsEveryChange();
+};
+
+void TestNumberBoxes::typingReportsChange()
+{
+    CalcBox box;
+    box.show();
+    QSignalSpy changed(&box, &CalcBox::changed);
+    QTest::keyClicks(box.lineEdit(), "1x2.5");
+    QCOMPARE(box.text(), QStringLiteral("12.5")); // the letter is refused
+    QCOMPARE(box.value(), 12.5);
+    QCOMPARE(changed.count(), 4);
+    box.setText(QStringLiteral("7"));
+    QCOMPARE(changed.count(), 4); // the program's setting is no change
+    QCOMPARE(box.value(), 7.0);
+}
+
+void TestNumberBoxes::calculator_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("starts from the box") << "0.5" << "-0.25\r" << "0.25";
+    QTest::newRow("left to right") << "" << "2+3*4\r" << "20";
+    QTest::newRow("equals then more") << "" << "10/4=+1\r" << "3.5";
+    QTest::newRow("0.1 + 0.2 shows 0.3") << "" << "0.1+0.2\r" << "0.3";
+    QTest::newRow("second operator replaces the first") << "" << "6+*2\r" << "12";
+    QTest::newRow("clear") << "99" << "c5\r" << "5";
+}
+
+void TestNumberBoxes::calculator()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, result);
+    CalcBox box;
+    box.setText(start);
+    box.show();
+    QSignalSpy committed(&box, &CalcBox::committed);
+    QSignalSpy changed(&box, &CalcBox::changed);
+    box.showCalculator();
+    QVERIFY(box.popup());
+    QTest::keyClicks(box.popup(), keys);
+    QCOMPARE(box.text(), result);
+    QVERIFY(!box.popup());
+    QCOMPARE(committed.count(), 1);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestNumberBoxes::popupButtonsAndEnterCommit()
+{
+    CalcBox box;
+    box.setText(QStringLiteral("3"));
+    box.show();
+    QSignalSpy committed(&box, &CalcBox::committed);
+    QTest::mouseClick(box.button(), Qt::LeftButton);
+    CalcPopup* p = box.popup();
+    QVERIFY(p && p->isVisible());
+    QCOMPARE(p->display(), QStringLiteral("3"));
+    for (const char* k : {"key\u00d7", "key4", "key="})
+        p->findChild<QPushButton*>(QString::fromUtf8(k))->click();
+    QCOMPARE(p->display(), QStringLiteral("12"));
+    QCOMPARE(box.text(), QStringLiteral("3")); // "=" alone commits nothing
+    QCOMPARE(committed.count(), 0);
+    p->findChild<QPushButton*>(QStringLiteral("keyEnter"))->click();
+    QCOMPARE(box.text(), QStringLiteral("12"));
+    QCOMPARE(committed.count(), 1);
+}
+
+void TestNumberBoxes::escapeAndDivisionByZeroCommitNothing()
+{
+    CalcBox box;
+    box.setText(QStringLiteral("8"));
+    box.show();
+    QSignalSpy committed(&box, &CalcBox::committed);
+    box.showCalculator();
+    QTest::keyClicks(box.popup(), "+1");
+    QTest::keyClick(box.popup(), Qt::Key_Escape);
+    QVERIFY(!box.popup());
+    QCOMPARE(box.text(), QStringLiteral("8"));
+    box.showCalculator();
+    QTest::keyClicks(box.popup(), "/0\r");
+    QVERIFY(box.popup());
+    QCOMPARE(box.popup()->display(), QStringLiteral("Cannot divide by 0"));
+    QTest::keyClicks(box.popup(), "5\r"); // nothing but clear leaves the error
+    QCOMPARE(box.text(), QStringLiteral("8"));
+    QTest::keyClicks(box.popup(), "c5\r");
+    QCOMPARE(box.text(), QStringLiteral("5"));
+    QCOMPARE(committed.count(), 1);
+}
+
+void TestNumberBoxes::numberBoxReportsEveryChange()
+{
+    NumberBox box;
+    box.show();
+    QSignalSpy changed(&box, &NumberBox::changed);
+    box.setText(QStringLiteral("300"));
+    QCOMPARE(changed.count(), 1);
+    QTest::keyClicks(&box, "5");
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(box.value(), 3005.0);
+    box.setText(QStringLiteral("12abc")); // a stored text: read by its leading number
+    QCOMPARE(box.value(), 12.0);
+}
+
+QTEST_MAIN(TestNumberBoxes)
+#include "testnumberboxes.moc"
