@@ -223,8 +223,30 @@ QString openLabel(const Db& db, const QString& path)
 
 } // namespace
 
+QString OpenFailureReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("it is a folder, not a database file");
+    if (!info.exists())
+        return QStringLiteral("the file is missing");
+    if (!info.isReadable())
+        return QStringLiteral("the file cannot be read");
+    Db probe(QStringLiteral("probe"));
+    const int code = openAndProbe(probe, path, true);
+    if (code == 0)
+        return QStringLiteral("it could not be opened");
+    return UserReason(err::Database, QStringLiteral("it could not be opened"), QStringLiteral("SQLite(%1)").arg(code));
+}
+
 bool OpenDB(Db& db, const QString& path, DbAccess access)
 {
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        if (!app().LoadingNode)
+            Message(QStringLiteral("Error: ") + path + QStringLiteral(" is a folder, not a database file!"),
+                    Icon::Exclamation);
+        return false;
+    }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         if (!app().LoadingNode)
             Message(QStringLiteral("Error: file ") + path + QStringLiteral(" not found!"), Icon::Exclamation);

@@ -18,6 +18,10 @@ enum class DbAccess {
 // then open in db), and after any failure (logged).
 bool OpenDB(Db& db, const QString& path, DbAccess access);
 
+// Why the database at path does not open, in words for the user ("it is a folder,
+// not a database file", "the database is busy: another program is using it").
+QString OpenFailureReason(const QString& path);
+
 // Compacts ductftg.mdb, settings.mdb, names.mdb and loaddata.mdb. True when all four
 // were compacted and are open again; False (logged) after a failure, with every
 // database open again all the same.

@@ -18,18 +18,38 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace plenara {
 
 namespace {
 
-std::unique_ptr<QLockFile>& lock()
+struct InstanceLock {
+    int fd = -1;
+    ~InstanceLock()
+    {
+        if (fd >= 0)
+            ::close(fd); // drops the lock
+    }
+};
+
+std::unique_ptr<InstanceLock>& lock()
 {
-    static std::unique_ptr<QLockFile> l;
+    static std::unique_ptr<InstanceLock> l;
     return l;
+}
+
+bool folderWritable(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.plenara-write-XXXXXX"));
+    return probe.open();
 }
 
 void pump()
@@ -46,11 +66,74 @@ bool copyInPlace(const QString& from, const QString& to)
     if (!QFile::copy(from, part))
         return false;
     QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!QFile::rename(part, to)) {
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(part);
         return false;
     }
     return true;
+}
+
+// A file of zero bytes holds nothing: what a full disk or an interrupted copy leaves.
+bool isEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
+// Why a database is not ours: a table of our names without its key columns. The
+// empty text when it is ours.
+QString foreignReason(Db& db, DbFile file)
+{
+    struct Key {
+        const char* table;
+        QStringList columns;
+        bool required;
+    };
+    QList<Key> keys;
+    switch (file) {
+    case DbFile::Job:
+        keys = {{"nodes", {"Job", "Node", "Parent", "Tag"}, true},
+                {"custdata", {"Job"}, true},
+                {"intloads", {"Job"}, false},
+                {"IVDAreas", {"job", "node"}, false},
+                {"IVDSettings", {"job", "node"}, false}};
+        break;
+    case DbFile::Settings:
+        keys = {{"settings", {"Form", "Option", "value1"}, true}};
+        break;
+    default:
+        break;
+    }
+    if (file == DbFile::Names) {
+        int found = 0;
+        for (const QString& t : NameListTables()) {
+            const QStringList have = db.columns(t);
+            if (have.isEmpty())
+                continue;
+            ++found;
+            if (!have.contains(QStringLiteral("Name"), Qt::CaseInsensitive))
+                return QStringLiteral("its table %1 has no column Name").arg(t);
+        }
+        return found ? QString() : QStringLiteral("it holds none of the name lists");
+    }
+    for (const Key& k : keys) {
+        const QString table = QString::fromLatin1(k.table);
+        const QStringList have = db.columns(table);
+        if (have.isEmpty()) {
+            if (k.required)
+                return QStringLiteral("it has no table %1").arg(table);
+            continue;
+        }
+        for (const QString& c : k.columns)
+            if (!have.contains(c, Qt::CaseInsensitive))
+                return QStringLiteral("its table %1 has no column %2").arg(table, c);
+    }
+    return {};
+}
+
+bool hasNoTables(Db& db)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")).toInt() == 0;
 }
 
 void createDatabase(const QString& path, DbFile file)
@@ -85,22 +168,64 @@ QString SecondInstanceMessage()
            + QStringLiteral(" program at once.");
 }
 
-bool AcquireInstanceLock()
+LockState TakeInstanceLock()
 {
     if (lock())
-        return true;
-    QDir().mkpath(app().DataFolder);
-    auto l = std::make_unique<QLockFile>(app().DataFolder + QStringLiteral("/plenara.lock"));
-    l->setStaleLockTime(0); // a lock left by a crashed run is stale once its process is gone
-    if (!l->tryLock(0))
-        return false;
+        return LockState::Taken;
+    const QString folder = app().DataFolder;
+    if (!QDir().mkpath(folder))
+        return LockState::FolderNotWritable;
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/plenara.lock"));
+    bool writable = true;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A lock file in a folder that cannot be written can still tell a live owner.
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return LockState::FolderNotWritable;
+    }
+    auto l = std::make_unique<InstanceLock>();
+    l->fd = fd;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::FolderNotWritable;
+    if (!writable || !folderWritable(folder))
+        return LockState::FolderNotWritable;
+    // For a person who looks: which process holds it. Nothing reads it back.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(host) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        [[maybe_unused]] const auto written = ::pwrite(fd, owner.constData(), size_t(owner.size()), 0);
     lock() = std::move(l);
-    return true;
+    return LockState::Taken;
+}
+
+bool AcquireInstanceLock()
+{
+    return TakeInstanceLock() == LockState::Taken;
 }
 
 void ReleaseInstanceLock()
 {
     lock().reset();
+}
+
+QString FolderNotWritableMessage(const QString& folder)
+{
+    return QStringLiteral("The data folder ") + folder + QStringLiteral(" cannot be written. ") + ProgramTitle()
+           + QStringLiteral(" keeps its databases and error log there and cannot start without writing to it.");
+}
+
+void ClearStaleTemporaries()
+{
+    if (!lock())
+        return;
+    const QDir dir(app().DataFolder);
+    const QStringList patterns = {QStringLiteral("*-compacted.mdb"), QStringLiteral("*-newcompacteddb*"),
+                                  QStringLiteral("*.part")};
+    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
 }
 
 bool ReadNoShowDatabaseDialog()
@@ -130,7 +255,7 @@ void InstallMissingDataFiles()
             const QString from = it.next();
             const QString rel = QDir(share).relativeFilePath(from);
             const QString to = folder + QLatin1Char('/') + rel;
-            if (QFileInfo::exists(to))
+            if (QFileInfo::exists(to) && !isEmptyFile(to))
                 continue;
             QDir().mkpath(QFileInfo(to).absolutePath());
             copyInPlace(from, to);
@@ -139,7 +264,7 @@ void InstallMissingDataFiles()
     // What the reference data did not provide is made here with its schema.
     for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
         const QString path = folder + QLatin1Char('/') + DbFileName(f);
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path) || isEmptyFile(path))
             createDatabase(path, f);
     }
 }
@@ -187,32 +312,80 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
 {
     AppState& a = app();
     a.DataFolder = DataFolderPath();
-    if (!AcquireInstanceLock()) {
+    switch (TakeInstanceLock()) {
+    case LockState::Taken:
+        break;
+    case LockState::HeldElsewhere:
         Message(SecondInstanceMessage(), Icon::None);
         return InitResult::SecondInstance;
+    case LockState::FolderNotWritable:
+        Message(FolderNotWritableMessage(QDir::toNativeSeparators(a.DataFolder)), Icon::Critical);
+        return InitResult::Failed;
     }
     try {
+        ClearStaleTemporaries();
         InstallMissingDataFiles();
         const QString f = a.DataFolder;
-        OpenDB(a.DuctConvDB, f + QStringLiteral("/ductconv.mdb"), DbAccess::ReadOnly);
-        pump();
-        OpenDB(a.JobDB, f + QStringLiteral("/loaddata.mdb"), DbAccess::ReadWrite);
-        pump();
-        OpenDB(a.NamesDB, f + QStringLiteral("/names.mdb"), DbAccess::ReadWrite);
-        pump();
-        OpenDB(a.SettingsDB, f + QStringLiteral("/settings.mdb"), DbAccess::ReadWrite);
-        pump();
-        OpenDB(a.FittingDB, f + QStringLiteral("/ductftg.mdb"), DbAccess::ReadOnly);
-        pump();
-        if (a.exitRequested)
+        struct Open {
+            Db* db;
+            DbFile file;
+            DbAccess access;
+        };
+        const Open opens[] = {{&a.DuctConvDB, DbFile::Conv, DbAccess::ReadOnly},
+                              {&a.JobDB, DbFile::Job, DbAccess::ReadWrite},
+                              {&a.NamesDB, DbFile::Names, DbAccess::ReadWrite},
+                              {&a.SettingsDB, DbFile::Settings, DbAccess::ReadWrite},
+                              {&a.FittingDB, DbFile::Fitting, DbAccess::ReadOnly}};
+        const auto pathOf = [&](const Open& o) { return f + QLatin1Char('/') + DbFileName(o.file); };
+        const auto cannotStart = [&](const QString& path, const QString& reason) {
+            Message(ProgramTitle() + QStringLiteral(" cannot start without the database ")
+                        + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + QLatin1Char('.'),
+                    Icon::Critical);
             return InitResult::Failed;
+        };
+        // A folder where a database belongs is said as such, before anything is opened.
+        for (const Open& o : opens)
+            if (QFileInfo(pathOf(o)).isDir())
+                return cannotStart(pathOf(o), OpenFailureReason(pathOf(o)));
+        for (const Open& o : opens) {
+            OpenDB(*o.db, pathOf(o), o.access);
+            pump();
+            if (a.exitRequested)
+                return InitResult::Failed;
+        }
+        for (const Open& o : opens)
+            if (!o.db->isOpen())
+                return cannotStart(pathOf(o), OpenFailureReason(pathOf(o)));
+        // Another program's database is left exactly as it is; an empty one is new.
+        for (const Open& o : opens) {
+            if (o.access != DbAccess::ReadWrite)
+                continue;
+            if (hasNoTables(*o.db)) {
+                CreateSchema(*o.db, o.file);
+                continue;
+            }
+            const QString reason = foreignReason(*o.db, o.file);
+            if (!reason.isEmpty()) {
+                CloseDatabases();
+                Message(QStringLiteral("The file ") + QDir::toNativeSeparators(pathOf(o)) + QStringLiteral(" is not a ")
+                            + ProgramTitle() + QStringLiteral(" database: ") + reason + QStringLiteral(". ")
+                            + ProgramTitle()
+                            + QStringLiteral(" has changed nothing in it and cannot start with it. Move it out of the "
+                                             "data folder and start the program again; a new empty database is then "
+                                             "made in its place."),
+                        Icon::Critical);
+                return InitResult::Failed;
+            }
+        }
         ReadSettingsCache();
         CheckTables();
         CheckDebugSwitch(arguments, relayoutMainBar);
     } catch (const PlenaraError& e) {
         LogError(QString::number(e.number()), e.description(), e.source(), QStringLiteral("modMain"),
                  QStringLiteral("InitApp()"));
-        Message(ProgramTitle() + QStringLiteral(" could not start: ") + e.description(), Icon::Critical);
+        Message(ProgramTitle() + QStringLiteral(" could not start: ")
+                    + UserReason(e.number(), e.description(), e.source()),
+                Icon::Critical);
         return InitResult::Failed;
     }
     return a.exitRequested ? InitResult::Failed : InitResult::Ok;

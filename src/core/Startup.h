@@ -12,10 +12,23 @@ enum class InitResult { Ok, SecondInstance, Failed };
 // The message a second instance shows before it ends.
 QString SecondInstanceMessage();
 
-// Takes the one-instance lock in the data folder (made when missing) before any
-// database file is touched. False when another instance holds it.
+// The one-instance lock: a lock on the file "plenara.lock" in the data folder that
+// the system drops when its process ends, so a file left behind by a power cut or a
+// crash never blocks a start, whatever it holds.
+enum class LockState { Taken, HeldElsewhere, FolderNotWritable };
+// Takes the lock (the data folder and the file are made when missing) before any
+// database file is touched; also tells a data folder that cannot be written.
+LockState TakeInstanceLock();
+// True when the lock was taken.
 bool AcquireInstanceLock();
 void ReleaseInstanceLock();
+
+// The message for a data folder that cannot be made or written.
+QString FolderNotWritableMessage(const QString& folder);
+
+// Removes what an interrupted compaction, repair or file copy left in the data
+// folder. Only the holder of the instance lock may call it.
+void ClearStaleTemporaries();
 
 // The per-user setting NoShowDatabaseDialog (QSettings "murtsek", group "1003-17");
 // missing or not "True" reads false.
@@ -24,13 +37,16 @@ void WriteNoShowDatabaseDialog(bool value);
 
 // Copies every reference file missing in the data folder from the installed
 // reference data, and creates a missing job, settings or names database with its
-// full schema. An existing file is never overwritten.
+// full schema. A file of zero bytes counts as missing; any other existing file is
+// never overwritten.
 void InstallMissingDataFiles();
 
 // Sets DataFolder, takes the instance lock (a second instance shows its message and
 // gets SecondInstance, nothing opened), installs missing files, opens the five
 // databases in order, makes the CalorinPath row, reads the settings cache, runs the
-// table check and the command-line switch. relayoutMainBar is called when the
+// table check and the command-line switch. A database that does not open, or one
+// that is not ours, is reported and the start-up ends with Failed: it never goes on
+// with a closed database and never changes a file that is not ours. relayoutMainBar is called when the
 // "/debugno" switch asks the main window to lay its bar out again.
 InitResult InitApp(const QStringList& arguments, const std::function<void()>& relayoutMainBar = {});
 

@@ -133,9 +133,14 @@ double CalcDuctDiameter(QString key, const QString& cfm, double rf)
         return 0;
     const double fr = frictionRate(s, row, label);
     const double q = LeadingNumber(cfm);
-    // A material the editors do not know has factor 0: no size rather than a division by 0.
-    if (fr > 0 && q > 0 && rf > 0)
-        return RoundHalfEven(std::pow(q, 0.4) * 0.55 / std::pow(fr / rf, 0.2), 2);
+    // A material the editors do not know has factor 0: no size rather than a division
+    // by 0; an input that is not a finite number gives no size either.
+    if (!std::isfinite(fr) || !std::isfinite(q) || !std::isfinite(rf))
+        return 0;
+    if (fr > 0 && q > 0 && rf > 0) {
+        const double d = std::pow(q, 0.4) * 0.55 / std::pow(fr / rf, 0.2);
+        return std::isfinite(d) ? RoundHalfEven(d, 2) : 0;
+    }
     return 0;
 }
 
@@ -148,7 +153,7 @@ double CalcRoundDuctArea(double dia)
 int SizeForMaxVelocity(int cfm, double& dia, int maxVel)
 {
     // A limit of 0 or less would never be met.
-    if (At15(dia) <= 0 || cfm <= 0 || maxVel <= 0)
+    if (!std::isfinite(dia) || At15(dia) <= 0 || cfm <= 0 || maxVel <= 0)
         return 0;
     double d = dia;
     double v = RoundHalfEven(cfm / CalcRoundDuctArea(d));

@@ -146,6 +146,7 @@ void TestDuctSize::sizeForMaxVelocity_data()
     QTest::newRow("limit 0") << 100 << 6.0 << 0 << 0 << 6.0;
     QTest::newRow("negative limit") << 100 << 6.0 << -700 << 0 << 6.0;
     QTest::newRow("no size up to the cap passes") << 32767 << 6.0 << 1 << 0 << 6.0;
+    QTest::newRow("infinite diameter") << 100 << qInf() << 900 << 0 << qInf();
 }
 
 void TestDuctSize::sizeForMaxVelocity()
@@ -221,6 +222,9 @@ void TestDuctSize::ductDiameter_data()
     QTest::newRow("negative airflow") << "n3" << "-100" << 1.0 << 0.0 << 0.0;
     QTest::newRow("unknown material") << "n3" << "100" << 0.0 << 0.0 << 0.0;
     QTest::newRow("negative factor") << "n3" << "100" << -1.39 << 0.0 << 0.0;
+    QTest::newRow("infinite factor") << "n3" << "100" << qInf() << 0.0 << 0.0;
+    QTest::newRow("factor not a number") << "n3" << "100" << qQNaN() << 0.0 << 0.0;
+    QTest::newRow("airflow beyond a double") << "n3" << "1e999" << 1.0 << 0.0 << 0.0;
     QTest::newRow("no system") << "n4" << "100" << 1.0 << 0.0 << 0.0;
     QTest::newRow("no longest TEL") << "n5" << "100" << 1.0 << 0.0 << 0.0;
     QTest::newRow("friction rate 0") << "n7" << "100" << 1.0 << 0.0 << 0.0;

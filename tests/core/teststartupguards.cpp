@@ -1,0 +1,248 @@
+// What the field leaves in the data folder must not stop a contractor for ever, and
+// a file that is not ours must not be changed. Guards against: a lock file left by a
+// power cut (empty, garbage, another host's, a dead owner's) refusing every start;
+// a data folder that cannot be written told as "more than one instance"; a zero-byte
+// job file that never gets its tables; another program's database (even with a
+// table named nodes) gaining our tables and columns; a folder or a locked file in
+// place of a database giving a main window where nothing works; and copies left by
+// an interrupted compaction or repair staying for ever.
+#include "support/TestSupport.h"
+#include "core/CheckTables.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/Startup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace plenara;
+
+namespace {
+
+struct EmptyShare {
+    QTemporaryDir dir;
+    EmptyShare() { qputenv("PLENARA_SHARE_DIR", dir.path().toUtf8()); }
+    ~EmptyShare() { qunsetenv("PLENARA_SHARE_DIR"); }
+};
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+const QString oneInstance = "You cannot run more than one instance of the Plenara program at once.";
+
+} // namespace
+
+class TestStartupGuards : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ReleaseInstanceLock(); }
+
+    void lockFileStates_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message"); // %1: the data folder
+        const QString notWritable = "The data folder %1 cannot be written. Plenara keeps its databases and error "
+                                    "log there and cannot start without writing to it.";
+        QTest::newRow("no lock file") << "none" << int(InitResult::Ok) << "";
+        QTest::newRow("empty, left by a power cut") << "empty" << int(InitResult::Ok) << "";
+        QTest::newRow("garbage") << "garbage" << int(InitResult::Ok) << "";
+        QTest::newRow("written under another host") << "other host" << int(InitResult::Ok) << "";
+        QTest::newRow("owner no longer running") << "dead owner" << int(InitResult::Ok) << "";
+        QTest::newRow("owner running") << "live owner" << int(InitResult::SecondInstance) << oneInstance;
+        QTest::newRow("data folder read-only") << "read-only" << int(InitResult::Failed) << notWritable;
+        QTest::newRow("data folder cannot be made") << "blocked" << int(InitResult::Failed) << notWritable;
+    }
+    void lockFileStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        EmptyShare share;
+        test::DataRoot root;
+        const QString folder = root.folder();
+        const QString lockPath = root.file("plenara.lock");
+        QProcess owner;
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        if (state == "empty") {
+            writeFile(lockPath, {});
+        } else if (state == "garbage") {
+            writeFile(lockPath, QByteArray("\x01\xff\x00garbage", 10).repeated(50));
+        } else if (state == "other host") {
+            writeFile(lockPath, "4242\nplenara\nsomewhere-else\n");
+        } else if (state == "dead owner") {
+            writeFile(lockPath, "999999\nplenara\n" + QByteArray(host) + "\n");
+        } else if (state == "live owner") {
+            if (QStandardPaths::findExecutable("flock").isEmpty())
+                QSKIP("the flock tool is not installed");
+            owner.start("flock", {lockPath, "sleep", "60"});
+            QVERIFY(owner.waitForStarted());
+            // Wait until the other process holds it.
+            for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
+                ReleaseInstanceLock();
+                QTest::qWait(20);
+            }
+        } else if (state == "read-only") {
+            if (geteuid() == 0)
+                QSKIP("file permissions do not bind the superuser");
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (state == "blocked") {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+            writeFile(folder, "a file where the data folder belongs");
+        }
+
+        const InitResult got = InitApp({});
+        if (owner.state() != QProcess::NotRunning) {
+            owner.kill();
+            owner.waitForFinished();
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(int(got), result);
+        QCOMPARE(root.prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{QString(message).replace("%1", folder)});
+        QCOMPARE(app().JobDB.isOpen(), result == int(InitResult::Ok));
+        if (result == int(InitResult::Ok)) {
+            // A later start beside this running one is still refused.
+            ReleaseInstanceLock();
+            QVERIFY(AcquireInstanceLock());
+            QProcess second;
+            second.start("flock", {"-n", lockPath, "true"});
+            QVERIFY(second.waitForFinished());
+            QVERIFY(second.exitCode() != 0);
+        }
+    }
+
+    void databasesThatAreNotOurs_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("reason"); // empty: the start goes on
+        QTest::newRow("zero-byte job file") << "loaddata.mdb" << "zero" << "";
+        QTest::newRow("zero-byte settings file") << "settings.mdb" << "zero" << "";
+        QTest::newRow("another program's database") << "loaddata.mdb" << "foreign" << "it has no table nodes";
+        QTest::newRow("a foreign table named nodes") << "loaddata.mdb" << "foreign nodes"
+                                                     << "its table nodes has no column Job";
+        QTest::newRow("foreign settings") << "settings.mdb" << "foreign" << "it has no table settings";
+        QTest::newRow("foreign name lists") << "names.mdb" << "foreign nodes" << "it holds none of the name lists";
+    }
+    void databasesThatAreNotOurs()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(QString, reason);
+        EmptyShare share;
+        test::DataRoot root;
+        const QString path = root.file(file);
+        if (content == "zero") {
+            writeFile(path, {});
+        } else {
+            Db other("other");
+            QCOMPARE(other.open(path, false), 0);
+            if (content == "foreign") {
+                other.exec("CREATE TABLE invoices (id INTEGER PRIMARY KEY, customer TEXT, total REAL)");
+                other.exec("INSERT INTO invoices (customer, total) VALUES ('Hart', 1200.5)");
+            } else {
+                other.exec("CREATE TABLE nodes (id INTEGER PRIMARY KEY, label TEXT, parent_id INTEGER)");
+                other.exec("INSERT INTO nodes (label) VALUES ('a graph node')");
+            }
+        }
+        const QByteArray before = digest(path);
+
+        const InitResult got = InitApp({});
+        if (reason.isEmpty()) {
+            QCOMPARE(got, InitResult::Ok);
+            QVERIFY(root.prompter.shown.isEmpty());
+            Db& db = file == "loaddata.mdb" ? app().JobDB : app().SettingsDB;
+            const DbFile kind = file == "loaddata.mdb" ? DbFile::Job : DbFile::Settings;
+            for (const TableDef& t : SchemaTables(kind))
+                for (const ColumnDef& c : t.columns)
+                    QVERIFY2(FieldExists(db, t.name, c.name), qPrintable(t.name + "." + c.name));
+            QVERIFY(test::ErrorLogText().isEmpty());
+            return;
+        }
+        QCOMPARE(got, InitResult::Failed);
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"The file " + path + " is not a Plenara database: " + reason
+                             + ". Plenara has changed nothing in it and cannot start with it. Move it out of the data "
+                               "folder and start the program again; a new empty database is then made in its place."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(!app().JobDB.isOpen());
+        QCOMPARE(digest(path), before);
+    }
+
+    void folderOrLockedFileInPlaceOfADatabase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder for the job database") << "loaddata.mdb" << "folder" << "it is a folder, not a database file";
+        QTest::newRow("folder for the conversion table") << "ductconv.mdb" << "folder"
+                                                         << "it is a folder, not a database file";
+        QTest::newRow("job database locked by another program") << "loaddata.mdb" << "locked"
+                                                                << "the database is busy: another program is using it";
+    }
+    void folderOrLockedFileInPlaceOfADatabase()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        EmptyShare share;
+        test::DataRoot root;
+        const QString path = root.file(file);
+        Db holder("holder");
+        if (obstacle == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            Db made("made");
+            QCOMPARE(made.open(path, false), 0);
+            CreateSchema(made, DbFile::Job);
+            made.close();
+            QCOMPARE(holder.open(path, false), 0);
+            holder.exec("BEGIN EXCLUSIVE");
+        }
+        QCOMPARE(InitApp({}), InitResult::Failed);
+        if (holder.isOpen())
+            holder.exec("ROLLBACK");
+        QCOMPARE(root.prompter.texts().last(),
+                 "Plenara cannot start without the database " + path + ": " + reason + ".");
+        QCOMPARE(root.prompter.shown.last().icon, Icon::Critical);
+        // Nothing goes on with that database closed: the table check never ran.
+        QVERIFY(!app().SettingsDB.isOpen() || app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt() == 0);
+    }
+
+    void leftoversOfInterruptedWorkAreCleared()
+    {
+        EmptyShare share;
+        test::DataRoot root;
+        const QStringList stale = {"loaddata-compacted.mdb", "settings-compacted.mdb",
+                                   "loaddata.mdb-newcompacteddb20261213-101010", "names.mdb.part"};
+        for (const QString& name : stale)
+            writeFile(root.file(name), "half a copy");
+        writeFile(root.file("loaddata.mdb.damaged-20261213-101010"), "a damaged original, kept on purpose");
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        for (const QString& name : stale)
+            QVERIFY2(!QFileInfo::exists(root.file(name)), qPrintable(name));
+        QVERIFY(QFileInfo::exists(root.file("loaddata.mdb.damaged-20261213-101010")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartupGuards)
+#include "teststartupguards.moc"
