@@ -61,12 +61,12 @@ void WriteCompanyRow(const CompanyData& data)
         quoted << quoteId(CompanyColumns()[i]);
         values << data.field(i);
     }
+    // The write comes first, so that a busy file is waited for before giving up.
     Transaction tx(db);
-    const QVariant rowid = db.scalar(QStringLiteral("SELECT rowid FROM company ORDER BY rowid LIMIT 1"));
-    if (rowid.isValid()) {
-        values << rowid;
-        db.exec(QStringLiteral("UPDATE company SET %1=? WHERE rowid=?").arg(quoted.join(QStringLiteral("=?, "))), values);
-    } else {
+    const int changed = db.exec(QStringLiteral("UPDATE company SET %1=? WHERE rowid=(SELECT min(rowid) FROM company)")
+                                    .arg(quoted.join(QStringLiteral("=?, "))),
+                                values);
+    if (changed == 0) {
         const QString marks = QStringLiteral("?, ").repeated(CompanyData::FieldCount - 1) + QStringLiteral("?");
         db.exec(QStringLiteral("INSERT INTO company (%1) VALUES (%2)").arg(quoted.join(QStringLiteral(", ")), marks),
                 values);

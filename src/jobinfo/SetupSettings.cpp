@@ -25,16 +25,18 @@ std::optional<QVariant> ReadSetupOption(const QString& option)
 void WriteSetupOption(const QString& option, const QVariant& value1, const std::optional<QVariant>& value2)
 {
     Db& db = app().SettingsDB;
+    // The write comes first, so that a busy file is waited for before giving up.
     Transaction tx(db);
-    const Row r = db.first(firstRowOf, {option});
-    if (r.isEmpty()) {
+    const QString first = QStringLiteral(
+        "(SELECT rowid FROM settings WHERE Form='frmSetup' COLLATE NOCASE AND \"Option\"=? COLLATE NOCASE "
+        "ORDER BY rowid LIMIT 1)");
+    const int changed =
+        value2 ? db.exec(QStringLiteral("UPDATE settings SET value1=?, value2=? WHERE rowid=") + first,
+                         {value1, *value2, option})
+               : db.exec(QStringLiteral("UPDATE settings SET value1=? WHERE rowid=") + first, {value1, option});
+    if (changed == 0)
         db.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", value1, value2) VALUES ('frmSetup', ?, ?, ?)"),
                 {option, value1, value2.value_or(QVariant())});
-    } else if (value2) {
-        db.exec(QStringLiteral("UPDATE settings SET value1=?, value2=? WHERE rowid=?"), {value1, *value2, r.value(0)});
-    } else {
-        db.exec(QStringLiteral("UPDATE settings SET value1=? WHERE rowid=?"), {value1, r.value(0)});
-    }
     tx.commit();
 }
 

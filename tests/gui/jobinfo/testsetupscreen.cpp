@@ -98,6 +98,7 @@ private slots:
     void refusedStoredValueAndReload();
     void scheduleNumbers();
     void nameLists();
+    void menuShortcutInACompanyBox();
     void tabsFitTheWindow();
 };
 
@@ -366,6 +367,21 @@ void TestSetupScreen::nameLists()
     TreeNode* added = s.w->tree()->selected();
     QVERIFY(added && added->tag() == "trunk");
     QCOMPARE(added->text(), QString("Attic Trunk"));
+}
+
+void TestSetupScreen::menuShortcutInACompanyBox()
+{
+    Screen s;
+    s.w->show();
+    s.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.w.get()));
+    QLineEdit* box = s.setup->txtcust(0);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keySequence(box, QKeySequence("Ctrl+S"));
+    // The menu's Save ran (and refused without a job number); the box got no key.
+    QCOMPARE(s.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
+    QCOMPARE(box->text(), QString());
 }
 
 void TestSetupScreen::tabsFitTheWindow()
