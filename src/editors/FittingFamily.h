@@ -91,6 +91,7 @@ public:
     void replaySelection() { dd_SelectionChanged(m_picker.SelectedID()); }
     void setGroupText(const QString& text) { m_groupText = text; emit changed(); }
     void setQuantity(const QString& text) { m_quantity = text; }
+    void setSelectedTel(const QString& text) { m_elText = text; emit changed(); }
     void listLoaded() { emit changed(); }
 
     // What the window shows.

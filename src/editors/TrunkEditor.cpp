@@ -1,0 +1,238 @@
+#include "TrunkEditor.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "sizing/AirflowSums.h"
+#include "sizing/DuctSize.h"
+#include "sizing/PathLengths.h"
+
+namespace plenara {
+
+namespace {
+
+bool checked(const QVariant& v)
+{
+    return !IsEmptyValue(v) && LeadingNumber(v) != 0;
+}
+
+} // namespace
+
+TrunkEditorConfig TrunkEditorConfig::supplyTrunk()
+{
+    TrunkEditorConfig c;
+    c.duct.formName = QStringLiteral("frmTrunk");
+    c.duct.namesTable = QStringLiteral("trunk");
+    c.duct.kind = DuctKind::SupplyTrunk;
+    c.manualCheckColumn = QStringLiteral("mancfmcksa");
+    c.manualCfmColumn = QStringLiteral("mancfmsa");
+    c.totalTelColumn = QStringLiteral("Height");
+    c.sumBelow = [](const QString& key) {
+        double running = 0;
+        return SumTrunkCFM(key, running);
+    };
+    return c;
+}
+
+TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
+    : DuctEditor(config.duct), m_trunk(config),
+      m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.duct.formName), *this))
+{
+}
+
+TrunkEditor::~TrunkEditor() = default;
+
+QString TrunkEditor::systemCfm() const
+{
+    QString cfmText;
+    try {
+        cfmText = GetSystemCFM(txtID());
+    } catch (const PlenaraError& e) {
+        // A system whose blower airflow was never entered gives 0.
+        if (e.number() != err::InvalidUseOfNull)
+            throw;
+    }
+    return cfmText.isEmpty() ? QStringLiteral("0") : cfmText;
+}
+
+QString TrunkEditor::runoutSum() const
+{
+    return NumText(m_trunk.sumBelow(txtID()));
+}
+
+void TrunkEditor::CalcTEL()
+{
+    QStringList cells;
+    for (int r = 1; r < m_family->list().rowCount(); ++r)
+        if (!m_family->list().isCalculated(r))
+            cells << m_family->list().text(r, 4);
+    const std::optional<int> sum = FittingTelSum(cells);
+    if (!sum)
+        throw PlenaraError(err::Overflow, TelSumTooLargeText());
+    ftgTel = QString::number(*sum);
+    lengthCopy = length;
+    totalTel = NumText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
+    changed();
+}
+
+void TrunkEditor::TrunkCfm_Change(const QString& text)
+{
+    cfm = text;
+    RunSizingChain();
+}
+
+void TrunkEditor::listChanged(bool removal)
+{
+    Q_UNUSED(removal)
+    // The new fitting TEL reaches the row before the trunk is sized, so that the
+    // friction rate is that of the list on screen; then as a change of "Trunk CFM".
+    if (!app().SuppressEvents && !app().LoadingNode)
+        SaveNode();
+    RunSizingChain();
+}
+
+void TrunkEditor::Length_Change(const QString& text)
+{
+    handle(QStringLiteral("cD1_Change(7)"), [&] {
+        length = text;
+        // The new length reaches the row first, so that the path lengths and the
+        // friction rate below are those of the length on screen.
+        CalcTEL();
+        if (!app().SuppressEvents && !app().LoadingNode)
+            SaveNode();
+        UpdateParentTEL(txtID());
+        CalcFrictionRate(txtID());
+        RunSizingChain();
+    });
+}
+
+void TrunkEditor::ManualCfm_Change(const QString& text)
+{
+    handle(QStringLiteral("cD1_Change(0)"), [&] {
+        manualCfm = text;
+        if (!app().SuppressEvents && !app().LoadingNode)
+            SaveNode();
+        UpdateParentTEL(txtID());
+        TrunkCfm_Change(manualCfm);
+    });
+}
+
+void TrunkEditor::chkDuct_Click(int index, bool isChecked)
+{
+    handle(QStringLiteral("chkDuct_Click()"), [&] {
+        if (index == 0)
+            primary = isChecked;
+        else
+            cfmEntry = isChecked;
+        if (primary) {
+            // "Primary Trunk" prevails: "CFM Entry" cannot be checked beside it.
+            cfmEntry = false;
+            manualEnabled = false;
+            manualCfm = QStringLiteral("0");
+            TrunkCfm_Change(systemCfm());
+        } else if (!cfmEntry) {
+            const QString sum = runoutSum();
+            manualEnabled = false;
+            manualCfm = QStringLiteral("0");
+            TrunkCfm_Change(sum);
+        } else {
+            primary = false;
+            manualEnabled = true;
+            TrunkCfm_Change(manualCfm);
+        }
+    });
+}
+
+void TrunkEditor::applyAirflowSource()
+{
+    if (!primary && !cfmEntry) {
+        manualEnabled = false;
+        manualCfm = QStringLiteral("0");
+        cfm = runoutSum();
+    }
+    if (primary) {
+        manualEnabled = false;
+        cfmEntry = false;
+        cfm = systemCfm();
+    }
+    if (cfmEntry) {
+        primary = false;
+        manualEnabled = true;
+        cfm = manualCfm;
+    }
+}
+
+void TrunkEditor::fillFromRow(const Row& row, bool saved)
+{
+    FittingFamily& f = *m_family;
+    f.resetList();
+    if (saved) {
+        f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
+        const QVariant type = row.value(QStringLiteral("Type"));
+        if (!type.isNull())
+            f.picker().setSelectedID(Text(type));
+        length = Text(row, QStringLiteral("Run"));
+        if (!m_trunk.totalTelColumn.isEmpty())
+            totalTel = Text(row, m_trunk.totalTelColumn);
+        ftgTel = Text(row, QStringLiteral("ftgtel"));
+        lengthCopy = Text(row, QStringLiteral("Length"));
+        fillSizes(row, true);
+        f.list().fromText(Text(row, QStringLiteral("roomloads")));
+        f.listLoaded();
+        primary = checked(row.value(QStringLiteral("SHGC")));
+        cfmEntry = checked(row.value(m_trunk.manualCheckColumn));
+        if (cfmEntry)
+            manualCfm = Text(row, m_trunk.manualCfmColumn);
+    } else {
+        // A new trunk keeps the material, the picked fitting, the quantity and the
+        // Duct Height of the trunk shown before; its own values start empty.
+        f.setSelectedTel(QString());
+        totalTel.clear();
+        lengthCopy.clear();
+        ftgTel.clear();
+        length = QStringLiteral("0");
+        manualCfm = QStringLiteral("0");
+        primary = false;
+        cfmEntry = false;
+        fillSizes(row, false);
+    }
+    applyAirflowSource();
+}
+
+void TrunkEditor::RecomputeOnLoad()
+{
+    CalcTEL();
+    DuctEditor::RecomputeOnLoad();
+}
+
+void TrunkEditor::ReplaySelection()
+{
+    m_family->replaySelection();
+}
+
+QList<QPair<QString, QVariant>> TrunkEditor::columnsToWrite() const
+{
+    const FittingPicker& p = m_family->picker();
+    QList<QPair<QString, QVariant>> cols = {
+        {QStringLiteral("ductGroupID"), m_family->groupText()},
+        {QStringLiteral("TEL"), lengthCopy},
+        {QStringLiteral("DDIndex"), int(ToInt16(double(p.SelectedIndex())))},
+        {QStringLiteral("Type"), p.SelectedID()},
+        {QStringLiteral("Construction"), p.SelectionText()},
+        {QStringLiteral("ftgtel"), ftgTel},
+        {QStringLiteral("Run"), LeadingNumber(length)},
+        {QStringLiteral("Length"), LeadingNumber(lengthCopy)},
+    };
+    if (!m_trunk.totalTelColumn.isEmpty())
+        cols.append({m_trunk.totalTelColumn, LeadingNumber(totalTel)});
+    cols += sizeColumns();
+    cols += {
+        {QStringLiteral("roomloads"), m_family->list().toText()},
+        {QStringLiteral("SHGC"), primary ? 1 : 0},
+        {m_trunk.manualCheckColumn, cfmEntry ? QStringLiteral("1") : QStringLiteral("0")},
+        {m_trunk.manualCfmColumn, manualCfm},
+    };
+    return cols;
+}
+
+} // namespace plenara

@@ -1,0 +1,80 @@
+#pragma once
+// The trunk editors without their window: the supply trunk (frmTrunk) now, the
+// return trunk through its own configuration. A trunk's airflow comes from one of
+// three sources (the system's blower airflow, a typed airflow, or the sum of the
+// runouts below it), its total effective length from its length and its fitting
+// list, and its sizes from the shared sizing chain. Every change saves the row.
+#include "editors/DuctEditor.h"
+#include "editors/FittingFamily.h"
+
+#include <functional>
+#include <memory>
+
+namespace plenara {
+
+struct TrunkEditorConfig {
+    DuctEditorConfig duct;
+    QString manualCheckColumn; // "CFM Entry": mancfmcksa / mancfmckra
+    QString manualCfmColumn;   // the typed airflow: mancfmsa / mancfmra
+    QString totalTelColumn;    // "Total Trunk TEL" stored as a number (Height); empty: not stored
+    // The airflow of the runouts below the trunk (SumTrunkCFM / SumReturnTrunkCFM).
+    std::function<double(const QString& key)> sumBelow;
+
+    static TrunkEditorConfig supplyTrunk();
+};
+
+class TrunkEditor : public DuctEditor, public FittingFamilyHost {
+public:
+    explicit TrunkEditor(const TrunkEditorConfig& config = TrunkEditorConfig::supplyTrunk());
+    ~TrunkEditor() override;
+
+    FittingFamily& family() { return *m_family; }
+    const FittingFamily& family() const { return *m_family; }
+    // The family's form load (picker set-up, groups, first pictures).
+    bool Form_Load() { return m_family->Form_Load(); }
+
+    // Boxes, as text (the size boxes and the material are DuctEditor's).
+    QString length = QStringLiteral("0"); // cD1(7) "Trunk Length", as typed
+    QString manualCfm = QStringLiteral("0"); // cD1(0), the typed airflow
+    bool manualEnabled = false;             // cD1(0) takes typing only under "CFM Entry"
+    bool primary = false;                   // chkDuct(0) "Primary Trunk"
+    bool cfmEntry = false;                  // chkDuct(1) "CFM Entry"
+    QString lengthCopy;                     // fpdsinput(3), the length with the totals
+    QString ftgTel;                         // fpdsinput(4) " Ftg. TEL"
+    QString totalTel;                       // fpdsinput(1) "Total Trunk TEL"
+
+    // The user's changes.
+    void Length_Change(const QString& text);
+    void ManualCfm_Change(const QString& text);
+    // A check box was clicked: index 0 "Primary Trunk", 1 "CFM Entry".
+    void chkDuct_Click(int index, bool checked);
+    void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
+    // "Trunk CFM" takes a new airflow: the trunk is sized and saved.
+    void TrunkCfm_Change(const QString& text);
+
+    // Recomputes " Ftg. TEL", the length copy and "Total Trunk TEL"; writes no row.
+    // A fitting TEL past 32767 raises an overflow.
+    void CalcTEL() override;
+
+    // FittingFamilyHost.
+    QString nodeKey() const override { return txtID(); }
+    void SaveNode() override { NodeEditor::SaveNode(); }
+    void listChanged(bool removal) override;
+
+protected:
+    void fillFromRow(const Row& row, bool saved) override;
+    QList<QPair<QString, QVariant>> columnsToWrite() const override;
+    void ReplaySelection() override;
+    void RecomputeOnLoad() override;
+
+private:
+    // The airflow shown for the source the check boxes name.
+    void applyAirflowSource();
+    QString systemCfm() const;
+    QString runoutSum() const;
+
+    TrunkEditorConfig m_trunk;
+    std::unique_ptr<FittingFamily> m_family;
+};
+
+} // namespace plenara
