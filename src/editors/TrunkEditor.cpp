@@ -1,5 +1,7 @@
 #include "TrunkEditor.h"
 #include "core/AppState.h"
+#include "core/Database.h"
+#include "core/DesignTree.h"
 #include "core/Errors.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
@@ -94,26 +96,35 @@ void TrunkEditor::listChanged(bool removal)
 void TrunkEditor::Length_Change(const QString& text)
 {
     handle(QStringLiteral("cD1_Change(7)"), [&] {
+        // The trunk's row, the runouts' upstream lengths and the system's totals
+        // change together or not at all.
+        Transaction tx(app().JobDB);
         length = text;
         // The new length reaches the row first, so that the path lengths and the
         // friction rate below are those of the length on screen.
         CalcTEL();
-        if (!app().SuppressEvents && !app().LoadingNode)
+        if (!app().SuppressEvents && !app().LoadingNode) {
+            if (hasNode() && !app().RemovingItem && app().tree && app().tree->find(txtID()))
+                StoreLength(txtID(), LeadingNumber(lengthCopy));
             SaveNode();
+        }
         UpdateParentTEL(txtID());
         CalcFrictionRate(txtID());
         RunSizingChain();
+        tx.commit();
     });
 }
 
 void TrunkEditor::ManualCfm_Change(const QString& text)
 {
     handle(QStringLiteral("cD1_Change(0)"), [&] {
+        Transaction tx(app().JobDB);
         manualCfm = text;
         if (!app().SuppressEvents && !app().LoadingNode)
             SaveNode();
         UpdateParentTEL(txtID());
         TrunkCfm_Change(manualCfm);
+        tx.commit();
     });
 }
 

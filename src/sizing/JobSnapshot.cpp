@@ -20,11 +20,18 @@ const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Leng
                                         "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
 
 // Every column above plus the identity and order columns: a change of any of them
-// can change what the walks give or what they would write.
-const QString upsertTriggerSql = QStringLiteral(
-    "CREATE TEMP TRIGGER IF NOT EXISTS plenara_sizing_upd AFTER UPDATE OF Job, Node, Parent, Tag, Name, pipeTEL, "
-    "PipePosTEL, ftgtel, Length, totalcalctel, totaltel, TotalSATEL, TotalRATEL, ESP, CPL, ASP, FR ON nodes "
-    "BEGIN UPDATE plenara_sizing_stamp SET v = total_changes(); END");
+// can change what the walks give or what they would write. An editor that writes
+// its whole row again with the same values changes nothing here.
+const QString upsertTriggerSql = [] {
+    const QStringList cols = {"Job", "Node", "Parent", "Tag", "Name", "pipeTEL", "PipePosTEL", "ftgtel", "Length",
+                              "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
+    QStringList changed;
+    for (const QString& c : cols)
+        changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
+    return QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS plenara_sizing_upd AFTER UPDATE OF %1 ON nodes "
+                          "WHEN %2 BEGIN UPDATE plenara_sizing_stamp SET v = total_changes(); END")
+        .arg(cols.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")));
+}();
 
 bool sameTag(const QString& a, const char* b)
 {

@@ -196,6 +196,19 @@ double SumUpstreamTEL(QString key, double& total, bool includeLength)
     return result;
 }
 
+void StoreLength(QString key, double length)
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    const SnapRow* row = s.row(KeyNumber(key));
+    if (!row)
+        return;
+    SnapshotWriter w(s);
+    w.setNumber(s.indexOf(row), Length, length);
+    w.commit();
+    // Every longest path may run through the duct.
+    s.longestMemo().clear();
+}
+
 void UpdateParentTEL(QString key)
 {
     JobSnapshot& s = JobSnapshot::fresh();

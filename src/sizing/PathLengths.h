@@ -26,6 +26,10 @@ void CalcSystemTELs();
 // Adds the fittings (and, past the first node or when asked, the length) of the
 // node and every duct above it up to its system to total and returns it.
 double SumUpstreamTEL(QString key, double& total, bool includeLength);
+// Writes a duct's Length (the straight length the walks add) into its working row,
+// keeping the walks' copy of the job current so that the next walk need not read
+// the whole job again. Nothing when the node has no row.
+void StoreLength(QString key, double length);
 // Stores in parenttel of every runout of the key's system the TEL of the ducts
 // above it (the return runouts' own length counted).
 void UpdateParentTEL(QString key);
