@@ -49,7 +49,8 @@ struct Document {
     bool closed = false; // the report closed itself from its start event
 
     int pageCount() const { return int(pages.size()); }
-    // The first item of the page made from the named control, or nullptr.
+    // The item of the page made from the named control (its text before its frame),
+    // or nullptr.
     const PageItem* find(int page, const QString& name) const;
     // Every item of the page made from the named control, in drawing order.
     std::vector<const PageItem*> findAll(int page, const QString& name) const;

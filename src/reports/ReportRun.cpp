@@ -470,10 +470,15 @@ const PageItem* Document::find(int page, const QString& name) const
 {
     if (page < 0 || page >= pageCount())
         return nullptr;
+    const PageItem* any = nullptr;
     for (const PageItem& it : pages[size_t(page)].items)
-        if (it.name == name)
-            return &it;
-    return nullptr;
+        if (it.name == name) {
+            if (it.kind == ItemKind::Text)
+                return &it;
+            if (!any)
+                any = &it;
+        }
+    return any;
 }
 
 std::vector<const PageItem*> Document::findAll(int page, const QString& name) const

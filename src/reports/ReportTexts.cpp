@@ -2,8 +2,9 @@
 #include "core/AppState.h"
 #include "core/Editor.h"
 #include "core/Helpers.h"
-
-#include <QDateTime>
+#include "core/Trap.h"
+#include "jobinfo/CompanyData.h"
+#include "jobinfo/CustomerRow.h"
 
 namespace plenara {
 
@@ -15,58 +16,56 @@ ReportTextSource& source()
     return s;
 }
 
-QString text(const Row& r, const char* column)
+// The date box's value as text: month/day/year.
+QString dateText(const QDate& d)
 {
-    return r.isEmpty() ? QString() : r.value(QString::fromLatin1(column)).toString();
+    return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
-// The date box shows month/day/year.
-QString dateText(const QVariant& v)
+void setCustomer(ReportTexts& t, const CustomerRecord& c)
 {
-    if (v.isNull())
-        return {};
-    QDateTime dt = v.toDateTime();
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(v.toString().left(10), Qt::ISODate), QTime());
-    return dt.isValid() ? dt.date().toString(QStringLiteral("M/d/yyyy")) : v.toString();
+    t.customerName = c.name;
+    t.address1 = c.address1;
+    t.city = c.city;
+    t.state = c.state;
+    t.zip = c.zip;
+    t.homePhone = c.homePh;
+    t.salesConsultant = c.salesConsultant;
+    t.date = c.date.isValid() ? dateText(c.date) : c.dateText;
 }
 
 } // namespace
 
-ReportTexts StoredReportTexts()
+ReportTexts ReportTextsOnScreen()
 {
     ReportTexts t;
-    AppState& a = app();
-    if (a.SettingsDB.isOpen()) {
-        const Row c = a.SettingsDB.first(QStringLiteral(
-            "SELECT Company, Address, City, State, Zip, phone, fax, email, consultant FROM company LIMIT 1"));
-        t.companyName = text(c, "Company");
-        t.companyAddress = text(c, "Address");
-        t.companyCity = text(c, "City");
-        t.companyState = text(c, "State");
-        t.companyZip = text(c, "Zip");
-        t.companyPhone = text(c, "phone");
-        t.companyFax = text(c, "fax");
-        t.companyEmail = text(c, "email");
-        t.companyConsultant = text(c, "consultant");
+    const CompanyData company = CompanyOnScreen();
+    t.companyName = company.Company;
+    t.companyAddress = company.Address;
+    t.companyCity = company.City;
+    t.companyState = company.State;
+    t.companyZip = company.Zip;
+    t.companyPhone = company.phone;
+    t.companyFax = company.fax;
+    t.companyEmail = company.email;
+    t.companyConsultant = company.consultant;
+
+    if (const CustomerBoxes* boxes = CustomerEditorBoxes()) {
+        setCustomer(t, boxes->customerRecord());
+        t.date = dateText(boxes->customerDate());
+        t.jobNumber = boxes->txtcust(10);
+        return t;
     }
-    if (a.JobDB.isOpen()) {
-        const Row r = a.JobDB.first(QStringLiteral(
-            "SELECT tempjob, Date, Name, Address1, City, State, Zip, HomePh, SalesConsultant FROM custdata "
-            "WHERE Job='working' LIMIT 1"));
-        t.customerName = text(r, "Name");
-        t.address1 = text(r, "Address1");
-        t.city = text(r, "City");
-        t.state = text(r, "State");
-        t.zip = text(r, "Zip");
-        t.homePhone = text(r, "HomePh");
-        t.salesConsultant = text(r, "SalesConsultant");
-        t.jobNumber = text(r, "tempjob");
-        t.date = r.isEmpty() ? QString() : dateText(r.value(QStringLiteral("Date")));
-    }
-    // The Job# box holds the number as typed, saved or not.
-    if (a.editors)
-        t.jobNumber = a.editors->jobNumber();
+    TrapVoid(QStringLiteral("arMainReport"), QStringLiteral("ReportTextsOnScreen()"), [&t] {
+        if (!app().JobDB.isOpen())
+            return;
+        if (const auto c = ReadWorkingCustomer(app().JobDB))
+            setCustomer(t, *c);
+        const QVariant typed = app().JobDB.scalar(QStringLiteral("SELECT tempjob FROM custdata WHERE Job='working' LIMIT 1"));
+        t.jobNumber = typed.toString();
+    });
+    if (app().editors)
+        t.jobNumber = app().editors->jobNumber();
     return t;
 }
 
@@ -77,7 +76,7 @@ void SetReportTextSource(ReportTextSource s)
 
 ReportTexts CurrentReportTexts()
 {
-    return source() ? source()() : StoredReportTexts();
+    return source() ? source()() : ReportTextsOnScreen();
 }
 
 QString ReportCaption(const QString& job, const QString& customer)

@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the report page header: the company boxes of the settings screen
 // and the customer boxes of the customer page, as they stand when a report
-// starts. The windows plug in a source that reads the boxes; without one the
-// stored company row and the open job's customer row are read.
+// starts, applied or not. Without those pages the stored company row and the open
+// job's customer row stand in.
 #include <QString>
 #include <functional>
 
@@ -16,13 +16,13 @@ struct ReportTexts {
     QString customerName, address1, city, state, zip, homePhone, salesConsultant, jobNumber, date;
 };
 
-// The company row of the settings database and the open job's customer row; the
-// job number from the customer page's Job# box when a page host is plugged in.
-ReportTexts StoredReportTexts();
+// The boxes of the settings screen and of the customer page; the stored rows for a
+// page that is not loaded (the job number then from the Job# box of the page host).
+ReportTexts ReportTextsOnScreen();
 
 using ReportTextSource = std::function<ReportTexts()>;
-// The source the layouts read (StoredReportTexts until one is set); an empty
-// function puts the stored rows back.
+// The source the layouts read (ReportTextsOnScreen until one is set); an empty
+// function puts it back.
 void SetReportTextSource(ReportTextSource source);
 ReportTexts CurrentReportTexts();
 
