@@ -23,18 +23,19 @@ public:
         app().tree = nullptr;
     }
 
-    // Writes the rows and puts every node of the job into the tree under its parent.
+    // Writes the rows and puts every node of the job into the tree under its parent,
+    // with its Name as text and its Tag.
     void rows(const QString& table)
     {
         InsertNodes(table);
         tree.clear();
         const auto all = app().JobDB.rows(
-            QStringLiteral("SELECT Node, Parent, Name FROM nodes WHERE Job='working' ORDER BY Node"));
+            QStringLiteral("SELECT Node, Parent, Name, Tag FROM nodes WHERE Job='working' ORDER BY Node"));
         for (const Row& r : all) {
             const QString key = QStringLiteral("n") + r.value(0).toString();
             TreeNode* parent = r.value(1).isNull() ? nullptr : tree.find(QStringLiteral("n") + r.value(1).toString());
             if (!tree.contains(key))
-                tree.add(parent, key, r.value(2).toString());
+                tree.setTag(tree.add(parent, key, r.value(2).toString()), r.value(3).toString());
         }
     }
 
