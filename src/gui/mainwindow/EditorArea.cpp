@@ -2,6 +2,7 @@
 #include "ComparePage.h"
 #include "PlaceholderPages.h"
 #include "gui/jobinfo/SetupScreen.h"
+#include "gui/jobinfo/CustInfoEditor.h"
 
 namespace plenara {
 
@@ -16,7 +17,7 @@ EditorPage::EditorPage(const QString& formName, QWidget* parent) : QWidget(paren
 EditorPage* CreateEditorPage(const QString& formName)
 {
     if (formName == QLatin1String("frmCustInfo"))
-        return new CustInfoPage;
+        return new frmCustInfo;
     if (formName == QLatin1String("frmSetup"))
         return new frmSetup;
     if (formName == QLatin1String("frmCompare"))
@@ -77,9 +78,9 @@ void EditorArea::reloadEditors()
         editor(f);
 }
 
-CustInfoPage* EditorArea::custInfo() const
+frmCustInfo* EditorArea::custInfo() const
 {
-    return dynamic_cast<CustInfoPage*>(const_cast<EditorArea*>(this)->editor(QStringLiteral("frmCustInfo")));
+    return dynamic_cast<frmCustInfo*>(const_cast<EditorArea*>(this)->editor(QStringLiteral("frmCustInfo")));
 }
 
 QString EditorArea::jobNumber() const
@@ -94,7 +95,7 @@ void EditorArea::setJobNumber(const QString& number)
 
 void EditorArea::focusJobNumber()
 {
-    CustInfoPage* c = custInfo();
+    frmCustInfo* c = custInfo();
     showEditor(c);
     c->jobNumberBox()->setFocus(Qt::OtherFocusReason);
 }

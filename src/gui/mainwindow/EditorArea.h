@@ -23,7 +23,7 @@ private:
 // The page of a form name, or nullptr for a name without a page.
 EditorPage* CreateEditorPage(const QString& formName);
 
-class CustInfoPage;
+class frmCustInfo;
 
 class EditorArea : public QStackedWidget, public EditorHost {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     EditorPage* loadedPage(const QString& formName) const { return m_pages.value(formName); }
 
 private:
-    CustInfoPage* custInfo() const;
+    frmCustInfo* custInfo() const;
 
     QWidget* m_blank;
     QHash<QString, EditorPage*> m_pages;

@@ -50,60 +50,6 @@ QLabel* heading(const QString& text, QWidget* parent)
 
 } // namespace
 
-JobNumberBox::JobNumberBox(QWidget* parent) : QLineEdit(parent)
-{
-    setObjectName(QStringLiteral("txtcust10"));
-}
-
-void JobNumberBox::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (text().contains(QLatin1Char('\'')) || text().contains(QLatin1Char('"'))) {
-        clear();
-        // After the focus change has settled: take the focus back, then say why.
-        QMetaObject::invokeMethod(this, &JobNumberBox::refuseQuotes, Qt::QueuedConnection);
-    }
-}
-
-void JobNumberBox::refuseQuotes()
-{
-    setFocus(Qt::OtherFocusReason);
-    Message(QStringLiteral("Job Number cannot this symbol."), Icon::Exclamation);
-}
-
-CustInfoPage::CustInfoPage(QWidget* parent)
-    : EditorPage(QStringLiteral("frmCustInfo"), parent), m_job(new JobNumberBox(this)), m_date(QDate::currentDate())
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading(QStringLiteral("Customer Information"), this));
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Job#:"), m_job);
-    layout->addLayout(form);
-    layout->addStretch(1);
-}
-
-void CustInfoPage::LoadNode(QString& key)
-{
-    const Row r = app().JobDB.first(QStringLiteral("SELECT Date FROM custdata WHERE Job='working' LIMIT 1"));
-    if (!r.isEmpty() && r.value(0).toDate().isValid())
-        m_date = r.value(0).toDate();
-    if (app().tree)
-        if (TreeNode* n = app().tree->find(key))
-            app().tree->setSorted(n, true);
-}
-
-void CustInfoPage::SaveNode()
-{
-    Db& db = app().JobDB;
-    const QVariant rowid = db.scalar(QStringLiteral("SELECT rowid FROM custdata WHERE Job='working' LIMIT 1"));
-    const QString date = m_date.toString(Qt::ISODate);
-    if (!rowid.isValid())
-        db.exec(QStringLiteral("INSERT INTO custdata (Job, tempjob, Date) VALUES ('working', ?, ?)"), {m_job->text(), date});
-    else
-        db.exec(QStringLiteral("UPDATE custdata SET Job='working', tempjob=?, Date=? WHERE rowid=?"),
-                {m_job->text(), date, rowid});
-}
-
 NodeEditorPage::NodeEditorPage(const QString& formName, QWidget* parent)
     : EditorPage(formName, parent), m_id(new QLineEdit(QStringLiteral("txtID"), this))
 {

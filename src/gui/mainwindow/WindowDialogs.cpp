@@ -1,5 +1,6 @@
 #include "WindowDialogs.h"
 #include "MainWindow.h"
+#include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/reports/JobCheckWindow.h"
 #include "gui/reports/ReportRunner.h"
 #include "reports/arSystemReport.h"
@@ -9,6 +10,7 @@ namespace plenara {
 // File > Open: the open-job dialog.
 void WindowDialogs::OpenJob()
 {
+    frmOpen::showOpen(m_window);
 }
 
 // Reports: the report form.

@@ -115,7 +115,6 @@ private slots:
     void fatalExitStillAsks();
     void keyboardOpensNothing();
     void placeholderPagesKeepTheContract();
-    void jobNumberBoxRefusesQuotes();
     void informationPage();
     void aboutBox();
 };
@@ -482,33 +481,6 @@ void TestMainWindow::placeholderPagesKeepTheContract()
     w.editors()->editor("frmCustInfo")->SaveNode();
     QCOMPARE(count("custdata", "working"), 1);
     QCOMPARE(app().JobDB.scalar("SELECT tempjob FROM custdata WHERE Job='working'").toString(), QString("J-8"));
-}
-
-void TestMainWindow::jobNumberBoxRefusesQuotes()
-{
-    DataRoot root;
-    root.openAll();
-    frmMain w;
-    w.load();
-    auto* cust = dynamic_cast<CustInfoPage*>(w.editors()->editor("frmCustInfo"));
-    QVERIFY(cust);
-    JobNumberBox* box = cust->jobNumberBox();
-    for (const QString& typed : {QString("12'3"), QString("A\"B")}) {
-        root.prompter.shown.clear();
-        box->setText(typed);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
-        QCoreApplication::processEvents();
-        QCOMPARE(box->text(), QString());
-        QCOMPARE(root.prompter.texts(), QStringList({"Job Number cannot this symbol."}));
-    }
-    root.prompter.shown.clear();
-    box->setText("1234-B");
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-    QCoreApplication::processEvents();
-    QCOMPARE(box->text(), QString("1234-B"));
-    QVERIFY(root.prompter.shown.isEmpty());
 }
 
 void TestMainWindow::informationPage()

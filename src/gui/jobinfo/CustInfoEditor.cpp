@@ -1,0 +1,339 @@
+#include "CustInfoEditor.h"
+#include "JobListWidget.h"
+#include "core/AppState.h"
+#include "core/DesignTree.h"
+#include "core/Errors.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+#include "jobinfo/LoadProgramLink.h"
+#include "tree/JobStore.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace plenara {
+
+namespace {
+
+const QString custForm = QStringLiteral("frmCustInfo");
+const QString dateFormat = QStringLiteral("MM/dd/yyyy");
+
+QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+} // namespace
+
+JobNumberBox::JobNumberBox(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("txtcust10"));
+    setMaxLength(50); // tempjob holds 50 characters
+}
+
+void JobNumberBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A message box or another window taking the focus is not the user leaving the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (CheckJobNumber(text()) == JobNumberFault::Symbol) {
+        clear();
+        // After the focus change has settled: take the focus back, then say why.
+        QMetaObject::invokeMethod(this, &JobNumberBox::refuse, Qt::QueuedConnection);
+    }
+}
+
+void JobNumberBox::refuse()
+{
+    setFocus(Qt::OtherFocusReason);
+    Message(JobNumberMessage(JobNumberFault::Symbol), Icon::None);
+}
+
+DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("fpddate"));
+    setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+    setInputMask(QString());
+    setMaxLength(10);
+}
+
+void DateBox::setDate(const QDate& date)
+{
+    setText(date.isValid() ? date.toString(dateFormat) : QString());
+}
+
+QDate DateBox::date() const
+{
+    const QString t = text().trimmed();
+    QDate d = QDate::fromString(t, dateFormat);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("M/d/yyyy"));
+    return d;
+}
+
+frmCustInfo::frmCustInfo(QWidget* parent)
+    : EditorPage(custForm, parent), m_date(new DateBox(this)), m_job(new JobNumberBox(this)),
+      m_import(new QPushButton(QStringLiteral("Import"), this)), m_notes(new QPlainTextEdit(this)),
+      m_customerFrame(new QGroupBox(QStringLiteral("Customer Information"), this)),
+      m_panel(new QGroupBox(QStringLiteral("Select"), this)), m_list(nullptr),
+      m_useCurrent(new QPushButton(QStringLiteral("&Use Current Job"))),
+      m_select(new QPushButton(QStringLiteral("Select"))), m_close(new QPushButton(QStringLiteral("Close")))
+{
+    setWindowTitle(QStringLiteral("Customer Information"));
+    auto* layout = new QVBoxLayout(this);
+
+    // Top row: date, Import, job number.
+    auto* top = new QHBoxLayout;
+    top->addWidget(label(QStringLiteral("Date:"), m_date, this));
+    m_date->setMaximumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    top->addWidget(m_date);
+    top->addStretch(1);
+    m_import->setObjectName(QStringLiteral("vbtnav31"));
+    top->addWidget(m_import);
+    top->addStretch(1);
+    top->addWidget(label(QStringLiteral("Job#:"), m_job, this));
+    m_job->setMinimumWidth(m_job->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")));
+    top->addWidget(m_job);
+    layout->addLayout(top);
+
+    // The customer frame.
+    m_customerFrame->setObjectName(QStringLiteral("Frame2"));
+    auto* grid = new QGridLayout(m_customerFrame);
+    auto makeBox = [this](int index) {
+        auto* b = new QLineEdit(m_customerFrame);
+        b->setObjectName(QStringLiteral("txtcust%1").arg(index));
+        m_boxes.insert(index, b);
+        return b;
+    };
+    auto wideRow = [&](int row, const QString& caption, int index) {
+        QLineEdit* b = makeBox(index);
+        grid->addWidget(label(caption, b, m_customerFrame), row, 0);
+        grid->addWidget(b, row, 1, 1, 5);
+    };
+    wideRow(0, QStringLiteral("Customer Name:"), 0);
+    wideRow(1, QStringLiteral("Address:"), 1);
+    wideRow(2, QStringLiteral("Address:"), 2);
+    {
+        QLineEdit* city = makeBox(3);
+        QLineEdit* state = makeBox(4);
+        QLineEdit* zip = makeBox(5);
+        grid->addWidget(label(QStringLiteral("City:"), city, m_customerFrame), 3, 0);
+        grid->addWidget(city, 3, 1);
+        grid->addWidget(label(QStringLiteral("State:"), state, m_customerFrame), 3, 2);
+        grid->addWidget(state, 3, 3);
+        grid->addWidget(label(QStringLiteral("Zip:"), zip, m_customerFrame), 3, 4);
+        grid->addWidget(zip, 3, 5);
+        QLineEdit* home = makeBox(6);
+        QLineEdit* work = makeBox(7);
+        grid->addWidget(label(QStringLiteral("Home Phone:"), home, m_customerFrame), 4, 0);
+        grid->addWidget(home, 4, 1);
+        grid->addWidget(label(QStringLiteral("Work Phone:"), work, m_customerFrame), 4, 2);
+        grid->addWidget(work, 4, 3, 1, 3);
+    }
+    wideRow(5, QStringLiteral("Email:"), 8);
+    wideRow(6, QStringLiteral("Sales Consultant:"), 11);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+
+    auto* notesFrame = new QGroupBox(QStringLiteral("Installation Notes"), this);
+    notesFrame->setObjectName(QStringLiteral("frameNotes"));
+    m_notes->setObjectName(QStringLiteral("txtcust24"));
+    (new QVBoxLayout(notesFrame))->addWidget(m_notes);
+
+    // The panel lies over the customer frame and the top of the notes frame.
+    m_panel->setObjectName(QStringLiteral("Frame4"));
+    m_panel->setAutoFillBackground(true);
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    m_list = new JobListWidget(app().CalorinDB, custForm, m_panel);
+    m_useCurrent->setObjectName(QStringLiteral("vaOpen1"));
+    m_list->buttonRow()->addWidget(m_useCurrent);
+    panelLayout->addWidget(m_list, 1);
+    auto* bottom = new QHBoxLayout;
+    m_select->setObjectName(QStringLiteral("vaOpen2"));
+    m_close->setObjectName(QStringLiteral("vaOpen3"));
+    bottom->addWidget(m_select);
+    bottom->addWidget(m_close);
+    panelLayout->addLayout(bottom);
+
+    auto* body = new QGridLayout;
+    body->addWidget(m_customerFrame, 0, 0);
+    body->addWidget(notesFrame, 1, 0, 2, 1);
+    body->addWidget(m_panel, 0, 0, 2, 1);
+    body->setRowStretch(0, 0);
+    body->setRowStretch(1, 1);
+    body->setRowStretch(2, 2);
+    layout->addLayout(body, 1);
+    m_panel->raise();
+    m_panel->hide();
+
+    // The Search button is the list's own; the others act here.
+    connect(m_import, &QPushButton::clicked, this, [this] { vbtnav_Click(31); });
+    connect(m_useCurrent, &QPushButton::clicked, this, [this] { vaOpen_Click(1); });
+    connect(m_select, &QPushButton::clicked, this, [this] { vaOpen_Click(2); });
+    connect(m_close, &QPushButton::clicked, this, [this] { vaOpen_Click(3); });
+
+    m_date->setDate(QDate::currentDate());
+}
+
+void frmCustInfo::LoadNode(QString& key)
+{
+    Q_UNUSED(key)
+    TrapVoid(custForm, QStringLiteral("LoadNode()"), [this] {
+        const auto row = ReadWorkingCustomer(app().JobDB);
+        if (!row)
+            return;
+        setCustomerRecord(*row);
+    });
+    if (app().tree)
+        if (TreeNode* n = app().tree->find(QStringLiteral("custinfo")))
+            app().tree->setSorted(n, true);
+}
+
+void frmCustInfo::SaveNode()
+{
+    WriteWorkingCustomer(app().JobDB, customerRecord(), m_job->text());
+}
+
+QString frmCustInfo::txtcust(int index) const
+{
+    if (index == 10)
+        return m_job->text();
+    if (index == 24)
+        return m_notes->toPlainText();
+    QLineEdit* b = m_boxes.value(index);
+    return b ? b->text() : QString();
+}
+
+void frmCustInfo::setTxtcust(int index, const QString& text)
+{
+    if (index == 10)
+        m_job->setText(text);
+    else if (index == 24)
+        m_notes->setPlainText(text);
+    else if (QLineEdit* b = m_boxes.value(index))
+        b->setText(text);
+}
+
+QDate frmCustInfo::customerDate() const
+{
+    return m_date->date();
+}
+
+CustomerRecord frmCustInfo::customerRecord() const
+{
+    CustomerRecord r;
+    r.date = m_date->date();
+    if (!r.date.isValid())
+        r.dateText = m_date->text().trimmed();
+    for (int index : CustomerBoxIndices())
+        SetCustomerBoxValue(r, index, txtcust(index));
+    return r;
+}
+
+void frmCustInfo::setCustomerRecord(const CustomerRecord& record)
+{
+    if (record.date.isValid())
+        m_date->setDate(record.date);
+    else
+        m_date->setText(record.dateText);
+    for (int index : CustomerBoxIndices())
+        setTxtcust(index, CustomerBoxValue(record, index));
+}
+
+void frmCustInfo::copyCustomer(const CustomerRecord& from)
+{
+    // The nine fields of the load program; email, notes and date stay.
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 11})
+        setTxtcust(index, CustomerBoxValue(from, index));
+}
+
+void frmCustInfo::loadProgramFailed(const QString& label, const QString& reason)
+{
+    Q_UNUSED(label)
+    Message(QStringLiteral("The load program's job database ") + app().CalorinPath +
+                QStringLiteral(" could not be read; nothing was changed.\r\n\r\n") + reason,
+            Icon::Exclamation);
+}
+
+void frmCustInfo::vbtnav_Click(int index)
+{
+    if (index != 31)
+        return;
+    TrapVoid(custForm, QStringLiteral("vbtnav_Click(31)"), [this] {
+        if (!OpenLoadProgramDb())
+            return;
+        QCoreApplication::processEvents();
+        if (m_list->fill()) {
+            m_panel->show();
+            m_panel->raise();
+        }
+    });
+}
+
+void frmCustInfo::vaOpen_Click(int index)
+{
+    const QString label = QStringLiteral("vaOpen_Click(%1)").arg(index);
+    switch (index) {
+    case 0:
+        m_list->fill();
+        return;
+    case 3:
+        m_panel->hide();
+        return;
+    case 1:
+    case 2:
+        break;
+    default:
+        return;
+    }
+    if (index == 2 && !m_list->hasCurrentJob())
+        return;
+
+    std::optional<LoadProgramCustomer> found;
+    QString reason;
+    try {
+        Db& db = app().CalorinDB;
+        if (!db.isOpen())
+            throw PlenaraError(err::Database, QStringLiteral("The database is not open"));
+        found = index == 1 ? ReadLoadProgramOpenJob(db) : ReadLoadProgramJob(db, m_list->currentJob());
+    } catch (const PlenaraError& e) {
+        if (app().DebugMode)
+            throw;
+        reason = e.description();
+        LogException(custForm, label);
+    }
+    if (!reason.isNull()) {
+        loadProgramFailed(label, reason);
+        return;
+    }
+    if (!found)
+        return; // no such row: nothing changes and the panel stays
+
+    if (index == 1) {
+        m_job->setText(LinkToLoadProgramOpenJob(*found));
+        copyCustomer(found->fields);
+        m_panel->hide();
+        if (found->tempjob.isEmpty())
+            Message(QStringLiteral("The customer was copied, but the job open in the load program has no job "
+                                   "number, so no link to its rooms was made."),
+                    Icon::Information);
+    } else {
+        m_job->setText(LinkToLoadProgramJob(*found));
+        copyCustomer(found->fields);
+        m_panel->hide();
+    }
+}
+
+} // namespace plenara

@@ -1,0 +1,97 @@
+#pragma once
+// frmCustInfo: the editor page of the node "custinfo". It shows and writes the open
+// job's customer row, holds the job number box from which the job store takes the
+// number, and carries the Import button with the panel that links the job to a
+// job of the load program and copies its customer.
+#include "gui/mainwindow/EditorArea.h"
+#include "jobinfo/CustomerRow.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QMap>
+
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace plenara {
+
+class JobListWidget;
+
+// The job number box ("Job#:"). Leaving it with a number that holds a quote or a
+// control character empties it, keeps the focus and says why.
+class JobNumberBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit JobNumberBox(QWidget* parent = nullptr);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void refuse();
+};
+
+// The date box: shows and takes "MM/dd/yyyy".
+class DateBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget* parent = nullptr);
+    void setDate(const QDate& date);
+    // Invalid when the box is empty or its text is no date.
+    QDate date() const;
+};
+
+class frmCustInfo : public EditorPage, public CustomerBoxes {
+    Q_OBJECT
+public:
+    explicit frmCustInfo(QWidget* parent = nullptr);
+
+    // Fills the boxes from the working customer row; with no row nothing changes.
+    // Never touches the job number box. A failure is logged; the boxes stay.
+    void LoadNode(QString& key) override;
+    // Writes the boxes into the working customer row (adding it when missing).
+    // A failure passes to the caller (the job save stops and says so).
+    void SaveNode() override;
+
+    // The boxes other parts read.
+    QString txtcust(int index) const override;
+    QDate customerDate() const override;
+    CustomerRecord customerRecord() const override;
+    void setTxtcust(int index, const QString& text);
+    void setCustomerRecord(const CustomerRecord& record);
+
+    JobNumberBox* jobNumberBox() const { return m_job; }
+    DateBox* dateBox() const { return m_date; }
+    QLineEdit* box(int index) const { return m_boxes.value(index); }
+    QPlainTextEdit* notesBox() const { return m_notes; }
+    QPushButton* importButton() const { return m_import; }
+    QGroupBox* selectPanel() const { return m_panel; }
+    JobListWidget* jobList() const { return m_list; }
+    QPushButton* useCurrentButton() const { return m_useCurrent; }
+    QPushButton* selectButton() const { return m_select; }
+    QPushButton* closeButton() const { return m_close; }
+
+    // The Import button and the panel's buttons (Search 0, Use Current Job 1,
+    // Select 2, Close 3).
+    void vbtnav_Click(int index);
+    void vaOpen_Click(int index);
+
+private:
+    void copyCustomer(const CustomerRecord& from);
+    void loadProgramFailed(const QString& label, const QString& reason);
+
+    DateBox* m_date;
+    JobNumberBox* m_job;
+    QPushButton* m_import;
+    QMap<int, QLineEdit*> m_boxes;
+    QPlainTextEdit* m_notes;
+    QGroupBox* m_customerFrame;
+    QGroupBox* m_panel;
+    JobListWidget* m_list;
+    QPushButton* m_useCurrent;
+    QPushButton* m_select;
+    QPushButton* m_close;
+};
+
+} // namespace plenara

@@ -1,0 +1,158 @@
+#include "JobListWidget.h"
+#include "core/AppState.h"
+#include "core/Errors.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace plenara {
+
+int JobListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int JobListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant JobListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rowCount())
+        return {};
+    const JobListRow& r = m_rows[size_t(index.row())];
+    switch (index.column()) {
+    case 0: return r.customer;
+    case 1: return r.job;
+    case 2: return r.consultant;
+    }
+    return {};
+}
+
+QVariant JobListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* titles[] = {"Customer", "Job", "Consultant"};
+    return section >= 0 && section < 3 ? QString::fromLatin1(titles[section]) : QVariant();
+}
+
+void JobListModel::setRows(std::vector<JobListRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void JobListModel::removeJobRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
+    : QWidget(parent), m_db(db), m_module(module), m_search(new QLineEdit(this)),
+      m_searchButton(new QPushButton(QStringLiteral("&Search"), this)), m_buttons(new QHBoxLayout),
+      m_grid(new QTableView(this)), m_model(new JobListModel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* options = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Search by:"), this);
+    label->setObjectName(QStringLiteral("Label5"));
+    options->addWidget(label);
+    const char* captions[] = {"Customer", "Job #", "Sales Consultant"};
+    for (int i = 0; i < 3; ++i) {
+        m_options[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+        m_options[i]->setObjectName(QStringLiteral("optSrch%1").arg(i));
+        options->addWidget(m_options[i]);
+    }
+    m_options[0]->setChecked(true);
+    options->addStretch(1);
+    layout->addLayout(options);
+    m_search->setObjectName(QStringLiteral("txtSrch"));
+    layout->addWidget(m_search);
+    m_searchButton->setObjectName(QStringLiteral("vaOpen0"));
+    m_buttons->addWidget(m_searchButton);
+    layout->addLayout(m_buttons);
+
+    m_grid->setObjectName(QStringLiteral("vsfg"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->setTabKeyNavigation(false);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { fill(); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { fill(); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid())
+            emit rowDoubleClicked();
+    });
+}
+
+SearchBy JobListWidget::searchBy() const
+{
+    if (m_options[1]->isChecked())
+        return SearchBy::Job;
+    if (m_options[2]->isChecked())
+        return SearchBy::Consultant;
+    return SearchBy::Customer;
+}
+
+bool JobListWidget::fill()
+{
+    QString reason;
+    try {
+        m_model->setRows(ReadJobList(m_db, searchBy(), m_search->text()));
+    } catch (const PlenaraError& e) {
+        if (app().DebugMode)
+            throw;
+        reason = e.description();
+        LogException(m_module, QStringLiteral("vaOpen_Click(0)"));
+    }
+    if (!reason.isNull()) {
+        Message(QStringLiteral("The job list could not be read from ") + m_db.path() +
+                    QStringLiteral(".\r\n\r\n") + reason,
+                Icon::Exclamation);
+        return false;
+    }
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    return true;
+}
+
+bool JobListWidget::hasCurrentJob() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() && i.row() < m_model->rowCount();
+}
+
+QString JobListWidget::currentJob() const
+{
+    return hasCurrentJob() ? m_model->at(m_grid->currentIndex().row()).job : QString();
+}
+
+void JobListWidget::removeCurrentRow()
+{
+    if (hasCurrentJob())
+        m_model->removeJobRow(m_grid->currentIndex().row());
+}
+
+} // namespace plenara

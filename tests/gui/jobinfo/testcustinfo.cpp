@@ -1,0 +1,510 @@
+// The customer page, its load-program import and the open-job dialog on the real
+// main window. Guards against: typed customer data lost between leaving the page,
+// saving and opening the job again; a quote or a control character in the job
+// number getting past the box (Ctrl+S typed in the box saved it before the box's
+// check ran); the import copying the wrong fields or setting the wrong link, Select
+// taking another job by pattern, an open load-program job without a number linking
+// silently to nothing, a foreign load-program database ending the program; the open
+// dialog replacing unsaved work without asking, a Delete that stops half-way, and a
+// customer row that could not be written being reported as a saved job.
+#include "support/JobFixtures.h"
+#include "support/LoadProgramFixture.h"
+#include "support/TestSupport.h"
+#include "core/DesignTree.h"
+#include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/jobinfo/JobListWidget.h"
+#include "gui/jobinfo/OpenJobDialog.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "tree/Dispatcher.h"
+#include "tree/JobStore.h"
+#include "tree/MainHooks.h"
+#include "tree/NodeSelection.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+Q_DECLARE_METATYPE(plenara::Answer)
+
+namespace {
+
+struct Window {
+    DataRoot root;
+    std::unique_ptr<frmMain> w;
+    Window()
+    {
+        root.openAll();
+        mainHooks() = DefaultMainHooks();
+        w = std::make_unique<frmMain>();
+        w->load();
+        w->show();
+    }
+    ~Window()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmOpen*>(top))
+                delete top;
+        mainHooks() = DefaultMainHooks();
+    }
+    frmCustInfo* cust() const { return dynamic_cast<frmCustInfo*>(w->editors()->editor("frmCustInfo")); }
+    ScriptedPrompter& prompter() { return root.prompter; }
+    void click(const QString& key) { NodeClick(w->tree()->find(key)); }
+};
+
+void leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+    QCoreApplication::processEvents();
+}
+
+QStringList listedJobs(JobListWidget* list)
+{
+    QStringList out;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        out << list->model()->at(r).job;
+    return out;
+}
+
+void search(JobListWidget* list, int by, const QString& text)
+{
+    QTest::mouseClick(list->option(by), Qt::LeftButton);
+    list->searchBox()->setText(text);
+    QTest::mouseClick(list->searchButton(), Qt::LeftButton);
+}
+
+void selectJob(JobListWidget* list, const QString& job)
+{
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        if (list->model()->at(r).job == job)
+            list->grid()->setCurrentIndex(list->model()->index(r, 1));
+}
+
+frmOpen* openDialog()
+{
+    ActiveBar1_ToolClick("mnuFileOpen");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmOpen*>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+int savedNodes(const QString& job)
+{
+    return app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job=? COLLATE BINARY", {job}).toInt();
+}
+
+} // namespace
+
+class TestCustInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void customerRoundTrip();
+    void jobNumberCheck_data();
+    void jobNumberCheck();
+    void ctrlSInTheBoxRefusesTheNumber();
+    void failedCustomerRowStopsTheSave();
+    void importUseCurrentJob_data();
+    void importUseCurrentJob();
+    void importSelectTakesTheExactJob();
+    void importFailuresChangeNothing_data();
+    void importFailuresChangeNothing();
+    void openDialogSearch_data();
+    void openDialogSearch();
+    void openAsksAboutUnsavedWork_data();
+    void openAsksAboutUnsavedWork();
+    void deleteJob();
+    void deleteFailureDeletesNothing();
+    void screenshots();
+};
+
+void TestCustInfo::customerRoundTrip()
+{
+    Window win;
+    frmCustInfo* c = win.cust();
+    QCOMPARE(c->dateBox()->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+    c->dateBox()->setText("03/04/2025");
+    const QStringList texts = {"Ann Smith", "1 Main St", "Suite 2", "Salem", "OR", "97301", "555-1", "555-2", "a@s.example"};
+    for (int i = 0; i <= 8; ++i) {
+        c->box(i)->clear();
+        QTest::keyClicks(c->box(i), texts[i]);
+    }
+    QTest::keyClicks(c->box(11), "Joe Sale");
+    QTest::keyClicks(c->notesBox(), "Attic unit");
+    QTest::keyClick(c->notesBox(), Qt::Key_Return);
+    QTest::keyClicks(c->notesBox(), "no access");
+    QTest::keyClicks(c->jobNumberBox(), "R-1");
+    leave(c->jobNumberBox());
+    // Leaving the page writes the row.
+    win.click("n1");
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Ann Smith"));
+    win.prompter().answers = {Answer::Ok};
+    QVERIFY(mainHooks().SaveJob());
+    QCOMPARE(win.prompter().texts().last(), QString("Saved job R-1 successfully!"));
+
+    win.prompter().answers = {Answer::Yes};
+    NewJob();
+    c = win.cust();
+    QCOMPARE(c->box(0)->text(), QString());
+    QCOMPARE(c->jobNumberBox()->text(), QString());
+    QCOMPARE(c->dateBox()->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    search(d->jobList(), 1, "R-1");
+    QCOMPARE(listedJobs(d->jobList()), QStringList({"R-1"}));
+    QPointer<frmOpen> guard(d);
+    QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard);
+    c = win.cust();
+    QCOMPARE(c->jobNumberBox()->text(), QString("R-1"));
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(c->box(i)->text(), texts[i]);
+    QCOMPARE(c->box(11)->text(), QString("Joe Sale"));
+    QCOMPARE(c->notesBox()->toPlainText(), QString("Attic unit\nno access"));
+    QCOMPARE(c->customerDate(), QDate(2025, 3, 4));
+    QCOMPARE(c->txtcust(10), QString("R-1"));
+    QCOMPARE(CustomerEditorBoxes()->txtcust(0), QString("Ann Smith"));
+}
+
+void TestCustInfo::jobNumberCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byCode");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("apostrophe") << "12'3" << false << "" << true;
+    QTest::newRow("double quote") << "12\"3" << false << "" << true;
+    QTest::newRow("NUL") << QString("12") + QChar(0) + "3" << false << "" << true;
+    QTest::newRow("hyphen") << "12-3" << false << "12-3" << false;
+    QTest::newRow("set by code") << "12'3" << true << "12'3" << false;
+}
+
+void TestCustInfo::jobNumberCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byCode);
+    QFETCH(QString, after);
+    QFETCH(bool, told);
+    Window win;
+    JobNumberBox* box = win.cust()->jobNumberBox();
+    win.w->editors()->setJobNumber(typed);
+    if (!byCode)
+        leave(box);
+    QCOMPARE(box->text(), after);
+    QCOMPARE(win.prompter().texts(), told ? QStringList{"Job Number cannot this symbol."} : QStringList{});
+    // A message box taking the focus is not the user leaving the box.
+    if (!told && !byCode) {
+        box->setText("9'9");
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(box, &out);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), QString("9'9"));
+    }
+}
+
+void TestCustInfo::ctrlSInTheBoxRefusesTheNumber()
+{
+    Window win;
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    JobNumberBox* box = win.cust()->jobNumberBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, "12'3");
+    QTest::keySequence(box, QKeySequence("Ctrl+S"));
+    QCoreApplication::processEvents();
+    QCOMPARE(win.prompter().texts(), QStringList({"Job Number cannot this symbol."}));
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job<>'working'").toInt(), 0);
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata").toInt(), 0);
+}
+
+void TestCustInfo::failedCustomerRowStopsTheSave()
+{
+    Window win;
+    app().JobDB.exec("CREATE TRIGGER nocust BEFORE INSERT ON custdata BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    win.cust()->box(0)->setText("Ann");
+    win.w->editors()->setJobNumber("S-1");
+    QVERIFY(!mainHooks().SaveJob());
+    const QStringList said = win.prompter().texts();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith("Job S-1 was not saved.") && said[0].contains("disk is full"), qPrintable(said[0]));
+    QCOMPARE(savedNodes("S-1"), 0);
+}
+
+void TestCustInfo::importUseCurrentJob_data()
+{
+    QTest::addColumn<QString>("tempjob");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("typed number") << "L-200" << "L-200" << "L-200" << QStringList{};
+    QTest::newRow("working") << "working" << "" << "working" << QStringList{};
+    QTest::newRow("no number")
+        << "" << "" << ""
+        << QStringList{"The customer was copied, but the job open in the load program has no job number, so no link "
+                       "to its rooms was made."};
+}
+
+void TestCustInfo::importUseCurrentJob()
+{
+    QFETCH(QString, tempjob);
+    QFETCH(QString, box);
+    QFETCH(QString, link);
+    QFETCH(QStringList, told);
+    Window win;
+    LoadProgramFixture load(win.root.root(), true, tempjob);
+    frmCustInfo* c = win.cust();
+    c->box(8)->setText("keep@me.example");
+    c->notesBox()->setPlainText("keep these notes");
+    c->dateBox()->setText("01/02/2024");
+    app().CalorinJob = "old";
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    QVERIFY(c->selectPanel()->isVisible());
+    QCOMPARE(c->jobList()->model()->rowCount(), 8);
+    QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+    QVERIFY(!c->selectPanel()->isVisible());
+    QCOMPARE(win.prompter().texts(), told);
+    QCOMPARE(c->jobNumberBox()->text(), box);
+    QCOMPARE(app().CalorinTempJob, link);
+    QCOMPARE(app().CalorinJob, QString());
+    const QStringList expected = {"Evans Open", "9 Elm", "", "Dover", "DE", "19901", "555-0111", ""};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(c->box(i)->text(), expected[i]);
+    QCOMPARE(c->box(11)->text(), QString("Zed Ray"));
+    QCOMPARE(c->box(8)->text(), QString("keep@me.example"));
+    QCOMPARE(c->notesBox()->toPlainText(), QString("keep these notes"));
+    QCOMPARE(c->dateBox()->text(), QString("01/02/2024"));
+    // Nothing is written until the page saves.
+    QCOMPARE(count("custdata", "working"), 0);
+}
+
+void TestCustInfo::importSelectTakesTheExactJob()
+{
+    Window win;
+    LoadProgramFixture load(win.root.root());
+    frmCustInfo* c = win.cust();
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    search(c->jobList(), 1, "4?");
+    QCOMPARE(listedJobs(c->jobList()), QStringList({"41", "4?"}));
+    selectJob(c->jobList(), "4?");
+    QTest::mouseClick(c->selectButton(), Qt::LeftButton);
+    QVERIFY(!c->selectPanel()->isVisible());
+    QCOMPARE(c->box(0)->text(), QString("Garcia"));
+    QCOMPARE(c->box(11)->text(), QString("Ann Lee"));
+    QCOMPARE(c->jobNumberBox()->text(), QString("4?"));
+    QCOMPARE(app().CalorinJob, QString("4?"));
+    QCOMPARE(app().CalorinTempJob, QString());
+
+    // Close hides the panel; a double click on its list takes nothing.
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    selectJob(c->jobList(), "L-100");
+    emit c->jobList()->grid()->doubleClicked(c->jobList()->grid()->currentIndex());
+    QCOMPARE(c->box(0)->text(), QString("Garcia"));
+    QTest::mouseClick(c->closeButton(), Qt::LeftButton);
+    QVERIFY(!c->selectPanel()->isVisible());
+    QVERIFY(win.prompter().shown.isEmpty());
+}
+
+void TestCustInfo::importFailuresChangeNothing_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing file") << "" << false << "Error: file ";
+    QTest::newRow("no custdata") << "CREATE TABLE other (x)" << false << "The job list could not be read";
+    QTest::newRow("custdata without tempjob")
+        << "CREATE TABLE custdata (Job TEXT, Name TEXT, SalesConsultant TEXT); "
+           "INSERT INTO custdata VALUES ('working', 'Open', 'Zed'), ('7', 'Saved', 'Zed')"
+        << true << "The load program's job database";
+}
+
+void TestCustInfo::importFailuresChangeNothing()
+{
+    QFETCH(QString, schema);
+    QFETCH(bool, listed);
+    QFETCH(QString, said);
+    Window win;
+    app().CalorinPath = win.root.file("calorin.mdb");
+    if (!schema.isEmpty()) {
+        Db make("make");
+        make.open(app().CalorinPath, false);
+        for (const QString& s : schema.split("; "))
+            make.exec(s);
+    }
+    frmCustInfo* c = win.cust();
+    c->box(0)->setText("Mine");
+    win.w->editors()->setJobNumber("M-1");
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    QCOMPARE(c->selectPanel()->isVisible(), listed);
+    if (listed) {
+        QCOMPARE(listedJobs(c->jobList()), QStringList({"7"}));
+        QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+        QTest::mouseClick(c->selectButton(), Qt::LeftButton);
+    }
+    const QStringList texts = win.prompter().texts();
+    QVERIFY(!texts.isEmpty());
+    for (const QString& t : texts)
+        QVERIFY2(t.startsWith(said), qPrintable(t));
+    QCOMPARE(c->box(0)->text(), QString("Mine"));
+    QCOMPARE(c->jobNumberBox()->text(), QString("M-1"));
+    QCOMPARE(app().CalorinJob, QString());
+    QCOMPARE(app().CalorinTempJob, QString());
+    QVERIFY(win.w->isVisible());
+}
+
+void TestCustInfo::openDialogSearch_data()
+{
+    QTest::addColumn<int>("by");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::newRow("everything") << 0 << "" << QStringList{"L-100", "L-120", "L-212", "L_3", "41", "4?", "L3", "Q'1"};
+    QTest::newRow("fragment") << 1 << "12" << QStringList{"L-120", "L-212"};
+    QTest::newRow("star and question mark") << 1 << "L*?2" << QStringList{"L-120", "L-212"};
+    QTest::newRow("literal percent") << 0 << "50%" << QStringList{"L-212"};
+    QTest::newRow("literal underscore") << 1 << "L_" << QStringList{"L_3"};
+    QTest::newRow("double quote") << 0 << "O\"H" << QStringList{"L3"};
+    QTest::newRow("apostrophe") << 2 << "O'Neil" << QStringList{"L-120"};
+    QTest::newRow("working row") << 0 << "Evans" << QStringList{};
+}
+
+void TestCustInfo::openDialogSearch()
+{
+    QFETCH(int, by);
+    QFETCH(QString, text);
+    QFETCH(QStringList, jobs);
+    Window win;
+    InsertCustomerRows(app().JobDB, true);
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QVERIFY(d->isModal());
+    QCOMPARE(d->windowTitle(), QString("Plenara - File Open"));
+    search(d->jobList(), by, text);
+    QCOMPARE(listedJobs(d->jobList()), jobs);
+    QVERIFY(win.prompter().shown.isEmpty());
+}
+
+void TestCustInfo::openAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("yes") << Answer::Yes << true << true;
+    QTest::newRow("no") << Answer::No << true << false;
+    QTest::newRow("cancel") << Answer::Cancel << false << false;
+}
+
+void TestCustInfo::openAsksAboutUnsavedWork()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, savedFirst);
+    Window win;
+    writeJob("J-100");
+    // The open job holds work: a customer row and a job number.
+    win.cust()->box(0)->setText("Unsaved Customer");
+    win.w->editors()->setJobNumber("U-1");
+    win.click("n1");
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QPointer<frmOpen> guard(d);
+    selectJob(d->jobList(), "J-100");
+    win.prompter().answers = {answer, Answer::Ok};
+    // A double click opens as the Open button does.
+    emit d->jobList()->grid()->doubleClicked(d->jobList()->grid()->currentIndex());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(win.prompter().shown.value(0).text, QString("Would you like to save the current job?"));
+    QCOMPARE(win.prompter().shown.value(0).buttons, Buttons::YesNoCancel);
+    QCOMPARE(bool(guard), !opened);
+    QCOMPARE(savedNodes("U-1") > 0, savedFirst);
+    QCOMPARE(win.w->editors()->jobNumber(), opened ? QString("J-100") : QString("U-1"));
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(),
+             opened ? QString("Name-1") : QString("Unsaved Customer"));
+}
+
+void TestCustInfo::deleteJob()
+{
+    Window win;
+    writeJob("J-100");
+    writeJob("J-200");
+    win.click("n1");
+    const QStringList working = dump("nodes", "working");
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100", "J-200"}));
+    selectJob(d->jobList(), "J-200");
+    win.prompter().answers = {Answer::No};
+    QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+    QCOMPARE(count("nodes", "J-200"), 7);
+    win.prompter().shown.clear();
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+    QCOMPARE(win.prompter().texts(), QStringList({"Are you sure you want to delete job J-200?", "Deleted job."}));
+    for (const QString& t : jobTables) {
+        QCOMPARE(count(t, "J-200"), 0);
+        QCOMPARE(count(t, "J-100"), 1 + (t == "nodes" ? 6 : 0));
+    }
+    QCOMPARE(dump("nodes", "working"), working);
+    QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100"}));
+    QVERIFY(d->isVisible());
+}
+
+void TestCustInfo::deleteFailureDeletesNothing()
+{
+    Window win;
+    writeJob("J-100");
+    QHash<QString, QStringList> before;
+    for (const QString& t : jobTables)
+        before[t] = dump(t, "J-100");
+    // The fourth of the five tables refuses.
+    app().JobDB.exec("CREATE TRIGGER keepnodes BEFORE DELETE ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+    const QStringList said = win.prompter().texts();
+    QCOMPARE(said.size(), 2);
+    QVERIFY2(said[1].startsWith("Job J-100 was not deleted.") && said[1].contains("locked"), qPrintable(said[1]));
+    for (const QString& t : jobTables)
+        QCOMPARE(dump(t, "J-100"), before[t]);
+    QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100"}));
+    // The next write commits: no transaction was left open.
+    app().JobDB.exec("DROP TRIGGER keepnodes");
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+    QCOMPARE(count("nodes", "J-100"), 0);
+}
+
+void TestCustInfo::screenshots()
+{
+    Window win;
+    LoadProgramFixture load(win.root.root());
+    InsertCustomerRows(app().JobDB, false);
+    win.w->resize(1280, 800);
+    frmCustInfo* c = win.cust();
+    QCoreApplication::processEvents();
+    win.w->grab().save("/tmp/plenara-custinfo.png");
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    win.w->grab().save("/tmp/plenara-custinfo-import.png");
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QCoreApplication::processEvents();
+    d->grab().save("/tmp/plenara-open.png");
+    // Everything fits the screen without scrolling.
+    QVERIFY(c->height() <= 800 && c->minimumSizeHint().height() <= 760);
+    QVERIFY(d->width() <= 1280 && d->height() <= 800);
+}
+
+QTEST_MAIN(TestCustInfo)
+#include "testcustinfo.moc"
