@@ -1,6 +1,9 @@
 // A damaged or missing database must never crash the program or lose the file a
-// contractor's jobs are in: repair keeps the damaged original, compaction keeps
-// every row, and every database is open again whatever happened.
+// contractor's jobs are in: repair keeps every row that can still be read (a file
+// cut short, one bad page in the middle, a bad header), says what it kept and where
+// the damaged original is, and never calls a repair that kept no row of a table a
+// success; compaction keeps every row, and every database is open again whatever
+// happened.
 #include "support/TestSupport.h"
 #include "core/Database.h"
 #include "core/OpenDb.h"
@@ -8,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace plenara;
@@ -26,9 +30,25 @@ void makeJobFile(const QString& path, int rows)
     tx.commit();
 }
 
+// Three saved jobs and the open one, 700 rows each, with the indexes the program
+// makes; rows are big enough that a 4 KB page holds about sixteen.
+void makeSavedJobs(const QString& path)
+{
+    Db db("fixture");
+    QVERIFY(db.open(path, false) == 0);
+    db.exec("PRAGMA page_size=4096");
+    CreateSchema(db, DbFile::Job);
+    Transaction tx(db);
+    for (const QString job : {"101", "102", "103", "working"})
+        for (int i = 0; i < 700; ++i)
+            db.exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, roomloads) VALUES (?, ?, 0, 'runout', ?, ?)",
+                    {job, i + 1, QString("Runout %1").arg(i + 1), QString(200, QChar('x'))});
+    tx.commit();
+}
+
 QStringList leftovers(const QString& folder)
 {
-    return QDir(folder).entryList({"*-compacted.mdb", "*-newcompacteddb*", "*.part"}, QDir::Files | QDir::Dirs);
+    return QDir(folder).entryList({"*-compacted.mdb", "*-newcompacteddb*", "*.part", "*.src"}, QDir::Files | QDir::Dirs);
 }
 
 } // namespace
@@ -90,31 +110,104 @@ private slots:
         QVERIFY(leftovers(root.folder()).isEmpty());
     }
 
-    void truncatedFileIsRepaired()
+    void damagedFileIsRepaired_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<double>("where"); // fraction of the file
+        QTest::addColumn<int>("atLeast");  // rows that must survive, of 2,800
+        QTest::addColumn<bool>("exact");   // the damaged file can still tell its row count
+        QTest::newRow("cut near the end") << "cut" << 0.95 << 2400 << false;
+        QTest::newRow("cut at two thirds") << "cut" << 0.66 << 1500 << false;
+        QTest::newRow("cut at a third") << "cut" << 0.33 << 500 << false;
+        QTest::newRow("one bad page in the middle") << "page" << 0.5 << 2700 << true;
+        QTest::newRow("bad page near the start") << "page" << 0.2 << 2700 << true;
+        QTest::newRow("bad magic text") << "magic" << 0.0 << 2800 << true;
+        QTest::newRow("whole header garbage") << "header" << 0.0 << 2800 << true;
+    }
+    void damagedFileIsRepaired()
+    {
+        QFETCH(QString, damage);
+        QFETCH(double, where);
+        QFETCH(int, atLeast);
+        QFETCH(bool, exact);
         test::DataRoot root;
         const QString path = root.file("loaddata.mdb");
-        makeJobFile(path, 2000);
+        makeSavedJobs(path);
         QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray whole = f.readAll();
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        const qint64 page = 4096;
+        if (damage == "cut") {
+            QVERIFY(f.resize(qint64(size * where) / page * page + 1000));
+        } else if (damage == "page") {
+            f.seek(qint64(size * where) / page * page);
+            f.write(QByteArray(page, char(0xA5)));
+        } else if (damage == "magic") {
+            f.write("Not SQLite here!");
+        } else {
+            f.write(QByteArray(100, char(0x5A)));
+        }
         f.close();
-        QVERIFY(f.resize(whole.size() * 2 / 3));
+        const QByteArray damaged = [&] { QFile r(path); r.open(QIODevice::ReadOnly); return r.readAll(); }();
 
         Db db("x");
         QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite)); // repaired: the first open failed
         QVERIFY(db.isOpen());
-        QVERIFY(db.tableExists("nodes"));
-        QVERIFY(db.scalar("SELECT count(*) FROM nodes").toInt() > 0);
         QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QVERIFY(root.prompter.shown.isEmpty());
+        const int kept = db.scalar("SELECT count(*) FROM nodes").toInt();
+        const int jobs = db.scalar("SELECT count(DISTINCT Job) FROM nodes WHERE Job <> 'working'").toInt();
+        QVERIFY2(kept >= atLeast, qPrintable(QString::number(kept)));
+        QVERIFY(kept <= 2800);
+        QVERIFY(jobs >= 1);
+
+        // The damaged original stays beside it, unchanged, under a time-stamped name.
+        const QStringList originals = QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files);
+        QCOMPARE(originals.size(), 1);
+        QFile original(root.file(originals[0]));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), damaged);
         QVERIFY(leftovers(root.folder()).isEmpty());
-        // The damaged original stays beside it under a time-stamped name.
-        const QStringList kept = QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files);
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(QFileInfo(root.file(kept[0])).size(), qint64(whole.size() * 2 / 3));
+
+        // The user is told what happened, what was kept and where the original is.
+        QCOMPARE(root.prompter.shown.size(), 1);
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Exclamation);
+        const QString said = root.prompter.texts()[0];
+        QVERIFY2(said.startsWith("The database " + path + " was damaged and has been repaired.\r\n\r\nKept: "),
+                 qPrintable(said));
+        QVERIFY2(QRegularExpression(QString("Kept: %1( of \\d+)? saved jobs and %2 ").arg(jobs).arg(kept)).match(said).hasMatch(),
+                 qPrintable(said));
+        if (kept == 2800)
+            QVERIFY2(said.contains("of 2800 rows. No row was lost."), qPrintable(said));
+        else if (exact)
+            QVERIFY2(said.contains(QString("of 2800 rows. %1 rows could not be read and are lost.").arg(2800 - kept)),
+                     qPrintable(said));
+        else
+            QVERIFY2(said.contains(" could not be read and are lost"), qPrintable(said));
+        QVERIFY2(said.endsWith("The damaged file was kept as " + root.file(originals[0]) + "."), qPrintable(said));
+
         db.close();
+        root.prompter.shown.clear();
         QVERIFY(OpenDB(db, path, DbAccess::ReadWrite));
+        QVERIFY(root.prompter.shown.isEmpty());
+    }
+
+    void repairThatKeepsNothingOfATableFails()
+    {
+        test::DataRoot root;
+        const QString path = root.file("loaddata.mdb");
+        makeSavedJobs(path);
+        QFile f(path);
+        // Only the first pages remain: the schema, no page of the rows.
+        QVERIFY(f.resize(3 * 4096));
+        const qint64 size = f.size();
+        Db db("x");
+        QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"Error: database " + path + " corrupted, automatic repair failed! Please call technical support."});
+        QVERIFY(app().exitRequested);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QVERIFY(leftovers(root.folder()).isEmpty());
     }
 
     void loadProgramDatabaseIsNeverRepaired()
