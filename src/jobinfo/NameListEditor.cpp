@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Prompter.h"
 
+#include <QSet>
 #include <algorithm>
 #include <exception>
 
@@ -21,22 +22,36 @@ const std::array<NameListChoice, 5>& NameListChoices()
     return choices;
 }
 
-QStringList ReadNameList(const QString& table)
+QList<NameRow> ReadNameRows(const QString& table)
 {
-    QStringList out;
-    for (const Row& r : app().NamesDB.rows(QStringLiteral("SELECT Name FROM %1 ORDER BY roworder").arg(quoteId(table))))
-        out << r.value(0).toString();
+    QList<NameRow> out;
+    for (const Row& r :
+         app().NamesDB.rows(QStringLiteral("SELECT rowid, Name FROM %1 ORDER BY roworder, rowid").arg(quoteId(table))))
+        out.append({r.value(0).toLongLong(), r.value(1).toString()});
     return out;
 }
 
-void SaveNameList(const QString& table, const QStringList& names)
+void SaveNameList(const QString& table, const QList<NameRow>& rows)
 {
     Db& db = app().NamesDB;
+    const QString t = quoteId(table);
+    QSet<qint64> kept;
+    for (const NameRow& r : rows)
+        if (r.rowid)
+            kept.insert(r.rowid);
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM %1").arg(quoteId(table)));
-    const QString insert = QStringLiteral("INSERT INTO %1 (roworder, Name) VALUES (?, ?)").arg(quoteId(table));
-    for (int i = 0; i < names.size(); ++i)
-        db.exec(insert, {i + 1, names[i]});
+    // A first write straight away, so that a busy file is waited for before giving up.
+    db.exec(QStringLiteral("UPDATE %1 SET roworder=NULL").arg(t));
+    for (const Row& r : db.rows(QStringLiteral("SELECT rowid FROM %1").arg(t)))
+        if (!kept.contains(r.value(0).toLongLong()))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(t), {r.value(0)});
+    for (int i = 0; i < rows.size(); ++i) {
+        const int changed = rows[i].rowid ? db.exec(QStringLiteral("UPDATE %1 SET Name=?, roworder=? WHERE rowid=?").arg(t),
+                                                    {rows[i].name, i + 1, rows[i].rowid})
+                                          : 0;
+        if (changed == 0)
+            db.exec(QStringLiteral("INSERT INTO %1 (roworder, Name) VALUES (?, ?)").arg(t), {i + 1, rows[i].name});
+    }
     tx.commit();
 }
 
@@ -50,29 +65,37 @@ void NameListEditor::choose(int index)
     if (index < 0 || index >= int(NameListChoices().size()))
         return;
     m_list = index;
-    m_names.clear();
+    m_rows.clear();
     m_current = 0;
-    m_names = ReadNameList(table());
-    if (!m_names.isEmpty())
+    m_rows = ReadNameRows(table());
+    if (!m_rows.isEmpty())
         setCurrentRow(1);
 }
 
 void NameListEditor::refill()
 {
-    m_names = ReadNameList(table());
-    m_current = std::min(m_current, int(m_names.size()));
+    m_rows = ReadNameRows(table());
+    m_current = std::min(m_current, int(m_rows.size()));
 }
 
 void NameListEditor::setCurrentRow(int row)
 {
-    m_current = row >= 1 && row <= int(m_names.size()) ? row : 0;
-    nameText = m_current > 0 ? m_names[m_current - 1] : QString();
+    m_current = row >= 1 && row <= int(m_rows.size()) ? row : 0;
+    nameText = m_current > 0 ? m_rows[m_current - 1].name : QString();
 }
 
-bool NameListEditor::save(const QStringList& names, int current, const QString& label)
+QStringList NameListEditor::names() const
+{
+    QStringList out;
+    for (const NameRow& r : m_rows)
+        out << r.name;
+    return out;
+}
+
+bool NameListEditor::save(const QList<NameRow>& rows, int current, const QString& label)
 {
     try {
-        SaveNameList(table(), names);
+        SaveNameList(table(), rows);
     } catch (const std::exception& e) {
         LogSetupFailure(label);
         Message(QStringLiteral("The list was not changed: %1.").arg(FailureReason(e)), Icon::Exclamation);
@@ -83,25 +106,31 @@ bool NameListEditor::save(const QStringList& names, int current, const QString& 
         }
         return false;
     }
-    m_names = names;
+    // Read back, so that new rows know their rowids.
+    try {
+        m_rows = ReadNameRows(table());
+    } catch (const std::exception&) {
+        LogSetupFailure(label);
+        m_rows = rows;
+    }
     m_current = current;
     return true;
 }
 
 bool NameListEditor::moveUp()
 {
-    if (m_current < 2 || m_current > int(m_names.size()))
+    if (m_current < 2 || m_current > int(m_rows.size()))
         return false;
-    QStringList names = m_names;
+    QList<NameRow> names = m_rows;
     names.swapItemsAt(m_current - 1, m_current - 2);
     return save(names, m_current - 1, QStringLiteral("vaBtn1_Click(2)"));
 }
 
 bool NameListEditor::moveDown()
 {
-    if (m_current < 1 || m_current >= int(m_names.size()))
+    if (m_current < 1 || m_current >= int(m_rows.size()))
         return false;
-    QStringList names = m_names;
+    QList<NameRow> names = m_rows;
     names.swapItemsAt(m_current - 1, m_current);
     return save(names, m_current + 1, QStringLiteral("vaBtn1_Click(3)"));
 }
@@ -112,7 +141,7 @@ bool NameListEditor::add()
         Message(QStringLiteral("The name cannot be blank!"), Icon::Exclamation);
         return false;
     }
-    return save(m_names + QStringList{nameText}, m_current, QStringLiteral("vaBtn1_Click(4)"));
+    return save(m_rows + QList<NameRow>{{0, nameText}}, m_current, QStringLiteral("vaBtn1_Click(4)"));
 }
 
 bool NameListEditor::update()
@@ -125,8 +154,8 @@ bool NameListEditor::update()
         Message(QStringLiteral("The name cannot be blank!"), Icon::Exclamation);
         return false;
     }
-    QStringList names = m_names;
-    names[m_current - 1] = nameText;
+    QList<NameRow> names = m_rows;
+    names[m_current - 1].name = nameText;
     if (!save(names, m_current, QStringLiteral("vaBtn1_Click(5)")))
         return false;
     Message(QStringLiteral("Database Updated Successfully."), Icon::None);
@@ -139,7 +168,7 @@ bool NameListEditor::remove()
         Message(QStringLiteral("You must select a row to update!"), Icon::Exclamation);
         return false;
     }
-    QStringList names = m_names;
+    QList<NameRow> names = m_rows;
     names.removeAt(m_current - 1);
     const int current = std::min(m_current, int(names.size()));
     if (!save(names, current, QStringLiteral("vaBtn1_Click(6)")))

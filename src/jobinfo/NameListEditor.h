@@ -19,10 +19,19 @@ struct NameListChoice {
 // "Supply Runout".
 const std::array<NameListChoice, 5>& NameListChoices();
 
-// A list's names ordered by roworder. Raises on a database failure.
-QStringList ReadNameList(const QString& table);
-// Rewrites a list's table from the names (roworder 1..n): everything or nothing.
-void SaveNameList(const QString& table, const QStringList& names);
+// A row of a list: its rowid in the table (0 for a name not stored yet) and its name.
+struct NameRow {
+    qint64 rowid = 0;
+    QString name;
+    bool operator==(const NameRow&) const = default;
+};
+
+// A list's rows ordered by roworder. Raises on a database failure.
+QList<NameRow> ReadNameRows(const QString& table);
+// Rewrites a list's table from the rows, everything or nothing: afterwards it holds
+// exactly these names with roworder 1..n. A row that was stored keeps its other
+// columns (the trunk list's AutoChk flags); rows left out are deleted.
+void SaveNameList(const QString& table, const QList<NameRow>& rows);
 
 class NameListEditor {
 public:
@@ -35,7 +44,7 @@ public:
 
     int list() const { return m_list; }
     QString table() const;
-    const QStringList& names() const { return m_names; }
+    QStringList names() const;
     // 1 to n; 0 when no row is current.
     int currentRow() const { return m_current; }
     // vsfg_RowColChange: a row below 1 empties the name text, else it takes that name.
@@ -52,10 +61,10 @@ public:
     bool remove();
 
 private:
-    bool save(const QStringList& names, int current, const QString& label);
+    bool save(const QList<NameRow>& rows, int current, const QString& label);
 
     int m_list = 0;
-    QStringList m_names;
+    QList<NameRow> m_rows;
     int m_current = 0;
 };
 

@@ -56,6 +56,7 @@ private slots:
     void buttons();
     void failedRewriteKeepsTheList_data();
     void failedRewriteKeepsTheList();
+    void trunkFlagsStayWithTheirName();
     void newNodeTakesTheEditedName();
 };
 
@@ -187,8 +188,10 @@ void TestNameListEditor::failedRewriteKeepsTheList()
     e.setCurrentRow(2);
     e.nameText = "Bad";
     // Some inserts pass before the refused one, after the delete: all must be undone.
-    app().NamesDB.exec("CREATE TRIGGER refuse BEFORE INSERT ON runout WHEN NEW.Name='Bad' OR NEW.Name='C' AND "
-                       "NEW.roworder=2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    for (const char* when : {"INSERT", "UPDATE"})
+        app().NamesDB.exec(QString("CREATE TRIGGER refuse%1 BEFORE %1 ON runout WHEN NEW.Name='Bad' OR NEW.Name='C' "
+                                   "AND NEW.roworder=2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                               .arg(when));
     // Meanwhile the table changed behind the list shown.
     app().NamesDB.exec("INSERT INTO runout (Name, roworder) VALUES ('Z', 40)");
     const QStringList before = stored("runout");
@@ -202,10 +205,41 @@ void TestNameListEditor::failedRewriteKeepsTheList()
     QCOMPARE(e.currentRow(), 2);
     QVERIFY(ErrorLogText().contains("frmSetup"));
     // The connection is out of the failed transaction: the next change commits.
-    app().NamesDB.exec("DROP TRIGGER refuse");
+    app().NamesDB.exec("DROP TRIGGER refuseINSERT");
+    app().NamesDB.exec("DROP TRIGGER refuseUPDATE");
     e.nameText = "Y";
     QVERIFY(e.update());
     QCOMPARE(stored("runout"), numbered({"A", "Y", "C", "Z"}));
+}
+
+void TestNameListEditor::trunkFlagsStayWithTheirName()
+{
+    DataRoot root;
+    root.openAll();
+    Db& n = app().NamesDB;
+    n.exec("INSERT INTO trunk (Name, roworder, AutoChkwall, AutoChkfloor, AutoChkceil) VALUES ('Wall', 1, 1, 0, 0)");
+    n.exec("INSERT INTO trunk (Name, roworder, AutoChkwall, AutoChkfloor, AutoChkceil) VALUES ('Floor', 2, 0, 1, 0)");
+    n.exec("INSERT INTO trunk (Name, roworder, AutoChkwall, AutoChkfloor, AutoChkceil) VALUES ('Ceil', 3, 0, 0, 1)");
+    NameListEditor e;
+    e.choose(3);
+    e.setCurrentRow(3);
+    QVERIFY(e.moveUp());
+    e.setCurrentRow(3);
+    e.nameText = "Floor Trunk";
+    QVERIFY(e.update());
+    e.setCurrentRow(1);
+    QVERIFY(e.remove());
+    e.nameText = "New";
+    QVERIFY(e.add());
+    auto flags = [&] {
+        QStringList out;
+        for (const Row& r : n.rows("SELECT roworder, Name, AutoChkwall, AutoChkfloor, AutoChkceil FROM trunk ORDER BY roworder"))
+            out << QString("%1 %2 %3%4%5").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                              r.value(3).toString(), r.value(4).toString());
+        return out;
+    };
+    // The renamed row keeps its flags; the deleted one's are gone; a new name has none.
+    QCOMPARE(flags(), QStringList({"1 Ceil 001", "2 Floor Trunk 010", "3 New "}));
 }
 
 void TestNameListEditor::newNodeTakesTheEditedName()

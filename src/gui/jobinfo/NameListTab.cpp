@@ -82,7 +82,7 @@ void NameListTab::showList()
 {
     const QSignalBlocker block(m_grid);
     m_grid->setUpdatesEnabled(false);
-    const QStringList& names = m_editor.names();
+    const QStringList names = m_editor.names();
     m_grid->setRowCount(int(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         auto* item = new QTableWidgetItem(names[i]);
