@@ -53,6 +53,7 @@ void ShowReport(std::shared_ptr<Report> report, ReportOutput output, QWidget* pa
     if (output == ReportOutput::Preview) {
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(doc.title);
+        dialog.resize(940, 740); // a whole page readable on a 1280 x 800 screen
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
         reportWindows().showPreview(dialog);
         return;
