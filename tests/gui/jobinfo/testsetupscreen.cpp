@@ -366,7 +366,8 @@ void TestSetupScreen::nameLists()
     ActiveBar1_ToolClick("ItemRoom");
     TreeNode* added = s.w->tree()->selected();
     QVERIFY(added && added->tag() == "trunk");
-    QCOMPARE(added->text(), QString("Attic Trunk"));
+    // The trunk editor shows the stored name, which carries the kind's running number.
+    QCOMPARE(added->text(), QString("Attic Trunk ST- 02"));
 }
 
 void TestSetupScreen::menuShortcutInACompanyBox()

@@ -1,0 +1,243 @@
+#include "TrunkPage.h"
+#include "FittingFamilyView.h"
+#include "FittingGrid.h"
+#include "FittingPickerWidget.h"
+#include "HotSpotPicture.h"
+#include "NumberBoxes.h"
+#include "core/Trap.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace plenara {
+
+namespace {
+
+const QString Form = QStringLiteral("frmTrunk");
+
+// A box with its unit to the right.
+QWidget* withUnit(QWidget* box, const QString& unit, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    l->addWidget(box, 1);
+    auto* u = new QLabel(unit, w);
+    u->setMinimumWidth(u->fontMetrics().horizontalAdvance(QStringLiteral("CFM ")));
+    l->addWidget(u);
+    return w;
+}
+
+void setIfDifferent(QLineEdit* e, const QString& text)
+{
+    if (e->text() != text)
+        e->setText(text);
+}
+
+} // namespace
+
+TrunkPage::TrunkPage(QWidget* parent)
+    : EditorPage(Form, parent), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
+      m_length(new CalcBox(this)), m_manual(new CalcBox(this)), m_quantity(new CalcBox(this)),
+      m_height(new CalcBox(this)), m_primary(new QCheckBox(QStringLiteral("Primary Trunk"), this)),
+      m_entry(new QCheckBox(QStringLiteral("CFM Entry"), this))
+{
+    m_editor.Form_Load();
+    m_view = new FittingFamilyView(m_editor.family(), this);
+
+    // Shown values: fpdsinput(0) to (8).
+    for (int i = 0; i < 9; ++i) {
+        m_boxes[i] = new NumberBox(this);
+        m_boxes[i]->setObjectName(QStringLiteral("fpdsinput(%1)").arg(i));
+        m_boxes[i]->setReadOnly(true);
+        m_boxes[i]->setFocusPolicy(Qt::ClickFocus);
+    }
+    m_name->setObjectName(QStringLiteral("cmbName"));
+    m_name->setEditable(true);
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_material->setObjectName(QStringLiteral("cmbduct(0)"));
+    m_material->setEditable(true);
+    m_material->setInsertPolicy(QComboBox::NoInsert);
+    m_material->addItems(DuctEditor::Materials);
+    m_length->setObjectName(QStringLiteral("cD1(7)"));
+    m_manual->setObjectName(QStringLiteral("cD1(0)"));
+    m_quantity->setObjectName(QStringLiteral("fpDS3(1)"));
+    m_height->setObjectName(QStringLiteral("fpDS3(11)"));
+    m_primary->setObjectName(QStringLiteral("chkDuct(0)"));
+    m_entry->setObjectName(QStringLiteral("chkDuct(1)"));
+
+    auto* title = new QLabel(QStringLiteral("Supply Trunk or Plenum"), this);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+
+    // Fittings: picker across, the group list, the pictures with the buttons.
+    auto* fittings = new QGroupBox(QStringLiteral("Fittings"), this);
+    auto* fl = new QGridLayout(fittings);
+    fl->addWidget(m_view->picker(), 0, 0, 1, 3);
+    fl->addWidget(m_view->lblType(), 1, 0, 1, 3);
+    fl->addWidget(m_view->groupList(), 2, 0, 1, 2);
+    fl->addWidget(m_view->fittingPicture(), 3, 0);
+    fl->addWidget(m_view->groupPicture(), 3, 1);
+    auto* side = new QFormLayout;
+    side->addRow(QStringLiteral("Qty. of Fittings"), m_quantity);
+    side->addRow(QStringLiteral("Selected Fitting TEL"), withUnit(m_boxes[0], QStringLiteral("ft"), this));
+    side->addRow(m_view->addButton());
+    side->addRow(m_view->removeButton());
+    fl->addLayout(side, 2, 2, 2, 1);
+    fl->setColumnStretch(0, 1);
+    fl->setColumnStretch(1, 4);
+    fl->setRowStretch(3, 1);
+
+    auto* airflow = new QGroupBox(QStringLiteral("Airflow and Length"), this);
+    auto* al = new QFormLayout(airflow);
+    al->addRow(QStringLiteral("Duct Type"), m_material);
+    al->addRow(QStringLiteral("Trunk Length"), withUnit(m_length, QStringLiteral("ft"), this));
+    al->addRow(m_primary);
+    al->addRow(m_entry, withUnit(m_manual, QStringLiteral("CFM"), this));
+    al->addRow(QStringLiteral("Trunk CFM"), withUnit(m_boxes[8], QStringLiteral("CFM"), this));
+
+    auto* totals = new QGroupBox(QStringLiteral("Total Effective Length"), this);
+    auto* tl = new QFormLayout(totals);
+    tl->addRow(QStringLiteral("Trunk Length"), withUnit(m_boxes[3], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Ftg. TEL"), withUnit(m_boxes[4], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total Trunk TEL"), withUnit(m_boxes[1], QStringLiteral("ft"), this));
+
+    auto* size = new QGroupBox(QStringLiteral("Size"), this);
+    auto* sl = new QFormLayout(size);
+    sl->addRow(QStringLiteral("Round Size"), withUnit(m_boxes[2], QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Velocity"), withUnit(m_boxes[5], QStringLiteral("FPM"), this));
+    sl->addRow(QStringLiteral("Final Size"), withUnit(m_boxes[6], QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Duct Height"), withUnit(m_height, QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Duct Width"), withUnit(m_boxes[7], QStringLiteral("in"), this));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(airflow);
+    right->addWidget(totals);
+    right->addWidget(size);
+    right->addStretch(1);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    nameRow->addWidget(m_name, 1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(fittings, 3);
+    middle->addLayout(right, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(nameRow);
+    layout->addLayout(middle, 3);
+    layout->addWidget(m_view->grid(), 2);
+
+    // The user's actions go to the editor.
+    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor.cmbName_Change(t);
+    });
+    connect(m_material, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor.cmbduct0_Change(t);
+    });
+    auto calc = [this](CalcBox* box, auto handler) {
+        auto run = [this, box, handler] {
+            if (!m_refreshing)
+                (m_editor.*handler)(box->text());
+        };
+        connect(box, &CalcBox::changed, this, run);
+        connect(box, &CalcBox::committed, this, run);
+    };
+    calc(m_length, &TrunkEditor::Length_Change);
+    calc(m_manual, &TrunkEditor::ManualCfm_Change);
+    calc(m_quantity, &TrunkEditor::Quantity_Change);
+    calc(m_height, &TrunkEditor::DuctHeight_Change);
+    connect(m_primary, &QCheckBox::clicked, this, [this](bool on) { m_editor.chkDuct_Click(0, on); });
+    connect(m_entry, &QCheckBox::clicked, this, [this](bool on) { m_editor.chkDuct_Click(1, on); });
+
+    m_editor.setChangeListener([this] { refresh(); });
+    m_editor.setStatusListener([this](const QString& t) { tellStatus(t); });
+    connect(&m_editor.family(), &FittingFamily::changed, this, &TrunkPage::refresh);
+    refresh();
+}
+
+NumberBox* TrunkPage::shown(int index) const
+{
+    return index >= 0 && index < 9 ? m_boxes[index] : nullptr;
+}
+
+void TrunkPage::tellStatus(const QString& text)
+{
+    if (auto* w = qobject_cast<QMainWindow*>(window()))
+        w->statusBar()->showMessage(text, 15000);
+}
+
+void TrunkPage::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const TrunkEditor& e = m_editor;
+    if (m_name->currentText() != e.name() || m_name->count() != e.names().size()) {
+        const QSignalBlocker b(m_name);
+        if (m_name->count() != e.names().size()) {
+            m_name->clear();
+            m_name->addItems(e.names());
+        }
+        m_name->setEditText(e.name());
+    }
+    if (m_material->currentText() != e.material)
+        m_material->setEditText(e.material);
+    setIfDifferent(m_length->lineEdit(), e.length);
+    setIfDifferent(m_manual->lineEdit(), e.manualCfm);
+    m_manual->setEnabled(e.manualEnabled);
+    setIfDifferent(m_quantity->lineEdit(), e.family().quantity());
+    setIfDifferent(m_height->lineEdit(), e.ductHeight);
+    m_primary->setChecked(e.primary);
+    m_entry->setChecked(e.cfmEntry);
+    const QString values[9] = {e.family().selectedTel(), e.totalTel, e.roundSize, e.lengthCopy, e.ftgTel,
+                               e.velocity, e.finalSize, e.ductWidth, e.cfm};
+    for (int i = 0; i < 9; ++i)
+        setIfDifferent(m_boxes[i], values[i]);
+    m_refreshing = false;
+}
+
+void TrunkPage::LoadNode(QString& key)
+{
+    m_editor.LoadNode(key);
+    m_view->grid()->layoutColumns();
+}
+
+void TrunkPage::SaveNode()
+{
+    m_editor.SaveNode();
+}
+
+void TrunkPage::PopNames()
+{
+    m_editor.PopNames();
+}
+
+QString TrunkPage::txtID() const
+{
+    return m_editor.txtID();
+}
+
+void TrunkPage::RefreshLayout()
+{
+    m_view->picker()->RefreshLayout();
+}
+
+} // namespace plenara
