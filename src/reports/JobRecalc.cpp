@@ -1,0 +1,222 @@
+#include "JobRecalc.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/Numbers.h"
+#include "core/Trap.h"
+#include "sizing/AirflowSums.h"
+#include "sizing/JobSnapshot.h"
+#include "sizing/PathLengths.h"
+#include "sizing/SizingChain.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace plenara {
+
+using namespace sizing;
+
+namespace {
+
+const QString formName = QStringLiteral("frmReports");
+const QString loadLabel = QStringLiteral("Form_Load()");
+
+struct Pass {
+    const char* tag;
+    DuctKind kind;
+    // Trunks take their airflow from these columns; runouts keep their own.
+    const char* manualFlag = nullptr;
+    const char* manualCfm = nullptr;
+};
+
+const Pass passes[] = {
+    {"trunk", DuctKind::SupplyTrunk, "mancfmcksa", "mancfmsa"},
+    {"returntnk", DuctKind::ReturnTrunk, "mancfmckra", "mancfmra"},
+    {"runout", DuctKind::SupplyRunout},
+    {"ReturnRout", DuctKind::ReturnRunout},
+};
+
+struct DuctRow {
+    qint64 rowid = 0;
+    qint64 node = 0;
+    QVariant cfm, primary, manualFlag, manualCfm, rfactor, height;
+};
+
+QString text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A flag box stored as a number: set only when it reads 1.
+bool flagSet(const QVariant& v)
+{
+    return !IsEmptyValue(v) && LeadingNumber(v) == 1;
+}
+
+[[noreturn]] void raise(const QSqlQuery& q)
+{
+    throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("SQLite"));
+}
+
+// A system without a positive ASP or path length has no friction rate: an FR of an
+// earlier calculation must not stay on its design-data page.
+void clearStaleFR()
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    SnapshotWriter w(s);
+    for (int index : s.systems()) {
+        const SnapRow& r = s.at(index);
+        const bool rated = !IsEmptyValue(r.v[ASP]) && LeadingNumber(r.v[ASP]) > 0 && r.num(TotalTEL) > 0;
+        if (!rated && !IsEmptyValue(r.v[FR]))
+            w.setText(index, FR, QString());
+    }
+    w.commit();
+}
+
+std::vector<DuctRow> readRows(const Pass& pass)
+{
+    const QString flag = pass.manualFlag ? quoteId(QString::fromLatin1(pass.manualFlag)) : QStringLiteral("NULL");
+    const QString manual = pass.manualCfm ? quoteId(QString::fromLatin1(pass.manualCfm)) : QStringLiteral("NULL");
+    QSqlQuery q(app().JobDB.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT rowid, Node, CFM, SHGC, %1, %2, rfactor, DuctWidth FROM nodes "
+                                  "WHERE Job=? AND Tag=? ORDER BY Name")
+                       .arg(flag, manual)))
+        raise(q);
+    q.addBindValue(QStringLiteral("working"));
+    q.addBindValue(QString::fromLatin1(pass.tag));
+    if (!q.exec())
+        raise(q);
+    std::vector<DuctRow> out;
+    while (q.next()) {
+        if (q.value(0).isNull() || q.value(1).isNull())
+            continue;
+        DuctRow r;
+        r.rowid = q.value(0).toLongLong();
+        r.node = q.value(1).toLongLong();
+        r.cfm = q.value(2);
+        r.primary = q.value(3);
+        r.manualFlag = q.value(4);
+        r.manualCfm = q.value(5);
+        r.rfactor = q.value(6);
+        r.height = q.value(7);
+        out.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        raise(q);
+    return out;
+}
+
+// The trunk's airflow as its editor shows it: the system's blower airflow for the
+// Primary Trunk (it wins over CFM Entry), the typed airflow for CFM Entry, else the
+// sum of the runouts below it.
+QString trunkAirflow(const Pass& pass, const DuctRow& r, const QVariant& systemCfm)
+{
+    if (flagSet(r.primary))
+        return text(systemCfm);
+    if (flagSet(r.manualFlag))
+        return text(r.manualCfm);
+    double total = 0;
+    const QString key = QString::number(r.node);
+    const double sum = pass.kind == DuctKind::SupplyTrunk ? SumTrunkCFM(key, total) : SumReturnTrunkCFM(key, total);
+    return NumText(sum);
+}
+
+void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const QHash<int, QVariant>& systemCfm)
+{
+    std::vector<DuctRow> rows = readRows(pass);
+    // Rows of other systems wait for their own system's turn.
+    QHash<qint64, std::vector<const DuctRow*>> bySystem;
+    JobSnapshot& snap = JobSnapshot::fresh();
+    for (const DuctRow& r : rows) {
+        bool malformed = false;
+        const qint64 system = snap.systemOf(r.node, malformed);
+        if (malformed)
+            LogMalformed(loadLabel);
+        else if (system > 0)
+            bySystem[system].push_back(&r);
+    }
+    const bool trunk = pass.manualFlag != nullptr;
+    static PreparedQuery writeTrunk(QStringLiteral(
+        "UPDATE nodes SET CFM=?, DuctDia=?, Velocity=?, ductdianew=?, ductlength=? WHERE rowid=?"));
+    static PreparedQuery writeRunout(
+        QStringLiteral("UPDATE nodes SET DuctDia=?, Velocity=?, ductdianew=?, ductlength=? WHERE rowid=?"));
+    Db& db = app().JobDB;
+    for (const ReportSystem& system : systems) {
+        auto it = bySystem.constFind(system.node);
+        if (it == bySystem.constEnd())
+            continue;
+        for (const DuctRow* r : *it) {
+            QString cfm;
+            DuctSizeResult size;
+            bool ok = true;
+            // A duct that cannot be sized is logged and left as it was; the rest go on.
+            try {
+                cfm = trunk ? trunkAirflow(pass, *r, systemCfm.value(system.node)) : text(r->cfm);
+                // An empty factor is Metal, as the editors read it.
+                const double rf = IsEmptyValue(r->rfactor) ? 1.0 : LeadingNumber(r->rfactor);
+                size = SizeDuct({pass.kind, QStringLiteral("n%1").arg(r->node), cfm, rf, text(r->height)});
+            } catch (...) {
+                if (app().DebugMode)
+                    throw;
+                LogException(formName, loadLabel);
+                ok = false;
+            }
+            if (!ok)
+                continue;
+            if (!size.refusal.isEmpty())
+                LogError(QString::number(err::Overflow), QStringLiteral("Node %1: %2").arg(r->node).arg(size.refusal),
+                         QStringLiteral("Plenara"), formName, loadLabel);
+            if (trunk)
+                writeTrunk
+                    .run(db, {cfm, size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid})
+                    .finish();
+            else
+                writeRunout.run(db, {size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid}).finish();
+        }
+    }
+}
+
+} // namespace
+
+std::vector<ReportSystem> ReportSystems()
+{
+    std::vector<ReportSystem> out;
+    for (const Row& r : app().JobDB.rows(
+             QStringLiteral("SELECT Name, Node FROM nodes WHERE Job=? AND Tag=? ORDER BY Name"),
+             {QStringLiteral("working"), QStringLiteral("system")}))
+        out.push_back({r.value(0).toString(), r.value(1).toInt()});
+    return out;
+}
+
+bool RecalculateJob()
+{
+    const bool done = Trap(formName, loadLabel, false, [] {
+        Db& db = app().JobDB;
+        Transaction tx(db);
+        CalcSystemTELs();
+        clearStaleFR();
+        std::vector<ReportSystem> systems;
+        QHash<int, QVariant> systemCfm;
+        for (const Row& r : db.rows(
+                 QStringLiteral("SELECT Name, Node, CFM FROM nodes WHERE Job=? AND Tag=? ORDER BY Name"),
+                 {QStringLiteral("working"), QStringLiteral("system")})) {
+            if (r.value(1).isNull())
+                continue;
+            systems.push_back({r.value(0).toString(), r.value(1).toInt()});
+            if (!systemCfm.contains(systems.back().node))
+                systemCfm.insert(systems.back().node, r.value(2));
+        }
+        for (const Pass& pass : passes)
+            runPass(pass, systems, systemCfm);
+        tx.commit();
+        return true;
+    });
+    if (!done)
+        JobSnapshot::invalidate(); // it may hold values that were undone
+    return done;
+}
+
+} // namespace plenara

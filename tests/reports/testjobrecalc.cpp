@@ -1,0 +1,217 @@
+// The report form's recalculation of the whole job. Faults guarded: a duct sized
+// with another system's friction rate when the systems' rows interleave by name;
+// the airflow sources taken in the wrong precedence; a final size grown from the
+// unrounded diameter (below the round size, or above the velocity limit) instead of
+// the editors' chain; a duct that cannot be sized keeping an earlier velocity, final
+// size and width; a stale friction rate left on a system without one; one bad row
+// (no airflow, no number, a factor of 0 or Null, 16-bit overflow, a cyclic chain)
+// stopping the rest; and a failure that leaves half a job written.
+#include "core/Numbers.h"
+#include "core/Schema.h"
+#include "reports/JobRecalc.h"
+#include "sizing/DuctSize.h"
+#include "sizing/SizingChain.h"
+#include "support/JobFixtures.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// Alpha: ASP 0.25 over 228 + 100 ft, friction rate 0.0762. Beta: ASP 0.5 over
+// 80 + 40 ft, friction rate 0.4167. Gamma: no ASP, so no friction rate, and an FR
+// left from before. The duct names interleave the systems. Stale sizes (99) show
+// what must be overwritten or cleared.
+const char* const job = R"(
+Node | Parent | Tag        | Name  | ESP | CPL  | ASP  | FR   | CFM    | Length | ftgtel | pipeTEL | PipePosTEL | totalcalctel | SHGC | mancfmcksa | mancfmsa | mancfmckra | mancfmra | rfactor | DuctWidth | DuctDia | Velocity | ductdianew | ductlength
+0    | ~      | load       | Job   | ~   | ~    | ~    | ~    | ~      | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+1    | 0      | system     | Alpha | 0.5 | 0.25 | 0.25 | ~    | 1200   | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+2    | 1      | trunk      | S01   | ~   | ~    | ~    | ~    | ~      | 10     | 28     | ~       | ~          | ~            | 1    | 1          | 777      | ~          | ~        | 1       | 10        | 99      | 99       | 99         | 99
+3    | 2      | runout     | S03   | ~   | ~    | ~    | ~    | 100    | ~      | 50     | 100     | 50         | ~            | ~    | ~          | ~        | ~          | ~        | 1.76    | 6         | 99      | 99       | 99         | 99
+4    | 1      | returntnk  | S05   | ~   | ~    | ~    | ~    | ~      | 10     | 20     | ~       | ~          | ~            | 0    | ~          | ~        | 1          | 350      | 1       | 10        | 99      | 99       | 99         | 99
+5    | 4      | ReturnRout | S07   | ~   | ~    | ~    | ~    | 200    | ~      | 20     | 40      | 20         | 0            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+6    | 2      | trunk      | S09   | ~   | ~    | ~    | ~    | ~      | 5      | 5      | ~       | ~          | ~            | ~    | 0          | 500      | ~          | ~        | 1.39    | 8         | 99      | 99       | 99         | 99
+7    | 6      | runout     | S11   | ~   | ~    | ~    | ~    | 150    | ~      | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+8    | 6      | runout     | S13   | ~   | ~    | ~    | ~    | 60 CFM | ~      | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | 6         | 99      | 99       | 99         | 99
+10   | 0      | system     | Beta  | 0.5 | 0    | 0.5  | 9    | 900    | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+11   | 10     | trunk      | S02   | ~   | ~    | ~    | ~    | ~      | 5      | 10     | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+12   | 11     | runout     | S04   | ~   | ~    | ~    | ~    | 250    | ~      | 10     | 40      | 20         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+13   | 11     | runout     | S06   | ~   | ~    | ~    | ~    | 150    | ~      | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1.39    | 6         | 99      | 99       | 99         | 99
+14   | 10     | returntnk  | S08   | ~   | ~    | ~    | ~    | 1      | 10     | 10     | ~       | ~          | ~            | ~    | ~          | ~        | 0          | 999      | 1       | 10        | 99      | 99       | 99         | 99
+15   | 14     | ReturnRout | S10   | ~   | ~    | ~    | ~    | 300    | ~      | 10     | 10      | 10         | 0            | ~    | ~          | ~        | ~          | ~        | 1.65    | 8         | 99      | 99       | 99         | 99
+16   | 21     | runout     | S12   | ~   | ~    | ~    | ~    |        | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+17   | 21     | runout     | S14   | ~   | ~    | ~    | ~    | abc    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+18   | 21     | runout     | S16   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 0       | 6         | 99      | 99       | 99         | 99
+19   | 21     | runout     | S18   | ~   | ~    | ~    | ~    | 40000  | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+20   | 21     | runout     | S20   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 40000     | 99      | 99       | 99         | 99
+21   | 10     | trunk      | S22   | ~   | ~    | ~    | ~    | ~      | 1      | 1      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+30   | 0      | system     | Gamma | 0.3 | 0.3  | 0    | 0.5  | 800    | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+31   | 30     | trunk      | S15   | ~   | ~    | ~    | ~    | ~      | 10     | 10     | ~       | ~          | ~            | ~    | 1          | 300      | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+32   | 31     | runout     | S17   | ~   | ~    | ~    | ~    | 300    | ~      | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+40   | 41     | runout     | S19   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+41   | 40     | trunk      | S21   | ~   | ~    | ~    | ~    | ~      | 1      | 1      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+42   | 99     | runout     | S23   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+)";
+
+double huebscher(int a, int b)
+{
+    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
+}
+
+void insertDiaconv()
+{
+    for (int w : {6, 8, 10}) {
+        QStringList names{"width"}, marks{"?"};
+        QVariantList binds{w};
+        for (int h = 1; h <= DiaconvColumns; ++h) {
+            names << QStringLiteral("h%1").arg(h);
+            marks << "?";
+            binds << huebscher(w, h);
+        }
+        app().DuctConvDB.exec(
+            QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)").arg(names.join(','), marks.join(',')), binds);
+    }
+}
+
+QString side(int height, double dia)
+{
+    return QString::number(GetRectSide(height, dia));
+}
+
+} // namespace
+
+class TestJobRecalc : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void sizesEveryDuct();
+    void sameAsTheChain();
+    void badRowsSkipped();
+    void failureLeavesJob();
+    void noSystems();
+
+private:
+    std::unique_ptr<DataRoot> m_root;
+};
+
+void TestJobRecalc::init()
+{
+    m_root = std::make_unique<DataRoot>();
+    m_root->openAll();
+    InsertNodes(QString::fromLatin1(job));
+    insertDiaconv();
+}
+
+void TestJobRecalc::cleanup()
+{
+    m_root.reset();
+}
+
+void TestJobRecalc::sizesEveryDuct()
+{
+    QVERIFY(RecalculateJob());
+    const auto systems = ReportSystems();
+    QCOMPARE(systems.size(), size_t(3));
+    QCOMPARE(systems[0].name + systems[1].name + systems[2].name, QString("AlphaBetaGamma"));
+    QCOMPARE(systems[1].node, 10);
+
+    CheckRows("1.TotalSATEL=228; 1.TotalRATEL=100; 1.totaltel=328; 10.totaltel=120; 10.FR=" +
+              QString::number(0.5 * 100 / 120, 'g', 15));
+    // Airflow: Primary Trunk wins over CFM Entry; CFM Entry; the sums below.
+    CheckRows("2.CFM=1200; 4.CFM=350; 6.CFM=210; 11.CFM=400; 14.CFM=300; 31.CFM=300");
+    // 400 CFM at d = 7.2 (Beta), limit 900: round 8, 1145 fpm, enlarged to 10, and
+    // the width for the final size.
+    CheckRows("11.DuctDia=8; 11.Velocity=1145; 11.ductdianew=10; 11.ductlength=" + side(8, 10));
+    // 100 CFM at d = 6.5 (Alpha, wire helix): round 7, 374 fpm, final 7 (not 6).
+    CheckRows("3.DuctDia=7; 3.Velocity=374; 3.ductdianew=7; 3.ductlength=" + side(6, 6.5));
+    // The same airflow in Beta's friction rate sizes smaller.
+    CheckRows("13.DuctDia=6; 13.ductdianew=6");
+    // Return runouts take the width from the final size.
+    CheckRows("15.ductlength=" + side(8, LeadingNumber(NodeValue(15, "ductdianew"))));
+    // Gamma has no friction rate: its stale FR is gone and its ducts are unsized.
+    QVERIFY(IsEmptyValue(NodeValue(30, "FR")));
+    CheckRows("31.DuctDia=0; 32.DuctDia=0");
+    for (int node : {31, 32})
+        for (const char* c : {"Velocity", "ductdianew", "ductlength"})
+            QVERIFY2(IsEmptyValue(NodeValue(node, c)), qPrintable(QStringLiteral("%1.%2").arg(node).arg(c)));
+}
+
+void TestJobRecalc::sameAsTheChain()
+{
+    QVERIFY(RecalculateJob());
+    // Every sized duct holds what the editors' chain gives for its airflow, material
+    // and height.
+    const struct { int node; DuctKind kind; } ducts[] = {
+        {2, DuctKind::SupplyTrunk},  {3, DuctKind::SupplyRunout}, {4, DuctKind::ReturnTrunk},
+        {5, DuctKind::ReturnRunout}, {6, DuctKind::SupplyTrunk},  {7, DuctKind::SupplyRunout},
+        {8, DuctKind::SupplyRunout}, {11, DuctKind::SupplyTrunk}, {12, DuctKind::SupplyRunout},
+        {13, DuctKind::SupplyRunout}, {14, DuctKind::ReturnTrunk}, {15, DuctKind::ReturnRunout},
+    };
+    for (const auto& d : ducts) {
+        const QVariant rf = NodeValue(d.node, "rfactor");
+        const DuctSizeResult r = SizeDuct({d.kind, QStringLiteral("n%1").arg(d.node), NodeValue(d.node, "CFM").toString(),
+                                           IsEmptyValue(rf) ? 1.0 : LeadingNumber(rf),
+                                           NodeValue(d.node, "DuctWidth").toString()});
+        QVERIFY(r.sized);
+        const QString n = QString::number(d.node);
+        CheckRows(n + ".DuctDia=" + r.roundSize + ";" + n + ".Velocity=" + r.velocity + ";" + n +
+                  ".ductdianew=" + r.finalSize + ";" + n + ".ductlength=" + r.ductWidth);
+    }
+    // An empty factor is metal: runout 8 (Null) sizes like runout 7's 1.0 would.
+    QCOMPARE(NodeValue(8, "DuctDia").toString(), NumText(RoundUpTo(CalcDuctDiameter("n8", "60", 1.0), 0)));
+}
+
+void TestJobRecalc::badRowsSkipped()
+{
+    QVERIFY(RecalculateJob());
+    // Their trunk's sum is beyond 16 bits: refused, its size cleared.
+    CheckRows("21.CFM=40200; 21.DuctDia=0");
+    // No airflow, no number, a factor of 0, an airflow beyond 16 bits: unsized and
+    // cleared, the rows after them sized all the same.
+    for (int node : {16, 17, 18, 19}) {
+        QCOMPARE(NodeValue(node, "DuctDia").toString(), QString("0"));
+        for (const char* c : {"Velocity", "ductdianew", "ductlength"})
+            QVERIFY2(IsEmptyValue(NodeValue(node, c)), qPrintable(QStringLiteral("%1.%2").arg(node).arg(c)));
+    }
+    // A height beyond 16 bits: sized, without a width.
+    QVERIFY(LeadingNumber(NodeValue(20, "ductdianew")) > 0);
+    QVERIFY(IsEmptyValue(NodeValue(20, "ductlength")));
+    const QString log = ErrorLogText();
+    QVERIFY(log.contains("Node 19: " + AirflowTooLargeText("40000")));
+    QVERIFY(log.contains("Node 20: " + HeightTooLargeText("40000")));
+    QVERIFY(log.contains("Form: frmReports - Procedure: Form_Load()"));
+    // A cyclic chain and a row outside every system are left alone.
+    CheckRows("40.DuctDia=99; 41.DuctDia=99; 42.DuctDia=99; 42.Velocity=99");
+}
+
+void TestJobRecalc::failureLeavesJob()
+{
+    const QStringList before = dump("nodes", "working");
+    app().JobDB.exec("CREATE TRIGGER fail AFTER UPDATE OF ductdianew ON nodes WHEN NEW.Node=15 "
+                     "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    QVERIFY(!RecalculateJob());
+    QCOMPARE(dump("nodes", "working"), before);
+    QVERIFY(ErrorLogText().contains("disk says no"));
+    // The next run, once the cause is gone, writes the job.
+    app().JobDB.exec("DROP TRIGGER fail");
+    QVERIFY(RecalculateJob());
+    CheckRows("11.DuctDia=8; 1.totaltel=328");
+}
+
+void TestJobRecalc::noSystems()
+{
+    app().JobDB.exec("DELETE FROM nodes WHERE Tag='system'");
+    const QStringList before = dump("nodes", "working");
+    QVERIFY(RecalculateJob());
+    QVERIFY(ReportSystems().empty());
+    QCOMPARE(dump("nodes", "working"), before);
+}
+
+QTEST_GUILESS_MAIN(TestJobRecalc)
+#include "testjobrecalc.moc"
