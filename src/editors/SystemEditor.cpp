@@ -1,0 +1,176 @@
+#include "SystemEditor.h"
+#include "core/AppState.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "core/OpenDb.h"
+#include "core/Trap.h"
+#include "sizing/AirflowSums.h"
+#include "sizing/PathLengths.h"
+
+namespace plenara {
+
+std::function<bool()>& JobCheckGenerateHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+const QString SystemEditor::SelectSystem = QStringLiteral("Select System");
+
+const std::array<const char*, 12> SystemEditor::LossCaptions = {
+    "Direct expansion refrigerant coil", "Electric resistance heating coil", "Hot water coil",
+    "Heat exchanger",                    "Low efficiency filter",            "High or mid-efficiency filter",
+    "Electronic filter",                 "Humidifier",                       "Supply outlet",
+    "Return grille",                     "Balancing damper",                 "UV lights or other device"};
+
+namespace {
+QString spColumn(int k)
+{
+    return QStringLiteral("sp%1").arg(k);
+}
+} // namespace
+
+SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLiteral("System")) {}
+
+QString SystemEditor::linkedLoadJob()
+{
+    if (!app().CalorinTempJob.isEmpty())
+        return QStringLiteral("working");
+    return app().CalorinJob;
+}
+
+void SystemEditor::showFrictionRate(int tel)
+{
+    AppState& a = app();
+    if (tel > 0) {
+        a.SystemFR = a.SystemASP * 100 / tel;
+        fptduct[3] = NumText(RoundHalfEven(a.SystemFR, 3));
+    } else {
+        // No path yet: no friction rate, rather than the previous system's.
+        fptduct[3].clear();
+    }
+}
+
+void SystemEditor::fillFromRow(const Row& row, bool saved)
+{
+    AppState& a = app();
+    a.SystemESP = LeadingNumber(row.value(QStringLiteral("ESP")));
+    a.SystemCPL = LeadingNumber(row.value(QStringLiteral("CPL")));
+    a.SystemASP = a.SystemESP - a.SystemCPL;
+    const int tel = CalcLongestTEL(txtID());
+    fptduct[1] = NumText(tel);
+    showFrictionRate(tel);
+    double supply = 0, ret = 0;
+    fptduct[4] = NumText(SumTrunkCFM(txtID(), supply));
+    fptduct[6] = NumText(SumReturnTrunkCFM(txtID(), ret));
+    fptduct[2] = NumText(a.SystemASP);
+    fptduct[0] = Text(row, QStringLiteral("CPL"));
+    fpDS3[3] = Text(row, QStringLiteral("ESP"));
+    fpDS3[4] = Text(row, QStringLiteral("CFM"));
+    // The installed CFM of this system, not of the one shown before.
+    fptduct[7] = fpDS3[4];
+    for (int k = 5; k <= 16; ++k)
+        fpDS3[size_t(k)] = Text(row, spColumn(k));
+    readLoadSystems();
+    if (saved) {
+        loadSystem = Text(row, QStringLiteral("QueltoSystemName"));
+        fptduct[5] = Text(row, QStringLiteral("designcfm"));
+    }
+}
+
+void SystemEditor::readLoadSystems()
+{
+    const QString job = linkedLoadJob();
+    if (job.isEmpty())
+        return;
+    // A missing file is told to nobody here (LoadingNode is set); the list stays.
+    if (!OpenDB(app().CalorinDB, app().CalorinPath, DbAccess::External))
+        return;
+    const std::vector<Row> rows =
+        app().CalorinDB.rows(QStringLiteral("SELECT Tag, Name, designcfm FROM nodes WHERE Job=? ORDER BY rowid"), {job});
+    if (rows.empty())
+        return;
+    loadSystems.clear();
+    loadSystem.clear();
+    bool first = true;
+    for (const Row& r : rows) {
+        if (Text(r, QStringLiteral("Tag")) != QLatin1String("system"))
+            continue;
+        loadSystems << Text(r, QStringLiteral("Name"));
+        if (first) {
+            loadSystem = loadSystems.last();
+            fptduct[5] = Text(r, QStringLiteral("designcfm"));
+            first = false;
+        }
+    }
+}
+
+void SystemEditor::fpDS3_Change(int index, const QString& text)
+{
+    handle(QStringLiteral("fpDS3_Change()"), [&] {
+        if (index >= 3 && index <= 16)
+            fpDS3[size_t(index)] = text;
+        // The running total goes through its text, so 0.1 + 0.2 shows 0.3.
+        QString cpl;
+        for (int k = 5; k <= 16; ++k)
+            cpl = NumText(LeadingNumber(cpl) + LeadingNumber(fpDS3[size_t(k)]));
+        fptduct[0] = cpl;
+        fptduct[7] = fpDS3[4];
+        AppState& a = app();
+        a.SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
+        fptduct[2] = NumText(a.SystemASP);
+        const int tel = hasNode() ? CalcLongestTEL(txtID()) : 0;
+        fptduct[1] = NumText(tel);
+        showFrictionRate(tel);
+        changed();
+        if (!a.LoadingNode)
+            SaveNode();
+    });
+}
+
+void SystemEditor::cmbduct_Click(const QString& name)
+{
+    handle(QStringLiteral("cmbduct_Click()"), [&] {
+        loadSystem = name;
+        const QString job = linkedLoadJob();
+        if (job.isEmpty() || !app().CalorinDB.isOpen())
+            return;
+        const Row r = app().CalorinDB.first(
+            QStringLiteral("SELECT designcfm FROM nodes WHERE Job=? AND Tag='system' AND Name=? ORDER BY rowid LIMIT 1"),
+            {job, name});
+        if (!r.isEmpty())
+            fptduct[5] = Text(r.value(0));
+    });
+}
+
+QList<QPair<QString, QVariant>> SystemEditor::columnsToWrite() const
+{
+    QList<QPair<QString, QVariant>> cols = {
+        {QStringLiteral("QueltoSystemName"), loadSystem}, {QStringLiteral("QueltoSystemNode"), fptduct[4]},
+        {QStringLiteral("designcfm"), fptduct[5]},        {QStringLiteral("TEL"), fptduct[1]},
+        {QStringLiteral("ASP"), fptduct[2]},              {QStringLiteral("CPL"), fptduct[0]},
+        {QStringLiteral("FR"), fptduct[3]},               {QStringLiteral("ESP"), fpDS3[3]},
+    };
+    for (int k = 5; k <= 16; ++k)
+        cols.append({spColumn(k), fpDS3[size_t(k)]});
+    cols.append({QStringLiteral("CFM"), fpDS3[4]});
+    cols.append({QStringLiteral("RoomCFM"), fpDS3[5]});
+    cols.append({QStringLiteral("roomcfmra"), fpDS3[6]});
+    return cols;
+}
+
+bool SystemEditor::saveBlocked() const
+{
+    // The system's row is written also while a node loads; a removal skips it.
+    return app().RemovingItem;
+}
+
+void SystemEditor::afterSave()
+{
+    TrapVoid(formName(), QStringLiteral("SaveNode()"), [] {
+        if (JobCheckGenerateHook())
+            JobCheckGenerateHook()();
+    });
+}
+
+} // namespace plenara

@@ -1,0 +1,64 @@
+#pragma once
+// The system editor without its window (frmSystem): the blower's external static
+// pressure and airflow, the twelve component pressure losses, and from them the
+// component losses (CPL), the available static pressure (ASP = ESP - CPL), the
+// system's longest total effective length (TEL) and the design friction rate
+// (FR = ASP x 100 / TEL, 3 decimals); the installed runout airflows below the
+// system; and the system of the load program's job that this system serves.
+// A system whose TEL is not above 0 has no friction rate: its FR box is empty.
+#include "NodeEditor.h"
+
+#include <array>
+#include <functional>
+
+namespace plenara {
+
+// The job check's list rebuilt after every system save (Generate). It does nothing
+// until the job check plugs itself in here; its failures are logged and the save
+// stands.
+std::function<bool()>& JobCheckGenerateHook();
+
+class SystemEditor : public NodeEditor {
+public:
+    // The list's text until a load-program system is chosen or loaded.
+    static const QString SelectSystem;
+    // Captions of the component loss boxes fpDS3(5) to fpDS3(16), stored in sp5 to sp16.
+    static const std::array<const char*, 12> LossCaptions;
+
+    SystemEditor();
+
+    // cmbduct(0): the linked load-program system and the systems of the linked job.
+    QString loadSystem = SelectSystem;
+    QStringList loadSystems;
+    // fpDS3(3) ESP, fpDS3(4) blower CFM, fpDS3(5..16) component losses.
+    std::array<QString, 17> fpDS3;
+    // fptduct(0) CPL, (1) TEL, (2) ASP, (3) FR, (4) Supply Side, (5) Design CFM,
+    // (6) Return Side, (7) Installed System CFM.
+    std::array<QString, 8> fptduct;
+
+    // A calculator box changed (typed or committed): CPL, ASP, TEL and FR again, then
+    // SaveNode unless a node is being loaded.
+    void fpDS3_Change(int index, const QString& text);
+    // A load-program system was chosen from the list: its design airflow is shown;
+    // the row takes both at the next save.
+    void cmbduct_Click(const QString& name);
+    // The list's text was typed: kept for the next save.
+    void setLoadSystemText(const QString& text) { loadSystem = text; }
+
+protected:
+    void fillFromRow(const Row& row, bool saved) override;
+    TreeNode* nodeToSort(TreeNode* loaded) const override { return loaded; }
+    QList<QPair<QString, QVariant>> columnsToWrite() const override;
+    bool saveBlocked() const override;
+    void afterSave() override;
+
+private:
+    // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
+    void showFrictionRate(int tel);
+    void readLoadSystems();
+    // The load program's job rows to read: "working" while linked to its open job,
+    // the saved job's number otherwise; empty when no job is linked.
+    static QString linkedLoadJob();
+};
+
+} // namespace plenara

@@ -1,0 +1,292 @@
+// The system editor without its window. Faults it guards against: CPL, ASP or FR
+// computed or rounded wrongly (the friction rate every duct rests on); a system
+// without runouts storing the previous system's friction rate; a load that finds
+// no row, or fails, leaving the previous system's key so that the next box change
+// writes into it; Null columns failing a load; a load-program system name with a
+// quote breaking (or changing) the query; a save that slips past its guards or
+// forgets the job check.
+#include "core/AppState.h"
+#include "core/DesignTree.h"
+#include "core/Numbers.h"
+#include "editors/SystemEditor.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// System 1 has one supply path of ftg + 150 + 50 ft (the runout's ftgtel is set by
+// each case); system 5 has none; system 7 was never saved; system 9's path
+// overflows the 16-bit TEL.
+const char* const job = R"(
+Node | Parent | Tag    | Name  | unsaved | ESP  | CPL | CFM  | SP5 | QueltoSystemName | designcfm | FR    | ftgtel | pipeTEL | PipePosTEL | Length
+0    | ~      | load   | Job   | ~       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
+1    | 0      | system | Main  | 0       | 0.5  | 0.2 | 1200 | 0.2 | Upstairs         | 640       | ~     | ~      | ~       | ~          | ~
+2    | 1      | trunk  | T     | ~       | ~    | ~   | 400  | ~   | ~                | ~         | ~     | 0      | ~       | ~          | 20
+3    | 2      | runout | R     | ~       | ~    | ~   | 400  | ~   | ~                | ~         | ~     | 200    | 150     | 50         | ~
+5    | 0      | system | Bare  | 0       | 0.5  | ~   | ~    | ~   | ~                | ~         | 0.111 | ~      | ~       | ~          | ~
+7    | 0      | system | Fresh | 1       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
+9    | 0      | system | Huge  | 0       | 0.5  | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
+10   | 9      | runout | Long  | ~       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | 0      | 40000   | 0          | ~
+)";
+
+QString shown(const SystemEditor& e)
+{
+    return QStringList{e.fptduct[0], e.fptduct[2], e.fptduct[1], e.fptduct[3]}.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestSystemEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void results_data();
+    void results();
+    void changeWritesRow();
+    void saveGuards_data();
+    void saveGuards();
+    void loadSavedRow();
+    void loadWithoutRowWritesNothing();
+    void failingLoadWritesNothing();
+    void loadProgramSystems();
+    void loadProgramMissing();
+
+private:
+    void load(SystemEditor& e, const QString& key)
+    {
+        QString k = key;
+        e.LoadNode(k);
+    }
+    void makeLoadProgram(const QString& rows);
+    std::unique_ptr<DataRoot> m_root;
+    std::unique_ptr<DesignTree> m_tree;
+    int m_checks = 0;
+};
+
+void TestSystemEditor::init()
+{
+    m_root = std::make_unique<DataRoot>();
+    m_root->openAll();
+    InsertNodes(QString::fromLatin1(job));
+    m_tree = std::make_unique<DesignTree>();
+    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
+        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
+        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
+        m_tree->setTag(n, r.value(2).toString());
+    }
+    app().tree = m_tree.get();
+    m_checks = 0;
+    JobCheckGenerateHook() = [this] {
+        ++m_checks;
+        return false;
+    };
+}
+
+void TestSystemEditor::cleanup()
+{
+    JobCheckGenerateHook() = nullptr;
+    app().tree = nullptr;
+    m_tree.reset();
+    m_root.reset();
+}
+
+void TestSystemEditor::makeLoadProgram(const QString& rows)
+{
+    const QString path = m_root->root() + QStringLiteral("/calorin.db");
+    {
+        Db db(QStringLiteral("MakeCalorin"));
+        QCOMPARE(db.open(path, false), 0);
+        db.exec(QStringLiteral("CREATE TABLE nodes (Job TEXT, Node INTEGER, Parent INTEGER, Tag TEXT, Name TEXT, designcfm TEXT)"));
+        InsertRows(db, QStringLiteral("nodes"), rows);
+        db.close();
+    }
+    app().CalorinPath = path;
+}
+
+void TestSystemEditor::results_data()
+{
+    QTest::addColumn<QString>("esp");
+    QTest::addColumn<QStringList>("losses"); // "k=value"
+    QTest::addColumn<QString>("runoutFtg");  // sets the path: ftg + 200 ft
+    QTest::addColumn<QString>("want");       // CPL|ASP|TEL|FR
+    QTest::newRow("0.5 less 0.2 and 0.05 over 400 ft") << "0.5" << QStringList{"5=0.2", "9=0.05"} << "200"
+                                                        << "0.25|0.25|400|0.062";
+    QTest::newRow("0.375 over 200 ft rounds to 0.188") << "0.375" << QStringList{"5="} << "0" << "0|0.375|200|0.188";
+    QTest::newRow("0.1 + 0.2 is 0.3") << "0.6" << QStringList{"5=0.1", "16=0.2"} << "0" << "0.3|0.3|200|0.15";
+    QTest::newRow("all losses empty: CPL 0") << "0.5" << QStringList{"5="} << "200" << "0|0.5|400|0.125";
+    QTest::newRow("text in a box reads 0") << "abc" << QStringList{"5=x"} << "200" << "0|0|400|0";
+}
+
+void TestSystemEditor::results()
+{
+    QFETCH(QString, esp);
+    QFETCH(QStringList, losses);
+    QFETCH(QString, runoutFtg);
+    QFETCH(QString, want);
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=? WHERE Node=3"), {runoutFtg});
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    e.fpDS3_Change(3, esp);
+    for (const QString& l : losses)
+        e.fpDS3_Change(l.section(QLatin1Char('='), 0, 0).toInt(), l.section(QLatin1Char('='), 1));
+    QCOMPARE(shown(e), want);
+    QCOMPARE(NumText(RoundHalfEven(app().SystemFR, 3)), want.section(QLatin1Char('|'), 3));
+}
+
+void TestSystemEditor::changeWritesRow()
+{
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    e.fpDS3_Change(4, QStringLiteral("1000"));
+    QCOMPARE(e.fptduct[7], QStringLiteral("1000"));
+    e.fpDS3_Change(6, QStringLiteral("0.1"));
+    CheckRows(QStringLiteral("1.CFM=1000; 1.ESP=0.5; 1.SP5=0.2; 1.SP6=0.1; 1.CPL=0.3; 1.ASP=0.2; 1.TEL=400; 1.FR=0.05;"
+                             "1.RoomCFM=0.2; 1.roomcfmra=0.1; 1.unsaved=0; 1.QueltoSystemName=Upstairs;"
+                             "1.designcfm=640; 1.QueltoSystemNode=400; 1.Name=Main; 1.Tag=system; 1.Parent=0"));
+    QCOMPARE(m_checks, 2);
+
+    // A system without runouts: TEL 0 and no friction rate, not the one shown before.
+    load(e, QStringLiteral("n5"));
+    QCOMPARE(e.fptduct[3], QString());
+    e.fpDS3_Change(3, QStringLiteral("0.6"));
+    CheckRows(QStringLiteral("5.TEL=0; 5.ASP=0.6"));
+    QVERIFY(NodeValue(5, QStringLiteral("FR")).toString().isEmpty());
+}
+
+void TestSystemEditor::saveGuards_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removing");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("checks");
+    QTest::newRow("system shown") << "n1" << false << false << true << 1;
+    QTest::newRow("LoadingNode: the save still writes") << "n1" << false << true << true << 1;
+    QTest::newRow("RemovingItem: no row, the check runs") << "n1" << true << false << false << 1;
+    QTest::newRow("no node: neither") << "n99" << false << false << false << 0;
+}
+
+void TestSystemEditor::saveGuards()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, removing);
+    QFETCH(bool, loading);
+    QFETCH(bool, written);
+    QFETCH(int, checks);
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    e.fpDS3[3] = QStringLiteral("0.9");
+    if (key != QLatin1String("n1"))
+        load(e, key);
+    m_checks = 0;
+    FlagGuard r(app().RemovingItem, removing), l(app().LoadingNode, loading);
+    e.SaveNode();
+    QCOMPARE(NodeValue(1, QStringLiteral("ESP")).toString() == QLatin1String("0.9"), written);
+    QCOMPARE(m_checks, checks);
+}
+
+void TestSystemEditor::loadSavedRow()
+{
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    QCOMPARE(e.txtID(), QStringLiteral("n1"));
+    QCOMPARE(e.name(), QStringLiteral("Main"));
+    QCOMPARE(e.fpDS3[3], QStringLiteral("0.5"));
+    QCOMPARE(e.fpDS3[5], QStringLiteral("0.2"));
+    QCOMPARE(e.fpDS3[16], QString()); // Null reads empty
+    QCOMPARE(shown(e), QStringLiteral("0.2|0.3|400|0.075"));
+    QCOMPARE(e.fptduct[4], QStringLiteral("400"));
+    QCOMPARE(e.fptduct[6], QStringLiteral("0"));
+    QCOMPARE(e.fptduct[7], QStringLiteral("1200"));
+    QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
+    QCOMPARE(e.fptduct[5], QStringLiteral("640"));
+    QVERIFY(m_tree->find(QStringLiteral("n1"))->sorted());
+    // Null QueltoSystemName and designcfm read empty; nothing fails.
+    load(e, QStringLiteral("n5"));
+    QCOMPARE(e.txtID(), QStringLiteral("n5"));
+    QCOMPARE(e.loadSystem, QString());
+    QCOMPARE(e.fptduct[5], QString());
+    QVERIFY(ErrorLogText().isEmpty());
+}
+
+void TestSystemEditor::loadWithoutRowWritesNothing()
+{
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    m_tree->add(nullptr, QStringLiteral("n40"), QStringLiteral("No row"));
+    load(e, QStringLiteral("n40"));
+    QCOMPARE(e.txtID(), NodeEditor::NoNode);
+    e.fpDS3_Change(3, QStringLiteral("0.9"));
+    CheckRows(QStringLiteral("1.ESP=0.5"));
+    QCOMPARE(app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Node=40")).toInt(), 0);
+}
+
+void TestSystemEditor::failingLoadWritesNothing()
+{
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    load(e, QStringLiteral("n9"));
+    QCOMPARE(e.txtID(), NodeEditor::NoNode);
+    QVERIFY(!app().LoadingNode);
+    QVERIFY2(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: LoadNode(n9)")), qPrintable(ErrorLogText()));
+    e.fpDS3_Change(3, QStringLiteral("0.9"));
+    CheckRows(QStringLiteral("1.ESP=0.5; 9.ESP=0.5; 9.TEL=null"));
+}
+
+void TestSystemEditor::loadProgramSystems()
+{
+    makeLoadProgram(QStringLiteral(R"(
+Job     | Node | Parent | Tag    | Name           | designcfm
+working | 1    | 0      | system | Downstairs     | 800
+working | 2    | 1      | room   | Kitchen        | 120
+working | 3    | 0      | system | Upstairs "B"   | 450
+J1      | 1    | 0      | system | Saved system   | 300
+)"));
+    app().CalorinTempJob = QStringLiteral("1234");
+    SystemEditor e;
+    load(e, QStringLiteral("n7")); // never saved: the linked job's first system
+    QCOMPARE(e.loadSystems, QStringList({"Downstairs", "Upstairs \"B\""}));
+    QCOMPARE(e.loadSystem, QStringLiteral("Downstairs"));
+    QCOMPARE(e.fptduct[5], QStringLiteral("800"));
+    e.cmbduct_Click(QStringLiteral("Upstairs \"B\""));
+    QCOMPARE(e.fptduct[5], QStringLiteral("450"));
+    QCOMPARE(NodeValue(7, QStringLiteral("QueltoSystemName")).toString(), QString()); // not before a save
+    e.SaveNode();
+    CheckRows(QStringLiteral("7.designcfm=450; 7.unsaved=0"));
+    QCOMPARE(NodeValue(7, QStringLiteral("QueltoSystemName")).toString(), QStringLiteral("Upstairs \"B\""));
+    // Shown again, the saved row's choice wins over the job's first system.
+    load(e, QStringLiteral("n7"));
+    QCOMPARE(e.loadSystem, QStringLiteral("Upstairs \"B\""));
+    QCOMPARE(e.fptduct[5], QStringLiteral("450"));
+
+    // A saved load-program job: its own rows.
+    app().CalorinTempJob.clear();
+    app().CalorinJob = QStringLiteral("J1");
+    load(e, QStringLiteral("n1"));
+    QCOMPARE(e.loadSystems, QStringList({"Saved system"}));
+    QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
+    // A name of another job gives nothing.
+    e.cmbduct_Click(QStringLiteral("Downstairs"));
+    QCOMPARE(e.fptduct[5], QStringLiteral("640"));
+}
+
+void TestSystemEditor::loadProgramMissing()
+{
+    app().CalorinPath = m_root->root() + QStringLiteral("/missing.db");
+    app().CalorinTempJob = QStringLiteral("1234");
+    SystemEditor e;
+    e.loadSystems = QStringList{"Earlier"};
+    load(e, QStringLiteral("n7"));
+    QCOMPARE(e.txtID(), QStringLiteral("n7"));
+    QCOMPARE(e.loadSystems, QStringList{"Earlier"});
+    QVERIFY(m_root->prompter.shown.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSystemEditor)
+#include "testsystemeditor.moc"
