@@ -75,6 +75,8 @@ bool CanWriteDataFolder(const QString& dataFolder)
     // The nearest folder that exists must take a new file.
     QString probe = QDir::cleanPath(dataFolder);
     while (!QFileInfo(probe).isDir()) {
+        if (QFileInfo::exists(probe))
+            return false; // a file stands where a folder must be made
         const QString up = QFileInfo(probe).path();
         if (up == probe || up.isEmpty())
             return false;

@@ -2,6 +2,8 @@
 #include "MainWindow.h"
 #include "Splash.h"
 #include "core/AppState.h"
+#include "core/Prompter.h"
+#include "gui/jobinfo/DatabaseImportWindow.h"
 #include "core/Startup.h"
 
 #include <QCoreApplication>
@@ -11,12 +13,6 @@ namespace plenara {
 
 namespace {
 
-ImportDialogHook& importHook()
-{
-    static ImportDialogHook hook;
-    return hook;
-}
-
 QPointer<frmMain>& mainWindow()
 {
     static QPointer<frmMain> w;
@@ -25,16 +21,18 @@ QPointer<frmMain>& mainWindow()
 
 } // namespace
 
-void SetImportDialogHook(ImportDialogHook hook)
-{
-    importHook() = std::move(hook);
-}
-
 void HandOver(const QStringList& arguments)
 {
     auto continueStartup = [arguments] { StartupContinuation(arguments); };
-    if (!ReadNoShowDatabaseDialog() && importHook()) {
-        importHook()(continueStartup);
+    if (!ReadNoShowDatabaseDialog()) {
+        if (!AcquireInstanceLock()) {
+            Message(SecondInstanceMessage(), Icon::None);
+            QCoreApplication::exit(1);
+            return;
+        }
+        auto* window = new frmDatabases(continueStartup);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
         QCoreApplication::processEvents();
         return;
     }

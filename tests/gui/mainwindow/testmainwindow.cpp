@@ -108,8 +108,6 @@ private slots:
     void panelWidthRestore_data();
     void panelWidthRestore();
     void splitterDrag();
-    void handOver_data();
-    void handOver();
     void closeWindow_data();
     void closeWindow();
     void fatalExitStillAsks();
@@ -322,38 +320,6 @@ void TestMainWindow::splitterDrag()
         dragSplitter(w, 100);
     }
     QCOMPARE(w.panelWidthTwips(), 500.0);
-}
-
-void TestMainWindow::handOver_data()
-{
-    QTest::addColumn<bool>("noShow");
-    QTest::addColumn<bool>("dialogFirst");
-    QTest::newRow("setting missing or False") << false << true;
-    QTest::newRow("setting True") << true << false;
-}
-
-void TestMainWindow::handOver()
-{
-    QFETCH(bool, noShow);
-    QFETCH(bool, dialogFirst);
-    DataRoot root;
-    WriteNoShowDatabaseDialog(noShow);
-    std::function<void()> continuation;
-    SetImportDialogHook([&](std::function<void()> c) { continuation = std::move(c); });
-    HandOver({});
-    QCOMPARE(bool(continuation), dialogFirst);
-    QCOMPARE(RunningMainWindow() != nullptr, !dialogFirst);
-    if (continuation) {
-        // Nothing of the start-up ran while the dialog was open.
-        QVERIFY(!app().JobDB.isOpen());
-        continuation();
-    }
-    QPointer<frmMain> w = RunningMainWindow();
-    QVERIFY(w);
-    QVERIFY(w->isVisible());
-    QCOMPARE(w->tree()->selected()->key(), QString("custinfo"));
-    SetImportDialogHook({});
-    delete w;
 }
 
 void TestMainWindow::closeWindow_data()

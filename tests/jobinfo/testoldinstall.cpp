@@ -1,0 +1,147 @@
+// The import of an older installation without its window. Guards against: a
+// candidate folder taken in the wrong order or of a newer version, a data folder
+// that cannot be written offered as one that can, a foreign file put in place of
+// a database, and an import that fails between its two files leaving one old and
+// one new database behind.
+#include "support/OldInstallFixture.h"
+#include "support/TestSupport.h"
+#include "core/Startup.h"
+#include "core/Version.h"
+#include "jobinfo/OldInstallImport.h"
+
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({"*.import", "*.before-import"}, QDir::Files | QDir::Dirs | QDir::Hidden);
+}
+
+} // namespace
+
+class TestOldInstall : public QObject {
+    Q_OBJECT
+private slots:
+    void candidatesNewestFirst();
+    void writableDataFolder();
+    void importKeepsEveryRow();
+    void foreignFileRefused_data();
+    void foreignFileRefused();
+    void failureBetweenTheFilesPutsEverythingBack();
+};
+
+void TestOldInstall::candidatesNewestFirst()
+{
+    DataRoot root;
+    const QString here = root.folder();
+    for (int major : {9, 15, VersionMajor - 1, VersionMajor + 1})
+        QDir().mkpath(OlderDataFolder(here, major));
+    QDir().mkpath(QFileInfo(here).path() + "/Plenara-x");
+    QDir().mkpath(QFileInfo(here).path() + "/Calorin-16");
+    QCOMPARE(OlderDataFolders(here), QStringList({OlderDataFolder(here, VersionMajor - 1), OlderDataFolder(here, 15),
+                                                  OlderDataFolder(here, 9)}));
+}
+
+void TestOldInstall::writableDataFolder()
+{
+    DataRoot root;
+    QVERIFY(CanWriteDataFolder(root.folder()));
+    // A true first start: the folder is made later.
+    QVERIFY(CanWriteDataFolder(root.root() + "/not/yet/there"));
+    // A path under a plain file can never be made.
+    QFile file(root.root() + "/plain");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!CanWriteDataFolder(root.root() + "/plain/data"));
+}
+
+void TestOldInstall::importKeepsEveryRow()
+{
+    DataRoot root;
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    QDir(root.folder()).removeRecursively(); // a true first start
+    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    QVERIFY2(out.ok, qPrintable(out.reason));
+    Db job("check");
+    QCOMPARE(job.open(root.file("loaddata.mdb"), true), 0);
+    QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='OLD-1'").toInt(), 3);
+    QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("Old Customer"));
+    Db settings("check2");
+    QCOMPARE(settings.open(root.file("settings.mdb"), true), 0);
+    QCOMPARE(settings.scalar("SELECT value1 FROM settings WHERE \"Option\"='MaxSaMainVel'").toString(), QString("850"));
+    QCOMPARE(leftovers(root.folder()), QStringList());
+    // The source is only read.
+    QVERIFY(QFileInfo::exists(old + "/loaddata.mdb"));
+}
+
+void TestOldInstall::foreignFileRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("settings without its table") << "settings.mdb" << "CREATE TABLE other (x)";
+    QTest::newRow("job database without nodes") << "loaddata.mdb" << "CREATE TABLE custdata (Job TEXT)";
+    QTest::newRow("not a database") << "loaddata.mdb" << "";
+}
+
+void TestOldInstall::foreignFileRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, content);
+    DataRoot root;
+    root.openAll();
+    CloseDatabases();
+    const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
+    const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    QFile::remove(old + "/" + file);
+    if (content.isEmpty()) {
+        QFile f(old + "/" + file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("This is a letter, not a database.\n");
+    } else {
+        Db foreign("foreign");
+        foreign.open(old + "/" + file, false);
+        foreign.exec(content);
+    }
+    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    QVERIFY(!out.ok);
+    QCOMPARE(out.foreignFile, old + "/" + file);
+    QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
+    QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
+    QCOMPARE(leftovers(root.folder()), QStringList());
+}
+
+void TestOldInstall::failureBetweenTheFilesPutsEverythingBack()
+{
+    DataRoot root;
+    root.openAll();
+    CloseDatabases();
+    const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
+    const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    // The job database goes in; setting the new settings database aside then fails.
+    QDir().mkpath(root.file("settings.mdb.before-import/blocker"));
+    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    QVERIFY(!out.ok);
+    QVERIFY(out.foreignFile.isEmpty());
+    QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
+    QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
+    QDir(root.file("settings.mdb.before-import")).removeRecursively();
+    QCOMPARE(leftovers(root.folder()), QStringList());
+}
+
+QTEST_MAIN(TestOldInstall)
+#include "testoldinstall.moc"
