@@ -20,6 +20,7 @@ Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Icon icon)
     case Buttons::Ok: return Answer::Ok;
     case Buttons::YesNo: return Answer::No;
     case Buttons::YesNoCancel: return Answer::Cancel;
+    case Buttons::OkCancel: return Answer::Cancel;
     }
     return Answer::Cancel;
 }

@@ -25,6 +25,10 @@ Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon)
         b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         escape = QMessageBox::Cancel;
         break;
+    case Buttons::OkCancel:
+        b = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
     }
     QMessageBox box(i, ProgramTitle(), text, b, QApplication::activeWindow());
     box.setEscapeButton(escape);

@@ -1,5 +1,6 @@
 #include "WindowDialogs.h"
 #include "MainWindow.h"
+#include "gui/backup/BackupDialog.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/reports/JobCheckWindow.h"
 #include "gui/reports/ReportRunner.h"
@@ -39,6 +40,8 @@ void WindowDialogs::ShowJobCheck()
 // File > Backup.
 void WindowDialogs::Backup()
 {
+    frmBackup dialog(m_window);
+    dialog.exec();
 }
 
 // File > Restore.

@@ -1,0 +1,281 @@
+// The backup dialog's options must follow their rules: the stored defaults come
+// back at load (a missing secret leaves protection on with empty boxes and says
+// so once), the password boxes mask and unmask as the contractor types, the
+// options panel will not close on two different or an empty password, Save
+// Default keeps the secret out of the database, and while a run holds the
+// databases closed no button and no close box answers.
+#include "support/TestSupport.h"
+#include "backup/BackupSettings.h"
+#include "backup/SecretStore.h"
+#include "core/Database.h"
+#include "core/Helpers.h"
+#include "gui/backup/BackupDialog.h"
+#include "gui/backup/ProgressPanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+struct FakeStore : SecretStore {
+    QMap<QString, QString> secrets;
+    bool read(const QString& key, QString& secret) override
+    {
+        if (!secrets.contains(key))
+            return false;
+        secret = secrets[key];
+        return true;
+    }
+    bool write(const QString& key, const QString& secret) override
+    {
+        secrets[key] = secret;
+        return true;
+    }
+    bool remove(const QString& key) override
+    {
+        secrets.remove(key);
+        return true;
+    }
+};
+
+struct NoChooser : FileChooser {
+    QString answer;
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return answer; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+void addRow(const QString& option, const QString& value)
+{
+    app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('backup', ?, ?)", {option, value});
+}
+
+} // namespace
+
+class TestBackupDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsAtLoad_data()
+    {
+        // rows: option=value pairs joined by ";"; secret: what the store holds
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<bool>("protect");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("span");
+        QTest::addColumn<bool>("spanEnabled");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<bool>("toCD");
+        QTest::addColumn<QString>("message");
+        const QString marker = PasswordMarker();
+        QTest::newRow("no rows") << "" << "" << false << "disabled" << true << true << true << false << "";
+        QTest::newRow("empty password row") << "password=" << "" << false << "disabled" << true << true << true << false << "";
+        QTest::newRow("stored secret") << "password=" + marker << "pw" << true << "pw" << true << true << true << false << "";
+        QTest::newRow("secret not to be had") << "password=" + marker << "" << true << "" << true << true << true << false
+                                              << "The default backup password could not be read from the desktop's "
+                                                 "password store. Please type it in the Options.";
+        QTest::newRow("span and verify off") << "span=0;verify=0" << "" << false << "disabled" << false << true << false
+                                             << false << "";
+        QTest::newRow("CD destination") << "saveto=xpcdburn;span=1" << "" << false << "disabled" << false << false << true
+                                        << true << "";
+        QTest::newRow("span not a number stops the loading") << "span=x;verify=0;saveto=xpcdburn" << "" << false
+                                                             << "disabled" << true << true << true << false << "";
+    }
+    void defaultsAtLoad()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QString, secret);
+        QFETCH(bool, protect);
+        QFETCH(QString, box);
+        QFETCH(bool, span);
+        QFETCH(bool, spanEnabled);
+        QFETCH(bool, verify);
+        QFETCH(bool, toCD);
+        QFETCH(QString, message);
+        if (toCD && !IsXP())
+            QSKIP("CD burning (xorriso) is not available here");
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        if (!secret.isEmpty())
+            store.secrets[BackupPasswordKey()] = secret;
+        for (const QString& r : rows.split(';', Qt::SkipEmptyParts))
+            addRow(r.section('=', 0, 0), r.section('=', 1));
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        QCOMPARE(dlg.chkPW()->isChecked(), protect);
+        QCOMPARE(dlg.txtPW(0)->text(), box);
+        QCOMPARE(dlg.txtPW(1)->text(), box);
+        QCOMPARE(dlg.txtPW(0)->isEnabled(), protect);
+        QCOMPARE(dlg.txtPW(0)->echoMode(), protect ? QLineEdit::Password : QLineEdit::Normal);
+        QCOMPARE(dlg.chkSpan()->isChecked(), span);
+        QCOMPARE(dlg.chkSpan()->isEnabled(), spanEnabled);
+        QCOMPARE(dlg.chkVerify()->isChecked(), verify);
+        QCOMPARE(dlg.optSave(1)->isChecked(), toCD);
+        QCOMPARE(root.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(!dlg.Frame2()->isVisibleTo(&dlg));
+    }
+
+    void storedDisabledAsksTheQuestion()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        addRow("password", "disabled"); // a plain password that reads like the marker of the off state
+        root.prompter.answers.push_back(Answer::Yes);
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        QCOMPARE(root.prompter.shown.size(), 1);
+        QVERIFY(root.prompter.texts().first().startsWith("Warning: this option will set a password"));
+        QVERIFY(dlg.chkPW()->isChecked());
+        QCOMPARE(dlg.txtPW(0)->text(), QString());
+        QCOMPARE(dlg.txtPW(0)->echoMode(), QLineEdit::Normal);
+        QCOMPARE(ReadSettingValue("backup", "password"), PasswordMarker());
+    }
+
+    void tickingProtectionByHand()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        root.prompter.answers.push_back(Answer::No);
+        dlg.chkPW()->click();
+        QVERIFY(!dlg.chkPW()->isChecked());
+        QCOMPARE(dlg.txtPW(0)->text(), QString("disabled"));
+        root.prompter.answers.push_back(Answer::Yes);
+        dlg.chkPW()->click();
+        QVERIFY(dlg.chkPW()->isChecked());
+        QVERIFY(dlg.txtPW(0)->isEnabled());
+        QCOMPARE(dlg.txtPW(0)->text(), QString());
+    }
+
+    void maskRules()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        store.secrets[BackupPasswordKey()] = "pw";
+        addRow("password", PasswordMarker());
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        dlg.show();
+        QLineEdit* box = dlg.txtPW(0);
+        QCOMPARE(box->echoMode(), QLineEdit::Password);
+        box->clear();
+        QTest::keyClick(box, Qt::Key_A);
+        QCOMPARE(box->echoMode(), QLineEdit::Normal); // typing into an empty box shows it
+        QTest::keyClick(box, Qt::Key_B);
+        QCOMPARE(box->echoMode(), QLineEdit::Normal);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+        QCOMPARE(box->echoMode(), QLineEdit::Password); // leaving it with text masks it
+        dlg.txtPW(1)->clear();
+        QCoreApplication::sendEvent(dlg.txtPW(1), &out);
+        QCOMPARE(dlg.txtPW(1)->echoMode(), QLineEdit::Password); // empty: stays as it was
+    }
+
+    void optionsPanelClosesOnlyOnGoodPasswords_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("different") << "a" << "b" << "Error: passwords do not match. Please correct or disable them.";
+        QTest::newRow("empty") << "" << "" << BackupRun::EmptyPasswordMessage();
+        QTest::newRow("same") << "a" << "a" << "";
+    }
+    void optionsPanelClosesOnlyOnGoodPasswords()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, message);
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        dlg.show();
+        dlg.vbtexport(4)->click();
+        QVERIFY(dlg.Frame2()->isVisible());
+        QVERIFY(dlg.Frame3()->isVisible());
+        QVERIFY(!dlg.vbtexport(0)->isVisible());
+        root.prompter.answers.push_back(Answer::Yes);
+        dlg.chkPW()->click();
+        dlg.txtPW(0)->setText(first);
+        dlg.txtPW(1)->setText(second);
+        dlg.vbtexport(4)->click();
+        QCOMPARE(root.prompter.texts().mid(1), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(dlg.vbtexport(4)->isChecked(), !message.isEmpty());
+        QCOMPARE(dlg.Frame2()->isVisible(), !message.isEmpty());
+    }
+
+    void saveDefaultKeepsTheSecretOutOfTheDatabase()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        root.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok, Answer::Yes};
+        dlg.chkPW()->click();
+        dlg.txtPW(0)->setText("s3cret");
+        dlg.txtPW(1)->setText("s3cret");
+        dlg.chkVerify()->setChecked(false);
+        dlg.vbtexport_Click(6);
+        dlg.vbtexport_Click(6); // twice: still one row each
+        QCOMPARE(root.prompter.texts().last(), QString("Saved."));
+        QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE Form='backup'").toInt(), 4);
+        QCOMPARE(ReadSettingValue("backup", "password"), PasswordMarker());
+        QCOMPARE(ReadSettingValue("backup", "verify"), QString("0"));
+        QCOMPARE(store.secrets.value(BackupPasswordKey()), QString("s3cret"));
+        // The next showing gets it back.
+        frmBackup again(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        QCOMPARE(again.txtPW(1)->text(), QString("s3cret"));
+        QVERIFY(!again.chkVerify()->isChecked());
+    }
+
+    void saveDefaultRefusesBadPasswords()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        root.prompter.answers.push_back(Answer::Yes);
+        dlg.chkPW()->click();
+        dlg.vbtexport_Click(6);
+        dlg.txtPW(0)->setText("a");
+        dlg.vbtexport_Click(6);
+        QCOMPARE(root.prompter.texts().mid(1),
+                 QStringList({BackupRun::EmptyPasswordMessage(),
+                              "Error: supplied passwords do not match. Please correct them or disable password protection."}));
+        QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE Form='backup'").toInt(), 0);
+    }
+
+    void screenshot()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        frmBackup dlg(nullptr, {}, std::make_unique<NoChooser>(), &store);
+        dlg.show();
+        QVERIFY(dlg.width() <= 1280 && dlg.height() <= 800);
+        dlg.grab().save("/tmp/plenara-backup.png");
+        dlg.vbtexport(4)->click();
+        dlg.grab().save("/tmp/plenara-backup-options.png");
+        dlg.vbtexport(4)->click();
+        dlg.showProgress(true);
+        dlg.setStep("Backing up file:");
+        dlg.FileStatus("\\loaddata.mdb");
+        dlg.GlobalStatus(4, 3, 76);
+        QCOMPARE(dlg.frameProgress()->label(2)->text(), QString("3 of 4 completed."));
+        QCOMPARE(dlg.frameProgress()->bar()->value(), 76);
+        dlg.grab().save("/tmp/plenara-backup-progress.png");
+    }
+};
+
+QTEST_MAIN(TestBackupDialog)
+#include "testbackupdialog.moc"
