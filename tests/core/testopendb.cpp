@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("missing") << "nothere.mdb" << false << "Error: file %1 not found!";
         QTest::newRow("empty path") << "" << false << "Error: file  not found!";
         QTest::newRow("while an editor loads") << "nothere.mdb" << true << "";
+        QTest::newRow("a folder of that name") << "folder.mdb" << false << "Error: %1 is a folder, not a database file!";
     }
     void missingFile()
     {
@@ -72,6 +73,8 @@ private slots:
         QFETCH(QString, message);
         test::DataRoot root;
         const QString path = name.isEmpty() ? QString() : root.file(name);
+        if (name.startsWith("folder"))
+            QVERIFY(QDir().mkpath(path));
         app().LoadingNode = loadingNode;
         Db db("x");
         QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite));
