@@ -150,6 +150,12 @@ void frmSetup::Reload()
     Form_Load();
 }
 
+void frmSetup::LoadNode(QString& key)
+{
+    Q_UNUSED(key)
+    Reload();
+}
+
 CompanyData frmSetup::companyBoxes() const
 {
     CompanyData d;

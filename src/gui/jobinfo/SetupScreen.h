@@ -28,6 +28,9 @@ public:
     // Fills the screen from the databases again, as at start-up (after a restore):
     // company boxes, tablet drag, path, velocity boxes and the first name list.
     void Reload();
+    // The editor contract's load: a node click calls nothing here, so this is the way
+    // the core refills the screen (after a restore); it runs Reload.
+    void LoadNode(QString& key) override;
 
     CompanyData companyBoxes() const override;
 

@@ -307,12 +307,13 @@ void TestSetupScreen::refusedStoredValueAndReload()
     QCOMPARE(v->note(9)->text(), QString("The stored value \"0\" is not a number from 1 to 32767; 700 is in use."));
     QCOMPARE(s.setting("MaxRaMainVel").toString(), QString("0"));
 
-    // After the databases changed under the screen (a restore), Reload shows them.
+    // After the databases changed under the screen (a restore), the editor load shows them.
     app().SettingsDB.exec("UPDATE settings SET value1='750' WHERE \"Option\"='MaxRaMainVel'");
     app().SettingsDB.exec("INSERT INTO company (Company) VALUES ('Restored Co')");
     app().NamesDB.exec("INSERT INTO ReturnRout (Name, roworder) VALUES ('Hall Return', 1)");
     ReadSettingsCache();
-    s.setup->Reload();
+    QString key = "setup";
+    static_cast<Editor*>(s.setup)->LoadNode(key);
     QCOMPARE(v->fpDuct(9)->text(), QString("750"));
     QVERIFY(v->note(9)->isHidden());
     QCOMPARE(s.setup->txtcust(0)->text(), QString("Restored Co"));
