@@ -23,8 +23,6 @@ namespace plenara {
 
 namespace {
 
-const QString Form = QStringLiteral("frmTrunk");
-
 // A box with its unit to the right.
 QWidget* withUnit(QWidget* box, const QString& unit, QWidget* parent)
 {
@@ -47,8 +45,8 @@ void setIfDifferent(QLineEdit* e, const QString& text)
 
 } // namespace
 
-TrunkPage::TrunkPage(QWidget* parent)
-    : EditorPage(Form, parent), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
+TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWidget* parent)
+    : EditorPage(config.duct.formName, parent), m_editor(config), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
       m_length(new CalcBox(this)), m_manual(new CalcBox(this)), m_quantity(new CalcBox(this)),
       m_height(new CalcBox(this)), m_primary(new QCheckBox(QStringLiteral("Primary Trunk"), this)),
       m_entry(new QCheckBox(QStringLiteral("CFM Entry"), this))
@@ -72,16 +70,17 @@ TrunkPage::TrunkPage(QWidget* parent)
     m_material->addItems(DuctEditor::Materials);
     m_length->setObjectName(QStringLiteral("cD1(7)"));
     m_manual->setObjectName(QStringLiteral("cD1(0)"));
-    m_quantity->setObjectName(QStringLiteral("fpDS3(1)"));
+    const FamilyMember& member = m_editor.family().member();
+    m_quantity->setObjectName(member.quantityBox);
     m_height->setObjectName(QStringLiteral("fpDS3(11)"));
     m_primary->setObjectName(QStringLiteral("chkDuct(0)"));
     m_entry->setObjectName(QStringLiteral("chkDuct(1)"));
 
-    auto* title = new QLabel(QStringLiteral("Supply Trunk or Plenum"), this);
-    QFont f = title->font();
+    auto* heading = new QLabel(title, this);
+    QFont f = heading->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
-    title->setFont(f);
+    heading->setFont(f);
 
     // Fittings: picker across, the group list, the pictures with the buttons.
     auto* fittings = new QGroupBox(QStringLiteral("Fittings"), this);
@@ -92,7 +91,7 @@ TrunkPage::TrunkPage(QWidget* parent)
     fl->addWidget(m_view->fittingPicture(), 3, 0);
     fl->addWidget(m_view->groupPicture(), 3, 1);
     auto* side = new QFormLayout;
-    side->addRow(QStringLiteral("Qty. of Fittings"), m_quantity);
+    side->addRow(member.quantityCaption, m_quantity);
     side->addRow(QStringLiteral("Selected Fitting TEL"), withUnit(m_boxes[0], QStringLiteral("ft"), this));
     side->addRow(m_view->addButton());
     side->addRow(m_view->removeButton());
@@ -138,7 +137,7 @@ TrunkPage::TrunkPage(QWidget* parent)
     middle->addLayout(right, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
+    layout->addWidget(heading);
     layout->addLayout(nameRow);
     layout->addLayout(middle, 3);
     layout->addWidget(m_view->grid(), 2);

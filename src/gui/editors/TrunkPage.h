@@ -1,7 +1,8 @@
 #pragma once
-// frmTrunk on screen: the supply trunk editor's boxes, the fitting family's
-// controls and the fitting list, laid out to fit the editor area. The page only
-// shows the editor's values and hands every user action to it.
+// A trunk editor on screen (frmTrunk; the return trunk through its own
+// configuration): the editor's boxes, the fitting family's controls and the
+// fitting list, laid out to fit the editor area. The page only shows the editor's
+// values and hands every user action to it.
 #include "editors/TrunkEditor.h"
 #include "gui/mainwindow/EditorArea.h"
 
@@ -18,7 +19,8 @@ class NumberBox;
 class TrunkPage : public EditorPage {
     Q_OBJECT
 public:
-    explicit TrunkPage(QWidget* parent = nullptr);
+    explicit TrunkPage(const TrunkEditorConfig& config = TrunkEditorConfig::supplyTrunk(),
+                       const QString& title = QStringLiteral("Supply Trunk or Plenum"), QWidget* parent = nullptr);
 
     void LoadNode(QString& key) override;
     void SaveNode() override;

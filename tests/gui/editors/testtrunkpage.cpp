@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace plenara;
@@ -59,6 +60,7 @@ private slots:
     void editsReachBoxesAndRow();
     void fittingsOnThePage();
     void newJobStartsAfresh();
+    void failedSaveIsToldInTheStatusBar();
 
 private:
     TrunkPage* page() const { return qobject_cast<TrunkPage*>(m_window->editorArea()->currentWidget()); }
@@ -186,6 +188,16 @@ void TestTrunkPage::newJobStartsAfresh()
     const int node = trunk->key().mid(1).toInt();
     QCOMPARE(NodeValue(node, "Type").toString(), QString());
     QCOMPARE(NodeValue(node, "roomloads").toString(), QString());
+}
+
+void TestTrunkPage::failedSaveIsToldInTheStatusBar()
+{
+    app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Run ON nodes "
+                     "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
+    type(page()->lengthBox()->lineEdit(), "9");
+    QVERIFY(m_window->statusBar()->currentMessage().contains("disk refused the write"));
+    QVERIFY(ErrorLogText().contains("Form: frmTrunk - Procedure: SaveNode()"));
+    QCOMPARE(NodeValue(2, "Run").toDouble(), 0.0);
 }
 
 QTEST_MAIN(TestTrunkPage)
