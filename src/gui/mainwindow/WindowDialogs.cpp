@@ -3,6 +3,7 @@
 #include "gui/backup/BackupDialog.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/reports/JobCheckWindow.h"
+#include "gui/reports/ReportForm.h"
 #include "gui/reports/ReportRunner.h"
 #include "reports/arSystemReport.h"
 
@@ -17,6 +18,9 @@ void WindowDialogs::OpenJob()
 // Reports: the report form.
 void WindowDialogs::Reports()
 {
+    frmReports form(m_window);
+    if (form.Form_Load())
+        form.exec();
 }
 
 // Reports > System: the design-data layout by itself, with no system named.

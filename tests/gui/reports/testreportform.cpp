@@ -1,0 +1,122 @@
+// The report form. Faults guarded: systems listed out of name order, unchecked or
+// with the wrong node; the empty job's list offering reports it cannot make; the
+// buttons handing the report run other choices than the form shows; and a failed
+// recalculation that still shows the form.
+#include "gui/reports/ReportForm.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+const char* const job = R"(
+Node | Parent | Tag    | Name    | ESP | CPL | CFM
+0    | ~      | load   | Job     | ~   | ~   | ~
+4    | 0      | system | Upstairs| 0.5 | 0.2 | 800
+1    | 0      | system | Basement| 0.5 | 0.2 | 1200
+2    | 1      | trunk  | T       | ~   | ~   | ~
+)";
+
+struct Run {
+    ReportChoice choice;
+    ReportOutput output;
+};
+
+QStringList entries(const frmReports& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.lstsys()->count(); ++i) {
+        const QListWidgetItem* it = f.lstsys()->item(i);
+        out << QStringLiteral("%1:%2:%3").arg(it->text()).arg(it->data(Qt::UserRole).toInt()).arg(it->checkState() == Qt::Checked);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportForm : public QObject {
+    Q_OBJECT
+private slots:
+    void listsSystemsAndRunsChoice();
+    void noSystems();
+    void failedRecalculation();
+};
+
+void TestReportForm::listsSystemsAndRunsChoice()
+{
+    DataRoot root;
+    root.openAll();
+    InsertNodes(job);
+    QList<Run> runs;
+    frmReports f(nullptr, [&](const ReportChoice& c, ReportOutput o, QWidget*) { runs.append({c, o}); });
+    QVERIFY(f.Form_Load());
+    QCOMPARE(f.windowTitle(), QString("Plenara - Report Generator"));
+    QCOMPARE(entries(f), QStringList({"Basement:1:1", "Upstairs:4:1"}));
+    QVERIFY(f.chkReport(0)->isChecked() && f.chkReport(0)->isEnabled());
+    QVERIFY(f.chkReport(4)->isChecked() && f.chkReport(4)->isEnabled());
+    QVERIFY(!f.chkReport(6)->isChecked() && !f.chkReport(6)->isEnabled());
+    QCOMPARE(f.chkReport(6)->text(), QString("Cover Sheet"));
+    QVERIFY(f.chkReport(8)->isHidden());
+    CheckRows("2.CFM=0; 2.DuctDia=0"); // the load recalculated the job
+    f.show();
+    f.grab().save("/tmp/reportform.png");
+
+    QTest::mouseClick(f.vaBtn1(0), Qt::LeftButton);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].output, ReportOutput::Preview);
+    QVERIFY(runs[0].choice.systemSummaries && runs[0].choice.breakdowns);
+    QCOMPARE(runs[0].choice.systems, QList<int>({1, 4}));
+
+    f.lstsys()->item(0)->setCheckState(Qt::Unchecked);
+    f.chkReport(0)->setChecked(false);
+    QTest::mouseClick(f.vaBtn1(1), Qt::LeftButton);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].output, ReportOutput::Print);
+    QVERIFY(!runs[1].choice.systemSummaries && runs[1].choice.breakdowns);
+    QCOMPARE(runs[1].choice.systems, QList<int>({4}));
+    QVERIFY(f.isVisible()); // the form stays for further choices
+
+    QTest::mouseClick(f.vaBtn1(2), Qt::LeftButton);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(runs.size(), 2);
+}
+
+void TestReportForm::noSystems()
+{
+    DataRoot root;
+    root.openAll();
+    QList<Run> runs;
+    frmReports f(nullptr, [&](const ReportChoice& c, ReportOutput o, QWidget*) { runs.append({c, o}); });
+    QVERIFY(f.Form_Load());
+    QCOMPARE(entries(f), QStringList{"No systems found.:-1:0"});
+    QVERIFY(!f.lstsys()->isEnabled());
+    for (int i : {0, 4})
+        QVERIFY(!f.chkReport(i)->isChecked() && !f.chkReport(i)->isEnabled());
+    f.vaBtn1_Click(0);
+    QCOMPARE(runs.size(), 1);
+    QVERIFY(runs[0].choice.systems.isEmpty());
+    QVERIFY(!runs[0].choice.systemSummaries && !runs[0].choice.breakdowns);
+}
+
+void TestReportForm::failedRecalculation()
+{
+    DataRoot root;
+    root.openAll();
+    InsertNodes(job);
+    app().JobDB.exec("CREATE TRIGGER fail BEFORE UPDATE OF CFM ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) { QFAIL("no report after a failure"); });
+    QVERIFY(!f.Form_Load());
+    QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. "
+                                                "Nothing in the job was changed; the error log holds the reason."});
+    CheckRows("2.CFM=null; 1.totaltel=null");
+}
+
+QTEST_MAIN(TestReportForm)
+#include "testreportform.moc"
