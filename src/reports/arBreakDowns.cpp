@@ -43,8 +43,8 @@ Label* head(Section& s, const char* name, const char* text, int left, int top, i
 
 } // namespace
 
-// The open job's rows the walk reads, by node number and children by parent, in
-// name order (the column's own collation), read with one statement.
+// The rows the walk reads, by node number and children by parent, in name order
+// (the column's own collation), read with one statement.
 struct arBreakDowns::JobRows {
     std::unordered_map<int, QVariantList> byNode;
     std::unordered_map<int, std::vector<int>> children;
@@ -79,15 +79,22 @@ arBreakDowns::arBreakDowns() : Report(QStringLiteral("arBreakDowns"))
 
 arBreakDowns::~arBreakDowns() = default;
 
-const arBreakDowns::JobRows& arBreakDowns::rows()
+const arBreakDowns::JobRows& arBreakDowns::rows(int top)
 {
     if (m_rows)
         return *m_rows;
     m_rows = std::make_unique<JobRows>();
+    // The rows of the item's subtree only, the left-out kinds with all below them
+    // excluded; UNION keeps a node once, so a malformed chain of parents ends too.
     QSqlQuery q(app().JobDB.handle());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Node, Parent, Tag, Name, nameprefix, totaltel, CFM, DuctDia, Velocity, "
-                               "ductdianew, DuctWidth, ductlength FROM nodes WHERE Job='working' ORDER BY Name")))
+    q.prepare(QStringLiteral(
+        "WITH RECURSIVE sub(Node) AS (SELECT ? UNION SELECT n.Node FROM nodes n JOIN sub s ON n.Parent = s.Node "
+        "WHERE n.Job='working' AND n.Tag NOT IN ('inf','vent','duct')) "
+        "SELECT Node, Parent, Tag, Name, nameprefix, totaltel, CFM, DuctDia, Velocity, ductdianew, DuctWidth, "
+        "ductlength FROM nodes WHERE Job='working' AND Node IN (SELECT Node FROM sub) ORDER BY Name"));
+    q.addBindValue(top);
+    if (!q.exec())
         throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("JobDB"));
     while (q.next()) {
         QVariantList r;
@@ -168,7 +175,7 @@ void arBreakDowns::addEntry(const QVariantList* row, int top, const QString& pre
 
 void arBreakDowns::AddDetail(int node, int& startPos, const QString& prefix)
 {
-    const JobRows& job = rows();
+    const JobRows& job = rows(node);
     // The walk keeps its own stack: a deep job must not run the program's out.
     struct Step { int node; int depth; };
     std::vector<Step> stack{{node, 0}};

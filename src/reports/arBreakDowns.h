@@ -31,7 +31,7 @@ public:
 
 private:
     void addEntry(const QVariantList* row, int top, const QString& prefix);
-    const JobRows& rows();
+    const JobRows& rows(int top);
 
     std::unique_ptr<JobRows> m_rows;
     int m_entries = 0;
