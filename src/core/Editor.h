@@ -19,6 +19,8 @@ public:
     virtual QString txtID() const { return QStringLiteral("txtID"); }
     // Lays the fitting picker out again (duct editors with a picker).
     virtual void RefreshLayout() {}
+    // True when the last SaveNode could not write the row (it logged and told why).
+    virtual bool saveFailed() const { return false; }
 };
 
 class EditorHost {

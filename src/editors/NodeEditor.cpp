@@ -185,12 +185,14 @@ bool NodeEditor::saveBlocked() const
 
 void NodeEditor::SaveNode()
 {
+    m_saveFailed = false;
     if (!hasNode())
         return;
     if (!saveBlocked()) {
         try {
             writeRow();
         } catch (...) {
+            m_saveFailed = true;
             if (app().DebugMode)
                 throw;
             const QString why = failureText();

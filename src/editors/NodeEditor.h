@@ -55,6 +55,8 @@ public:
 
     void LoadNode(QString& key);
     void SaveNode();
+    // True when the last SaveNode meant to write the row and could not.
+    bool saveFailed() const { return m_saveFailed; }
 
     // The page's listeners: a value changed; a failure the user should know of
     // (shown in the main window's status bar).
@@ -112,6 +114,7 @@ private:
     QString m_formName;
     QString m_namesTable;
     QString m_txtID = NoNode;
+    bool m_saveFailed = false;
     QString m_name;
     QStringList m_names;
     std::function<void()> m_onChange;

@@ -349,8 +349,12 @@ bool SaveJob()
         try {
             if (EditorHost* host = app().editors)
                 if (Editor* active = host->activeEditor())
-                    if (nodeEditorForms().contains(active->formName()))
+                    if (nodeEditorForms().contains(active->formName())) {
                         active->SaveNode();
+                        if (active->saveFailed())
+                            throw PlenaraError(err::Database,
+                                               QStringLiteral("The values on screen could not be stored."));
+                    }
         } catch (...) {
             if (app().DebugMode)
                 throw;

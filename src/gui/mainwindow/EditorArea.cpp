@@ -1,6 +1,7 @@
 #include "EditorArea.h"
 #include "ComparePage.h"
 #include "PlaceholderPages.h"
+#include "gui/editors/SystemPage.h"
 #include "gui/editors/TrunkPage.h"
 #include "gui/jobinfo/SetupScreen.h"
 #include "gui/jobinfo/CustInfoEditor.h"
@@ -25,8 +26,9 @@ EditorPage* CreateEditorPage(const QString& formName)
         return new frmCompare;
     if (formName == QLatin1String("frmTrunk"))
         return new TrunkPage;
-    if (formName == QLatin1String("frmSystem") ||
-        formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk") ||
+    if (formName == QLatin1String("frmSystem"))
+        return new SystemPage;
+    if (formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk") ||
         formName == QLatin1String("frmReturnRout"))
         return new NodeEditorPage(formName);
     return nullptr;

@@ -12,12 +12,15 @@
 #include "core/Numbers.h"
 #include "core/Startup.h"
 #include "core/Trap.h"
+#include "core/Version.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
@@ -26,6 +29,7 @@ namespace plenara {
 
 namespace {
 const QString frmMainName = QStringLiteral("frmMain");
+const QString placeKey = QStringLiteral("MainWindowPlace");
 }
 
 frmMain::frmMain(QWidget* parent)
@@ -58,6 +62,8 @@ frmMain::frmMain(QWidget* parent)
     m_splitter->handle(1)->installEventFilter(this);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { splitterMovedByUser(); });
     setCentralWidget(m_splitter);
+    // Where the editors say what they could not do (a save that failed).
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
 
     // 11880 x 8085 twips, centred.
     resize(int(std::lround(11880 / twipsPerPixel())), int(std::lround(8085 / twipsPerPixel())));
@@ -214,6 +220,24 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::showAtSavedPlace()
+{
+    QSettings s(QStringLiteral("murtsek"));
+    s.beginGroup(SettingsSection());
+    const QByteArray place = s.value(placeKey).toByteArray();
+    if (place.isEmpty() || !restoreGeometry(place))
+        showMaximized();
+    else
+        show();
+}
+
+void frmMain::saveWindowPlace()
+{
+    QSettings s(QStringLiteral("murtsek"));
+    s.beginGroup(SettingsSection());
+    s.setValue(placeKey, saveGeometry());
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (m_exiting || m_closing) {
@@ -241,6 +265,8 @@ void frmMain::exitProgram()
     if (m_exiting)
         return;
     m_exiting = true;
+    if (isVisible())
+        saveWindowPlace();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) {
             w->hide();

@@ -60,6 +60,12 @@ public:
     void exitProgram();
     bool isExiting() const { return m_exiting; }
 
+    // Shows the window at the size and place it was closed at (maximised if it was),
+    // maximised the first time.
+    void showAtSavedPlace();
+    // Keeps the window's size, place and state for the next start (per user).
+    void saveWindowPlace();
+
     static constexpr double DesignedPanelTwips = 3585;
     static constexpr double MinPanelTwips = 500;
     static constexpr double MinEditorTwips = 3000;

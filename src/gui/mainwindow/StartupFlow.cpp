@@ -60,7 +60,7 @@ frmMain* StartupContinuation(const QStringList& arguments)
     w->setAttribute(Qt::WA_DeleteOnClose);
     mainWindow() = w;
     w->load(splash);
-    w->show();
+    w->showAtSavedPlace();
     return w;
 }
 

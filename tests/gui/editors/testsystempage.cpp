@@ -1,0 +1,237 @@
+// The system editor on the real main window, offscreen, with scripted answers.
+// Guards against: a click on a system that shows a placeholder or another node;
+// edits of ESP, the loss boxes or the blower CFM that change the boxes but not the
+// row (or not the results); a name typed in the editor that the tree does not
+// follow; a tool shortcut swallowed by the box that has the focus; a new job that
+// keeps the old job's values; a chosen load-program system lost between save job
+// and open job; a window that opens small, or elsewhere than it was closed.
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+#include "core/DesignTree.h"
+#include "core/Numbers.h"
+#include "core/Startup.h"
+#include "gui/editors/NumberBoxes.h"
+#include "gui/editors/SystemPage.h"
+#include "gui/mainwindow/CommandBars.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "tree/JobStore.h"
+#include "tree/NodeSelection.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// A resumed job: system 1 (ESP 0.6, one 0.1 loss, blower 1000 CFM) over a trunk and
+// two runouts whose longest path is 80 ft; system 6 never saved.
+const char* const job = R"(
+Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | SP5 | CFM  | ftgtel | pipeTEL | PipePosTEL
+0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~   | ~    | ~      | ~       | ~
+1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 0.1 | 1000 | ~      | ~       | ~
+2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~   | 500  | 0      | ~       | ~
+4    | 2      | runout | Bed SR-01     | 0       | 0        | ~   | ~   | ~   | 300  | 50     | 20      | 10
+5    | 2      | runout | Hall SR-02    | 0       | 0        | ~   | ~   | ~   | 200  | 40     | 10      | 5
+6    | 0      | system | Attic         | 1       | 1        | ~   | ~   | ~   | ~    | ~      | ~       | ~
+)";
+
+void type(QLineEdit* e, const QString& text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+class TestSystemPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void init();
+    void cleanup();
+    void editsReachResultsAndRow();
+    void shortcutsReachTheTools();
+    void newJobStartsAfresh();
+    void loadProgramSystemKeptThroughSaveAndOpen();
+    void windowComesBackWhereItWas();
+
+private:
+    SystemPage* page() const { return qobject_cast<SystemPage*>(m_window->editorArea()->currentWidget()); }
+    QString result(int i) const { return page()->fptduct(i)->text(); }
+    void click(const QString& key) { NodeClick(m_window->tree()->find(key)); }
+    std::unique_ptr<DataRoot> m_root;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestSystemPage::init()
+{
+    m_root = std::make_unique<DataRoot>();
+    InstallMissingDataFiles();
+    m_root->openAll();
+    InsertNodes(QString::fromLatin1(job));
+    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
+    m_window = std::make_unique<frmMain>();
+    m_window->load();
+    m_window->resize(1280, 800);
+    m_window->show();
+    click("n1");
+    QVERIFY(page());
+    QCOMPARE(page()->txtID(), QStringLiteral("n1"));
+}
+
+void TestSystemPage::cleanup()
+{
+    m_window.reset();
+    m_root.reset();
+}
+
+void TestSystemPage::editsReachResultsAndRow()
+{
+    SystemPage* p = page();
+    QCOMPARE(p->fpDS3(3)->text(), QStringLiteral("0.6"));
+    QCOMPARE(result(1), QStringLiteral("80"));   // 50 + 20 + 10
+    QCOMPARE(result(3), QStringLiteral("0.625")); // 0.5 x 100 / 80
+    QCOMPARE(result(4), QStringLiteral("500"));
+
+    type(p->fpDS3(3)->lineEdit(), "0.8");
+    QCOMPARE(result(2), QStringLiteral("0.7"));
+    QCOMPARE(result(3), QStringLiteral("0.875"));
+    CheckRows("1.ESP=0.8; 1.ASP=0.7; 1.FR=0.875; 1.TEL=80; 1.CPL=0.1; 1.unsaved=0");
+
+    type(p->fpDS3(9)->lineEdit(), "0.05");
+    QCOMPARE(result(0), QStringLiteral("0.15"));
+    QCOMPARE(result(3), QStringLiteral("0.812")); // 0.8125, half to even
+    CheckRows("1.SP9=0.05; 1.CPL=0.15; 1.ASP=0.65; 1.FR=0.812");
+
+    // A loss through the calculator.
+    p->fpDS3(16)->showCalculator();
+    QTest::keyClicks(p->fpDS3(16)->popup(), "0.1+0.1\r");
+    QCOMPARE(p->fpDS3(16)->text(), QStringLiteral("0.2"));
+    QCOMPARE(result(0), QStringLiteral("0.35"));
+    CheckRows("1.Sp16=0.2; 1.CPL=0.35");
+
+    type(p->fpDS3(4)->lineEdit(), "1200");
+    QCOMPARE(result(7), QStringLiteral("1200"));
+    CheckRows("1.CFM=1200");
+
+    p->nameBox()->setFocus();
+    p->nameBox()->lineEdit()->selectAll();
+    QTest::keyClicks(p->nameBox()->lineEdit(), "Upstairs");
+    QCOMPARE(m_window->tree()->find("n1")->text(), QStringLiteral("Upstairs"));
+    click("n2"); // leaving the node saves it
+    CheckRows("1.Name=Upstairs");
+
+    click("n1");
+    m_window->grab().save(QStringLiteral("/tmp/plenara-system-page.png"));
+    p->fpDS3(5)->showCalculator();
+    p->fpDS3(5)->popup()->grab().save(QStringLiteral("/tmp/plenara-calculator.png"));
+}
+
+void TestSystemPage::shortcutsReachTheTools()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->editors()->setJobNumber(QString());
+    m_root->prompter.shown.clear();
+    QLineEdit* esp = page()->fpDS3(3)->lineEdit();
+    esp->setFocus();
+    QTRY_VERIFY(esp->hasFocus());
+    QTest::keySequence(esp, QKeySequence("Ctrl+S"));
+    QCOMPARE(m_root->prompter.texts(), QStringList{"You must enter a job number before saving!"});
+
+    // A key the box itself would take (undo) goes to the tool when the tool has it.
+    auto* bars = m_window->findChild<CommandBars*>();
+    QVERIFY(bars);
+    bars->action("mnuFileSave")->setShortcut(QKeySequence("Ctrl+Z"));
+    esp->setFocus();
+    QTRY_VERIFY(esp->hasFocus());
+    type(esp, "0.9");
+    QTest::keySequence(esp, QKeySequence("Ctrl+Z"));
+    QCOMPARE(esp->text(), QStringLiteral("0.9"));
+    QCOMPARE(m_root->prompter.texts().size(), 2);
+}
+
+void TestSystemPage::newJobStartsAfresh()
+{
+    type(page()->fpDS3(3)->lineEdit(), "0.9");
+    m_root->prompter.answers = {Answer::Yes};
+    NewJob();
+    auto* fresh = qobject_cast<SystemPage*>(m_window->editors()->loadedPage("frmSystem"));
+    QVERIFY(fresh);
+    QCOMPARE(fresh->txtID(), NodeEditor::NoNode);
+    QCOMPARE(fresh->fpDS3(3)->text(), QString());
+    QCOMPARE(fresh->fptduct(3)->text(), QString());
+    QCOMPARE(fresh->loadSystemBox()->currentText(), QStringLiteral("Select System"));
+    // The new job's system takes nothing from the old job.
+    TreeNode* system = nullptr;
+    for (TreeNode* n : m_window->tree()->topLevel())
+        DesignTree::walk(n, [&](TreeNode* t) {
+            if (!system && t->tag() == QLatin1String("system"))
+                system = t;
+        });
+    QVERIFY(system);
+    NodeClick(system);
+    QCOMPARE(page(), fresh);
+    QCOMPARE(fresh->fpDS3(3)->text(), QString());
+    QCOMPARE(fresh->fptduct(7)->text(), QString());
+}
+
+void TestSystemPage::loadProgramSystemKeptThroughSaveAndOpen()
+{
+    const QString path = m_root->root() + QStringLiteral("/calorin.db");
+    {
+        Db db(QStringLiteral("MakeCalorin"));
+        QCOMPARE(db.open(path, false), 0);
+        db.exec("CREATE TABLE nodes (Job TEXT, Node INTEGER, Parent INTEGER, Tag TEXT, Name TEXT, designcfm TEXT)");
+        db.exec("INSERT INTO nodes VALUES ('working', 1, 0, 'system', 'Main floor', '900'), "
+                "('working', 2, 0, 'system', 'Second floor', '450')");
+        db.close();
+    }
+    app().CalorinPath = path;
+    app().CalorinTempJob = QStringLiteral("L-7");
+    click("n6");
+    SystemPage* p = page();
+    QCOMPARE(p->loadSystemBox()->count(), 2);
+    QCOMPARE(p->loadSystemBox()->currentText(), QStringLiteral("Main floor"));
+    p->loadSystemBox()->setCurrentIndex(1);
+    emit p->loadSystemBox()->activated(1);
+    QCOMPARE(result(5), QStringLiteral("450"));
+
+    m_window->editors()->setJobNumber(QStringLiteral("J-100"));
+    QVERIFY(SaveJob());
+    QVERIFY(LoadJob(QStringLiteral("J-100")));
+    click("n6");
+    QCOMPARE(page()->loadSystemBox()->currentText(), QStringLiteral("Second floor"));
+    QCOMPARE(result(5), QStringLiteral("450"));
+    QCOMPARE(app().JobDB.scalar("SELECT QueltoSystemName FROM nodes WHERE Job='J-100' AND Node=6").toString(),
+             QStringLiteral("Second floor"));
+}
+
+void TestSystemPage::windowComesBackWhereItWas()
+{
+    m_window.reset();
+    {
+        frmMain first;
+        first.showAtSavedPlace();
+        QVERIFY(first.isMaximized());
+        first.showNormal();
+        first.setGeometry(60, 50, 700, 480);
+        QTest::qWait(0);
+        first.saveWindowPlace();
+    }
+    frmMain again;
+    again.showAtSavedPlace();
+    QVERIFY(!again.isMaximized());
+    QCOMPARE(again.geometry().size(), QSize(700, 480));
+    QCOMPARE(again.geometry().topLeft(), QPoint(60, 50));
+}
+
+QTEST_MAIN(TestSystemPage)
+#include "testsystempage.moc"
