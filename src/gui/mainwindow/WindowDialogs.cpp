@@ -1,6 +1,7 @@
 #include "WindowDialogs.h"
 #include "MainWindow.h"
 #include "gui/backup/BackupDialog.h"
+#include "gui/backup/RestoreDialog.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/reports/JobCheckWindow.h"
 #include "gui/reports/ReportForm.h"
@@ -51,6 +52,8 @@ void WindowDialogs::Backup()
 // File > Restore.
 void WindowDialogs::Restore()
 {
+    frmRestore dialog(m_window);
+    dialog.exec();
 }
 
 } // namespace plenara
