@@ -86,12 +86,10 @@ void StoreScheduleNumber(int box, int value)
 QString FailureReason(const std::exception& e)
 {
     if (const auto* p = dynamic_cast<const PlenaraError*>(&e)) {
-        const QString src = p->source();
-        // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
-        if (src == QLatin1String("SQLite(5)") || src == QLatin1String("SQLite(6)"))
-            return QStringLiteral("the database is busy: another program is using it");
-        if (src == QLatin1String("SQLite(8)"))
-            return QStringLiteral("the database file is read-only");
+        const QString reason = UserReason(p->number(), p->description(), p->source());
+        // A statement's own text means nothing to the user.
+        if (reason != p->description())
+            return reason;
         if (p->description().contains(QLatin1String("not open")))
             return QStringLiteral("the database is not open");
     }
