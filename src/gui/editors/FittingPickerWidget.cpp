@@ -44,8 +44,15 @@ void FittingPickerWidget::rebuild()
     m_modes->setCurrentIndex(m_picker.currentMode());
     m_filling = false;
 
-    qDeleteAll(m_labels);
-    qDeleteAll(m_boxes);
+    // Later: a rebuild may run from within a level box's own signal.
+    auto drop = [](QWidget* w) {
+        w->hide();
+        w->deleteLater();
+    };
+    for (QWidget* w : m_labels)
+        drop(w);
+    for (QWidget* w : m_boxes)
+        drop(w);
     m_labels.clear();
     m_boxes.clear();
     while (QLayoutItem* item = m_row->takeAt(0))
