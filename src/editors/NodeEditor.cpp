@@ -149,6 +149,8 @@ TreeNode* NodeEditor::nodeToSort(TreeNode* loaded) const
 
 void NodeEditor::LoadNode(QString& key)
 {
+    if (loadRefused())
+        return;
     FlagGuard loading(app().LoadingNode);
     const QString label = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
     const bool found = Trap(m_formName, label, false, [&] {

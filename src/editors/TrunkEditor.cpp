@@ -36,6 +36,27 @@ TrunkEditorConfig TrunkEditorConfig::supplyTrunk()
     return c;
 }
 
+TrunkEditorConfig TrunkEditorConfig::returnTrunk()
+{
+    TrunkEditorConfig c;
+    c.duct.formName = QStringLiteral("frmreturntnk");
+    c.duct.namesTable = QStringLiteral("returntnk");
+    c.duct.kind = DuctKind::ReturnTrunk;
+    c.manualCheckColumn = QStringLiteral("mancfmckra");
+    c.manualCfmColumn = QStringLiteral("mancfmra");
+    c.sumBelow = [](const QString& key) {
+        double running = 0;
+        return SumReturnTrunkCFM(key, running);
+    };
+    c.quantityColumn = QStringLiteral("parenttel");
+    c.refreshesAllSystems = true;
+    c.lengthCopyAsNumber = true;
+    c.sortsSiblings = false;
+    c.refusesLoadWhileRemoving = true;
+    c.heightCommitReplays = true;
+    return c;
+}
+
 TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
     : DuctEditor(config.duct), m_trunk(config),
       m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.duct.formName), *this))
@@ -72,7 +93,7 @@ void TrunkEditor::CalcTEL()
     if (!sum)
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
-    lengthCopy = length;
+    lengthCopy = m_trunk.lengthCopyAsNumber ? NumText(LeadingNumber(length)) : length;
     totalTel = NumText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
     changed();
 }
@@ -108,11 +129,48 @@ void TrunkEditor::Length_Change(const QString& text)
                 StoreLength(txtID(), LeadingNumber(lengthCopy));
             SaveNode();
         }
-        UpdateParentTEL(txtID());
-        CalcFrictionRate(txtID());
+        refreshPathTels(true);
         RunSizingChain();
         tx.commit();
     });
+}
+
+void TrunkEditor::refreshPathTels(bool lengthChanged)
+{
+    if (m_trunk.refreshesAllSystems) {
+        CalcSystemTELs();
+        return;
+    }
+    UpdateParentTEL(txtID());
+    if (lengthChanged)
+        CalcFrictionRate(txtID());
+}
+
+void TrunkEditor::Quantity_Change(const QString& text)
+{
+    m_family->setQuantity(text);
+    if (m_trunk.quantityColumn.isEmpty() || app().SuppressEvents || app().LoadingNode)
+        return;
+    handle(QStringLiteral("fpDS4_Change(0)"), [&] { SaveNode(); });
+}
+
+void TrunkEditor::DuctHeight_Commit(const QString& text)
+{
+    // The committed height is sized first, so that the row never holds a width of
+    // another height; the return trunk then shows its fitting again and saves.
+    DuctHeight_Change(text);
+    if (m_trunk.heightCommitReplays)
+        handle(QStringLiteral("fpDS3_Commit()"), [&] { m_family->replaySelection(); });
+}
+
+TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
+{
+    return m_trunk.sortsSiblings ? DuctEditor::nodeToSort(loaded) : nullptr;
+}
+
+bool TrunkEditor::loadRefused() const
+{
+    return m_trunk.refusesLoadWhileRemoving && app().RemovingItem;
 }
 
 void TrunkEditor::ManualCfm_Change(const QString& text)
@@ -122,7 +180,7 @@ void TrunkEditor::ManualCfm_Change(const QString& text)
         manualCfm = text;
         if (!app().SuppressEvents && !app().LoadingNode)
             SaveNode();
-        UpdateParentTEL(txtID());
+        refreshPathTels(false);
         TrunkCfm_Change(manualCfm);
         tx.commit();
     });
@@ -236,6 +294,8 @@ QList<QPair<QString, QVariant>> TrunkEditor::columnsToWrite() const
     };
     if (!m_trunk.totalTelColumn.isEmpty())
         cols.append({m_trunk.totalTelColumn, LeadingNumber(totalTel)});
+    if (!m_trunk.quantityColumn.isEmpty())
+        cols.append({m_trunk.quantityColumn, LeadingNumber(m_family->quantity())});
     cols += sizeColumns();
     cols += {
         {QStringLiteral("roomloads"), m_family->list().toText()},

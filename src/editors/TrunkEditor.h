@@ -1,9 +1,10 @@
 #pragma once
-// The trunk editors without their window: the supply trunk (frmTrunk) now, the
-// return trunk through its own configuration. A trunk's airflow comes from one of
-// three sources (the system's blower airflow, a typed airflow, or the sum of the
-// runouts below it), its total effective length from its length and its fitting
-// list, and its sizes from the shared sizing chain. Every change saves the row.
+// The trunk editors without their window: the supply trunk (frmTrunk) and the
+// return trunk (frmreturntnk), one editor with two configurations. A trunk's
+// airflow comes from one of three sources (the system's blower airflow, a typed
+// airflow, or the sum of the runouts below it), its total effective length from its
+// length and its fitting list, and its sizes from the shared sizing chain. Every
+// change saves the row.
 #include "editors/DuctEditor.h"
 #include "editors/FittingFamily.h"
 
@@ -19,8 +20,22 @@ struct TrunkEditorConfig {
     QString totalTelColumn;    // "Total Trunk TEL" stored as a number (Height); empty: not stored
     // The airflow of the runouts below the trunk (SumTrunkCFM / SumReturnTrunkCFM).
     std::function<double(const QString& key)> sumBelow;
+    // Where the quantity box is stored on each change; empty: not stored.
+    QString quantityColumn;
+    // After a new length or typed airflow: every system's TELs (return side), or the
+    // upstream TELs of the trunk's runouts and its system's friction rate (supply).
+    bool refreshesAllSystems = false;
+    // The length copy shows the length as a number (the return trunk converts it).
+    bool lengthCopyAsNumber = false;
+    // The siblings are sorted after a load.
+    bool sortsSiblings = true;
+    // A load while tree items are being removed changes nothing.
+    bool refusesLoadWhileRemoving = false;
+    // A calculator commit in Duct Height also replays the picked fitting.
+    bool heightCommitReplays = false;
 
     static TrunkEditorConfig supplyTrunk();
+    static TrunkEditorConfig returnTrunk();
 };
 
 class TrunkEditor : public DuctEditor, public FittingFamilyHost {
@@ -48,7 +63,9 @@ public:
     void ManualCfm_Change(const QString& text);
     // A check box was clicked: index 0 "Primary Trunk", 1 "CFM Entry".
     void chkDuct_Click(int index, bool checked);
-    void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
+    void Quantity_Change(const QString& text);
+    // The calculator's result committed into Duct Height.
+    void DuctHeight_Commit(const QString& text);
     // "Trunk CFM" takes a new airflow: the trunk is sized and saved.
     void TrunkCfm_Change(const QString& text);
 
@@ -66,12 +83,16 @@ protected:
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     void ReplaySelection() override;
     void RecomputeOnLoad() override;
+    TreeNode* nodeToSort(TreeNode* loaded) const override;
+    bool loadRefused() const override;
 
 private:
     // The airflow shown for the source the check boxes name.
     void applyAirflowSource();
     QString systemCfm() const;
     QString runoutSum() const;
+    // The path lengths that a new length or typed airflow changes.
+    void refreshPathTels(bool lengthChanged);
 
     TrunkEditorConfig m_trunk;
     std::unique_ptr<FittingFamily> m_family;
