@@ -59,6 +59,7 @@ private slots:
     void cleanup();
     void editsReachResultsAndRow();
     void shortcutsReachTheTools();
+    void failedSaveIsToldAndStopsTheJobSave();
     void newJobStartsAfresh();
     void loadProgramSystemKeptThroughSaveAndOpen();
     void windowComesBackWhereItWas();
@@ -156,6 +157,26 @@ void TestSystemPage::shortcutsReachTheTools()
     QTest::keySequence(esp, QKeySequence("Ctrl+Z"));
     QCOMPARE(esp->text(), QStringLiteral("0.9"));
     QCOMPARE(m_root->prompter.texts().size(), 2);
+}
+
+void TestSystemPage::failedSaveIsToldAndStopsTheJobSave()
+{
+    app().JobDB.exec("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=1 "
+                     "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    type(page()->fpDS3(3)->lineEdit(), "0.7");
+    QCOMPARE(result(2), QStringLiteral("0.6")); // the screen follows the edit
+    const QString said = m_window->statusBar()->currentMessage();
+    QVERIFY2(said.startsWith(QStringLiteral("Not saved: Basement - ")) && said.contains(QStringLiteral("the disk is full")),
+             qPrintable(said));
+    QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: SaveNode()")));
+    CheckRows("1.ESP=0.6");
+
+    // The job is not saved without what the screen shows.
+    m_window->editors()->setJobNumber(QStringLiteral("J-2"));
+    m_root->prompter.shown.clear();
+    QVERIFY(!SaveJob());
+    QVERIFY(m_root->prompter.texts().value(0).startsWith(QStringLiteral("Job J-2 was not saved.")));
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='J-2'").toInt(), 0);
 }
 
 void TestSystemPage::newJobStartsAfresh()
