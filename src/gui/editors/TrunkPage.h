@@ -26,6 +26,7 @@ public:
     void SaveNode() override;
     void PopNames() override;
     QString txtID() const override;
+    bool saveFailed() const override { return m_editor.saveFailed(); }
     void RefreshLayout() override;
 
     TrunkEditor& editor() { return m_editor; }

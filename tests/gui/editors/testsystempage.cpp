@@ -60,6 +60,7 @@ private slots:
     void editsReachResultsAndRow();
     void shortcutsReachTheTools();
     void failedSaveIsToldAndStopsTheJobSave();
+    void failedTrunkSaveStopsTheJobSave();
     void newJobStartsAfresh();
     void loadProgramSystemKeptThroughSaveAndOpen();
     void windowComesBackWhereItWas();
@@ -177,6 +178,18 @@ void TestSystemPage::failedSaveIsToldAndStopsTheJobSave()
     QVERIFY(!SaveJob());
     QVERIFY(m_root->prompter.texts().value(0).startsWith(QStringLiteral("Job J-2 was not saved.")));
     QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='J-2'").toInt(), 0);
+}
+
+void TestSystemPage::failedTrunkSaveStopsTheJobSave()
+{
+    click("n2");
+    app().JobDB.exec("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=2 "
+                     "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    m_window->editors()->setJobNumber(QStringLiteral("J-3"));
+    m_root->prompter.shown.clear();
+    QVERIFY(!SaveJob());
+    QVERIFY(m_root->prompter.texts().value(0).startsWith(QStringLiteral("Job J-3 was not saved.")));
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='J-3'").toInt(), 0);
 }
 
 void TestSystemPage::newJobStartsAfresh()
