@@ -13,6 +13,8 @@
 #include "core/Startup.h"
 #include "core/Trap.h"
 #include "core/Version.h"
+#include "editors/SystemEditor.h"
+#include "gui/reports/JobCheckWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +80,8 @@ frmMain::frmMain(QWidget* parent)
     InstallMainCommands(this);
     m_dialogs = std::make_unique<WindowDialogs>(this);
     setDialogHooks(m_dialogs.get());
+    // Every system save refreshes the job check's list.
+    JobCheckGenerateHook() = [] { return frmVerolan::RefreshAfterSave(); };
 }
 
 frmMain::~frmMain()
@@ -85,6 +89,7 @@ frmMain::~frmMain()
     app().appExit = nullptr;
     if (dialogHooks() == m_dialogs.get())
         setDialogHooks(nullptr);
+    JobCheckGenerateHook() = nullptr;
     if (app().tree == m_tree)
         app().tree = nullptr;
     if (app().editors == m_area)

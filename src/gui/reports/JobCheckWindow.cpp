@@ -181,16 +181,17 @@ void frmVerolan::ShowOnTop()
     w->raise();
 }
 
-void frmVerolan::RefreshAfterSave()
+bool frmVerolan::RefreshAfterSave()
 {
     try {
-        instance()->Generate();
+        return instance()->Generate();
     } catch (...) {
         if (app().DebugMode)
             throw;
         LogException(formName, QStringLiteral("Generate()"));
         if (frmVerolan* w = loaded(); w && !w->isVisible())
             w->unload();
+        return false;
     }
 }
 

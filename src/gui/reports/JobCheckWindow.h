@@ -25,8 +25,8 @@ public:
     // Shows the window beside the main window, on top, without waiting.
     static void ShowOnTop();
     // The check after a system save: refreshes a list on screen; a failure is logged
-    // and the save goes on.
-    static void RefreshAfterSave();
+    // (false) and the save goes on.
+    static bool RefreshAfterSave();
 
     QTableWidget* vsfg() const { return m_grid; }
     // The double click on the list's current row.

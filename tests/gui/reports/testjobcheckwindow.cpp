@@ -5,6 +5,7 @@
 // double click on a node that has left the tree, a hidden list that lingers after a
 // check with nothing to list, and a window that does not hug its rows.
 #include "core/DesignTree.h"
+#include "editors/SystemEditor.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/reports/JobCheckWindow.h"
@@ -78,6 +79,18 @@ void completeNode(int node)
                      {node});
 }
 
+// The system editor's save of the system row, with the airflow typed into its box.
+void saveSystem(const QString& key, const QString& cfm = QString())
+{
+    SystemEditor system;
+    QString k = key;
+    system.LoadNode(k);
+    if (cfm.isEmpty())
+        system.SaveNode();
+    else
+        system.fpDS3_Change(4, cfm);
+}
+
 void doubleClickRow(int row)
 {
     QTableWidget* g = list()->vsfg();
@@ -135,19 +148,16 @@ void TestJobCheckWindow::toolWithNothingToList()
     QVERIFY(!list());
 
     // A hidden list from a save goes away when a later check finds nothing.
-    app().JobDB.exec("UPDATE nodes SET CFM='' WHERE Job='working' AND Node=1");
-    frmVerolan::RefreshAfterSave();
+    saveSystem("n1", "0");
     QVERIFY(list() && !list()->isVisible());
-    completeNode(1);
-    frmVerolan::RefreshAfterSave();
+    saveSystem("n1", "1200");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!list());
 
     // A list on screen keeps one row that says so; a double click on it does nothing.
-    app().JobDB.exec("UPDATE nodes SET CFM='' WHERE Job='working' AND Node=1");
+    saveSystem("n1", "0");
     ActiveBar1_ToolClick("mnuVerolan");
-    completeNode(1);
-    frmVerolan::RefreshAfterSave();
+    saveSystem("n1", "1200");
     QCOMPARE(keys(), QStringList{""});
     QCOMPARE(lines(), QStringList{"No errors detected at this time!"});
     const QString before = m.page();
@@ -176,23 +186,21 @@ void TestJobCheckWindow::saveRefreshesList()
     Window m;
     ActiveBar1_ToolClick("mnuVerolan");
     QCOMPARE(keys(), QStringList({"n1", "n2", "n3"}));
-    completeNode(2);
-    frmVerolan::RefreshAfterSave();
-    QCOMPARE(keys(), QStringList({"n1", "n3"}));
+    saveSystem("n1", "1200");
+    QCOMPARE(keys(), QStringList({"n2", "n3"}));
     QVERIFY(list()->isVisible());
 }
 
 void TestJobCheckWindow::doubleClickAfterSave()
 {
     Window m;
-    // Every save of the system page rebuilds the list, as the system editor's does.
+    // Leaving the system page saves the system, and the save rebuilds the list.
     auto open = mainHooks().NodeClick;
     mainHooks().NodeClick = [open](TreeNode* n) {
         Editor* e = app().editors->activeEditor();
-        const bool system = e && e->formName() == QLatin1String("frmSystem");
+        if (e && e->formName() == QLatin1String("frmSystem"))
+            saveSystem(e->txtID());
         open(n);
-        if (system)
-            frmVerolan::RefreshAfterSave();
     };
     OpenNode(m.tree().find("n1"));
     QCOMPARE(m.page(), QString("frmSystem:n1"));
@@ -226,8 +234,9 @@ void TestJobCheckWindow::failureIsLoggedAndSaid()
              QStringList{"The job check could not read the job; the error log holds the reason."});
     QVERIFY(!list() || !list()->isVisible());
     QVERIFY(ErrorLogText().contains("Form: frmVerolan - Procedure: Generate()"));
-    frmVerolan::RefreshAfterSave(); // a system save goes on
+    saveSystem("n1", "1300"); // the system save goes on
     QCOMPARE(ErrorLogText().count("Generate()"), 2);
+    QCOMPARE(app().JobDB.scalar("SELECT CFM FROM nodes WHERE Job='working' AND Node=1").toString(), QString("1300"));
 }
 
 void TestJobCheckWindow::windowHugsRowsAndKeepsRow()
@@ -248,8 +257,7 @@ void TestJobCheckWindow::windowHugsRowsAndKeepsRow()
     QVERIFY(std::abs(list()->frameGeometry().height() * tpp - JobCheckHeight(int(rows), frame)) <= tpp);
 
     g->setCurrentCell(3, 1);
-    completeNode(1);
-    frmVerolan::RefreshAfterSave(); // four rows left: row 3 stays current
+    saveSystem("n1", "1200"); // four rows left: row 3 stays current
     QCOMPARE(g->rowCount(), 4);
     QCOMPARE(g->currentRow(), 3);
 }
