@@ -65,7 +65,7 @@ QString NotOurDatabaseReason(const QString& path, DbFile file, const QString& sh
             reason = QStringLiteral("%1 cannot be opened as a database").arg(name);
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()
                 || q.value(0).toString() != QLatin1String("ok")) {
                 reason = QStringLiteral("%1 is damaged (its integrity check failed)").arg(name);
             } else {

@@ -1,0 +1,188 @@
+// Backing up and restoring a data folder whose job database holds about 50 MB.
+// The backup (the archive written from the four database files; compaction and
+// verification are not part of it) may take at most 1.5 times as long as the zip
+// command writing the same files at the same compression level, and at most 1.3
+// times as long again with a password. Restoring the unencrypted archive (every
+// file extracted, checked and put in place) may take at most 2 times as long as
+// extracting it with unzip. The program prints the three ratios.
+#include "backup/BackupDatabases.h"
+#include "backup/LibZipComponent.h"
+#include "backup/RestoreRun.h"
+#include "core/AppState.h"
+#include "core/DataFolder.h"
+#include "core/Database.h"
+#include "core/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace plenara;
+
+namespace {
+
+const QStringList files = {"settings.mdb", "names.mdb", "ductftg.mdb", "loaddata.mdb"};
+QString archiveDir;
+
+// Node rows with the texts and numbers a real job holds, until the file is ~50 MB.
+void setUpDataFolder(const QString& root)
+{
+    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
+    app().DataFolder = DataFolderPath();
+    QDir().mkpath(app().DataFolder);
+    const struct { Db* db; DbFile file; } dbs[] = {{&app().JobDB, DbFile::Job}, {&app().SettingsDB, DbFile::Settings},
+                                                 {&app().NamesDB, DbFile::Names}, {&app().FittingDB, DbFile::Fitting}};
+    for (const auto& d : dbs) {
+        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), false);
+        CreateSchema(*d.db, d.file);
+    }
+    Db& db = app().JobDB;
+    QRandomGenerator g(7);
+    const char* rooms[] = {"Kitchen", "Living", "Master Bed", "Bed 2", "Bath", "Den", "Hall", "Laundry"};
+    for (int batch = 0; QFileInfo(db.path()).size() < 50 * 1024 * 1024 && batch < 1000; ++batch) {
+        Transaction tx(db);
+        for (int i = batch * 10000; i < (batch + 1) * 10000; ++i)
+            db.exec(QStringLiteral("INSERT INTO nodes (Job, Node, Parent, Tag, Name, CFM, Length, ftgtel, DuctDia, "
+                                   "Velocity, roomloads) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                    {QString::number(1000 + i / 400), i % 400, i % 400 ? QVariant(i % 400 / 10) : QVariant(), QStringLiteral("runout"),
+                     QStringLiteral("%1 SR-%2-%3 CFM").arg(QLatin1String(rooms[i % 8])).arg(i % 40).arg(g.bounded(40, 400)),
+                     QString::number(g.bounded(40, 400)), 5.0 + g.bounded(55.0), QString::number(g.bounded(10, 120)),
+                     g.bounded(4, 14), g.bounded(300, 900),
+                     QStringLiteral("%1\t%2\t%3\r\n").arg(g.bounded(1000, 30000)).arg(g.bounded(1000, 30000))
+                         .arg(QLatin1String(rooms[i % 8])).repeated(3)});
+        tx.commit();
+    }
+    CloseBackupDatabases();
+    app().DuctConvDB.close();
+}
+
+QString archive(const char* name)
+{
+    return archiveDir + QLatin1Char('/') + QLatin1String(name);
+}
+
+void zipWith(const QString& password, const QString& path)
+{
+    LibZipComponent z;
+    z.ZipFilename = path;
+    z.BaseFolder = app().DataFolder;
+    z.Password = password;
+    for (const QString& f : files)
+        z.AddFilesToProcess(QLatin1Char('\\') + f);
+    if (z.Zip() != 0)
+        std::fprintf(stderr, "zip failed\n");
+}
+
+void run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(app().DataFolder);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+}
+
+void BM_Backup(benchmark::State& state)
+{
+    for (auto _ : state)
+        zipWith({}, archive("plain.pbk"));
+}
+
+void BM_BackupWithPassword(benchmark::State& state)
+{
+    for (auto _ : state)
+        zipWith(QStringLiteral("a password of some length"), archive("pw.pbk"));
+}
+
+void BM_ZipCommand(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile::remove(archive("zip.zip"));
+        run(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-%1").arg(LibZipComponent::CompressionLevel),
+                                               archive("zip.zip")} + files);
+    }
+}
+
+void BM_Restore(benchmark::State& state)
+{
+    for (auto _ : state) {
+        LibZipComponent z;
+        z.ZipFilename = archive("plain.pbk");
+        const RestoreResult r = RestoreDatabaseFiles(z, files);
+        if (r.code != 0)
+            std::fprintf(stderr, "restore failed: %s\n", qPrintable(r.description));
+    }
+}
+
+void BM_UnzipCommand(benchmark::State& state)
+{
+    const QString out = archiveDir + QStringLiteral("/unzipped");
+    for (auto _ : state)
+        run(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archive("plain.pbk"), QStringLiteral("-d"), out});
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds; // median real time per iteration
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
+                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        std::printf("the zip and unzip commands are needed for the comparison\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    QTemporaryDir archives;
+    archiveDir = archives.path();
+    setUpDataFolder(dir.path());
+    zipWith({}, archive("plain.pbk"));
+    std::printf("job database: %.1f MB\n", QFileInfo(app().DataFolder + QStringLiteral("/loaddata.mdb")).size() / 1048576.0);
+
+    using Fn = void (*)(benchmark::State&);
+    const std::pair<const char*, Fn> all[] = {{"Backup", BM_Backup}, {"BackupWithPassword", BM_BackupWithPassword},
+                                              {"ZipCommand", BM_ZipCommand}, {"Restore", BM_Restore},
+                                              {"UnzipCommand", BM_UnzipCommand}};
+    for (const auto& [name, fn] : all)
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+            ->ReportAggregatesOnly(true)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto t = [&](const std::string& name) {
+        auto it = collector.seconds.find(name);
+        return it == collector.seconds.end() ? 0.0 : it->second;
+    };
+    auto ratio = [&](const char* what, const std::string& a, const std::string& b, double limit) {
+        if (t(a) <= 0 || t(b) <= 0)
+            return;
+        const double r = t(a) / t(b);
+        std::printf("%-58s %6.2f  (at most %g: %s)\n", what, r, limit, r <= limit ? "met" : "NOT met");
+    };
+    std::printf("\n");
+    ratio("backup / zip command", "Backup", "ZipCommand", 1.5);
+    ratio("backup with a password / without", "BackupWithPassword", "Backup", 1.3);
+    ratio("restore / unzip command", "Restore", "UnzipCommand", 2);
+    ResetAppState();
+    return 0;
+}
