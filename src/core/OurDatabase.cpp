@@ -1,4 +1,5 @@
 #include "OurDatabase.h"
+#include "DbIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,23 +17,19 @@ struct KeyTable {
     QStringList columns;
 };
 
+// The job and settings kinds are told by the start-up's own check (DbIdentity).
 QList<KeyTable> keyTables(DbFile file)
 {
     switch (file) {
-    case DbFile::Job:
-        return {{"nodes", {"Job", "Node", "Parent", "Tag", "Name"}}, {"custdata", {"Job"}}};
-    case DbFile::Settings:
-        return {{"settings", {"Form", "Option", "value1"}}};
     case DbFile::Names:
         return {{"system", {"Name"}}};
     case DbFile::Fitting:
         return {{"trunk", {"Description", "EL"}}};
     case DbFile::Conv:
         return {{"diaconv", {"width"}}};
-    case DbFile::LoadProgram:
-        return {{"custdata", {"Job"}}};
+    default:
+        return {};
     }
-    return {};
 }
 
 std::atomic<int> counter{0};
@@ -86,6 +83,9 @@ QString NotOurDatabaseReason(const QString& path, DbFile file, const QString& sh
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    QString missing;
+    if (reason.isEmpty() && (file == DbFile::Job || file == DbFile::Settings) && !IsOurDatabaseFile(path, file, &missing))
+        reason = QStringLiteral("%1 is not one of this program's databases (%2 missing)").arg(name, missing);
     return reason;
 }
 
