@@ -154,6 +154,7 @@ void NodeEditor::LoadNode(QString& key)
     FlagGuard loading(app().LoadingNode);
     const QString label = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
     const bool found = Trap(m_formName, label, false, [&] {
+        beforeRead(key);
         const Row row = app().JobDB.first(
             QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {KeyNumber(key)});
         if (row.isEmpty()) {

@@ -81,6 +81,9 @@ protected:
     // One editor's part of a load, after txtID and the name are set. saved: the row's
     // unsaved is False.
     virtual void fillFromRow(const Row& row, bool saved) = 0;
+    // Runs inside the trapped load before the row is read (the return runout brings
+    // its trunk's junction values up to date first).
+    virtual void beforeRead(const QString& key) { Q_UNUSED(key) }
     // The end of a successful load (duct editors: the closing replay and save).
     virtual void finishLoad() {}
     // The node whose children the tree keeps sorted after a load.

@@ -1,0 +1,360 @@
+#include "ReturnRunoutEditor.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/DesignTree.h"
+#include "core/Errors.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "sizing/Junction.h"
+#include "sizing/PathLengths.h"
+#include "tree/TreeLookups.h"
+
+namespace plenara {
+
+namespace {
+
+DuctEditorConfig returnRunoutConfig()
+{
+    DuctEditorConfig c;
+    c.formName = QStringLiteral("frmReturnRout");
+    c.namesTable = QStringLiteral("ReturnRout");
+    c.kind = DuctKind::ReturnRunout;
+    return c;
+}
+
+// base before the first "-", the position padded to two digits, room, airflow.
+QString displayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
+{
+    const QString pad = LeadingNumber(position) < 10 ? QStringLiteral("-0") : QStringLiteral("-");
+    const int dash = name.indexOf(QLatin1Char('-'));
+    const QString base = dash < 0 ? name : name.left(dash);
+    return base + pad + position + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
+}
+
+} // namespace
+
+ReturnRunoutEditor::ReturnRunoutEditor()
+    : DuctEditor(returnRunoutConfig()),
+      m_family(std::make_unique<FittingFamily>(*FamilyMember::of(QStringLiteral("frmReturnRout")), *this))
+{
+    cfm = QStringLiteral("1");
+    m_family->setQuantity(QStringLiteral("1"));
+}
+
+ReturnRunoutEditor::~ReturnRunoutEditor() = default;
+
+QString ReturnRunoutEditor::SnapshotNotAvailableText()
+{
+    return QStringLiteral("The return airflow snapshot is not available in this version.");
+}
+
+QString ReturnRunoutEditor::OneJunctionOnlyText()
+{
+    return QStringLiteral("Only one Branch Fitting from Group 6A - 6E allowed per Return Branch Run");
+}
+
+void ReturnRunoutEditor::Snapshot_Click()
+{
+    reportStatus(SnapshotNotAvailableText());
+}
+
+QString ReturnRunoutEditor::trunkKey() const
+{
+    return hasNode() ? GetParentID(txtID()) : QString();
+}
+
+void ReturnRunoutEditor::recomputeJunction(const QString& trunk)
+{
+    if (trunk.isEmpty())
+        return;
+    Transaction tx(app().JobDB);
+    CalcJunctionEL(trunk);
+    UpdateRunoutTrunkEL(trunk);
+    tx.commit();
+}
+
+void ReturnRunoutEditor::PopDuctInfo()
+{
+    if (app().LoadingNode)
+        return;
+    setName(displayName(name(), position, room, cfm));
+    if (app().tree)
+        if (TreeNode* n = app().tree->find(txtID()); n && n->parent())
+            app().tree->setSorted(n->parent(), true);
+    changed();
+}
+
+void ReturnRunoutEditor::CalcTEL()
+{
+    const FittingList& list = m_family->list();
+    QStringList cells;
+    for (int r = 1; r < list.rowCount(); ++r) {
+        if (list.isCalculated(r))
+            recomputeJunction(trunkKey());
+        else
+            cells << list.text(r, 4);
+    }
+    const std::optional<int> sum = FittingTelSum(cells);
+    if (!sum)
+        throw PlenaraError(err::Overflow, TelSumTooLargeText());
+    ftgTel = QString::number(*sum);
+    calcBranchTel = hasNode() ? NumText(GetTotalCalcTEL(txtID())) : QStringLiteral("0");
+    // The ducts above the junction: the trunk's fittings, then every duct further up
+    // with its length; the distance stands for the trunk's length.
+    double upstream = 0;
+    const QString trunk = trunkKey();
+    if (!trunk.isEmpty())
+        SumUpstreamTEL(trunk, upstream, false);
+    const double path = LeadingNumber(distance) + LeadingNumber(length) + upstream;
+    trunkRunoutTel = NumText(path);
+    totalTel = NumText(*sum + path + LeadingNumber(calcBranchTel));
+    changed();
+}
+
+void ReturnRunoutEditor::runoutChain()
+{
+    // The junction recompute reads every sibling's airflow and position from the rows.
+    SaveNode();
+    recomputeJunction(trunkKey());
+    CalcTEL();
+    QString refusal;
+    if (LeadingNumber(cfm) > 0) {
+        const DuctSizeResult r = SizeDuct(chainInput());
+        applySize(r);
+        refusal = r.refusal;
+    }
+    cfmRatio = hasNode() ? NumText(GetCfmRatio(txtID())) : cfmRatio;
+    PopDuctInfo();
+    changed();
+    if (!refusal.isEmpty())
+        Message(refusal, Icon::Exclamation);
+    SaveNode();
+}
+
+void ReturnRunoutEditor::react(const QString& label, bool tels)
+{
+    handle(label, [&] {
+        // The row, its siblings' junction values and its sizes go in together.
+        Transaction tx(app().JobDB);
+        if (tels) {
+            CalcTEL();
+            runoutChain();
+            SaveNode();
+        } else {
+            runoutChain();
+        }
+        tx.commit();
+    });
+}
+
+void ReturnRunoutEditor::Distance_Change(const QString& text)
+{
+    distance = text;
+    react(QStringLiteral("fpDS3_Change(0)"), true);
+}
+
+void ReturnRunoutEditor::Length_Change(const QString& text)
+{
+    length = text;
+    react(QStringLiteral("fpDS3_Change(8)"), true);
+}
+
+void ReturnRunoutEditor::Cfm_Change(const QString& text)
+{
+    cfm = text;
+    react(QStringLiteral("fpDS3_Change(4)"), false);
+}
+
+void ReturnRunoutEditor::Position_Change(const QString& text)
+{
+    position = text;
+    react(QStringLiteral("fpDS3_Change(5)"), false);
+}
+
+void ReturnRunoutEditor::DuctHeight_Change(const QString& text)
+{
+    ductHeight = text;
+    react(QStringLiteral("fpDS3_Change(11)"), false);
+}
+
+void ReturnRunoutEditor::cmbduct0_Change(const QString& text)
+{
+    material = text;
+    react(QStringLiteral("cmbduct_Change(0)"), false);
+}
+
+void ReturnRunoutEditor::Room_Change(const QString& text)
+{
+    handle(QStringLiteral("fpText1_Change()"), [&] {
+        room = text;
+        PopDuctInfo();
+    });
+}
+
+bool ReturnRunoutEditor::FindCalTel() const
+{
+    const FittingList& list = m_family->list();
+    bool found = false;
+    for (int r = 1; r < list.rowCount(); ++r)
+        if (list.text(r, 5) == QLatin1String("NA"))
+            found = true;
+    return found;
+}
+
+QString ReturnRunoutEditor::GetCalTel() const
+{
+    const FittingList& list = m_family->list();
+    for (int r = 1; r < list.rowCount(); ++r) {
+        const QString cell = list.text(r, 6);
+        if (cell != QLatin1String("0") && StartsWithNumber(cell) && LeadingNumber(cell) > 0)
+            return cell;
+    }
+    return QStringLiteral("0");
+}
+
+void ReturnRunoutEditor::DelCalcBranch(const QString& key)
+{
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET branchelcalc='0', cfmratio='', runouttkcalc='0', "
+                                    "trunkelcalc='0', Group6ID='0', totalcalctel='0' WHERE rowid=(SELECT rowid "
+                                    "FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
+                     {KeyNumber(key)});
+    calcBranchTel = QStringLiteral("0");
+    group6Id = QStringLiteral("0");
+    cfmRatio = QStringLiteral("0");
+    changed();
+}
+
+void ReturnRunoutEditor::beforeAdd()
+{
+    // Even an add that is refused rewrites the trunk's flow ratios.
+    const QString trunk = trunkKey();
+    if (!trunk.isEmpty())
+        UpdateCfmRatios(trunk);
+}
+
+bool ReturnRunoutEditor::addCalculated(const FittingRecord& r)
+{
+    if (FindCalTel()) {
+        Message(OneJunctionOnlyText(), Icon::None);
+        return false;
+    }
+    Transaction tx(app().JobDB);
+    group6Id = QString::number(r.ID);
+    SetGroup6ID(txtID(), int(r.ID));
+    recomputeJunction(trunkKey());
+    m_family->list().addRow({m_family->quantity(), r.typeText(), r.FtgDesc, QStringLiteral("Calculated"),
+                             QStringLiteral("Calculated"), m_family->selectedTel(), QString::number(r.ID)});
+    tx.commit();
+    return true;
+}
+
+bool ReturnRunoutEditor::removeCalculated(int row)
+{
+    if (!hasNode())
+        return true;
+    Transaction tx(app().JobDB);
+    DelCalcBranch(txtID());
+    m_family->list().removeRow(row);
+    recomputeJunction(trunkKey());
+    tx.commit();
+    return true;
+}
+
+void ReturnRunoutEditor::listChanged(bool removal)
+{
+    Q_UNUSED(removal)
+    // As a change of the Duct Height box: the whole runout chain.
+    Transaction tx(app().JobDB);
+    runoutChain();
+    tx.commit();
+}
+
+void ReturnRunoutEditor::beforeRead(const QString& key)
+{
+    // The load shows the ratio and junction TEL of the trunk as it stands now.
+    recomputeJunction(GetParentID(key));
+}
+
+void ReturnRunoutEditor::fillFromRow(const Row& row, bool saved)
+{
+    FittingFamily& f = *m_family;
+    f.resetList();
+    if (saved) {
+        const QVariant type = row.value(QStringLiteral("Type"));
+        if (!IsEmptyValue(type))
+            f.picker().setSelectedID(Text(type));
+        f.list().fromText(Text(row, QStringLiteral("roomloads")));
+        f.listLoaded();
+        f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
+        cfm = Text(row, QStringLiteral("CFM"));
+        distance = Text(row, QStringLiteral("PipePosTEL"));
+        length = Text(row, QStringLiteral("pipeTEL"));
+        group6Id = Text(row, QStringLiteral("Group6ID"));
+        if (group6Id.isEmpty())
+            group6Id = QStringLiteral("0");
+        calcBranchTel = Text(row, QStringLiteral("totalcalctel"));
+        ftgTel = Text(row, QStringLiteral("ftgtel"));
+        totalTel = Text(row, QStringLiteral("runouttel"));
+        room = Text(row, QStringLiteral("roomname"));
+        fillSizes(row, true);
+        position = Text(row, QStringLiteral("ductposition"));
+        cfmRatio = Text(row, QStringLiteral("cfmratio"));
+    } else {
+        // A new runout keeps the inputs of the runout shown before (material, fitting,
+        // group, height, room); its junction and computed values start empty, so that
+        // nothing of another runout enters its trunk's junctions or its system's TEL.
+        position = Text(row, QStringLiteral("ductposition"));
+        cfm = Text(row, QStringLiteral("CFM"));
+        distance = Text(row, QStringLiteral("PipePosTEL"));
+        length = Text(row, QStringLiteral("pipeTEL"));
+        group6Id = QStringLiteral("0");
+        calcBranchTel = QStringLiteral("0");
+        cfmRatio.clear();
+        trunkRunoutTel.clear();
+        ftgTel.clear();
+        totalTel.clear();
+        fillSizes(row, false);
+    }
+    positionCaption = QStringLiteral("Position on ") + GetParentName(txtID());
+}
+
+void ReturnRunoutEditor::RecomputeOnLoad()
+{
+    // Both paths take CalcTEL's lengths, so a value never jumps at the first edit.
+    CalcTEL();
+    if (LeadingNumber(cfm) > 0)
+        applySize(SizeDuct(chainInput()));
+}
+
+void ReturnRunoutEditor::ReplaySelection()
+{
+    m_family->replaySelection();
+}
+
+QList<QPair<QString, QVariant>> ReturnRunoutEditor::columnsToWrite() const
+{
+    const FittingPicker& p = m_family->picker();
+    QList<QPair<QString, QVariant>> cols = {
+        {QStringLiteral("TEL"), trunkRunoutTel},
+        {QStringLiteral("Group6ID"), group6Id},
+        {QStringLiteral("pipeTEL"), length},
+        {QStringLiteral("DDIndex"), int(ToInt16(double(p.SelectedIndex())))},
+        {QStringLiteral("Type"), p.SelectedID()},
+        {QStringLiteral("GetDDID"), GetCalTel()},
+        {QStringLiteral("Construction"), p.SelectionText()},
+        {QStringLiteral("ftgtel"), ftgTel},
+        {QStringLiteral("PipePosTEL"), LeadingNumber(distance)},
+        {QStringLiteral("roomname"), room},
+        {QStringLiteral("RoomCFM"), cfm},
+        {QStringLiteral("roomloads"), m_family->list().toText()},
+        {QStringLiteral("runouttel"), totalTel},
+        {QStringLiteral("ductGroupID"), m_family->groupText()},
+        {QStringLiteral("ductposition"), position},
+        {QStringLiteral("cfmratio"), cfmRatio},
+    };
+    cols += sizeColumns();
+    return cols;
+}
+
+} // namespace plenara
