@@ -10,6 +10,7 @@
 #include "backup/FileChooser.h"
 #include "backup/LibZipComponent.h"
 #include "backup/XorrisoBurner.h"
+#include "core/Errors.h"
 #include "core/Database.h"
 
 #include <QDir>
@@ -286,6 +287,28 @@ private slots:
         QVERIFY(b.ReadBack("AceHeating-03042026-050607.pbk", r.path("first.pbk")));
         QVERIFY(b.ReadBack("AceHeating-03052026-010203.pbk", r.path("second.pbk")));
         QCOMPARE(r.entries(r.path("first.pbk")).size(), 4);
+        QVERIFY(r.allOpen());
+    }
+
+    // A recorder that cannot be made (no xorriso) fails the run through its trap:
+    // logged under the button's label, nothing shown, the databases open.
+    void recorderFailureIsLoggedAndTheDatabasesStayOpen()
+    {
+        Run r;
+        r.run.makeBurner = []() -> std::unique_ptr<cSimpleCDBurner> {
+            struct Missing : XorrisoBurner {
+                void Initialise(quintptr) override
+                {
+                    throw PlenaraError(47601, "Failed to instantiate CDBurn implementation", "plenara.cSimpleCDBurner");
+                }
+            };
+            return std::make_unique<Missing>();
+        };
+        BackupOptions o;
+        o.toCD = true;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList());
+        QVERIFY(ErrorLogText().contains("Form: frmBackup - Procedure: vbtexport_Click(0) - Errnum: 47601"));
         QVERIFY(r.allOpen());
     }
 

@@ -11,6 +11,7 @@
 #include "core/Helpers.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/ProgressPanel.h"
+#include "backup/LibZipComponent.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -52,6 +53,17 @@ struct NoChooser : FileChooser {
     QString answer;
     QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return answer; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// libzip, with a look at the dialog while it writes.
+struct WatchedZip : LibZipComponent {
+    std::function<void()> during;
+    int Zip() override
+    {
+        if (during)
+            during();
+        return LibZipComponent::Zip();
+    }
 };
 
 void addRow(const QString& option, const QString& value)
@@ -253,6 +265,32 @@ private slots:
                  QStringList({BackupRun::EmptyPasswordMessage(),
                               "Error: supplied passwords do not match. Please correct them or disable password protection."}));
         QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE Form='backup'").toInt(), 0);
+    }
+
+    void nothingAnswersWhileTheDatabasesAreClosed()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        auto zip = std::make_unique<WatchedZip>();
+        WatchedZip* watched = zip.get();
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = out.path() + "/b.pbk";
+        frmBackup dlg(nullptr, std::move(zip), std::move(chooser), &store);
+        dlg.show();
+        bool checked = false;
+        watched->during = [&] {
+            checked = dlg.running() && !app().JobDB.isOpen() && !dlg.vbtexport(1)->isEnabled()
+                      && !dlg.vbtexport(4)->isEnabled() && !dlg.close() && dlg.isVisible();
+            dlg.vbtexport_Click(1); // a click that got through does nothing
+            checked = checked && dlg.isVisible();
+        };
+        dlg.vbtexport(0)->click();
+        QVERIFY(checked);
+        QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        QVERIFY(!dlg.running() && dlg.vbtexport(1)->isEnabled() && app().JobDB.isOpen());
+        QVERIFY(dlg.close());
     }
 
     void screenshot()
