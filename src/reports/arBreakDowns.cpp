@@ -5,6 +5,7 @@
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Trap.h"
+#include "tree/NodeSelection.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -113,6 +114,7 @@ const arBreakDowns::JobRows& arBreakDowns::rows(int top)
 void arBreakDowns::ActiveReport_ReportStart()
 {
     TrapVoid(moduleName(), QStringLiteral("ReportStart()"), [this] {
+        WaitCursor wait;
         const ReportTexts t = CurrentReportTexts();
         Caption = ReportCaption(t.jobNumber, t.customerName);
         const TreeNode* node = app().tree ? app().tree->find(QStringLiteral("n") + RptNode) : nullptr;

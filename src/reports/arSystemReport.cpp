@@ -6,6 +6,9 @@
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "tree/NodeSelection.h"
+
+#include <optional>
 
 namespace plenara {
 
@@ -130,9 +133,11 @@ arSystemReport::arSystemReport() : Report(QStringLiteral("arSystemReport"))
 void arSystemReport::ActiveReport_ReportStart()
 {
     TrapVoid(moduleName(), QStringLiteral("ReportStart()"), [this] {
+        std::optional<WaitCursor> wait(std::in_place); // back to the default on every way out
         const ReportTexts t = CurrentReportTexts();
         Caption = ReportCaption(t.jobNumber, t.customerName);
         if (RptNode.isEmpty()) {
+            wait.reset();
             Message(QStringLiteral("Please select a system or an item in a system to view this report."),
                     Icon::Information);
             Close();

@@ -19,11 +19,9 @@ void ShowReport(std::shared_ptr<Report> report, ReportOutput output, QWidget* pa
 {
     const QString module = report->moduleName();
     ReportRun run(std::move(report));
-    Document doc;
-    {
-        WaitCursor wait;
-        doc = run.layOut(PageGeometry::Letter());
-    }
+    // The layouts show the wait cursor themselves: the design-data page may ask
+    // a question from its start, which needs the ordinary pointer.
+    Document doc = run.layOut(PageGeometry::Letter());
     if (doc.closed)
         return;
 

@@ -26,6 +26,17 @@ using namespace plenara::test;
 
 namespace {
 
+// Notes the pointer shape while each message is shown.
+class CursorPrompter : public ScriptedPrompter {
+public:
+    Answer ask(const QString& text, Buttons buttons, Icon icon) override
+    {
+        waitCursorShown << (QApplication::overrideCursor() != nullptr);
+        return ScriptedPrompter::ask(text, buttons, icon);
+    }
+    QList<bool> waitCursorShown;
+};
+
 class AnsweringWindows : public ReportWindows {
 public:
     void showPreview(QPrintPreviewDialog& dialog) override
@@ -162,13 +173,15 @@ private slots:
     // Reports > System names no system: the message, and no page.
     void systemReportToolAsksForASystem()
     {
+        CursorPrompter prompter;
+        app().prompter = &prompter;
         WindowDialogs dialogs(nullptr);
         setDialogHooks(&dialogs);
         ActiveBar1_ToolClick(QStringLiteral("mnuReportsSystem"));
         setDialogHooks(nullptr);
-        QCOMPARE(m_job->data.prompter.texts(),
-                 QStringList({"Please select a system or an item in a system to view this report."}));
-        QCOMPARE(m_job->data.prompter.shown.first().icon, Icon::Information);
+        QCOMPARE(prompter.texts(), QStringList({"Please select a system or an item in a system to view this report."}));
+        QCOMPARE(prompter.shown.first().icon, Icon::Information);
+        QCOMPARE(prompter.waitCursorShown, QList<bool>({false}));
         QVERIFY(m_windows.titles.isEmpty());
         QCOMPARE(m_windows.printDialogs, 0);
         QCOMPARE(ErrorLogText(), QString());
