@@ -1,6 +1,7 @@
 #include "EditorArea.h"
 #include "ComparePage.h"
 #include "PlaceholderPages.h"
+#include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SystemPage.h"
 #include "gui/editors/TrunkPage.h"
 #include "gui/jobinfo/SetupScreen.h"
@@ -28,8 +29,9 @@ EditorPage* CreateEditorPage(const QString& formName)
         return new TrunkPage;
     if (formName == QLatin1String("frmSystem"))
         return new SystemPage;
-    if (formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk") ||
-        formName == QLatin1String("frmReturnRout"))
+    if (formName == QLatin1String("frmReturnRout"))
+        return new ReturnRunoutPage;
+    if (formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk"))
         return new NodeEditorPage(formName);
     return nullptr;
 }
