@@ -11,6 +11,8 @@
 #include "core/Database.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -149,6 +151,28 @@ private slots:
         QCOMPARE(job.host.activeForm(), QString("frmCustInfo"));
         QCOMPARE(job.host.page("frmRunout")->saves, QStringList()); // nothing of the old job written back
         QVERIFY(!app().JobDB.scalar("SELECT 1 FROM custdata WHERE Name='Bob'").isValid());
+    }
+
+    // An archive of the zip command with traditional encryption restores too.
+    void traditionallyEncryptedArchiveRestores()
+    {
+        if (QStandardPaths::findExecutable("zip").isEmpty())
+            QSKIP("the zip command is not installed");
+        Job job;
+        CloseBackupDatabases();
+        const QString archive = job.dir.path() + "/old.zip";
+        QProcess p;
+        p.setWorkingDirectory(app().DataFolder);
+        p.start("zip", QStringList{"-q", "-P", "old secret", archive} + allFiles);
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        ReopenBackupDatabases();
+        job.change();
+        LibZipComponent z;
+        z.ZipFilename = archive;
+        z.Password = "old secret";
+        QCOMPARE(job.restore(z, allFiles).code, 0);
+        QCOMPARE(snapshot(), job.backedUp);
     }
 
     void noWorkingRowsStartsANewJob()
