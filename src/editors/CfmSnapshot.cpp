@@ -1,0 +1,312 @@
+#include "CfmSnapshot.h"
+#include "ReturnSnapshot.h"
+#include "SupplySnapshot.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "core/OpenDb.h"
+#include "core/Prompter.h"
+#include "core/Trap.h"
+#include "editors/NodeEditor.h"
+#include "sizing/DuctSize.h"
+
+#include <QRegularExpression>
+
+namespace plenara {
+
+const QStringList CfmSnapshot::Headers = {QStringLiteral("Room"),         QStringLiteral("Include"),
+                                          QStringLiteral("Required CFM"), QStringLiteral("CFM this Runout"),
+                                          QStringLiteral("Installed CFM"), QStringLiteral("Balance CFM"),
+                                          QStringLiteral("Node")};
+
+QString CfmSnapshot::NotSelectedText()
+{
+    return QStringLiteral("No System has been Selected. Please click on the System node and then select a System "
+                          "from the System Dropdown.");
+}
+QString CfmSnapshot::DatabaseNotFoundText() { return QStringLiteral(" Calorin database not found"); }
+QString CfmSnapshot::NotEditableText() { return QStringLiteral("This cell is not editable."); }
+QString CfmSnapshot::NotANumberText() { return QStringLiteral("Error! Entry must be a number."); }
+QString CfmSnapshot::TooLargeText()
+{
+    return QStringLiteral("Error! An airflow above 32767 CFM cannot be stored.");
+}
+
+SnapshotConfig SnapshotConfig::supply()
+{
+    return {SnapshotKind::Supply, QStringLiteral("frmSnapshot"), QStringLiteral("Supply CFM Snapshot"), {6},
+            QColor(255, 128, 128), CfmSnapshot::Balance, true};
+}
+
+SnapshotConfig SnapshotConfig::returnSide()
+{
+    return {SnapshotKind::Return, QStringLiteral("frmSnapshotRa"), QStringLiteral("Return CFM Snapshot"), {4, 5, 6},
+            QColor(128, 128, 255), CfmSnapshot::Installed, false};
+}
+
+std::unique_ptr<CfmSnapshot> CfmSnapshot::create(SnapshotKind kind, SnapshotRunout& runout)
+{
+    if (kind == SnapshotKind::Supply)
+        return std::make_unique<SupplySnapshot>(runout);
+    return std::make_unique<ReturnSnapshot>(runout);
+}
+
+CfmSnapshot::CfmSnapshot(SnapshotConfig config, SnapshotRunout& runout)
+    : m_config(std::move(config)), m_runout(runout), m_grid(7, Headers)
+{
+}
+
+CfmSnapshot::~CfmSnapshot() = default;
+
+bool CfmSnapshot::highlighted(int row) const
+{
+    return row > 0 && row < int(m_highlight.size()) && m_highlight[row];
+}
+
+void CfmSnapshot::changed()
+{
+    if (onChange)
+        onChange();
+}
+
+void CfmSnapshot::recolour()
+{
+    m_highlight.assign(m_grid.rowCount(), false);
+    for (int r = 1; r < m_grid.rowCount(); ++r)
+        m_highlight[r] = LeadingNumber(m_grid.text(r, m_config.balanceColumn)) > 0;
+}
+
+bool CfmSnapshot::ButtonClicked(bool down)
+{
+    return Trap(m_config.formName, QStringLiteral("vbtrun_Click(0)"), false, [&] {
+        const QString key = m_runout.txtID();
+        if (NodeEditor::IsNoNode(key) || GetLinkedSystemName(key) == QLatin1String("Select System")) {
+            if (!NodeEditor::IsNoNode(key))
+                Message(NotSelectedText());
+            m_runout.setSnapshotButtonDown(false);
+            return false;
+        }
+        if (!down) {
+            m_runout.setSnapshotButtonDown(false);
+            return false;
+        }
+        m_key = key;
+        fill();
+        afterFill();
+        recolour();
+        changed();
+        return true;
+    });
+}
+
+void CfmSnapshot::Closed()
+{
+    m_runout.setSnapshotButtonDown(false);
+}
+
+void CfmSnapshot::fill()
+{
+    m_grid.setRowCount(1);
+    m_reason.clear();
+    fpText1.clear();
+    fpText2.clear();
+    fpText3.clear();
+    fpText4.clear();
+    const QString linked = GetLinkedSystemName(m_key);
+    AppState& a = app();
+    QString job;
+    if (!a.CalorinTempJob.isEmpty()) {
+        job = a.CalorinTempJob;
+        if (!OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
+            Message(DatabaseNotFoundText());
+            m_reason = QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
+            return;
+        }
+    } else if (!a.CalorinJob.isEmpty()) {
+        job = a.CalorinJob;
+        // The import that set the link opened the database; a restore since then closed it.
+        if (!a.CalorinDB.isOpen() && !OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
+            Message(DatabaseNotFoundText());
+            m_reason = QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
+            return;
+        }
+    } else {
+        m_reason = QStringLiteral("This job is not linked to a load calculation: link it on the customer page to "
+                                  "take the rooms' airflow.");
+        return;
+    }
+    try {
+        const auto rooms = a.CalorinDB.rows(
+            QStringLiteral("SELECT Node, Name, designcfm FROM nodes WHERE Job=? AND Tag='room' ORDER BY Name ASC"), {job});
+        for (const Row& r : rooms) {
+            const QString node = r.value(0).toString();
+            if (GetLoadSystemName(node, job) != linked)
+                continue;
+            QStringList cells = {r.value(1).toString(), QString(), r.value(2).toString(), QString(), QString(),
+                                 QString(), node};
+            fillRow(cells);
+            m_grid.addRow(cells);
+        }
+    } catch (...) {
+        if (a.DebugMode)
+            throw;
+        LogException(m_config.formName, QStringLiteral("GetSnapShotInfo(") + m_key + QLatin1Char(')'));
+        m_grid.setRowCount(1);
+        m_reason = QStringLiteral("The load calculation's database could not be read: no room can be taken.");
+        return;
+    }
+    if (m_grid.rowCount() == 1) {
+        m_reason = linked.isEmpty() || linked == QLatin1String("Select System")
+            ? QStringLiteral("The system is not linked to a system of the load calculation.")
+            : QStringLiteral("The load calculation lists no room of the system \"%1\".").arg(linked);
+        return;
+    }
+    restoreTicks();
+}
+
+void CfmSnapshot::BeforeEdit(int row, int column)
+{
+    m_beforeEdit = m_grid.text(row, column);
+}
+
+void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
+{
+    if (row < 1 || row >= m_grid.rowCount() || column < 0 || column > NodeCol)
+        return;
+    QStringList before;
+    for (int c = 0; c <= NodeCol; ++c)
+        before << m_grid.text(row, c);
+    before[column] = m_beforeEdit;
+    auto putBack = [&] {
+        for (int c = 0; c <= NodeCol; ++c)
+            m_grid.setText(row, c, before[c]);
+    };
+    m_grid.setText(row, column, text);
+    TrapVoid(m_config.formName, QStringLiteral("vsfCFM_AfterEdit()"), [&] {
+        try {
+            switch (column) {
+            case Balance:
+            case NodeCol:
+                if (!m_config.refusesComputedEdits) {
+                    afterRefusedEdit();
+                    break;
+                }
+                [[fallthrough]];
+            case Room:
+            case Required:
+            case Installed:
+                Message(NotEditableText(), Icon::Exclamation);
+                putBack();
+                afterRefusedEdit();
+                break;
+            case Include:
+                if (!tickChanged(row))
+                    putBack();
+                break;
+            case ThisRunout:
+                if (!ReadTypedNumber(text)) {
+                    Message(NotANumberText(), Icon::Exclamation);
+                    putBack();
+                    afterRefusedEdit();
+                } else if (!airflowChanged(row)) {
+                    putBack();
+                    afterRefusedEdit();
+                }
+                break;
+            }
+        } catch (...) {
+            putBack();
+            afterRefusedEdit();
+            throw;
+        }
+    });
+    recolour();
+    changed();
+}
+
+void CfmSnapshot::CalculatorClosed(int row, double value)
+{
+    if (row < 1 || row >= m_grid.rowCount())
+        return;
+    BeforeEdit(row, ThisRunout);
+    const QString text = value == 0 ? QString() : NumText(RoundTo(value, 2));
+    QStringList before;
+    for (int c = 0; c <= NodeCol; ++c)
+        before << m_grid.text(row, c);
+    m_grid.setText(row, ThisRunout, text);
+    TrapVoid(m_config.formName, QStringLiteral("cdl_CloseUp()"), [&] {
+        bool ok = false;
+        try {
+            ok = airflowChanged(row);
+        } catch (...) {
+            for (int c = 0; c <= NodeCol; ++c)
+                m_grid.setText(row, c, before[c]);
+            afterRefusedEdit();
+            throw;
+        }
+        if (!ok) {
+            for (int c = 0; c <= NodeCol; ++c)
+                m_grid.setText(row, c, before[c]);
+            afterRefusedEdit();
+        }
+    });
+    recolour();
+    changed();
+}
+
+bool CfmSnapshot::SaveSelections()
+{
+    const bool done = Trap(m_config.formName, QStringLiteral("vbtrun_Click(1)"), false, [&] {
+        if (!canSave() || m_key.isEmpty())
+            return false;
+        return save();
+    });
+    if (done)
+        Closed();
+    return done;
+}
+
+void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode)
+{
+    // The row the window opened for; the first of that node, as every editor reads it.
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
+                     {alnode, alnode > 0 ? cfm : 0, KeyNumber(m_key)});
+}
+
+std::optional<int> CfmSnapshot::ToStoredCfm(double value)
+{
+    const double r = RoundHalfEven(value);
+    if (r > 32767 || r < -32768) {
+        Message(TooLargeText(), Icon::Exclamation);
+        return std::nullopt;
+    }
+    return int(r);
+}
+
+std::optional<double> ReadTypedNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return LeadingNumber(text);
+}
+
+qint64 GetRAInstalledCFM(int sysnode)
+{
+    qint64 total = 0;
+    const auto rows = app().JobDB.rows(QStringLiteral(
+        "SELECT Node, Runoutcfm FROM nodes WHERE Job='working' AND Tag='ReturnRout' ORDER BY rowid"));
+    for (const Row& r : rows) {
+        if (IsEmptyValue(r.value(1)))
+            continue;
+        if (GetSystemID(r.value(0).toString()) == sysnode)
+            total += qint64(LeadingNumber(r.value(1)));
+    }
+    return total;
+}
+
+} // namespace plenara

@@ -1,0 +1,172 @@
+#pragma once
+// The airflow snapshots without their window: the rooms of the load calculation's
+// system that a runout's system is linked to, with their required airflow, and what
+// this runout takes from each. The supply snapshot (frmSnapshot) links a supply
+// runout to one room; the return snapshot (frmSnapshotRa) lets a return runout take
+// any number of rooms whole and keeps its ticks in includedCfm.
+//
+// Both work on the same grid (row 0 the header, one room per row, seven columns:
+// Room, Include, Required CFM, CFM this Runout, Installed CFM, Balance CFM, Node)
+// and share the opening, the fill, the edit rules and the closing; the two
+// subclasses give what differs.
+//
+// The runout is the one the editor showed when the window opened: its key is kept
+// and every write goes to that row, whatever the editor shows later. The window is
+// closed when the editor loads another node. When no room is listed (no link, a
+// load-program database that does not open or read, no rooms of the system) the
+// opening writes nothing, Save Selections is refused and reason() says why.
+#include "core/Helpers.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plenara {
+
+// What a snapshot needs of the runout editor that opened it.
+class SnapshotRunout {
+public:
+    virtual ~SnapshotRunout() = default;
+    // The key of the runout shown now.
+    virtual QString txtID() const = 0;
+    // The CFM box (fpDS3(4)).
+    virtual QString cfmText() const = 0;
+    // The hidden room-node box (fpdsinput(18)); the supply editor only.
+    virtual void setRoomNode(const QString& node) { Q_UNUSED(node) }
+    // A new airflow in the CFM box, handled as if typed: sized, named and saved.
+    virtual void setCfm(const QString& text) = 0;
+    // The room box (fpText1).
+    virtual void setRoom(const QString& text) = 0;
+    virtual void PopDuctInfo() = 0;
+    virtual void PopNames() = 0;
+    virtual void SaveNode() = 0;
+    // The two-state snapshot button ("..."): down while the window is open.
+    virtual void setSnapshotButtonDown(bool down) = 0;
+};
+
+enum class SnapshotKind { Supply, Return };
+
+struct SnapshotConfig {
+    SnapshotKind kind = SnapshotKind::Supply;
+    QString formName; // "frmSnapshot", "frmSnapshotRa"
+    QString caption;  // "Supply CFM Snapshot", "Return CFM Snapshot"
+    QList<int> hiddenColumns;
+    QColor highlight;    // a row still short of air
+    int balanceColumn;   // the cell whose number above 0 highlights the row
+    bool refusesComputedEdits; // an edit of Balance CFM is refused like Installed CFM
+
+    static SnapshotConfig supply();
+    static SnapshotConfig returnSide();
+};
+
+class CfmSnapshot {
+public:
+    enum Column { Room = 0, Include = 1, Required = 2, ThisRunout = 3, Installed = 4, Balance = 5, NodeCol = 6 };
+    static const QStringList Headers;
+    static QString NotSelectedText();
+    static QString DatabaseNotFoundText();
+    static QString NotEditableText();
+    static QString NotANumberText();
+    static QString TooLargeText();
+
+    static std::unique_ptr<CfmSnapshot> create(SnapshotKind kind, SnapshotRunout& runout);
+    virtual ~CfmSnapshot();
+    CfmSnapshot(const CfmSnapshot&) = delete;
+    CfmSnapshot& operator=(const CfmSnapshot&) = delete;
+
+    const SnapshotConfig& config() const { return m_config; }
+
+    // The runout editor's snapshot button was clicked and is now down (or up). True
+    // when the window is to be shown: the grid is filled, the ticks restored and the
+    // boxes set. On False the window is to be closed (or stay closed); the button
+    // has been set up.
+    bool ButtonClicked(bool down);
+    // Every way the window closes (Cancel, Save Selections, the close box, the
+    // button): the editor's button goes up. Writes nothing.
+    void Closed();
+
+    // The runout the window writes to ("" before it opened).
+    const QString& runoutKey() const { return m_key; }
+    // Why no room is listed ("" when rooms are listed).
+    const QString& reason() const { return m_reason; }
+    bool canSave() const { return m_reason.isEmpty(); }
+
+    const TextGrid& grid() const { return m_grid; }
+    int roomCount() const { return m_grid.rowCount() - 1; }
+    QString cell(int row, int column) const { return m_grid.text(row, column); }
+    // The row's background is the highlight colour (else the window colour).
+    bool highlighted(int row) const;
+
+    // The boxes. Supply: fpText1 the airflow this runout takes, fpText2 the room,
+    // fpText3 the room's node. Return: fpText1 the runout's airflow, fpText2 the
+    // rooms, fpText3 the system's installed return airflow, fpText4 the rooms'
+    // required airflow.
+    QString fpText1, fpText2, fpText3, fpText4;
+
+    // In-place editing: the text before the edit is remembered; after it, the cell
+    // holds the new text and the column's rule decides.
+    void BeforeEdit(int row, int column);
+    void AfterEdit(int row, int column, const QString& text);
+    // The calculator over a CFM this Runout cell closed with this value.
+    void CalculatorClosed(int row, double value);
+
+    // Save Selections: True when the window is to close.
+    bool SaveSelections();
+    // Cancel: nothing is undone; the window is to close.
+    void Cancel() { Closed(); }
+
+    // After any change: the window shows the grid and the boxes again.
+    std::function<void()> onChange;
+
+protected:
+    CfmSnapshot(SnapshotConfig config, SnapshotRunout& runout);
+
+    // The grid's cells 3 and 4 of a fresh room row, and the ticks from the stored link.
+    virtual void fillRow(QStringList& cells) = 0;
+    virtual void restoreTicks() = 0;
+    // After the fill: the boxes and the first update.
+    virtual void afterFill() = 0;
+    // A tick changed in the row (the cell holds the new text); False: refused, the
+    // row is put back by the caller.
+    virtual bool tickChanged(int row) = 0;
+    // An airflow typed or calculated into the row; False: refused.
+    virtual bool airflowChanged(int row) = 0;
+    // After an edit that was put back (or one without a rule of its own): re-balance.
+    virtual void afterRefusedEdit() = 0;
+    virtual bool save() = 0;
+
+    void changed();
+    void setCell(int row, int column, const QString& text) { m_grid.setText(row, column, text); }
+    bool ticked(int row) const { return m_grid.text(row, Include) == QLatin1String("-1"); }
+    // Every row's highlight from its balance cell.
+    void recolour();
+    // Writes AlNode (Alnode 0: none) and Runoutcfm of the remembered runout's row.
+    void SaveRunoutCFM(int cfm, int alnode);
+    // A whole number for a 16-bit store; nothing (with the message) when out of range.
+    static std::optional<int> ToStoredCfm(double value);
+
+    SnapshotConfig m_config;
+    SnapshotRunout& m_runout;
+    QString m_key;
+    QString m_reason;
+    TextGrid m_grid;
+    std::vector<bool> m_highlight;
+
+private:
+    void fill();
+    QString m_beforeEdit;
+};
+
+// The strict reading of a typed airflow: the whole text (blanks around it aside) is
+// one number with a point as the decimal separator; "1,000", "12abc" and the empty
+// text are not.
+std::optional<double> ReadTypedNumber(const QString& text);
+
+// The sum of Runoutcfm of the return runouts of a system of the open job.
+qint64 GetRAInstalledCFM(int sysnode);
+
+} // namespace plenara

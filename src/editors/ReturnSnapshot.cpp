@@ -1,0 +1,134 @@
+#include "ReturnSnapshot.h"
+
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/NodeStore.h"
+#include "core/Numbers.h"
+#include "core/Prompter.h"
+#include "editors/NodeEditor.h"
+
+namespace plenara {
+
+ReturnSnapshot::ReturnSnapshot(SnapshotRunout& runout) : CfmSnapshot(SnapshotConfig::returnSide(), runout) {}
+
+QString ReturnSnapshot::StoredName(const QString& name)
+{
+    QString s = name;
+    s.remove(QLatin1Char('\t'));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+void ReturnSnapshot::fillRow(QStringList& cells)
+{
+    cells[ThisRunout] = QStringLiteral("0");
+    cells[Installed] = QStringLiteral("0");
+}
+
+void ReturnSnapshot::restoreTicks()
+{
+    const QVariant stored = app().JobDB.scalar(
+        QStringLiteral("SELECT includedCfm FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+        {KeyNumber(m_key)});
+    if (IsEmptyValue(stored))
+        return;
+    TextGrid kept(7, Headers);
+    TextToGrid(kept, stored.toString());
+    for (int k = 1; k < kept.rowCount(); ++k) {
+        if (kept.text(k, Include) != QLatin1String("-1"))
+            continue;
+        const QString name = StoredName(kept.text(k, Room));
+        for (int row = 1; row < m_grid.rowCount(); ++row) {
+            if (StoredName(m_grid.text(row, Room)) == name) {
+                setCell(row, Include, QStringLiteral("-1"));
+                setCell(row, ThisRunout, kept.text(k, ThisRunout));
+            }
+        }
+    }
+}
+
+void ReturnSnapshot::afterFill()
+{
+    fpText1 = m_runout.cfmText();
+    UpdateGrid();
+}
+
+bool ReturnSnapshot::UpdateGrid()
+{
+    double required = 0, installed = 0;
+    QStringList rooms;
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
+        const double req = LeadingNumber(m_grid.text(r, Required));
+        const double take = LeadingNumber(m_grid.text(r, ThisRunout));
+        setCell(r, Installed, NumText(req - take));
+        required = RoundHalfEven(required + req);
+        installed = RoundHalfEven(installed + take);
+        if (ticked(r))
+            rooms << m_grid.text(r, Room);
+    }
+    recolour();
+    if (installed > 32767 || installed < -32768) {
+        Message(TooLargeText(), Icon::Exclamation);
+        return false;
+    }
+    fpText1 = NumText(installed);
+    fpText2 = rooms.join(QStringLiteral(", "));
+    fpText4 = NumText(required);
+    // With no room listed the runout keeps what it has.
+    if (!canSave() || NodeEditor::IsNoNode(m_key))
+        return true;
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
+                     {int(installed), KeyNumber(m_key)});
+    fpText3 = QString::number(GetRAInstalledCFM(GetSystemID(m_key)));
+    return true;
+}
+
+bool ReturnSnapshot::tickChanged(int row)
+{
+    setCell(row, ThisRunout, ticked(row) ? m_grid.text(row, Required) : QStringLiteral("0"));
+    return UpdateGrid();
+}
+
+bool ReturnSnapshot::airflowChanged(int row)
+{
+    // Only ticked rooms are kept in includedCfm; an airflow on an unticked row would
+    // count now and be gone at the next opening.
+    if (!ticked(row))
+        setCell(row, ThisRunout, QStringLiteral("0"));
+    return UpdateGrid();
+}
+
+bool ReturnSnapshot::save()
+{
+    if (!ToStoredCfm(LeadingNumber(fpText1)))
+        return false;
+    const bool shown = m_runout.txtID() == m_key;
+    if (shown) {
+        m_runout.setCfm(fpText1);
+        m_runout.setRoom(fpText2);
+    }
+    TextGrid kept(7, Headers);
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c)
+            cells << StoredName(m_grid.text(r, c));
+        kept.addRow(cells);
+    }
+    // Nothing ticked is the empty text, not Null.
+    QString selection = CheckedRowsToText(kept, false);
+    if (selection.isNull())
+        selection = QStringLiteral("");
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET includedCfm=? WHERE rowid=(SELECT rowid FROM nodes "
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
+                     {selection, KeyNumber(m_key)});
+    if (shown) {
+        m_runout.PopDuctInfo();
+        m_runout.PopNames();
+        m_runout.SaveNode();
+    }
+    return true;
+}
+
+} // namespace plenara

@@ -1,0 +1,35 @@
+#pragma once
+// The supply snapshot (frmSnapshot): a supply runout takes one room. A tick takes
+// CFMperRun or the room's remaining balance (nothing when the room has no balance
+// left), and every applied tick or airflow writes AlNode and Runoutcfm of the
+// runout at once. An unticked row only resets its own airflow; the stored link is
+// cleared only when that row is the runout's current room.
+#include "CfmSnapshot.h"
+
+namespace plenara {
+
+class SupplySnapshot : public CfmSnapshot {
+public:
+    explicit SupplySnapshot(SnapshotRunout& runout);
+
+    static QString OneRoomText();
+
+    // Applies the row (Row above 0) to the current choice and the stored link, then
+    // re-balances every row. False: refused (a message was shown), nothing written.
+    bool UpdateGrid(int row);
+
+protected:
+    void fillRow(QStringList& cells) override;
+    void restoreTicks() override;
+    void afterFill() override;
+    bool tickChanged(int row) override;
+    bool airflowChanged(int row) override { return UpdateGrid(row); }
+    void afterRefusedEdit() override { UpdateGrid(0); }
+    bool save() override;
+
+private:
+    // Runoutcfm of the other runouts on the room plus cfm fits 16 bits (else told).
+    bool roomTotalFits(int alnode, int cfm) const;
+};
+
+} // namespace plenara

@@ -1,0 +1,537 @@
+// The supply and return airflow snapshots without their window, over a small job
+// linked to a house of the load program. Guards against: rooms of the other system
+// or of the wrong job listed; a tick that takes the wrong share (a room with no
+// balance left handing a negative airflow to the runout); an unticked row clearing
+// the link of the room that is still ticked; a second room taken by a supply
+// runout; a typed "1,000" accepted and read as 1; an airflow past 32767 wrapped; the
+// snapshot writing into the runout the editor shows now instead of the one it was
+// opened for; an empty room list (no link, a missing or unreadable database)
+// overwriting the stored link or airflow; the refusal leaving the button down; the
+// return side's ticks not coming back, coming back for the wrong names, or broken by
+// a TAB in a room name; an airflow on an unticked return row that counts now and is
+// gone at the next opening.
+#include "core/Numbers.h"
+#include "editors/CfmSnapshot.h"
+#include "editors/ReturnSnapshot.h"
+#include "editors/SupplySnapshot.h"
+#include "support/CalorinHouse.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// System 1 is linked to the house's "Main Floor": runout 3 has no room yet, runout
+// 4 takes 110 CFM of the Kitchen (room 2); return runout 7 takes 60 CFM. System 8
+// has no link.
+const char* const job = R"(
+Node | Parent | Tag        | Name  | unsaved | QueltoSystemName | CFM | AlNode | Runoutcfm | includedCfm
+0    | ~      | load       | Job   | 0       | ~                | ~   | ~      | ~         | ~
+1    | 0      | system     | Main  | 0       | Main Floor       | ~   | ~      | ~         | ~
+2    | 1      | trunk      | ST    | 0       | ~                | ~   | ~      | ~         | ~
+3    | 2      | runout     | SR-01 | 0       | ~                | 100 | 0      | 0         | ~
+4    | 2      | runout     | SR-02 | 0       | ~                | 110 | 2      | 110       | ~
+5    | 1      | returntnk  | RT    | 0       | ~                | ~   | ~      | ~         | ~
+6    | 5      | ReturnRout | RR-01 | 0       | ~                | 50  | ~      | 50        | ~
+7    | 5      | ReturnRout | RR-02 | 0       | ~                | 60  | ~      | 60        | ~
+8    | 0      | system     | Other | 0       | Select System    | ~   | ~      | ~         | ~
+9    | 8      | trunk      | ST2   | 0       | ~                | ~   | ~      | ~         | ~
+10   | 9      | runout     | SR-03 | 0       | ~                | 90  | 0      | 0         | ~
+)";
+
+// The runout editor as the snapshot sees it: what it was told, in order.
+class FakeRunout : public SnapshotRunout {
+public:
+    QString key, cfm = QStringLiteral("100");
+    bool down = true;
+    QStringList calls;
+    QString txtID() const override { return key; }
+    QString cfmText() const override { return cfm; }
+    void setRoomNode(const QString& n) override { calls << "node " + n; }
+    void setCfm(const QString& t) override { calls << "cfm " + t; }
+    void setRoom(const QString& t) override { calls << "room " + t; }
+    void PopDuctInfo() override { calls << "PopDuctInfo"; }
+    void PopNames() override { calls << "PopNames"; }
+    void SaveNode() override { calls << "SaveNode"; }
+    void setSnapshotButtonDown(bool d) override { down = d; }
+};
+
+QString col(int node, const char* column)
+{
+    const QVariant v = NodeValue(node, QString::fromLatin1(column));
+    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
+}
+
+int rowOf(const CfmSnapshot& s, const QString& room)
+{
+    for (int r = 1; r <= s.roomCount(); ++r)
+        if (s.cell(r, CfmSnapshot::Room) == room)
+            return r;
+    return -1;
+}
+
+// One column of every room row, joined by blanks ("Bath Dining ...").
+QString column(const CfmSnapshot& s, int c)
+{
+    QStringList out;
+    for (int r = 1; r <= s.roomCount(); ++r)
+        out << (s.cell(r, c).isEmpty() ? QStringLiteral("_") : s.cell(r, c));
+    return out.join(QLatin1Char(' '));
+}
+
+QString colours(const CfmSnapshot& s)
+{
+    QString out;
+    for (int r = 1; r <= s.roomCount(); ++r)
+        out += s.highlighted(r) ? QLatin1Char('h') : QLatin1Char('.');
+    return out;
+}
+
+void edit(CfmSnapshot& s, const QString& room, int c, const QString& text)
+{
+    const int r = rowOf(s, room);
+    QVERIFY(r > 0);
+    s.BeforeEdit(r, c);
+    s.AfterEdit(r, c, text);
+}
+
+} // namespace
+
+class TestCfmSnapshot : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void supplyFillsTheLinkedSystemsRooms();
+    void tickTakesShareOrBalance_data();
+    void tickTakesShareOrBalance();
+    void secondTickRefused();
+    void untickedRowKeepsTheLink();
+    void untickingTheRoomClearsTheLink();
+    void editRules_data();
+    void editRules();
+    void calculator();
+    void saveSelectionsAndReopen();
+    void cancelKeepsWhatWasWritten();
+    void writesOnlyTheRunoutItOpenedFor();
+    void unlinkedSystemRefused();
+    void noRoomsWritesNothing_data();
+    void noRoomsWritesNothing();
+    void returnTicksTakeWholeRooms();
+    void returnAirflowEdits();
+    void returnSelectionRoundTrip();
+
+private:
+    std::unique_ptr<CfmSnapshot> open(SnapshotKind kind, const QString& key, bool expectOpen = true);
+    std::unique_ptr<DataRoot> m_root;
+    std::unique_ptr<CalorinHouse> m_house;
+    FakeRunout m_runout;
+};
+
+void TestCfmSnapshot::init()
+{
+    m_root = std::make_unique<DataRoot>();
+    m_root->openAll();
+    app().prompter = &m_root->prompter;
+    InsertNodes(QString::fromLatin1(job));
+    m_house = std::make_unique<CalorinHouse>(m_root->root());
+    m_house->link();
+    QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+    m_runout = FakeRunout();
+}
+
+void TestCfmSnapshot::cleanup()
+{
+    m_house.reset();
+    m_root.reset();
+}
+
+std::unique_ptr<CfmSnapshot> TestCfmSnapshot::open(SnapshotKind kind, const QString& key, bool expectOpen)
+{
+    m_runout.key = key;
+    m_runout.down = true;
+    auto s = CfmSnapshot::create(kind, m_runout);
+    const bool shown = s->ButtonClicked(true);
+    if (shown != expectOpen)
+        QTest::qFail("the window did not open as expected", __FILE__, __LINE__);
+    return s;
+}
+
+void TestCfmSnapshot::supplyFillsTheLinkedSystemsRooms()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    QCOMPARE(column(*s, 0), QStringLiteral("Bath Dining Kitchen Living"));
+    QCOMPARE(column(*s, 2), QStringLiteral("40 85 250 300"));
+    QCOMPARE(column(*s, 3), QStringLiteral("_ _ _ _"));
+    QCOMPARE(column(*s, 4), QStringLiteral("0 0 110 0"));
+    QCOMPARE(column(*s, 5), QStringLiteral("40 85 140 300"));
+    QCOMPARE(column(*s, 6), QStringLiteral("5 4 2 3"));
+    QCOMPARE(colours(*s), QStringLiteral("hhhh"));
+    QCOMPARE(s->fpText1, QStringLiteral("100"));
+    QVERIFY(s->fpText2.isEmpty() && s->fpText3.isEmpty());
+    QVERIFY(s->canSave());
+    QCOMPARE(s->runoutKey(), QStringLiteral("n3"));
+    QCOMPARE(s->config().caption, QStringLiteral("Supply CFM Snapshot"));
+
+    // Runout 4 comes back with its room ticked and its share.
+    auto t = open(SnapshotKind::Supply, "n4");
+    QCOMPARE(column(*t, 1), QStringLiteral("_ _ -1 _"));
+    QCOMPARE(column(*t, 3), QStringLiteral("_ _ 110 _"));
+    QCOMPARE(t->fpText2, QStringLiteral("Kitchen"));
+    QCOMPARE(t->fpText3, QStringLiteral("2"));
+    QVERIFY(m_root->prompter.shown.isEmpty());
+}
+
+void TestCfmSnapshot::tickTakesShareOrBalance_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<int>("perRun");
+    QTest::addColumn<int>("otherShare"); // runout 4's share of the Kitchen
+    QTest::addColumn<QString>("take");
+    QTest::addColumn<QString>("after"); // Installed and Balance of the row
+    QTest::newRow("balance above the share") << "Kitchen" << 110 << 110 << "110" << "220 30";
+    QTest::newRow("balance below the share") << "Bath" << 110 << 110 << "40" << "40 0";
+    QTest::newRow("balance equal to the share") << "Kitchen" << 140 << 110 << "140" << "250 0";
+    QTest::newRow("no balance left") << "Kitchen" << 110 << 250 << "0" << "250 0";
+    QTest::newRow("balance below 0 gives 0") << "Kitchen" << 110 << 275 << "0" << "275 -25";
+}
+
+void TestCfmSnapshot::tickTakesShareOrBalance()
+{
+    QFETCH(QString, room);
+    QFETCH(int, perRun);
+    QFETCH(int, otherShare);
+    QFETCH(QString, take);
+    QFETCH(QString, after);
+    app().cache.CFMperRun = perRun;
+    app().JobDB.exec("UPDATE nodes SET Runoutcfm=? WHERE Node=4", {otherShare});
+    auto s = open(SnapshotKind::Supply, "n3");
+    edit(*s, room, CfmSnapshot::Include, "-1");
+    const int r = rowOf(*s, room);
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), take);
+    QCOMPARE(s->cell(r, CfmSnapshot::Installed) + " " + s->cell(r, CfmSnapshot::Balance), after);
+    QCOMPARE(s->highlighted(r), after.section(' ', 1).toInt() > 0);
+    QCOMPARE(col(3, "AlNode") + " " + col(3, "Runoutcfm"), s->cell(r, CfmSnapshot::NodeCol) + " " + take);
+    QCOMPARE(s->fpText1, take);
+    QCOMPARE(s->fpText2, room);
+}
+
+void TestCfmSnapshot::secondTickRefused()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
+    edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    QCOMPARE(m_root->prompter.texts(), QStringList{SupplySnapshot::OneRoomText()});
+    QCOMPARE(column(*s, 1), QStringLiteral("0 _ -1 _"));
+    QCOMPARE(column(*s, 3), QStringLiteral("_ _ 110 _"));
+    CheckRows("3.AlNode=2; 3.Runoutcfm=110");
+    QCOMPARE(s->fpText3, QStringLiteral("2"));
+}
+
+void TestCfmSnapshot::untickedRowKeepsTheLink()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
+    // An airflow typed into, or calculated for, another row only resets that row.
+    edit(*s, "Bath", CfmSnapshot::ThisRunout, "70");
+    s->CalculatorClosed(rowOf(*s, "Dining"), 50);
+    QCOMPARE(column(*s, 1), QStringLiteral("_ _ -1 _"));
+    QCOMPARE(column(*s, 3), QStringLiteral("0 0 110 _"));
+    CheckRows("3.AlNode=2; 3.Runoutcfm=110");
+    QCOMPARE(s->fpText2 + " " + s->fpText3 + " " + s->fpText1, QStringLiteral("Kitchen 2 110"));
+    QVERIFY(m_root->prompter.shown.isEmpty());
+}
+
+void TestCfmSnapshot::untickingTheRoomClearsTheLink()
+{
+    auto s = open(SnapshotKind::Supply, "n4");
+    edit(*s, "Kitchen", CfmSnapshot::Include, "0");
+    const int r = rowOf(*s, "Kitchen");
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QStringLiteral("0"));
+    QCOMPARE(s->cell(r, CfmSnapshot::Installed), QStringLiteral("0"));
+    QCOMPARE(s->cell(r, CfmSnapshot::Balance), QStringLiteral("250"));
+    CheckRows("4.AlNode=0; 4.Runoutcfm=0");
+    QCOMPARE(s->fpText3, QStringLiteral("0"));
+    QVERIFY(s->fpText2.isEmpty());
+}
+
+void TestCfmSnapshot::editRules_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cell");    // the Kitchen cell afterwards
+    QTest::addColumn<QString>("stored"); // runout 4's Runoutcfm
+    QTest::newRow("room") << 0 << "Pantry" << CfmSnapshot::NotEditableText() << "Kitchen" << "110";
+    QTest::newRow("required") << 2 << "999" << CfmSnapshot::NotEditableText() << "250" << "110";
+    QTest::newRow("installed") << 4 << "0" << CfmSnapshot::NotEditableText() << "110" << "110";
+    QTest::newRow("balance") << 5 << "0" << CfmSnapshot::NotEditableText() << "140" << "110";
+    QTest::newRow("a thousands separator") << 3 << "1,000" << CfmSnapshot::NotANumberText() << "110" << "110";
+    QTest::newRow("trailing letters") << 3 << "12abc" << CfmSnapshot::NotANumberText() << "110" << "110";
+    QTest::newRow("empty") << 3 << "" << CfmSnapshot::NotANumberText() << "110" << "110";
+    QTest::newRow("past 16 bits") << 3 << "40000" << CfmSnapshot::TooLargeText() << "110" << "110";
+    QTest::newRow("half up to even") << 3 << "35.5" << "" << "35.5" << "36";
+    QTest::newRow("half down to even") << 3 << " 36.5 " << "" << " 36.5 " << "36";
+}
+
+void TestCfmSnapshot::editRules()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    auto s = open(SnapshotKind::Supply, "n4");
+    const int r = rowOf(*s, "Kitchen");
+    s->BeforeEdit(r, column);
+    s->AfterEdit(r, column, text);
+    QCOMPARE(m_root->prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(s->cell(r, column), cell);
+    CheckRows("4.AlNode=2; 4.Runoutcfm=" + stored);
+    if (!message.isEmpty())
+        QCOMPARE(m_root->prompter.shown.first().icon, Icon::Exclamation);
+}
+
+void TestCfmSnapshot::calculator()
+{
+    auto s = open(SnapshotKind::Supply, "n4");
+    const int r = rowOf(*s, "Kitchen");
+    s->CalculatorClosed(r, 57.456);
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QStringLiteral("57.46"));
+    CheckRows("4.AlNode=2; 4.Runoutcfm=57");
+    QCOMPARE(s->cell(r, CfmSnapshot::Balance), QStringLiteral("193"));
+    s->CalculatorClosed(r, 0);
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QString());
+    CheckRows("4.AlNode=2; 4.Runoutcfm=0");
+    s->CalculatorClosed(r, 50000);
+    QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::TooLargeText()});
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QString());
+    CheckRows("4.AlNode=2; 4.Runoutcfm=0");
+}
+
+void TestCfmSnapshot::saveSelectionsAndReopen()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    edit(*s, "Living", CfmSnapshot::Include, "-1");
+    m_runout.calls.clear();
+    QVERIFY(s->SaveSelections());
+    QCOMPARE(m_runout.calls, (QStringList{"node 3", "cfm 110", "room Living", "PopDuctInfo", "PopNames", "SaveNode"}));
+    QVERIFY(!m_runout.down);
+    CheckRows("3.AlNode=3; 3.Runoutcfm=110");
+
+    // Saved again without a change: the room stays, the runout's airflow is stored.
+    m_runout.cfm = "95";
+    auto t = open(SnapshotKind::Supply, "n3");
+    QCOMPARE(column(*t, 1), QStringLiteral("_ _ _ -1"));
+    QCOMPARE(t->fpText1, QStringLiteral("95"));
+    QVERIFY(t->SaveSelections());
+    CheckRows("3.AlNode=3; 3.Runoutcfm=95");
+
+    // A runout without a room: the link stays empty, the room box is emptied.
+    m_runout.calls.clear();
+    app().JobDB.exec("UPDATE nodes SET AlNode=0, Runoutcfm=0 WHERE Node=3");
+    auto v = open(SnapshotKind::Supply, "n3");
+    QVERIFY(v->SaveSelections());
+    QVERIFY(m_runout.calls.contains("room "));
+    CheckRows("3.AlNode=0; 3.Runoutcfm=0");
+}
+
+void TestCfmSnapshot::cancelKeepsWhatWasWritten()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    edit(*s, "Dining", CfmSnapshot::Include, "-1");
+    m_runout.calls.clear();
+    s->Cancel();
+    QVERIFY(m_runout.calls.isEmpty());
+    QVERIFY(!m_runout.down);
+    CheckRows("3.AlNode=4; 3.Runoutcfm=85");
+}
+
+void TestCfmSnapshot::writesOnlyTheRunoutItOpenedFor()
+{
+    auto s = open(SnapshotKind::Supply, "n3");
+    m_runout.key = "n4"; // the editor went on to another runout
+    edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    CheckRows("3.AlNode=5; 3.Runoutcfm=40; 4.AlNode=2; 4.Runoutcfm=110");
+    m_runout.calls.clear();
+    QVERIFY(s->SaveSelections());
+    QVERIFY(m_runout.calls.isEmpty());
+    CheckRows("3.AlNode=5; 3.Runoutcfm=40; 4.AlNode=2; 4.Runoutcfm=110");
+
+    auto r = open(SnapshotKind::Return, "n6");
+    m_runout.key = "n7";
+    edit(*r, "Bath", CfmSnapshot::Include, "-1");
+    CheckRows("6.Runoutcfm=40; 7.Runoutcfm=60");
+}
+
+void TestCfmSnapshot::unlinkedSystemRefused()
+{
+    for (const SnapshotKind kind : {SnapshotKind::Supply, SnapshotKind::Return}) {
+        m_root->prompter.shown.clear();
+        auto s = open(kind, "n10", false);
+        QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::NotSelectedText()});
+        QVERIFY(!m_runout.down);
+        // Also when the click released the button.
+        m_runout.down = false;
+        QVERIFY(!s->ButtonClicked(false));
+        QCOMPARE(m_root->prompter.shown.size(), 2);
+    }
+}
+
+void TestCfmSnapshot::noRoomsWritesNothing_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no link") << "nolink" << "";
+    QTest::newRow("database missing") << "missing" << CfmSnapshot::DatabaseNotFoundText();
+    QTest::newRow("not a database") << "garbage" << CfmSnapshot::DatabaseNotFoundText();
+    QTest::newRow("database without rooms table") << "notable" << "";
+    QTest::newRow("no room of the system") << "norooms" << "";
+}
+
+void TestCfmSnapshot::noRoomsWritesNothing()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+    app().CalorinDB.close();
+    if (cause == "nolink") {
+        app().CalorinTempJob.clear();
+    } else if (cause == "missing") {
+        QVERIFY(QFile::remove(m_house->path));
+    } else if (cause == "garbage") {
+        QFile f(m_house->path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    } else if (cause == "notable") {
+        Db db("housedrop");
+        db.open(m_house->path, false);
+        db.exec("DROP TABLE nodes");
+    } else {
+        app().JobDB.exec("UPDATE nodes SET QueltoSystemName='Attic' WHERE Node=1");
+    }
+    app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=6", {"Bath\t-1\t40\t40\t0\t\t5"});
+    for (const auto& [kind, key] : {std::pair{SnapshotKind::Supply, "n4"}, std::pair{SnapshotKind::Return, "n6"}}) {
+        m_root->prompter.shown.clear();
+        m_runout.calls.clear();
+        auto s = open(kind, key);
+        QCOMPARE(s->roomCount(), 0);
+        QVERIFY(!s->reason().isEmpty());
+        QVERIFY(!s->canSave());
+        if (!message.isEmpty())
+            QVERIFY2(m_root->prompter.texts().contains(message), qPrintable(m_root->prompter.texts().join('|')));
+        QVERIFY(!s->SaveSelections());
+        QVERIFY(m_runout.calls.isEmpty());
+        QVERIFY(m_runout.down);
+    }
+    CheckRows("4.AlNode=2; 4.Runoutcfm=110; 6.Runoutcfm=50; 6.includedCfm=Bath\t-1\t40\t40\t0\t\t5");
+}
+
+void TestCfmSnapshot::returnTicksTakeWholeRooms()
+{
+    auto s = open(SnapshotKind::Return, "n6");
+    QCOMPARE(s->config().caption, QStringLiteral("Return CFM Snapshot"));
+    QCOMPARE(s->config().hiddenColumns, (QList<int>{4, 5, 6}));
+    QCOMPARE(column(*s, 0), QStringLiteral("Bath Dining Kitchen Living"));
+    QCOMPARE(column(*s, 3), QStringLiteral("0 0 0 0"));
+    QCOMPARE(column(*s, 4), QStringLiteral("40 85 250 300"));
+    QCOMPARE(colours(*s), QStringLiteral("hhhh"));
+    // The opening writes the grid's sum over the runout's airflow.
+    QCOMPARE(s->fpText1, QStringLiteral("0"));
+    QCOMPARE(s->fpText4, QStringLiteral("675"));
+    CheckRows("6.Runoutcfm=0");
+    QCOMPARE(s->fpText3, QStringLiteral("60"));
+
+    edit(*s, "Dining", CfmSnapshot::Include, "-1");
+    QCOMPARE(column(*s, 3), QStringLiteral("0 85 0 0"));
+    QCOMPARE(colours(*s), QStringLiteral("h.hh"));
+    CheckRows("6.Runoutcfm=85");
+    edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    QCOMPARE(s->fpText1 + "|" + s->fpText2 + "|" + s->fpText3, QStringLiteral("125|Bath, Dining|185"));
+    CheckRows("6.Runoutcfm=125");
+    edit(*s, "Bath", CfmSnapshot::Include, "0");
+    QCOMPARE(column(*s, 3), QStringLiteral("0 85 0 0"));
+    QCOMPARE(column(*s, 4), QStringLiteral("40 0 250 300"));
+    QCOMPARE(colours(*s), QStringLiteral("h.hh"));
+    CheckRows("6.Runoutcfm=85");
+    QVERIFY(m_root->prompter.shown.isEmpty());
+}
+
+void TestCfmSnapshot::returnAirflowEdits()
+{
+    auto s = open(SnapshotKind::Return, "n6");
+    edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    edit(*s, "Dining", CfmSnapshot::Include, "-1");
+    // Halves to even after every addition: 35.5 gives 36, then 36.5 gives 36.
+    edit(*s, "Bath", CfmSnapshot::ThisRunout, "35.5");
+    edit(*s, "Dining", CfmSnapshot::ThisRunout, "0.5");
+    QCOMPARE(s->fpText1, QStringLiteral("36"));
+    CheckRows("6.Runoutcfm=36");
+    // An unticked row takes nothing, typed or calculated.
+    edit(*s, "Living", CfmSnapshot::ThisRunout, "70");
+    s->CalculatorClosed(rowOf(*s, "Kitchen"), 12.346);
+    QCOMPARE(column(*s, 3), QStringLiteral("35.5 0.5 0 0"));
+    CheckRows("6.Runoutcfm=36");
+    s->CalculatorClosed(rowOf(*s, "Bath"), 12.346);
+    QCOMPARE(s->cell(rowOf(*s, "Bath"), 3), QStringLiteral("12.35"));
+    s->CalculatorClosed(rowOf(*s, "Bath"), 0);
+    QCOMPARE(s->cell(rowOf(*s, "Bath"), 3), QString());
+    CheckRows("6.Runoutcfm=0");
+    edit(*s, "Dining", CfmSnapshot::ThisRunout, "1,000");
+    edit(*s, "Dining", CfmSnapshot::ThisRunout, "40000");
+    edit(*s, "Dining", CfmSnapshot::Required, "10");
+    QCOMPARE(m_root->prompter.texts(), (QStringList{CfmSnapshot::NotANumberText(), CfmSnapshot::TooLargeText(),
+                                                    CfmSnapshot::NotEditableText()}));
+    QCOMPARE(column(*s, 3), QStringLiteral("_ 0.5 0 0"));
+    QCOMPARE(column(*s, 2), QStringLiteral("40 85 250 300"));
+    CheckRows("6.Runoutcfm=0");
+}
+
+void TestCfmSnapshot::returnSelectionRoundTrip()
+{
+    m_house->renameRoom(3, "Great\tRoom");
+    auto s = open(SnapshotKind::Return, "n6");
+    const QString great = QStringLiteral("Great\tRoom");
+    edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    edit(*s, great, CfmSnapshot::Include, "-1");
+    edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
+    edit(*s, "Kitchen", CfmSnapshot::ThisRunout, "200");
+    m_runout.calls.clear();
+    QVERIFY(s->SaveSelections());
+    QCOMPARE(m_runout.calls, (QStringList{"cfm 540", "room Bath, Great\tRoom, Kitchen", "PopDuctInfo", "PopNames",
+                                          "SaveNode"}));
+    QVERIFY(!m_runout.down);
+    CheckRows("6.Runoutcfm=540");
+    const QString stored = col(6, "includedCfm");
+    QCOMPARE(stored.split("\r\n").size(), 3);
+    QVERIFY(stored.contains("GreatRoom\t-1\t300\t300"));
+
+    auto t = open(SnapshotKind::Return, "n6");
+    QCOMPARE(column(*t, 1), QStringLiteral("-1 _ -1 -1"));
+    QCOMPARE(column(*t, 3), QStringLiteral("40 0 300 200"));
+    QCOMPARE(t->fpText1, QStringLiteral("540"));
+
+    // A room renamed in the load program comes back unticked; Cancel keeps includedCfm.
+    m_house->renameRoom(2, "Cookery");
+    auto u = open(SnapshotKind::Return, "n6");
+    QCOMPARE(column(*u, 0), QStringLiteral("Bath Cookery Dining Great\tRoom"));
+    QCOMPARE(column(*u, 1), QStringLiteral("-1 _ _ -1"));
+    CheckRows("6.Runoutcfm=340");
+    u->Cancel();
+    QCOMPARE(col(6, "includedCfm"), stored);
+
+    // Saving with nothing ticked empties the selection.
+    edit(*u, "Bath", CfmSnapshot::Include, "0");
+    edit(*u, great, CfmSnapshot::Include, "0");
+    QVERIFY(u->SaveSelections());
+    CheckRows("6.Runoutcfm=0");
+    QCOMPARE(col(6, "includedCfm"), QString());
+    QVERIFY(m_runout.calls.contains("cfm 0"));
+}
+
+QTEST_GUILESS_MAIN(TestCfmSnapshot)
+#include "testcfmsnapshot.moc"
