@@ -49,10 +49,11 @@ QString text(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// A flag box stored as a number: set only when it reads 1.
+// A check box stored as a number, read as the trunk editors read it: any value but
+// 0 is ticked (an older database may hold -1 for True).
 bool flagSet(const QVariant& v)
 {
-    return !IsEmptyValue(v) && LeadingNumber(v) == 1;
+    return !IsEmptyValue(v) && LeadingNumber(v) != 0;
 }
 
 [[noreturn]] void raise(const QSqlQuery& q)

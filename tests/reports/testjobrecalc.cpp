@@ -6,8 +6,10 @@
 // size and width; a stale friction rate left on a system without one; one bad row
 // (no airflow, no number, a factor of 0 or Null, 16-bit overflow, a cyclic chain)
 // stopping the rest; and a failure that leaves half a job written.
+#include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
+#include "editors/TrunkEditor.h"
 #include "reports/JobRecalc.h"
 #include "sizing/DuctSize.h"
 #include "sizing/SizingChain.h"
@@ -28,34 +30,34 @@ namespace {
 // left from before. The duct names interleave the systems. Stale sizes (99) show
 // what must be overwritten or cleared.
 const char* const job = R"(
-Node | Parent | Tag        | Name  | ESP | CPL  | ASP  | FR   | CFM    | Length | ftgtel | pipeTEL | PipePosTEL | totalcalctel | SHGC | mancfmcksa | mancfmsa | mancfmckra | mancfmra | rfactor | DuctWidth | DuctDia | Velocity | ductdianew | ductlength
-0    | ~      | load       | Job   | ~   | ~    | ~    | ~    | ~      | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
-1    | 0      | system     | Alpha | 0.5 | 0.25 | 0.25 | ~    | 1200   | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
-2    | 1      | trunk      | S01   | ~   | ~    | ~    | ~    | ~      | 10     | 28     | ~       | ~          | ~            | 1    | 1          | 777      | ~          | ~        | 1       | 10        | 99      | 99       | 99         | 99
-3    | 2      | runout     | S03   | ~   | ~    | ~    | ~    | 100    | ~      | 50     | 100     | 50         | ~            | ~    | ~          | ~        | ~          | ~        | 1.76    | 6         | 99      | 99       | 99         | 99
-4    | 1      | returntnk  | S05   | ~   | ~    | ~    | ~    | ~      | 10     | 20     | ~       | ~          | ~            | 0    | ~          | ~        | 1          | 350      | 1       | 10        | 99      | 99       | 99         | 99
-5    | 4      | ReturnRout | S07   | ~   | ~    | ~    | ~    | 200    | ~      | 20     | 40      | 20         | 0            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
-6    | 2      | trunk      | S09   | ~   | ~    | ~    | ~    | ~      | 5      | 5      | ~       | ~          | ~            | ~    | 0          | 500      | ~          | ~        | 1.39    | 8         | 99      | 99       | 99         | 99
-7    | 6      | runout     | S11   | ~   | ~    | ~    | ~    | 150    | ~      | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-8    | 6      | runout     | S13   | ~   | ~    | ~    | ~    | 60 CFM | ~      | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | 6         | 99      | 99       | 99         | 99
-10   | 0      | system     | Beta  | 0.5 | 0    | 0.5  | 9    | 900    | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
-11   | 10     | trunk      | S02   | ~   | ~    | ~    | ~    | ~      | 5      | 10     | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
-12   | 11     | runout     | S04   | ~   | ~    | ~    | ~    | 250    | ~      | 10     | 40      | 20         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-13   | 11     | runout     | S06   | ~   | ~    | ~    | ~    | 150    | ~      | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1.39    | 6         | 99      | 99       | 99         | 99
-14   | 10     | returntnk  | S08   | ~   | ~    | ~    | ~    | 1      | 10     | 10     | ~       | ~          | ~            | ~    | ~          | ~        | 0          | 999      | 1       | 10        | 99      | 99       | 99         | 99
-15   | 14     | ReturnRout | S10   | ~   | ~    | ~    | ~    | 300    | ~      | 10     | 10      | 10         | 0            | ~    | ~          | ~        | ~          | ~        | 1.65    | 8         | 99      | 99       | 99         | 99
-16   | 21     | runout     | S12   | ~   | ~    | ~    | ~    |        | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-17   | 21     | runout     | S14   | ~   | ~    | ~    | ~    | abc    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-18   | 21     | runout     | S16   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 0       | 6         | 99      | 99       | 99         | 99
-19   | 21     | runout     | S18   | ~   | ~    | ~    | ~    | 40000  | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-20   | 21     | runout     | S20   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 40000     | 99      | 99       | 99         | 99
-21   | 10     | trunk      | S22   | ~   | ~    | ~    | ~    | ~      | 1      | 1      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
-30   | 0      | system     | Gamma | 0.3 | 0.3  | 0    | 0.5  | 800    | ~      | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
-31   | 30     | trunk      | S15   | ~   | ~    | ~    | ~    | ~      | 10     | 10     | ~       | ~          | ~            | ~    | 1          | 300      | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
-32   | 31     | runout     | S17   | ~   | ~    | ~    | ~    | 300    | ~      | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-40   | 41     | runout     | S19   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-41   | 40     | trunk      | S21   | ~   | ~    | ~    | ~    | ~      | 1      | 1      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
-42   | 99     | runout     | S23   | ~   | ~    | ~    | ~    | 100    | ~      | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+Node | Parent | Tag        | Name  | ESP | CPL  | ASP  | FR  | CFM    | Length | Run | ftgtel | pipeTEL | PipePosTEL | totalcalctel | SHGC | mancfmcksa | mancfmsa | mancfmckra | mancfmra | rfactor | DuctWidth | DuctDia | Velocity | ductdianew | ductlength
+0    | ~      | load       | Job   | ~   | ~    | ~    | ~   | ~      | ~      | ~   | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+1    | 0      | system     | Alpha | 0.5 | 0.25 | 0.25 | ~   | 1200   | ~      | ~   | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+2    | 1      | trunk      | S01   | ~   | ~    | ~    | ~   | ~      | 10     | 10  | 0      | ~       | ~          | ~            | 1    | 1          | 777      | ~          | ~        | 1       | 10        | 99      | 99       | 99         | 99
+3    | 2      | runout     | S03   | ~   | ~    | ~    | ~   | 100    | ~      | ~   | 78     | 100     | 50         | ~            | ~    | ~          | ~        | ~          | ~        | 1.76    | 6         | 99      | 99       | 99         | 99
+4    | 1      | returntnk  | S05   | ~   | ~    | ~    | ~   | ~      | 10     | 10  | 0      | ~       | ~          | ~            | 0    | ~          | ~        | 1          | 350      | 1       | 10        | 99      | 99       | 99         | 99
+5    | 4      | ReturnRout | S07   | ~   | ~    | ~    | ~   | 200    | ~      | ~   | 40     | 40      | 20         | 0            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+6    | 2      | trunk      | S09   | ~   | ~    | ~    | ~   | ~      | 5      | 5   | 0      | ~       | ~          | ~            | ~    | 0          | 500      | ~          | ~        | 1.39    | 8         | 99      | 99       | 99         | 99
+7    | 6      | runout     | S11   | ~   | ~    | ~    | ~   | 150    | ~      | ~   | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+8    | 6      | runout     | S13   | ~   | ~    | ~    | ~   | 60 CFM | ~      | ~   | 5      | 5       | 5          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | 6         | 99      | 99       | 99         | 99
+10   | 0      | system     | Beta  | 0.5 | 0    | 0.5  | 9   | 900    | ~      | ~   | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+11   | 10     | trunk      | S02   | ~   | ~    | ~    | ~   | ~      | 5      | 5   | 0      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+12   | 11     | runout     | S04   | ~   | ~    | ~    | ~   | 250    | ~      | ~   | 20     | 40      | 20         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+13   | 11     | runout     | S06   | ~   | ~    | ~    | ~   | 150    | ~      | ~   | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1.39    | 6         | 99      | 99       | 99         | 99
+14   | 10     | returntnk  | S08   | ~   | ~    | ~    | ~   | 1      | 10     | 10  | 0      | ~       | ~          | ~            | ~    | ~          | ~        | 0          | 999      | 1       | 10        | 99      | 99       | 99         | 99
+15   | 14     | ReturnRout | S10   | ~   | ~    | ~    | ~   | 300    | ~      | ~   | 20     | 10      | 10         | 0            | ~    | ~          | ~        | ~          | ~        | 1.65    | 8         | 99      | 99       | 99         | 99
+16   | 21     | runout     | S12   | ~   | ~    | ~    | ~   |        | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+17   | 21     | runout     | S14   | ~   | ~    | ~    | ~   | abc    | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+18   | 21     | runout     | S16   | ~   | ~    | ~    | ~   | 100    | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 0       | 6         | 99      | 99       | 99         | 99
+19   | 21     | runout     | S18   | ~   | ~    | ~    | ~   | 40000  | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+20   | 21     | runout     | S20   | ~   | ~    | ~    | ~   | 100    | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 40000     | 99      | 99       | 99         | 99
+21   | 10     | trunk      | S22   | ~   | ~    | ~    | ~   | ~      | 1      | 1   | 0      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+30   | 0      | system     | Gamma | 0.3 | 0.3  | 0    | 0.5 | 800    | ~      | ~   | ~      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | ~       | ~         | ~       | ~        | ~          | ~
+31   | 30     | trunk      | S15   | ~   | ~    | ~    | ~   | ~      | 10     | 10  | 0      | ~       | ~          | ~            | ~    | 1          | 300      | ~          | ~        | 1       | 8         | 99      | 99       | 99         | 99
+32   | 31     | runout     | S17   | ~   | ~    | ~    | ~   | 300    | ~      | ~   | 10     | 10      | 10         | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+40   | 41     | runout     | S19   | ~   | ~    | ~    | ~   | 100    | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+41   | 40     | trunk      | S21   | ~   | ~    | ~    | ~   | ~      | 1      | 1   | 1      | ~       | ~          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
+42   | 99     | runout     | S23   | ~   | ~    | ~    | ~   | 100    | ~      | ~   | 1      | 1       | 1          | ~            | ~    | ~          | ~        | ~          | ~        | 1       | 6         | 99      | 99       | 99         | 99
 )";
 
 double huebscher(int a, int b)
@@ -76,6 +78,32 @@ void insertDiaconv()
         app().DuctConvDB.exec(
             QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)").arg(names.join(','), marks.join(',')), binds);
     }
+}
+
+// The design tree of the fixture's rows (the cyclic pair left out), so that the
+// editors write back the nodes they load.
+void buildTree(DesignTree& tree)
+{
+    QMap<int, std::pair<int, QString>> rows; // node -> parent, tag
+    QMap<int, QString> names;
+    for (const Row& r : app().JobDB.rows("SELECT Node, Parent, Tag, Name FROM nodes WHERE Job='working'")) {
+        rows[r.value(0).toInt()] = {r.value(1).isNull() ? -1 : r.value(1).toInt(), r.value(2).toString()};
+        names[r.value(0).toInt()] = r.value(3).toString();
+    }
+    std::function<TreeNode*(int, int)> add = [&](int node, int depth) -> TreeNode* {
+        if (TreeNode* n = tree.find(QStringLiteral("n%1").arg(node)))
+            return n;
+        if (!rows.contains(node) || depth > 50)
+            return nullptr;
+        TreeNode* parent = rows[node].first >= 0 ? add(rows[node].first, depth + 1) : nullptr;
+        if (rows[node].first >= 0 && rows.contains(rows[node].first) && !parent)
+            return nullptr;
+        TreeNode* n = tree.add(parent, QStringLiteral("n%1").arg(node), names[node]);
+        tree.setTag(n, rows[node].second);
+        return n;
+    };
+    for (int node : rows.keys())
+        add(node, 0);
 }
 
 QString side(int height, double dia)
@@ -105,6 +133,7 @@ void TestJobRecalc::init()
     m_root = std::make_unique<DataRoot>();
     m_root->openAll();
     InsertNodes(QString::fromLatin1(job));
+    app().JobDB.exec("UPDATE nodes SET unsaved=0"); // rows the editors have saved
     insertDiaconv();
 }
 
@@ -163,6 +192,25 @@ void TestJobRecalc::sameAsTheChain()
         CheckRows(n + ".DuctDia=" + r.roundSize + ";" + n + ".Velocity=" + r.velocity + ";" + n +
                   ".ductdianew=" + r.finalSize + ";" + n + ".ductlength=" + r.ductWidth);
     }
+    // The trunk editor, loading each trunk afresh, stores the same airflow and sizes.
+    DesignTree tree;
+    buildTree(tree);
+    app().tree = &tree;
+    const struct { int node; bool supply; } trunks[] = {{2, true}, {6, true}, {11, true}, {4, false}, {14, false}};
+    const QStringList columns = {"CFM", "DuctDia", "Velocity", "ductdianew", "ductlength"};
+    for (const auto& t : trunks) {
+        QStringList recalculated, edited;
+        for (const QString& c : columns)
+            recalculated << c + "=" + NodeValue(t.node, c).toString();
+        TrunkEditor editor(t.supply ? TrunkEditorConfig::supplyTrunk() : TrunkEditorConfig::returnTrunk());
+        QString key = QStringLiteral("n%1").arg(t.node);
+        editor.LoadNode(key);
+        editor.SaveNode();
+        for (const QString& c : columns)
+            edited << c + "=" + NodeValue(t.node, c).toString();
+        QCOMPARE(edited, recalculated);
+    }
+    app().tree = nullptr;
     // An empty factor is metal: runout 8 (Null) sizes like runout 7's 1.0 would.
     QCOMPARE(NodeValue(8, "DuctDia").toString(), NumText(RoundUpTo(CalcDuctDiameter("n8", "60", 1.0), 0)));
 }
