@@ -1,0 +1,140 @@
+// The open-job dialog's list against reading its rows, on a job database holding
+// 5,000 saved jobs. Each case runs the dialog's own search (statement, rows, the
+// grid's model, the window repainted) and the bare read of the matching rows with
+// the same statement. Target: the dialog takes at most three times as long.
+#include "core/AppState.h"
+#include "core/DataFolder.h"
+#include "core/Schema.h"
+#include "gui/jobinfo/JobListWidget.h"
+#include "gui/jobinfo/OpenJobDialog.h"
+#include "jobinfo/JobList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+using namespace plenara;
+
+namespace {
+
+constexpr int SavedJobs = 5000;
+
+struct Case {
+    const char* name;
+    SearchBy by;
+    const char* text;
+};
+
+const Case cases[] = {
+    {"fill", SearchBy::Customer, ""},
+    {"job_fragment", SearchBy::Job, "12"},
+    {"customer_wildcards", SearchBy::Customer, "an*son"},
+    {"consultant_question_mark", SearchBy::Consultant, "?e"},
+};
+
+const char* firstNames[] = {"Anderson", "Baker", "Carter", "Dunn", "Evans", "Fisher", "Garcia", "Hanson", "Irwin", "Jensen"};
+const char* consultants[] = {"Mia Ortiz", "Tom O'Neil", "Ann Lee", "Bob Stone", "Zed Ray"};
+
+struct Setup {
+    QTemporaryDir dir;
+    frmOpen* dialog = nullptr;
+
+    Setup()
+    {
+        qputenv("PLENARA_DATA_ROOT", dir.path().toUtf8());
+        app().DataFolder = DataFolderPath();
+        QDir().mkpath(app().DataFolder);
+        Db& db = app().JobDB;
+        db.open(app().DataFolder + QStringLiteral("/loaddata.mdb"), false);
+        CreateSchema(db, DbFile::Job);
+        Transaction tx(db);
+        const QString sql = QStringLiteral(
+            "INSERT INTO custdata (Job, tempjob, Name, Address1, City, State, Zip, HomePh, SalesConsultant) "
+            "VALUES (?, ?, ?, ?, 'Springfield', 'IL', '62701', '555-0100', ?)");
+        for (int j = 1; j <= SavedJobs; ++j) {
+            const QString job = QStringLiteral("J-%1").arg(j, 5, 10, QLatin1Char('0'));
+            db.exec(sql, {job, job, QStringLiteral("%1, Customer %2").arg(QLatin1String(firstNames[j % 10])).arg(j),
+                          QStringLiteral("%1 Main St").arg(j), QLatin1String(consultants[j % 5])});
+        }
+        db.exec(QStringLiteral("INSERT INTO custdata (Job, tempjob, Name) VALUES ('working', 'J-00001', 'Open')"));
+        tx.commit();
+        dialog = new frmOpen;
+        dialog->show();
+        QCoreApplication::processEvents();
+    }
+    ~Setup() { delete dialog; }
+};
+
+Setup* setup = nullptr;
+
+void BM_ReadRows(benchmark::State& state, Case c)
+{
+    const JobListQuery q = BuildJobListQuery(c.by, QString::fromLatin1(c.text));
+    size_t n = 0;
+    for (auto _ : state) {
+        const auto rows = app().JobDB.rows(q.sql, q.binds);
+        n = rows.size();
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["rows"] = double(n);
+}
+
+void BM_DialogSearch(benchmark::State& state, Case c)
+{
+    JobListWidget* list = setup->dialog->jobList();
+    list->option(int(c.by))->setChecked(true);
+    list->searchBox()->setText(QString::fromLatin1(c.text));
+    for (auto _ : state) {
+        if (!list->fill())
+            state.SkipWithError("the search failed");
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(list->model()->rowCount());
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark((std::string("BM_ReadRows/") + c.name).c_str(), BM_ReadRows, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_DialogSearch/") + c.name).c_str(), BM_DialogSearch, c)
+            ->Unit(benchmark::kMillisecond);
+    }
+    Setup s;
+    setup = &s;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Case& c : cases) {
+        const double read = reporter.times[std::string("BM_ReadRows/") + c.name];
+        const double search = reporter.times[std::string("BM_DialogSearch/") + c.name];
+        if (read > 0 && search > 0)
+            std::printf("open dialog %s among %d saved jobs / read its rows: %.2f (target <= 3)\n", c.name, SavedJobs,
+                        search / read);
+    }
+    setup = nullptr;
+    ResetAppState();
+    return 0;
+}
