@@ -153,10 +153,15 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     if (!ok) {
         for (int i = 0; i < asides.size(); ++i) {
             const QString live = folder + QLatin1Char('/') + files[i];
-            if (!asides[i].isEmpty())
+            if (!replaced.contains(live)) {
+                // Never replaced: the second name is only a link to the live file.
+                if (!asides[i].isEmpty())
+                    QFile::remove(asides[i]);
+            } else if (!asides[i].isEmpty()) {
                 renameOver(asides[i], live);
-            else if (replaced.contains(live))
+            } else {
                 QFile::remove(live);
+            }
         }
         return failure(restorecode::ReplaceFailed, why + QLatin1Char('.'));
     }

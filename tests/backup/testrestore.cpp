@@ -276,6 +276,24 @@ private slots:
         QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
     }
 
+    // The last file cannot be put in place: the ones already replaced go back.
+    void replacingFailsHalfwayPutsTheOldSetBack()
+    {
+        Job job;
+        job.change();
+        CloseBackupDatabases();
+        const auto before = snapshot();
+        QVERIFY(QFile::remove(app().DataFolder + "/loaddata.mdb"));
+        QVERIFY(QDir().mkpath(app().DataFolder + "/loaddata.mdb/blocked"));
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        QCOMPARE(r.code, int(restorecode::ReplaceFailed));
+        for (const char* f : {"settings.mdb", "names.mdb", "ductftg.mdb"})
+            QCOMPARE(readFile(app().DataFolder + "/" + f), before[f]);
+        QCOMPARE(QDir(app().DataFolder).entryList({"*.restoring", "*.before-restore*"}, QDir::Files), QStringList());
+    }
+
     // A write cut short by the file-size limit (in a child process, so the limit
     // touches nothing else) leaves every live file as it was.
     void writeCutShortByFileSizeLimit()
