@@ -10,6 +10,8 @@ class QLineEdit;
 
 namespace plenara {
 
+class CalcBox;
+
 class frmDuctEst : public QDialog {
     Q_OBJECT
 public:
@@ -17,9 +19,11 @@ public:
     // floor-area boxes. Without them both boxes start empty.
     explicit frmDuctEst(std::optional<std::pair<double, double>> floorAreas = std::nullopt, QWidget* parent = nullptr);
 
-    // 0 supply floor area, 1 supply result, 2 return floor area, 3 number of returns,
-    // 4 return result.
+    // The text of box 0 supply floor area, 1 supply result, 2 return floor area,
+    // 3 number of returns, 4 return result.
     QLineEdit* cD(int index) const { return m_boxes[index]; }
+    // The calculator box of 0, 2 or 3 (nullptr for the results).
+    CalcBox* calc(int index) const;
     // Recomputes both results, whichever box changed.
     void cD_Change(int index);
     // "Return" (index 4): refuses a number of returns outside one to five, else
@@ -33,6 +37,7 @@ public:
 private:
     double value(int index) const;
     QLineEdit* m_boxes[5];
+    CalcBox* m_calcs[5] = {};
     QString m_supply, m_return;
 };
 

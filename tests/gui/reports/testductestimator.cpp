@@ -1,6 +1,7 @@
 // The duct surface-area estimator. Faults guarded: a wrong factor or a result left
 // stale after a box changes, a floor area taken from the smaller figure, and a number
 // of returns outside one to five accepted (or one and five refused).
+#include "gui/editors/NumberBoxes.h"
 #include "gui/reports/DuctEstimator.h"
 #include "core/Numbers.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,16 @@
 
 using namespace plenara;
 using namespace plenara::test;
+
+namespace {
+// Types a new text over the box's text, as a user does.
+void retype(QLineEdit* box, const QString& text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+} // namespace
 
 class TestDuctEstimator : public QObject {
     Q_OBJECT
@@ -33,13 +44,20 @@ void TestDuctEstimator::areas()
     QCOMPARE(d.cD(2)->text(), QString("1500"));
     QCOMPARE(d.cD(1)->text(), QString("405"));
     QCOMPARE(d.cD(4)->text(), QString("75"));
-    QTest::keyClicks(d.cD(3), "\b3");
+    retype(d.cD(3), "3");
     QCOMPARE(d.cD(4)->text(), QString("225"));
-    d.cD(2)->setText("1234.5");
+    retype(d.cD(2), "1234.5");
     QCOMPARE(d.cD(4)->text(), QString("185.175"));
     QCOMPARE(d.cD(1)->text(), QString("405"));
-    d.cD(0)->setText("0");
+    retype(d.cD(0), "0");
     QCOMPARE(d.cD(1)->text(), QString("0"));
+    // A result from the drop-down calculator counts as a change too.
+    d.calc(0)->showCalculator();
+    QVERIFY(d.calc(0)->popup());
+    for (const char* key : {"C", "2", "0", "0", "0", "Enter"})
+        d.calc(0)->popup()->press(key);
+    QCOMPARE(d.cD(0)->text(), QString("2000"));
+    QCOMPARE(d.cD(1)->text(), QString("540"));
     d.grab().save("/tmp/ductestimator.png");
 
     QCOMPARE(frmDuctEst(std::make_pair(900.0, 2000.0)).cD(0)->text(), QString("2000"));
@@ -64,7 +82,7 @@ void TestDuctEstimator::returnsRange()
     DataRoot root;
     frmDuctEst d(std::make_pair(2000.0, 2000.0));
     d.show();
-    d.cD(3)->setText(returns);
+    retype(d.cD(3), returns);
     d.vaBtn1_Click(4);
     if (closes) {
         QVERIFY(!d.isVisible());
