@@ -177,7 +177,8 @@ ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     calc(m_position, &ReturnRunoutEditor::Position_Change);
     calc(m_quantity, &ReturnRunoutEditor::Quantity_Change);
     calc(m_height, &ReturnRunoutEditor::DuctHeight_Change);
-    connect(m_snapshot, &QPushButton::clicked, this, [this] { m_editor.Snapshot_Click(); });
+    m_snapshot->setCheckable(true);
+    connect(m_snapshot, &QPushButton::clicked, this, [this](bool down) { m_snapshotLink.clicked(down); });
 
     m_editor.setChangeListener([this] { refresh(); });
     m_editor.setStatusListener([this](const QString& t) { tellStatus(t); });
@@ -231,6 +232,7 @@ void ReturnRunoutPage::refresh()
 void ReturnRunoutPage::LoadNode(QString& key)
 {
     m_editor.LoadNode(key);
+    m_snapshotLink.loaded();
     m_view->grid()->layoutColumns();
 }
 

@@ -4,6 +4,7 @@
 // fitting family's controls and the fitting list, laid out to fit the editor area.
 // The page only shows the editor's values and hands every user action to it.
 #include "editors/ReturnRunoutEditor.h"
+#include "gui/editors/SnapshotLink.h"
 #include "gui/mainwindow/EditorArea.h"
 
 class QComboBox;
@@ -41,6 +42,7 @@ public:
     CalcBox* quantityBox() const { return m_quantity; }
     CalcBox* heightBox() const { return m_height; }
     QPushButton* snapshotButton() const { return m_snapshot; }
+    SnapshotWindow* snapshotWindow() const { return m_snapshotLink.window(); }
     QLabel* positionLabel() const { return m_positionLabel; }
     // The shown values by control index: fpdsinput(0) to fpdsinput(12).
     NumberBox* shown(int index) const;
@@ -61,6 +63,7 @@ private:
     CalcBox* m_quantity;
     CalcBox* m_height;
     QPushButton* m_snapshot;
+    SnapshotLink<ReturnRunoutPage> m_snapshotLink{*this, SnapshotKind::Return};
     QLabel* m_positionLabel;
     NumberBox* m_boxes[13] = {};
     bool m_refreshing = false;

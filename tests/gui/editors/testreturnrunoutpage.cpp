@@ -4,12 +4,13 @@
 // sizes of the runout shown before; edits of airflow, position, room or height that
 // change the boxes but not the row, the name or the siblings' order; a junction
 // fitting added on the page that leaves the list, Calc. Branch TEL, Total TEL or the
-// sibling's junction TEL behind; the snapshot button doing anything but saying it is
-// not there yet.
+// sibling's junction TEL behind; the snapshot button of a job without a load-program
+// link writing anything, or its window outliving the runout.
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
+#include "gui/editors/SnapshotWindow.h"
 #include "core/Startup.h"
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/editors/FittingGrid.h"
@@ -121,11 +122,18 @@ void TestReturnRunoutPage::savedRunoutShownAndEdited()
     type(p->roomBox(), "Study");
     QCOMPARE(m_window->tree()->find("n3")->text(), QStringLiteral("RR-01-Study-300 CFM"));
 
-    // The snapshot is not there yet: it says so and asks nothing.
+    // Without a load-program link the snapshot lists no room and offers no save.
     m_root->prompter.shown.clear();
+    const QVariant runoutCfm = NodeValue(3, "Runoutcfm");
     p->snapshotButton()->click();
-    QCOMPARE(m_window->statusBar()->currentMessage(), ReturnRunoutEditor::SnapshotNotAvailableText());
+    QVERIFY(p->snapshotWindow() && p->snapshotButton()->isChecked());
+    QVERIFY(!p->snapshotWindow()->saveButton()->isEnabled());
     QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(NodeValue(3, "Runoutcfm"), runoutCfm);
+
+    p->snapshotButton()->click();
+    QTRY_VERIFY(!p->snapshotWindow());
+    QVERIFY(!p->snapshotButton()->isChecked());
 
     NodeClick(m_window->tree()->find("n1"));
     CheckRows("3.roomname=Study; 3.Name=RR-01-Study-300 CFM");

@@ -1,0 +1,144 @@
+// The airflow snapshots on the real main window, offscreen, with the house of the
+// load program linked as the customer page's import links it. Guards against: a
+// runout page whose "..." button does not open the snapshot, or whose Save
+// Selections leaves the airflow, room, name or size of the runout behind; return
+// ticks that do not come back at the next opening; a snapshot left open (and
+// writing) when the editor goes on to another runout.
+#include "support/CalorinHouse.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+#include "core/DesignTree.h"
+#include "core/Startup.h"
+#include "gui/editors/NumberBoxes.h"
+#include "gui/editors/ReturnRunoutPage.h"
+#include "gui/editors/SnapshotWindow.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "tree/NodeSelection.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// A resumed job: system 1 (linked to the house's "Main Floor") with the return trunk
+// 2 over the return runouts 3 and 4.
+const char* const job = R"(
+Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  | QueltoSystemName | ductposition | pipeTEL | PipePosTEL
+0    | ~      | load       | 2. Plenara | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+1    | 0      | system     | Basement   | 0       | 1        | 0.6 | 0.1 | 1000 | Main Floor       | ~            | ~       | ~
+2    | 1      | returntnk  | RT-01      | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+3    | 2      | ReturnRout | RR-01      | 0       | 0        | ~   | ~   | 100  | ~                | 1            | 10      | 5
+4    | 2      | ReturnRout | RR-02      | 0       | 0        | ~   | ~   | 50   | ~                | 2            | 10      | 8
+)";
+
+QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 0)->text() == room)
+            return g->item(r, column);
+    return nullptr;
+}
+
+QString ticks(QTableWidget* g)
+{
+    QString out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        out += g->item(r, 1)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
+    return out;
+}
+
+} // namespace
+
+class TestSnapshotOnMain : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void init();
+    void cleanup();
+    void returnRunoutTakesThreeRooms();
+
+private:
+    template <class Page>
+    Page* show(const QString& key)
+    {
+        NodeClick(m_window->tree()->find(key));
+        return qobject_cast<Page*>(m_window->editorArea()->currentWidget());
+    }
+    std::unique_ptr<DataRoot> m_root;
+    std::unique_ptr<CalorinHouse> m_house;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestSnapshotOnMain::init()
+{
+    m_root = std::make_unique<DataRoot>();
+    InstallMissingDataFiles();
+    m_root->openAll();
+    InsertNodes(QString::fromLatin1(job));
+    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
+    m_window = std::make_unique<frmMain>();
+    m_window->load();
+    m_window->resize(1280, 800);
+    m_window->show();
+    m_house = std::make_unique<CalorinHouse>(m_root->root());
+    m_house->link();
+    QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+}
+
+void TestSnapshotOnMain::cleanup()
+{
+    m_window.reset();
+    m_house.reset();
+    m_root.reset();
+}
+
+void TestSnapshotOnMain::returnRunoutTakesThreeRooms()
+{
+    auto* p = show<ReturnRunoutPage>("n3");
+    QVERIFY(p);
+    p->snapshotButton()->click();
+    SnapshotWindow* w = p->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(p->snapshotButton()->isChecked());
+    QTableWidget* g = w->grid();
+    QCOMPARE(g->rowCount(), 4);
+    for (const char* room : {"Bath", "Dining", "Living"})
+        cellOf(g, room, 1)->setCheckState(Qt::Checked);
+    QCOMPARE(w->box(1)->text(), QStringLiteral("425"));
+    QCOMPARE(cellOf(g, "Kitchen", 0)->background().color(), QColor(128, 128, 255));
+    CheckRows("3.Runoutcfm=425; 3.CFM=100");
+    w->grab().save("/tmp/snapshot-return-main.png");
+
+    w->saveButton()->click();
+    QTRY_VERIFY(!p->snapshotWindow());
+    QVERIFY(!p->snapshotButton()->isChecked());
+    QCOMPARE(p->cfmBox()->text(), QStringLiteral("425"));
+    QCOMPARE(p->roomBox()->text(), QStringLiteral("Bath, Dining, Living"));
+    QCOMPARE(m_window->tree()->find("n3")->text(), QStringLiteral("RR-01-Bath, Dining, Living-425 CFM"));
+    CheckRows("3.CFM=425; 3.roomname=Bath, Dining, Living; 3.Runoutcfm=425; 3.Name=RR-01-Bath, Dining, Living-425 CFM");
+    QVERIFY(NodeValue(3, "DuctDia").toInt() > 0);
+    QCOMPARE(NodeValue(3, "includedCfm").toString().count("\t-1\t"), 3);
+
+    // The ticks come back at the next opening, by room name.
+    p->snapshotButton()->click();
+    QVERIFY(p->snapshotWindow());
+    QCOMPARE(ticks(p->snapshotWindow()->grid()), QStringLiteral("xx.x"));
+
+    // The editor goes on to another runout: the window closes and RR-01 keeps its rooms.
+    auto* q = show<ReturnRunoutPage>("n4");
+    QCOMPARE(q, p);
+    QTRY_VERIFY(!p->snapshotWindow());
+    QVERIFY(!p->snapshotButton()->isChecked());
+    CheckRows("3.CFM=425; 3.Runoutcfm=425; 4.CFM=50");
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+QTEST_MAIN(TestSnapshotOnMain)
+#include "testsnapshotonmain.moc"
