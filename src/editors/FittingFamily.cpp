@@ -1,5 +1,6 @@
 #include "FittingFamily.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Numbers.h"
 #include "core/Prompter.h"
@@ -160,26 +161,32 @@ void FittingFamily::addFitting()
     TrapVoid(m_member.form, QStringLiteral("vbtrun_Click(1)"), [&] {
         if (m_member.addNeedsNode && !nodeShown(m_host.nodeKey()))
             return;
-        m_host.beforeAdd();
-        if (m_selectedFittingId <= 0) {
-            Message(QStringLiteral("Please select fitting."), Icon::None);
-            return;
-        }
-        if (const std::optional<FittingRecord> r = m_catalogue.byId(m_selectedFittingId)) {
-            if (r->docalc && m_member.columns >= 7) {
-                if (!m_host.addCalculated(*r))
-                    return;
-            } else {
-                const QStringList row = FittingList::makeRow(*r, m_quantity, m_member.columns, m_elText);
-                if (!m_list.sumFitsWith(row)) {
-                    Message(QStringLiteral("The fittings' TEL may not exceed 32767 feet. The fitting was not added."),
-                            Icon::Exclamation);
-                    return;
-                }
-                m_list.addRow(row);
+        // The rows an add writes (the node, its siblings' junction values, the
+        // system's totals) change together; a refusal keeps what was written before it.
+        Transaction tx(app().JobDB);
+        [&] {
+            m_host.beforeAdd();
+            if (m_selectedFittingId <= 0) {
+                Message(QStringLiteral("Please select fitting."), Icon::None);
+                return;
             }
-        }
-        afterListChange(false);
+            if (const std::optional<FittingRecord> r = m_catalogue.byId(m_selectedFittingId)) {
+                if (r->docalc && m_member.columns >= 7) {
+                    if (!m_host.addCalculated(*r))
+                        return;
+                } else {
+                    const QStringList row = FittingList::makeRow(*r, m_quantity, m_member.columns, m_elText);
+                    if (!m_list.sumFitsWith(row)) {
+                        Message(QStringLiteral("The fittings' TEL may not exceed 32767 feet. The fitting was not added."),
+                                Icon::Exclamation);
+                        return;
+                    }
+                    m_list.addRow(row);
+                }
+            }
+            afterListChange(false);
+        }();
+        tx.commit();
     });
 }
 
@@ -190,9 +197,11 @@ void FittingFamily::removeFitting()
             Message(QStringLiteral("You must select a row to update!"), Icon::Exclamation);
             return;
         }
+        Transaction tx(app().JobDB);
         if (!(m_list.isCalculated(m_clickedRow) && m_host.removeCalculated(m_clickedRow)))
             m_list.removeRow(m_clickedRow);
         afterListChange(true);
+        tx.commit();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
+#include "sizing/JobSnapshot.h"
 
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Runout {
     QVariant cfmratio;
     QVariant branchel;
     QVariant trunkel;
+    QVariant runouttk;
+    QVariant totalcalc;
+    qint64 node = 0;
 };
 
 enum class Order { Position, Node };
@@ -25,14 +29,16 @@ enum class Order { Position, Node };
 std::vector<Runout> runoutsOf(qint64 trunk, Order order)
 {
     const QString sql = order == Order::Position
-        ? QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc FROM nodes "
+        ? QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc, "
+                         "runouttkcalc, totalcalctel, Node FROM nodes "
                          "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY ductposition, rowid")
-        : QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc FROM nodes "
+        : QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc, "
+                         "runouttkcalc, totalcalctel, Node FROM nodes "
                          "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY Node, rowid");
     std::vector<Runout> out;
     for (const Row& r : app().JobDB.rows(sql, {trunk}))
         out.push_back(Runout{r.value(0).toLongLong(), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
-                             r.value(6)});
+                             r.value(6), r.value(7), r.value(8), r.value(9).toLongLong()});
     return out;
 }
 
@@ -65,6 +71,14 @@ double trunkElBefore(const std::vector<Runout>& runouts, int p)
     return sum;
 }
 
+// The stored value already reads as this number: the row need not be written again.
+// Every editor change recomputes the whole trunk several times; writing only what
+// changed keeps that cheap.
+bool holds(const QVariant& stored, double value)
+{
+    return !IsEmptyValue(stored) && StartsWithNumber(stored) && LeadingNumber(stored) == value;
+}
+
 bool isTrue(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QString && v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -83,6 +97,8 @@ void updateCfmRatios(qint64 trunk)
         const double s = cfmFrom(runouts, ToInt16(r.position));
         const QString ratio = s > 0 && !IsEmptyValue(r.cfm) ? NumText(RoundHalfEven(LeadingNumber(r.cfm) / s, 2))
                                                            : QStringLiteral("1.0");
+        if (!IsEmptyValue(r.cfmratio) && r.cfmratio.toString() == ratio)
+            continue;
         db.exec(QStringLiteral("UPDATE nodes SET cfmratio=? WHERE rowid=?"), {ratio, r.rowid});
     }
     tx.commit();
@@ -161,6 +177,8 @@ void CalcJunctionEL(QString trunkKey)
             continue;
         double branch = 0, trunkEl = 0;
         interpolate(bp, LeadingNumber(r.cfmratio), branch, trunkEl);
+        if (holds(r.branchel, RoundHalfEven(branch)) && holds(r.trunkel, RoundHalfEven(trunkEl)))
+            continue;
         db.exec(QStringLiteral("UPDATE nodes SET branchelcalc=?, trunkelcalc=? WHERE rowid=?"),
                 {RoundHalfEven(branch), RoundHalfEven(trunkEl), r.rowid});
     }
@@ -174,16 +192,35 @@ double UpdateRunoutTrunkEL(QString trunkKey)
         return 0;
     Db& db = app().JobDB;
     Transaction tx(db);
+    // totalcalctel enters the return paths: it goes through the sizing's copy of the
+    // job, so that the copy stays current instead of being read again whole.
+    sizing::JobSnapshot& snap = sizing::JobSnapshot::fresh();
+    sizing::SnapshotWriter w(snap);
+    bool pathsChanged = false;
     for (const Runout& r : runouts) {
-        if (LeadingNumber(r.group6) != 0) {
-            const double before = trunkElBefore(runouts, ToInt16(r.position));
-            db.exec(QStringLiteral("UPDATE nodes SET runouttkcalc=?, totalcalctel=? WHERE rowid=?"),
-                    {before, before + LeadingNumber(r.branchel), r.rowid});
+        const bool junction = LeadingNumber(r.group6) != 0;
+        const double before = junction ? trunkElBefore(runouts, ToInt16(r.position)) : 0;
+        const double total = junction ? before + LeadingNumber(r.branchel) : 0;
+        const QVariant tk = junction ? QVariant(before) : QVariant(QStringLiteral("0"));
+        const QVariant tt = junction ? QVariant(total) : QVariant(QStringLiteral("0"));
+        if (!holds(r.runouttk, before))
+            db.exec(QStringLiteral("UPDATE nodes SET runouttkcalc=? WHERE rowid=?"), {tk, r.rowid});
+        if (holds(r.totalcalc, total))
+            continue;
+        const sizing::SnapRow* row = snap.row(r.node);
+        if (row && row->rowid == r.rowid) {
+            if (junction)
+                w.setNumber(snap.indexOf(row), sizing::TotalCalcTEL, total);
+            else
+                w.setText(snap.indexOf(row), sizing::TotalCalcTEL, tt.toString());
         } else {
-            db.exec(QStringLiteral("UPDATE nodes SET runouttkcalc=?, totalcalctel=? WHERE rowid=?"),
-                    {QStringLiteral("0"), QStringLiteral("0"), r.rowid});
+            db.exec(QStringLiteral("UPDATE nodes SET totalcalctel=? WHERE rowid=?"), {tt, r.rowid});
         }
+        pathsChanged = true;
     }
+    w.commit();
+    if (pathsChanged)
+        snap.longestMemo().clear();
     tx.commit();
     return 0;
 }
