@@ -72,11 +72,13 @@ bool ReturnSnapshot::UpdateGrid()
         Message(TooLargeText(), Icon::Exclamation);
         return false;
     }
-    fpText1 = NumText(installed);
     fpText2 = rooms.join(QStringLiteral(", "));
     fpText4 = NumText(required);
-    // With no room listed the runout keeps what it has.
-    if (!canSave() || NodeEditor::IsNoNode(m_key))
+    // With no room listed the runout keeps what it has, and the box says so.
+    if (!canSave())
+        return true;
+    fpText1 = NumText(installed);
+    if (NodeEditor::IsNoNode(m_key))
         return true;
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
                                     "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),

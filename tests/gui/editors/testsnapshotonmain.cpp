@@ -14,6 +14,7 @@
 #include "gui/editors/SnapshotWindow.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 
 #include <QLineEdit>
@@ -63,6 +64,7 @@ private slots:
     void init();
     void cleanup();
     void returnRunoutTakesThreeRooms();
+    void newJobClosesTheSnapshot();
 
 private:
     template <class Page>
@@ -137,6 +139,18 @@ void TestSnapshotOnMain::returnRunoutTakesThreeRooms()
     QTRY_VERIFY(!p->snapshotWindow());
     QVERIFY(!p->snapshotButton()->isChecked());
     CheckRows("3.CFM=425; 3.Runoutcfm=425; 4.CFM=50");
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::newJobClosesTheSnapshot()
+{
+    auto* p = show<ReturnRunoutPage>("n3");
+    p->snapshotButton()->click();
+    QPointer<SnapshotWindow> w = p->snapshotWindow();
+    QVERIFY(w);
+    m_root->prompter.answers = {Answer::Yes, Answer::No};
+    NewJob();
+    QTRY_VERIFY(!w);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 

@@ -196,6 +196,7 @@ void TestSnapshotWindow::noRoomsSaysWhy()
     QVERIFY(!m_window->reasonLabel()->isHidden());
     QVERIFY(m_window->reasonLabel()->text().contains("not linked"));
     CheckRows("6.Runoutcfm=50");
+    QCOMPARE(m_window->box(1)->text(), QStringLiteral("100")); // the editor's airflow, unchanged
     m_window->grab().save("/tmp/snapshot-empty.png");
     // The button going up closes it.
     SnapshotWindow::Toggle(m_window, SnapshotKind::Return, m_runout, m_owner.get(), false);
