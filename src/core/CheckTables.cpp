@@ -102,10 +102,22 @@ QString alter(const char* table, const char* column, const char* type)
         .arg(QLatin1String(table), quoteId(QLatin1String(column)), QLatin1String(type));
 }
 
+// A table an older database lacks altogether is made whole first: the steps below
+// only add columns, and one of them failing on a missing table would stop the
+// upgrade of both databases.
+void createMissingTables(Db& db, DbFile file)
+{
+    for (const TableDef& t : SchemaTables(file))
+        if (!db.tableExists(t.name))
+            db.exec(CreateTableSql(t));
+}
+
 void upgrade()
 {
     AppState& a = app();
     Db& job = a.JobDB;
+    createMissingTables(job, DbFile::Job);
+    createMissingTables(a.SettingsDB, DbFile::Settings);
     const auto nodesLack = [&](const char* c) { return !FieldExists(job, QStringLiteral("nodes"), QLatin1String(c)); };
 
     // 1

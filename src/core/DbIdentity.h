@@ -1,7 +1,8 @@
 #pragma once
-// Whether a database file is one of ours: it holds the key tables of its kind with
-// their key columns. Older layouts pass (the start-up check brings them up to date);
-// a foreign SQLite file does not.
+// Whether a database is one of ours: the tables of our names that everything
+// depends on hold their key columns. Older layouts pass (the start-up check brings
+// them up to date); another program's file does not. The start-up, the import of
+// an older installation and the restore all ask this one check.
 #include "Schema.h"
 
 #include <QString>
@@ -10,11 +11,15 @@ namespace plenara {
 
 class Db;
 
-// True when the open database has the key tables and columns of the kind (job and
-// settings databases). Otherwise false, with what is missing in *missing. Never fails.
-bool IsOurDatabase(Db& db, DbFile file, QString* missing = nullptr);
+// Why the open database is not one of ours ("it has no table nodes", "its table
+// nodes has no column Job", ...); the empty text when it is.
+QString ForeignReason(Db& db, DbFile file);
+
+// True when the open database is one of ours; otherwise false with the reason in
+// *reason. Never fails.
+bool IsOurDatabase(Db& db, DbFile file, QString* reason = nullptr);
 
 // The same for a file, opened read-only for the look.
-bool IsOurDatabaseFile(const QString& path, DbFile file, QString* missing = nullptr);
+bool IsOurDatabaseFile(const QString& path, DbFile file, QString* reason = nullptr);
 
 } // namespace plenara

@@ -5,32 +5,11 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <atomic>
 
 namespace plenara {
 
 namespace {
-
-struct KeyTable {
-    const char* table;
-    QStringList columns;
-};
-
-// The job and settings kinds are told by the start-up's own check (DbIdentity).
-QList<KeyTable> keyTables(DbFile file)
-{
-    switch (file) {
-    case DbFile::Names:
-        return {{"system", {"Name"}}};
-    case DbFile::Fitting:
-        return {{"trunk", {"Description", "EL"}}};
-    case DbFile::Conv:
-        return {{"diaconv", {"width"}}};
-    default:
-        return {};
-    }
-}
 
 std::atomic<int> counter{0};
 
@@ -65,27 +44,15 @@ QString NotOurDatabaseReason(const QString& path, DbFile file, const QString& sh
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()
                 || q.value(0).toString() != QLatin1String("ok")) {
                 reason = QStringLiteral("%1 is damaged (its integrity check failed)").arg(name);
-            } else {
-                for (const KeyTable& k : keyTables(file)) {
-                    const QSqlRecord rec = db.record(QString::fromLatin1(k.table));
-                    bool ok = !rec.isEmpty();
-                    for (const QString& c : k.columns)
-                        ok = ok && rec.indexOf(c) >= 0;
-                    if (!ok) {
-                        reason = QStringLiteral("%1 is not one of this program's databases (table %2 or its "
-                                                "columns are missing)").arg(name, QString::fromLatin1(k.table));
-                        break;
-                    }
-                }
             }
             q.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
-    QString missing;
-    if (reason.isEmpty() && (file == DbFile::Job || file == DbFile::Settings) && !IsOurDatabaseFile(path, file, &missing))
-        reason = QStringLiteral("%1 is not one of this program's databases (%2 missing)").arg(name, missing);
+    QString why;
+    if (reason.isEmpty() && !IsOurDatabaseFile(path, file, &why))
+        reason = QStringLiteral("%1 is not one of this program's databases (%2)").arg(name, why);
     return reason;
 }
 

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "CheckTables.h"
 #include "DataFolder.h"
+#include "DbIdentity.h"
 #include "Database.h"
 #include "ErrorLog.h"
 #include "Errors.h"
@@ -78,57 +79,6 @@ bool isEmptyFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.size() == 0;
-}
-
-// Why a database is not ours: a table of our names without its key columns. The
-// empty text when it is ours.
-QString foreignReason(Db& db, DbFile file)
-{
-    struct Key {
-        const char* table;
-        QStringList columns;
-        bool required;
-    };
-    QList<Key> keys;
-    switch (file) {
-    case DbFile::Job:
-        keys = {{"nodes", {"Job", "Node", "Parent", "Tag"}, true},
-                {"custdata", {"Job"}, true},
-                {"intloads", {"Job"}, false},
-                {"IVDAreas", {"job", "node"}, false},
-                {"IVDSettings", {"job", "node"}, false}};
-        break;
-    case DbFile::Settings:
-        keys = {{"settings", {"Form", "Option", "value1"}, true}};
-        break;
-    default:
-        break;
-    }
-    if (file == DbFile::Names) {
-        int found = 0;
-        for (const QString& t : NameListTables()) {
-            const QStringList have = db.columns(t);
-            if (have.isEmpty())
-                continue;
-            ++found;
-            if (!have.contains(QStringLiteral("Name"), Qt::CaseInsensitive))
-                return QStringLiteral("its table %1 has no column Name").arg(t);
-        }
-        return found ? QString() : QStringLiteral("it holds none of the name lists");
-    }
-    for (const Key& k : keys) {
-        const QString table = QString::fromLatin1(k.table);
-        const QStringList have = db.columns(table);
-        if (have.isEmpty()) {
-            if (k.required)
-                return QStringLiteral("it has no table %1").arg(table);
-            continue;
-        }
-        for (const QString& c : k.columns)
-            if (!have.contains(c, Qt::CaseInsensitive))
-                return QStringLiteral("its table %1 has no column %2").arg(table, c);
-    }
-    return {};
 }
 
 bool hasNoTables(Db& db)
@@ -364,7 +314,7 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
                 CreateSchema(*o.db, o.file);
                 continue;
             }
-            const QString reason = foreignReason(*o.db, o.file);
+            const QString reason = ForeignReason(*o.db, o.file);
             if (!reason.isEmpty()) {
                 CloseDatabases();
                 Message(QStringLiteral("The file ") + QDir::toNativeSeparators(pathOf(o)) + QStringLiteral(" is not a ")

@@ -106,14 +106,14 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder, const QString& dataF
             if (!IsOurDatabaseFile(source, item.kind, &missing)) {
                 dropCopies();
                 out.foreignFile = source;
-                out.reason = QStringLiteral("it lacks ") + missing;
+                out.reason = missing;
                 return out;
             }
             const QString copy = to.filePath(item.name) + importSuffix;
             copies << copy;
             copyThroughSqlite(source, copy);
             if (!IsOurDatabaseFile(copy, item.kind, &missing))
-                throw PlenaraError(err::Database, QStringLiteral("The copy of %1 lacks %2").arg(source, missing));
+                throw PlenaraError(err::Database, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing));
         }
     } catch (const PlenaraError& e) {
         dropCopies();

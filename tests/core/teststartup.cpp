@@ -214,6 +214,26 @@ private slots:
         QCOMPARE(test::ErrorLogText(), QString());
     }
 
+    // An older settings database may lack whole tables (defaults, company): the
+    // check makes them and still upgrades both databases.
+    void oldDatabasesWithoutWholeTablesAreUpgraded()
+    {
+        test::DataRoot root;
+        AppState& a = app();
+        QVERIFY(a.JobDB.open(root.file("loaddata.mdb"), false) == 0);
+        a.JobDB.exec("CREATE TABLE nodes (Job TEXT, Node INTEGER, Parent INTEGER, Tag TEXT, Name TEXT, CFM TEXT(50))");
+        a.JobDB.exec("CREATE TABLE custdata (Job TEXT, Name TEXT)");
+        a.JobDB.exec("INSERT INTO nodes VALUES ('17', 1, 0, 'system', 'Basement ', '1200')");
+        QVERIFY(a.SettingsDB.open(root.file("settings.mdb"), false) == 0);
+        a.SettingsDB.exec("CREATE TABLE settings (Form TEXT(50), \"Option\" TEXT(50), value1 TEXT(50), value2 TEXT(50), value3 TEXT(50))");
+
+        CheckTables();
+        QCOMPARE(test::ErrorLogText(), QString());
+        verifyFullSchema(a.JobDB, DbFile::Job);
+        verifyFullSchema(a.SettingsDB, DbFile::Settings);
+        QCOMPARE(a.JobDB.scalar("SELECT CFM FROM nodes WHERE Job='17'").toString(), QString("1200"));
+    }
+
     void intloadsWithoutJobColumnIsLoggedAndEndsTheCheck()
     {
         test::DataRoot root;
