@@ -59,6 +59,7 @@ private slots:
     void cleanup();
     void savedRunoutShownAndEdited();
     void newRunoutWithJunction();
+    void emptyColumnsLoadAndFailedSaveIsTold();
 
 private:
     ReturnRunoutPage* page() const
@@ -182,6 +183,30 @@ void TestReturnRunoutPage::newRunoutWithJunction()
     QCOMPARE(m_window->tree()->find(key)->text(), QStringLiteral("Return Runout RR-02-Den-100 CFM"));
     QCOMPARE(m_window->tree()->find("n2")->children().front()->key(), key);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestReturnRunoutPage::emptyColumnsLoadAndFailedSaveIsTold()
+{
+    // A saved row without airflow or junction TEL loads (empty boxes), sized nothing.
+    app().JobDB.exec("UPDATE nodes SET CFM=NULL, totalcalctel=NULL, Group6ID=NULL, roomloads=NULL WHERE Node=3");
+    NodeClick(m_window->tree()->find("n3"));
+    ReturnRunoutPage* p = page();
+    QVERIFY(p);
+    QCOMPARE(p->txtID(), QStringLiteral("n3"));
+    QCOMPARE(p->cfmBox()->text(), QString());
+    QCOMPARE(shown(12), QStringLiteral("0"));
+    CheckRows("3.unsaved=0; 3.Group6ID=0; 3.totalcalctel=0");
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+
+    // A refused write is told in the status bar and logged; the row keeps its values.
+    app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF roomname ON nodes "
+                     "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
+    type(p->roomBox(), "Bath");
+    type(p->cfmBox()->lineEdit(), "120");
+    QVERIFY(m_window->statusBar()->currentMessage().contains("disk refused the write"));
+    QVERIFY(ErrorLogText().contains("Form: frmReturnRout - Procedure: SaveNode()"));
+    CheckRows("3.roomname=Den");
+    QVERIFY(p->saveFailed());
 }
 
 QTEST_MAIN(TestReturnRunoutPage)
