@@ -19,11 +19,13 @@ namespace {
 const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Length", "totalcalctel", "totaltel",
                                         "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
 
-// Every column above plus the identity and order columns: a change of any of them
-// can change what the walks give or what they would write. An editor that writes
-// its whole row again with the same values changes nothing here.
+// Every column above plus the identity columns: a change of any of them can change
+// what the walks give or what they would write. An editor that writes its whole row
+// again with the same values changes nothing here, and neither does a rename (a
+// runout is renamed at every airflow edit): the rows' Name order decides only the
+// order of the writes, never a result.
 const QString upsertTriggerSql = [] {
-    const QStringList cols = {"Job", "Node", "Parent", "Tag", "Name", "pipeTEL", "PipePosTEL", "ftgtel", "Length",
+    const QStringList cols = {"Job", "Node", "Parent", "Tag", "pipeTEL", "PipePosTEL", "ftgtel", "Length",
                               "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
     QStringList changed;
     for (const QString& c : cols)

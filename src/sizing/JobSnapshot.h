@@ -51,7 +51,7 @@ struct SnapRow {
     double num(Col c) const;
 };
 
-// The rows of one system by kind, each list in Name order.
+// The rows of one system by kind, each list in Name order as last loaded.
 struct SystemRows {
     std::vector<int> runouts, returnRouts, returnTnks;
 };
@@ -75,7 +75,7 @@ public:
     qint64 systemOfKey(const QString& key, bool& malformed);
 
     const SystemRows& rowsOf(qint64 system) const;
-    // Rows tagged system, in Name order.
+    // Rows tagged system, in Name order as last loaded.
     const std::vector<int>& systems() const { return m_systems; }
     // True when some row of a duct kind sits on a cyclic chain.
     bool hasMalformedRows() const { return m_malformedRows; }
@@ -89,7 +89,7 @@ private:
     bool stampMatches();
     void restamp();
 
-    std::vector<SnapRow> m_rows; // Name order
+    std::vector<SnapRow> m_rows; // Name order as last loaded
     QHash<qint64, int> m_first;        // node -> first row, any tag
     QHash<qint64, int> m_firstNonLoad; // node -> first row whose tag is not 'load'
     QHash<qint64, qint64> m_system;    // node -> system (-1: malformed)

@@ -111,7 +111,9 @@ TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWid
     auto* totals = new QGroupBox(QStringLiteral("Total Effective Length"), this);
     auto* tl = new QFormLayout(totals);
     tl->addRow(QStringLiteral("Trunk Length"), withUnit(m_boxes[3], QStringLiteral("ft"), this));
-    tl->addRow(QStringLiteral("Ftg. TEL"), withUnit(m_boxes[4], QStringLiteral("ft"), this));
+    const bool returnSide = config.duct.kind == DuctKind::ReturnTrunk;
+    tl->addRow(returnSide ? QStringLiteral("Total Ftg. TEL") : QStringLiteral("Ftg. TEL"),
+               withUnit(m_boxes[4], QStringLiteral("ft"), this));
     tl->addRow(QStringLiteral("Total Trunk TEL"), withUnit(m_boxes[1], QStringLiteral("ft"), this));
 
     auto* size = new QGroupBox(QStringLiteral("Size"), this);
@@ -151,18 +153,20 @@ TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWid
         if (!m_refreshing)
             m_editor.cmbduct0_Change(t);
     });
-    auto calc = [this](CalcBox* box, auto handler) {
-        auto run = [this, box, handler] {
-            if (!m_refreshing)
-                (m_editor.*handler)(box->text());
+    auto calc = [this](CalcBox* box, auto handler, auto commit) {
+        auto run = [this, box](auto h) {
+            return [this, box, h] {
+                if (!m_refreshing)
+                    (m_editor.*h)(box->text());
+            };
         };
-        connect(box, &CalcBox::changed, this, run);
-        connect(box, &CalcBox::committed, this, run);
+        connect(box, &CalcBox::changed, this, run(handler));
+        connect(box, &CalcBox::committed, this, run(commit));
     };
-    calc(m_length, &TrunkEditor::Length_Change);
-    calc(m_manual, &TrunkEditor::ManualCfm_Change);
-    calc(m_quantity, &TrunkEditor::Quantity_Change);
-    calc(m_height, &TrunkEditor::DuctHeight_Change);
+    calc(m_length, &TrunkEditor::Length_Change, &TrunkEditor::Length_Change);
+    calc(m_manual, &TrunkEditor::ManualCfm_Change, &TrunkEditor::ManualCfm_Change);
+    calc(m_quantity, &TrunkEditor::Quantity_Change, &TrunkEditor::Quantity_Change);
+    calc(m_height, &TrunkEditor::DuctHeight_Change, &TrunkEditor::DuctHeight_Commit);
     connect(m_primary, &QCheckBox::clicked, this, [this](bool on) { m_editor.chkDuct_Click(0, on); });
     connect(m_entry, &QCheckBox::clicked, this, [this](bool on) { m_editor.chkDuct_Click(1, on); });
 

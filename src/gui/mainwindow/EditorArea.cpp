@@ -3,6 +3,7 @@
 #include "PlaceholderPages.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SystemPage.h"
+#include "gui/editors/RunoutPage.h"
 #include "gui/editors/TrunkPage.h"
 #include "gui/jobinfo/SetupScreen.h"
 #include "gui/jobinfo/CustInfoEditor.h"
@@ -31,8 +32,10 @@ EditorPage* CreateEditorPage(const QString& formName)
         return new SystemPage;
     if (formName == QLatin1String("frmReturnRout"))
         return new ReturnRunoutPage;
-    if (formName == QLatin1String("frmRunout") || formName == QLatin1String("frmreturntnk"))
-        return new NodeEditorPage(formName);
+    if (formName == QLatin1String("frmRunout"))
+        return new RunoutPage;
+    if (formName == QLatin1String("frmreturntnk"))
+        return new TrunkPage(TrunkEditorConfig::returnTrunk(), QStringLiteral("Return Trunk or Plenum"));
     return nullptr;
 }
 

@@ -1,0 +1,255 @@
+#include "RunoutPage.h"
+#include "FittingFamilyView.h"
+#include "FittingGrid.h"
+#include "FittingPickerWidget.h"
+#include "HotSpotPicture.h"
+#include "NumberBoxes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace plenara {
+
+namespace {
+
+// A box with its unit to the right.
+QWidget* withUnit(QWidget* box, const QString& unit, QWidget* parent, QWidget* extra = nullptr)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    l->addWidget(box, 1);
+    auto* u = new QLabel(unit, w);
+    u->setMinimumWidth(u->fontMetrics().horizontalAdvance(QStringLiteral("FPM ")));
+    l->addWidget(u);
+    if (extra)
+        l->addWidget(extra);
+    return w;
+}
+
+void setIfDifferent(QLineEdit* e, const QString& text)
+{
+    if (e->text() != text)
+        e->setText(text);
+}
+
+} // namespace
+
+RunoutPage::RunoutPage(QWidget* parent)
+    : EditorPage(QStringLiteral("frmRunout"), parent), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
+      m_room(new QLineEdit(this)), m_distanceLabel(new QLabel(this)), m_positionLabel(new QLabel(this)),
+      m_snapshot(new QPushButton(QStringLiteral("..."), this))
+{
+    m_editor.Form_Load();
+    m_view = new FittingFamilyView(m_editor.family(), this);
+
+    for (int i = 0; i < 8; ++i) {
+        m_boxes[i] = new NumberBox(this);
+        m_boxes[i]->setObjectName(QStringLiteral("fpdsinput(%1)").arg(i));
+        m_boxes[i]->setReadOnly(true);
+        m_boxes[i]->setFocusPolicy(Qt::ClickFocus);
+    }
+    for (int i = 0; i < 6; ++i) {
+        m_inputs[i] = new CalcBox(this);
+        m_inputs[i]->setObjectName(QStringLiteral("fpDS3(%1)").arg(i));
+    }
+    m_name->setObjectName(QStringLiteral("cmbName"));
+    m_name->setEditable(true);
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_material->setObjectName(QStringLiteral("cmbduct(0)"));
+    m_material->setEditable(true);
+    m_material->setInsertPolicy(QComboBox::NoInsert);
+    m_material->addItems(DuctEditor::Materials);
+    m_room->setObjectName(QStringLiteral("fpText1"));
+    m_distanceLabel->setObjectName(QStringLiteral("Label1(0)"));
+    m_positionLabel->setObjectName(QStringLiteral("Label1(11)"));
+
+    m_snapshot->setObjectName(QStringLiteral("vbtrun(0)"));
+    m_snapshot->setToolTip(QStringLiteral("Supply airflow snapshot (not available in this version)"));
+    m_snapshot->setFixedWidth(m_snapshot->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 12);
+
+    auto* title = new QLabel(QStringLiteral("Supply Runout"), this);
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+
+    auto* fittings = new QGroupBox(QStringLiteral("Fittings"), this);
+    auto* fl = new QGridLayout(fittings);
+    fl->addWidget(m_view->picker(), 0, 0, 1, 3);
+    fl->addWidget(m_view->lblType(), 1, 0, 1, 3);
+    fl->addWidget(m_view->groupList(), 2, 0, 1, 2);
+    fl->addWidget(m_view->fittingPicture(), 3, 0);
+    fl->addWidget(m_view->groupPicture(), 3, 1);
+    auto* side = new QFormLayout;
+    side->addRow(QStringLiteral("Quantity of Fittings"), m_inputs[1]);
+    side->addRow(QStringLiteral("Selected Fitting TEL"), withUnit(m_boxes[0], QStringLiteral("ft"), this));
+    side->addRow(m_view->addButton());
+    side->addRow(m_view->removeButton());
+    fl->addLayout(side, 2, 2, 2, 1);
+    fl->setColumnStretch(0, 1);
+    fl->setColumnStretch(1, 4);
+    fl->setRowStretch(3, 1);
+
+    auto* runout = new QGroupBox(QStringLiteral("Runout"), this);
+    auto* rl = new QFormLayout(runout);
+    rl->addRow(QStringLiteral("Room"), m_room);
+    rl->addRow(QStringLiteral("Duct Type"), m_material);
+    rl->addRow(m_distanceLabel, withUnit(m_inputs[0], QStringLiteral("ft"), this));
+    rl->addRow(QStringLiteral("Lgth of Runout"), withUnit(m_inputs[2], QStringLiteral("ft"), this));
+    rl->addRow(QStringLiteral("CFM"), withUnit(m_inputs[4], QStringLiteral("CFM"), this, m_snapshot));
+    rl->addRow(m_positionLabel, m_inputs[5]);
+
+    auto* totals = new QGroupBox(QStringLiteral("Total Effective Length"), this);
+    auto* tl = new QFormLayout(totals);
+    tl->addRow(QStringLiteral("Trunk and Runout TEL"), withUnit(m_boxes[3], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total Ftg. TEL"), withUnit(m_boxes[4], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total TEL"), withUnit(m_boxes[1], QStringLiteral("ft"), this));
+
+    auto* size = new QGroupBox(QStringLiteral("Size"), this);
+    auto* sl = new QFormLayout(size);
+    sl->addRow(QStringLiteral("Round Size"), withUnit(m_boxes[2], QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Velocity"), withUnit(m_boxes[5], QStringLiteral("FPM"), this));
+    sl->addRow(QStringLiteral("Final Size"), withUnit(m_boxes[6], QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Duct Height"), withUnit(m_inputs[3], QStringLiteral("in"), this));
+    sl->addRow(QStringLiteral("Duct Width"), withUnit(m_boxes[7], QStringLiteral("in"), this));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(runout);
+    right->addWidget(totals);
+    right->addWidget(size);
+    right->addStretch(1);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    nameRow->addWidget(m_name, 1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(fittings, 3);
+    middle->addLayout(right, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(nameRow);
+    layout->addLayout(middle, 3);
+    layout->addWidget(m_view->grid(), 2);
+
+    // The user's actions go to the editor.
+    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor.cmbName_Change(t);
+    });
+    connect(m_material, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor.cmbduct0_Change(t);
+    });
+    connect(m_room, &QLineEdit::textEdited, this, [this](const QString& t) { m_editor.Room_Change(t); });
+    using Handler = void (RunoutEditor::*)(const QString&);
+    const Handler handlers[6] = {&RunoutEditor::Distance_Change, &RunoutEditor::Quantity_Change,
+                                 &RunoutEditor::Length_Change,   &RunoutEditor::DuctHeight_Change,
+                                 &RunoutEditor::Cfm_Change,      &RunoutEditor::Position_Change};
+    for (int i = 0; i < 6; ++i) {
+        CalcBox* box = m_inputs[i];
+        const Handler h = handlers[i];
+        auto run = [this, box, h] {
+            if (!m_refreshing)
+                (m_editor.*h)(box->text());
+        };
+        connect(box, &CalcBox::changed, this, run);
+        connect(box, &CalcBox::committed, this, run);
+    }
+    connect(m_snapshot, &QPushButton::clicked, this, [this] { m_editor.Snapshot_Click(); });
+
+    m_editor.setChangeListener([this] { refresh(); });
+    m_editor.setStatusListener([this](const QString& t) { tellStatus(t); });
+    connect(&m_editor.family(), &FittingFamily::changed, this, &RunoutPage::refresh);
+    refresh();
+}
+
+CalcBox* RunoutPage::input(int index) const
+{
+    return index >= 0 && index < 6 ? m_inputs[index] : nullptr;
+}
+
+NumberBox* RunoutPage::shown(int index) const
+{
+    return index >= 0 && index < 8 ? m_boxes[index] : nullptr;
+}
+
+void RunoutPage::tellStatus(const QString& text)
+{
+    if (auto* w = qobject_cast<QMainWindow*>(window()))
+        w->statusBar()->showMessage(text, 15000);
+}
+
+void RunoutPage::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const RunoutEditor& e = m_editor;
+    if (m_name->currentText() != e.name() || m_name->count() != e.names().size()) {
+        const QSignalBlocker b(m_name);
+        if (m_name->count() != e.names().size()) {
+            m_name->clear();
+            m_name->addItems(e.names());
+        }
+        m_name->setEditText(e.name());
+    }
+    if (m_material->currentText() != e.material)
+        m_material->setEditText(e.material);
+    setIfDifferent(m_room, e.room);
+    // A long trunk name is cut short rather than widening the column; the tip
+    // shows it whole.
+    for (auto [label, caption] : {std::pair{m_distanceLabel, e.distanceCaption}, {m_positionLabel, e.positionCaption}}) {
+        const int room = label->fontMetrics().horizontalAdvance(QStringLiteral("Distance on Supply ST- 01"));
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
+        label->setToolTip(caption);
+    }
+    const QString inputs[6] = {e.distance, e.family().quantity(), e.length, e.ductHeight, e.cfm, e.position};
+    for (int i = 0; i < 6; ++i)
+        setIfDifferent(m_inputs[i]->lineEdit(), inputs[i]);
+    const QString values[8] = {e.family().selectedTel(), e.totalTel, e.roundSize, e.trunkRunoutTel,
+                               e.ftgTel,                 e.velocity, e.finalSize, e.ductWidth};
+    for (int i = 0; i < 8; ++i)
+        setIfDifferent(m_boxes[i], values[i]);
+    m_refreshing = false;
+}
+
+void RunoutPage::LoadNode(QString& key)
+{
+    m_editor.LoadNode(key);
+    m_view->grid()->layoutColumns();
+}
+
+void RunoutPage::SaveNode()
+{
+    m_editor.SaveNode();
+}
+
+void RunoutPage::PopNames()
+{
+    m_editor.PopNames();
+}
+
+QString RunoutPage::txtID() const
+{
+    return m_editor.txtID();
+}
+
+void RunoutPage::RefreshLayout()
+{
+    m_view->picker()->RefreshLayout();
+}
+
+} // namespace plenara
