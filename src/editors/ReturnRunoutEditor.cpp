@@ -44,19 +44,9 @@ ReturnRunoutEditor::ReturnRunoutEditor()
 
 ReturnRunoutEditor::~ReturnRunoutEditor() = default;
 
-QString ReturnRunoutEditor::SnapshotNotAvailableText()
-{
-    return QStringLiteral("The return airflow snapshot is not available in this version.");
-}
-
 QString ReturnRunoutEditor::OneJunctionOnlyText()
 {
     return QStringLiteral("Only one Branch Fitting from Group 6A - 6E allowed per Return Branch Run");
-}
-
-void ReturnRunoutEditor::Snapshot_Click()
-{
-    reportStatus(SnapshotNotAvailableText());
 }
 
 QString ReturnRunoutEditor::trunkKey() const

@@ -49,9 +49,6 @@ public:
     void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
     void Room_Change(const QString& text);
     void cmbduct0_Change(const QString& text);
-    // The "..." button of the return airflow snapshot.
-    void Snapshot_Click();
-    static QString SnapshotNotAvailableText();
     static QString OneJunctionOnlyText();
 
     // Renames the runout by its position, room and airflow and re-sorts its
