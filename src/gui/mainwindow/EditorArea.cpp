@@ -1,6 +1,5 @@
 #include "EditorArea.h"
 #include "ComparePage.h"
-#include "PlaceholderPages.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SystemPage.h"
 #include "gui/editors/RunoutPage.h"

@@ -14,7 +14,6 @@
 #include "tree/JobStore.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/NodeSelection.h"
-#include "gui/mainwindow/PlaceholderPages.h"
 #include "gui/mainwindow/Splash.h"
 #include "gui/mainwindow/StartupFlow.h"
 
