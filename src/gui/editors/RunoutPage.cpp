@@ -75,7 +75,7 @@ RunoutPage::RunoutPage(QWidget* parent)
     m_positionLabel->setObjectName(QStringLiteral("Label1(11)"));
 
     m_snapshot->setObjectName(QStringLiteral("vbtrun(0)"));
-    m_snapshot->setToolTip(QStringLiteral("Supply airflow snapshot (not available in this version)"));
+    m_snapshot->setToolTip(QStringLiteral("Rooms of the load calculation served by this runout"));
     m_snapshot->setFixedWidth(m_snapshot->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 12);
 
     auto* title = new QLabel(QStringLiteral("Supply Runout"), this);
@@ -168,7 +168,8 @@ RunoutPage::RunoutPage(QWidget* parent)
         connect(box, &CalcBox::changed, this, run);
         connect(box, &CalcBox::committed, this, run);
     }
-    connect(m_snapshot, &QPushButton::clicked, this, [this] { m_editor.Snapshot_Click(); });
+    m_snapshot->setCheckable(true);
+    connect(m_snapshot, &QPushButton::clicked, this, [this](bool down) { m_snapshotLink.clicked(down); });
 
     m_editor.setChangeListener([this] { refresh(); });
     m_editor.setStatusListener([this](const QString& t) { tellStatus(t); });
@@ -229,6 +230,7 @@ void RunoutPage::refresh()
 void RunoutPage::LoadNode(QString& key)
 {
     m_editor.LoadNode(key);
+    m_snapshotLink.loaded();
     m_view->grid()->layoutColumns();
 }
 

@@ -3,6 +3,7 @@
 // controls and the fitting list, laid out to fit the editor area. The page only
 // shows the editor's values and hands every user action to it.
 #include "editors/RunoutEditor.h"
+#include "gui/editors/SnapshotLink.h"
 #include "gui/mainwindow/EditorArea.h"
 
 class QComboBox;
@@ -39,6 +40,7 @@ public:
     QLabel* distanceLabel() const { return m_distanceLabel; }
     QLabel* positionLabel() const { return m_positionLabel; }
     QPushButton* snapshotButton() const { return m_snapshot; }
+    SnapshotWindow* snapshotWindow() const { return m_snapshotLink.window(); }
 
 private:
     void refresh();
@@ -54,6 +56,7 @@ private:
     QLabel* m_distanceLabel;
     QLabel* m_positionLabel;
     QPushButton* m_snapshot;
+    SnapshotLink<RunoutPage> m_snapshotLink{*this, SnapshotKind::Supply};
     bool m_refreshing = false;
 };
 

@@ -3,11 +3,12 @@
 // trunk that shows a placeholder; typed airflow, distance, room or position that
 // change the boxes but not the row, the name or the sizes; siblings left unsorted
 // after a renamed runout is shown again; a runout added with the tree command that
-// inherits the sizes of the runout shown before; the snapshot button asking
-// anything; a return trunk summing the wrong runouts or not storing its length
+// inherits the sizes of the runout shown before; the snapshot button of a job
+// without a load-program link asking or writing anything; a return trunk summing the wrong runouts or not storing its length
 // before sizing; values lost by saving the job and opening it again.
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
+#include "gui/editors/SnapshotWindow.h"
 #include "core/DesignTree.h"
 #include "core/Editor.h"
 #include "core/Startup.h"
@@ -212,7 +213,11 @@ void TestRunoutPage::snapshotButtonAsksNothing()
 {
     runout()->snapshotButton()->click();
     QVERIFY(m_root->prompter.shown.size() <= 1); // the resume question of init only
-    QCOMPARE(m_window->statusBar()->currentMessage(), RunoutEditor::SnapshotNotAvailableText());
+    QVERIFY(runout()->snapshotWindow() && runout()->snapshotButton()->isChecked());
+    QVERIFY(!runout()->snapshotWindow()->saveButton()->isEnabled());
+    runout()->snapshotButton()->click();
+    QTRY_VERIFY(!runout()->snapshotWindow());
+    QVERIFY(!runout()->snapshotButton()->isChecked());
 }
 
 void TestRunoutPage::returnTrunkPage()

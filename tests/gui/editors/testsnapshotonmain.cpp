@@ -10,7 +10,9 @@
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/editors/NumberBoxes.h"
+#include "editors/SupplySnapshot.h"
 #include "gui/editors/ReturnRunoutPage.h"
+#include "gui/editors/RunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -28,7 +30,8 @@ using namespace plenara::test;
 namespace {
 
 // A resumed job: system 1 (linked to the house's "Main Floor") with the return trunk
-// 2 over the return runouts 3 and 4.
+// 2 over the return runouts 3 and 4, and the supply trunk 5 over the runouts 6 and
+// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2).
 const char* const job = R"(
 Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  | QueltoSystemName | ductposition | pipeTEL | PipePosTEL
 0    | ~      | load       | 2. Plenara | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
@@ -36,6 +39,9 @@ Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  
 2    | 1      | returntnk  | RT-01      | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 3    | 2      | ReturnRout | RR-01      | 0       | 0        | ~   | ~   | 100  | ~                | 1            | 10      | 5
 4    | 2      | ReturnRout | RR-02      | 0       | 0        | ~   | ~   | 50   | ~                | 2            | 10      | 8
+5    | 1      | trunk      | ST-01      | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+6    | 5      | runout     | SR-01      | 0       | 0        | ~   | ~   | 100  | ~                | 1            | 10      | 5
+7    | 5      | runout     | SR-02      | 0       | 0        | ~   | ~   | 110  | ~                | 2            | 10      | 8
 )";
 
 QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
@@ -63,6 +69,7 @@ private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
     void init();
     void cleanup();
+    void supplyRunoutTakesOneRoom();
     void returnRunoutTakesThreeRooms();
     void newJobClosesTheSnapshot();
 
@@ -92,6 +99,7 @@ void TestSnapshotOnMain::init()
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();
     QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+    app().JobDB.exec("UPDATE nodes SET AlNode=2, Runoutcfm=110 WHERE Node=7");
 }
 
 void TestSnapshotOnMain::cleanup()
@@ -99,6 +107,49 @@ void TestSnapshotOnMain::cleanup()
     m_window.reset();
     m_house.reset();
     m_root.reset();
+}
+
+void TestSnapshotOnMain::supplyRunoutTakesOneRoom()
+{
+    auto* p = show<RunoutPage>("n6");
+    QVERIFY(p);
+    p->snapshotButton()->click();
+    SnapshotWindow* w = p->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    QTableWidget* g = w->grid();
+    QCOMPARE(g->rowCount(), 4);
+    QCOMPARE(cellOf(g, "Kitchen", 4)->text() + " " + cellOf(g, "Kitchen", 5)->text(), QStringLiteral("110 140"));
+    cellOf(g, "Living", 1)->setCheckState(Qt::Checked);
+    QCOMPARE(cellOf(g, "Living", 3)->text(), QStringLiteral("110"));
+    QCOMPARE(cellOf(g, "Living", 4)->text() + " " + cellOf(g, "Living", 5)->text(), QStringLiteral("110 190"));
+    QCOMPARE(cellOf(g, "Living", 0)->background().color(), QColor(255, 128, 128));
+    CheckRows("6.AlNode=3; 6.Runoutcfm=110; 6.CFM=100");
+    // A second room is refused.
+    cellOf(g, "Bath", 1)->setCheckState(Qt::Checked);
+    QVERIFY(m_root->prompter.texts().contains(SupplySnapshot::OneRoomText()));
+    QCOMPARE(ticks(g), QStringLiteral("...x"));
+    // The whole balance of a room: the row turns to the window colour.
+    cellOf(g, "Living", 3)->setText("300");
+    QCOMPARE(cellOf(g, "Living", 5)->text(), QStringLiteral("0"));
+    QCOMPARE(cellOf(g, "Living", 0)->background().color(), w->palette().color(QPalette::Base));
+    w->grab().save("/tmp/snapshot-supply-main.png");
+
+    w->saveButton()->click();
+    QTRY_VERIFY(!p->snapshotWindow());
+    QVERIFY(!p->snapshotButton()->isChecked());
+    QCOMPARE(p->roomBox()->text(), QStringLiteral("Living"));
+    QCOMPARE(m_window->tree()->find("n6")->text(), QStringLiteral("SR-01-Living-300 CFM"));
+    CheckRows("6.AlNode=3; 6.Runoutcfm=300; 6.CFM=300; 6.roomname=Living; 6.Name=SR-01-Living-300 CFM");
+    QVERIFY(NodeValue(6, "DuctDia").toInt() > 0);
+
+    // The other runout's own room, ticked at its opening; the window closes when
+    // the editor goes on to another runout.
+    auto* q = show<RunoutPage>("n7");
+    q->snapshotButton()->click();
+    QCOMPARE(ticks(q->snapshotWindow()->grid()), QStringLiteral("..x."));
+    show<RunoutPage>("n6");
+    QTRY_VERIFY(!q->snapshotWindow());
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 void TestSnapshotOnMain::returnRunoutTakesThreeRooms()
