@@ -1,4 +1,5 @@
 #include "ReturnRunoutEditor.h"
+#include "RunoutEditor.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
@@ -21,15 +22,6 @@ DuctEditorConfig returnRunoutConfig()
     c.namesTable = QStringLiteral("ReturnRout");
     c.kind = DuctKind::ReturnRunout;
     return c;
-}
-
-// base before the first "-", the position padded to two digits, room, airflow.
-QString displayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
-{
-    const QString pad = LeadingNumber(position) < 10 ? QStringLiteral("-0") : QStringLiteral("-");
-    const int dash = name.indexOf(QLatin1Char('-'));
-    const QString base = dash < 0 ? name : name.left(dash);
-    return base + pad + position + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
 }
 
 } // namespace
@@ -68,7 +60,7 @@ void ReturnRunoutEditor::PopDuctInfo()
 {
     if (app().LoadingNode)
         return;
-    setName(displayName(name(), position, room, cfm));
+    setName(RunoutDisplayName(name(), position, room, cfm));
     if (app().tree)
         if (TreeNode* n = app().tree->find(txtID()); n && n->parent())
             app().tree->setSorted(n->parent(), true);
