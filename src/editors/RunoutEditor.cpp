@@ -38,16 +38,6 @@ RunoutEditor::RunoutEditor()
 
 RunoutEditor::~RunoutEditor() = default;
 
-QString RunoutEditor::SnapshotNotAvailableText()
-{
-    return QStringLiteral("The supply airflow snapshot is not available in this version.");
-}
-
-void RunoutEditor::Snapshot_Click()
-{
-    reportStatus(SnapshotNotAvailableText());
-}
-
 void RunoutEditor::PopDuctInfo()
 {
     if (app().LoadingNode)

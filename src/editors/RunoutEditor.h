@@ -49,9 +49,6 @@ public:
     void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
     // The room box renames the runout; the row follows at the next save.
     void Room_Change(const QString& text);
-    // The "..." button of the supply airflow snapshot.
-    void Snapshot_Click();
-    static QString SnapshotNotAvailableText();
 
     // Renames the runout by RunoutDisplayName; nothing while a node is loading.
     void PopDuctInfo();

@@ -6,7 +6,7 @@
 // length or distance sized with the path stored before; an airflow too small for a
 // size dividing by a zero area or keeping an earlier size; sizing against another
 // kind's velocity limit; a missing row, Null columns or a failing load writing into
-// a node; a failed save that nobody hears of; the snapshot button asking anything.
+// a node; a failed save that nobody hears of.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Startup.h"
@@ -83,7 +83,6 @@ private slots:
     void heightAndQuantity();
     void fittingListResizes();
     void failedSaveIsTold();
-    void snapshotButtonAsksNothing();
 
 private:
     RunoutEditor& show(const QString& key);
@@ -403,14 +402,6 @@ void TestRunoutEditor::failedSaveIsTold()
     QVERIFY(!m_status.isEmpty());
     QVERIFY2(m_status.last().contains(QStringLiteral("disk says no")), qPrintable(m_status.last()));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmRunout - Procedure: SaveNode()")));
-}
-
-void TestRunoutEditor::snapshotButtonAsksNothing()
-{
-    RunoutEditor& e = show("n4");
-    e.Snapshot_Click();
-    QVERIFY(m_root->prompter.shown.isEmpty());
-    QCOMPARE(m_status, QStringList{RunoutEditor::SnapshotNotAvailableText()});
 }
 
 QTEST_GUILESS_MAIN(TestRunoutEditor)
