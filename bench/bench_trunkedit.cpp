@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include "EditorBenchJob.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -25,93 +26,15 @@ using namespace plenara;
 
 namespace {
 
-constexpr int Runouts = 200;
-int currentSystems = 0;
-int firstNode = 0, lastNode = 0; // the rows of the first system
-std::unique_ptr<DesignTree> tree;
 std::unique_ptr<TrunkEditor> editor;
 
-void setUpDataFolder(const QString& root)
-{
-    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
-    InstallMissingDataFiles();
-    const struct { Db* db; DbFile file; bool readOnly; } dbs[] = {
-        {&app().DuctConvDB, DbFile::Conv, true}, {&app().FittingDB, DbFile::Fitting, true},
-        {&app().JobDB, DbFile::Job, false}, {&app().NamesDB, DbFile::Names, true}};
-    for (const auto& d : dbs) {
-        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), d.readOnly);
-        if (!d.readOnly)
-            CreateSchema(*d.db, d.file);
-    }
-}
-
-// Systems with a main trunk over two branch trunks, 200 runouts spread over the
-// three, and a return trunk with 50 return runouts; every duct saved once.
 void makeJob(int systems)
 {
-    if (currentSystems == systems)
+    if (benchJob().systems == systems)
         return;
     editor.reset();
-    app().tree = nullptr;
-    Db& db = app().JobDB;
-    Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM nodes WHERE Job='working'"));
-    const QString insert = QStringLiteral(
-        "INSERT INTO nodes (Job, Node, Parent, Tag, Name, ESP, CPL, CFM, Run, Length, ftgtel, pipeTEL, PipePosTEL, "
-        "rfactor, DuctWidth, unsaved) VALUES ('working',?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)");
-    const QVariant none;
-    auto add = [&](int node, QVariant parent, const char* tag, const QString& name, const QVariantList& rest) {
-        db.exec(insert, QVariantList{node, parent, QString::fromLatin1(tag), name} + rest);
-    };
-    add(0, none, "load", QStringLiteral("Job"), QVariantList(10, none));
-    int node = 1;
-    for (int s = 0; s < systems; ++s) {
-        const int system = node++;
-        if (s == 0)
-            firstNode = system;
-        add(system, 0, "system", QStringLiteral("System %1").arg(s, 3, 10, QLatin1Char('0')),
-            {QStringLiteral("0.8"), QStringLiteral("0.3"), QStringLiteral("1600"), none, none, none, none, none, none,
-             none});
-        const int main = node++;
-        add(main, system, "trunk", QStringLiteral("Main ST- 01"),
-            {none, none, QStringLiteral("1600"), 20.0, 20.0, QStringLiteral("30"), none, none, 1.0,
-             QStringLiteral("10")});
-        int branches[2];
-        for (int b = 0; b < 2; ++b) {
-            branches[b] = node++;
-            add(branches[b], main, "trunk", QStringLiteral("Branch ST- 0%1").arg(b + 2),
-                {none, none, QStringLiteral("600"), 12.0, 12.0, QStringLiteral("15"), none, none, 1.0,
-                 QStringLiteral("8")});
-        }
-        for (int r = 0; r < Runouts; ++r)
-            add(node++, r % 3 == 0 ? main : branches[r % 3 - 1], "runout",
-                QStringLiteral("Room SR-%1").arg(r + 1, 3, 10, QLatin1Char('0')),
-                {none, none, QStringLiteral("%1").arg(60 + (r * 13) % 120), none, none,
-                 QStringLiteral("%1").arg(30 + (r * 11) % 50), QStringLiteral("%1").arg(10 + (r * 7) % 40),
-                 double((r * 3) % 30), 1.0, QStringLiteral("8")});
-        const int ret = node++;
-        add(ret, system, "returntnk", QStringLiteral("Return RT- 01"),
-            {none, none, QStringLiteral("1600"), 15.0, 15.0, QStringLiteral("20"), none, none, 1.0,
-             QStringLiteral("12")});
-        for (int r = 0; r < Runouts / 4; ++r)
-            add(node++, ret, "ReturnRout", QStringLiteral("Grille RR-%1").arg(r + 1, 2, 10, QLatin1Char('0')),
-                {none, none, QStringLiteral("%1").arg(150 + (r * 17) % 100), none, none, QStringLiteral("25"),
-                 QStringLiteral("%1").arg(6 + r % 10), double(4 + 2 * r), 1.0, QStringLiteral("8")});
-        if (s == 0)
-            lastNode = node - 1;
-    }
-    tx.commit();
-
-    tree = std::make_unique<DesignTree>();
-    for (const Row& r : db.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes WHERE Job='working' "
-                                               "ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = tree.get();
+    BuildEditorBenchJob(systems);
+    const int firstNode = benchJob().firstNode;
     editor = std::make_unique<TrunkEditor>();
     editor->Form_Load();
     QString key = QStringLiteral("n%1").arg(firstNode + 1);
@@ -119,7 +42,6 @@ void makeJob(int systems)
         FlagGuard loading(app().LoadingNode);
         editor->LoadNode(key);
     }
-    currentSystems = systems;
 }
 
 void BM_EditLength(benchmark::State& state, int systems)
@@ -135,23 +57,10 @@ void BM_ReadSystemRows(benchmark::State& state, int systems)
     makeJob(systems);
     for (auto _ : state) {
         const auto rows = app().JobDB.rows(
-            QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node BETWEEN ? AND ?"), {firstNode, lastNode});
+            QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node BETWEEN ? AND ?"), {benchJob().firstNode, benchJob().lastNode});
         benchmark::DoNotOptimize(rows.size());
     }
 }
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -159,7 +68,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
-    setUpDataFolder(dir.path());
+    SetUpBenchDataFolder(dir.path());
 
     for (int systems : {1, 10}) {
         const std::string n = std::to_string(systems);
@@ -173,7 +82,7 @@ int main(int argc, char** argv)
             ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     auto t = [&](const std::string& name) {
@@ -192,7 +101,7 @@ int main(int argc, char** argv)
     ratio("edit / reading the system's rows (job of 1)", "EditLength/1", "ReadSystemRows/1", 5);
     editor.reset();
     app().tree = nullptr;
-    tree.reset();
+    benchJob().tree.reset();
     ResetAppState();
     return 0;
 }
