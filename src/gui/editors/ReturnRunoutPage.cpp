@@ -1,4 +1,5 @@
 #include "ReturnRunoutPage.h"
+#include "DuctPageLayout.h"
 #include "FittingFamilyView.h"
 #include "FittingGrid.h"
 #include "FittingPickerWidget.h"
@@ -20,20 +21,6 @@
 namespace plenara {
 
 namespace {
-
-// A box with its unit to the right.
-QWidget* withUnit(QWidget* box, const QString& unit, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    l->addWidget(box, 1);
-    auto* u = new QLabel(unit, w);
-    u->setMinimumWidth(u->fontMetrics().horizontalAdvance(QStringLiteral("FPM ")));
-    l->addWidget(u);
-    return w;
-}
 
 void setIfDifferent(QLineEdit* e, const QString& text)
 {
@@ -94,7 +81,7 @@ ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     fl->addWidget(m_view->groupPicture(), 3, 1);
     auto* side = new QFormLayout;
     side->addRow(QStringLiteral("Quantity of Fittings"), m_quantity);
-    side->addRow(QStringLiteral("Selected Fitting TEL"), withUnit(m_boxes[0], QStringLiteral("ft"), this));
+    side->addRow(QStringLiteral("Selected Fitting TEL"), WithUnit(m_boxes[0], QStringLiteral("ft"), this));
     side->addRow(m_view->addButton());
     side->addRow(m_view->removeButton());
     fl->addLayout(side, 2, 2, 2, 1);
@@ -109,49 +96,25 @@ ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     roomRow->addWidget(m_snapshot);
     rl->addRow(QStringLiteral("Room"), roomRow);
     rl->addRow(QStringLiteral("Duct Type"), m_material);
-    rl->addRow(QStringLiteral("CFM"), withUnit(m_cfm, QStringLiteral("CFM"), this));
+    rl->addRow(QStringLiteral("CFM"), WithUnit(m_cfm, QStringLiteral("CFM"), this));
     auto* posRow = new QHBoxLayout;
     posRow->addWidget(m_position, 1);
     posRow->addWidget(new QLabel(QStringLiteral("Ratio"), this));
     posRow->addWidget(m_boxes[8], 1);
     rl->addRow(m_positionLabel, posRow);
-    rl->addRow(QStringLiteral("Distance on Trunk"), withUnit(m_distance, QStringLiteral("ft"), this));
-    rl->addRow(QStringLiteral("Length of Runout"), withUnit(m_length, QStringLiteral("ft"), this));
+    rl->addRow(QStringLiteral("Distance on Trunk"), WithUnit(m_distance, QStringLiteral("ft"), this));
+    rl->addRow(QStringLiteral("Length of Runout"), WithUnit(m_length, QStringLiteral("ft"), this));
 
     auto* totals = new QGroupBox(QStringLiteral("Total Effective Length"), this);
     auto* tl = new QFormLayout(totals);
-    tl->addRow(QStringLiteral("Trunk and Runout TEL"), withUnit(m_boxes[3], QStringLiteral("ft"), this));
-    tl->addRow(QStringLiteral("Calc. Branch TEL"), withUnit(m_boxes[12], QStringLiteral("ft"), this));
-    tl->addRow(QStringLiteral("Total Ftg. TEL"), withUnit(m_boxes[4], QStringLiteral("ft"), this));
-    tl->addRow(QStringLiteral("Total TEL"), withUnit(m_boxes[1], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Trunk and Runout TEL"), WithUnit(m_boxes[3], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Calc. Branch TEL"), WithUnit(m_boxes[12], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total Ftg. TEL"), WithUnit(m_boxes[4], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total TEL"), WithUnit(m_boxes[1], QStringLiteral("ft"), this));
 
-    auto* size = new QGroupBox(QStringLiteral("Size"), this);
-    auto* sl = new QFormLayout(size);
-    sl->addRow(QStringLiteral("Round Size"), withUnit(m_boxes[2], QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Velocity"), withUnit(m_boxes[5], QStringLiteral("FPM"), this));
-    sl->addRow(QStringLiteral("Final Size"), withUnit(m_boxes[6], QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Duct Height"), withUnit(m_height, QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Duct Width"), withUnit(m_boxes[7], QStringLiteral("in"), this));
+    auto* size = DuctSizeGroup(this, m_boxes[2], m_boxes[5], m_boxes[6], m_height, m_boxes[7]);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(run);
-    right->addWidget(totals);
-    right->addWidget(size);
-    right->addStretch(1);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), this));
-    nameRow->addWidget(m_name, 1);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(fittings, 3);
-    middle->addLayout(right, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(nameRow);
-    layout->addLayout(middle, 3);
-    layout->addWidget(m_view->grid(), 2);
+    LayOutDuctPage(this, heading, m_name, fittings, {run, totals, size}, 2, m_view->grid());
 
     // The user's actions go to the editor.
     connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {

@@ -1,4 +1,5 @@
 #include "TrunkPage.h"
+#include "DuctPageLayout.h"
 #include "FittingFamilyView.h"
 #include "FittingGrid.h"
 #include "FittingPickerWidget.h"
@@ -22,20 +23,6 @@
 namespace plenara {
 
 namespace {
-
-// A box with its unit to the right.
-QWidget* withUnit(QWidget* box, const QString& unit, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(4);
-    l->addWidget(box, 1);
-    auto* u = new QLabel(unit, w);
-    u->setMinimumWidth(u->fontMetrics().horizontalAdvance(QStringLiteral("CFM ")));
-    l->addWidget(u);
-    return w;
-}
 
 void setIfDifferent(QLineEdit* e, const QString& text)
 {
@@ -92,7 +79,7 @@ TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWid
     fl->addWidget(m_view->groupPicture(), 3, 1);
     auto* side = new QFormLayout;
     side->addRow(member.quantityCaption, m_quantity);
-    side->addRow(QStringLiteral("Selected Fitting TEL"), withUnit(m_boxes[0], QStringLiteral("ft"), this));
+    side->addRow(QStringLiteral("Selected Fitting TEL"), WithUnit(m_boxes[0], QStringLiteral("ft"), this));
     side->addRow(m_view->addButton());
     side->addRow(m_view->removeButton());
     fl->addLayout(side, 2, 2, 2, 1);
@@ -103,46 +90,22 @@ TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWid
     auto* airflow = new QGroupBox(QStringLiteral("Airflow and Length"), this);
     auto* al = new QFormLayout(airflow);
     al->addRow(QStringLiteral("Duct Type"), m_material);
-    al->addRow(QStringLiteral("Trunk Length"), withUnit(m_length, QStringLiteral("ft"), this));
+    al->addRow(QStringLiteral("Trunk Length"), WithUnit(m_length, QStringLiteral("ft"), this));
     al->addRow(m_primary);
-    al->addRow(m_entry, withUnit(m_manual, QStringLiteral("CFM"), this));
-    al->addRow(QStringLiteral("Trunk CFM"), withUnit(m_boxes[8], QStringLiteral("CFM"), this));
+    al->addRow(m_entry, WithUnit(m_manual, QStringLiteral("CFM"), this));
+    al->addRow(QStringLiteral("Trunk CFM"), WithUnit(m_boxes[8], QStringLiteral("CFM"), this));
 
     auto* totals = new QGroupBox(QStringLiteral("Total Effective Length"), this);
     auto* tl = new QFormLayout(totals);
-    tl->addRow(QStringLiteral("Trunk Length"), withUnit(m_boxes[3], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Trunk Length"), WithUnit(m_boxes[3], QStringLiteral("ft"), this));
     const bool returnSide = config.duct.kind == DuctKind::ReturnTrunk;
     tl->addRow(returnSide ? QStringLiteral("Total Ftg. TEL") : QStringLiteral("Ftg. TEL"),
-               withUnit(m_boxes[4], QStringLiteral("ft"), this));
-    tl->addRow(QStringLiteral("Total Trunk TEL"), withUnit(m_boxes[1], QStringLiteral("ft"), this));
+               WithUnit(m_boxes[4], QStringLiteral("ft"), this));
+    tl->addRow(QStringLiteral("Total Trunk TEL"), WithUnit(m_boxes[1], QStringLiteral("ft"), this));
 
-    auto* size = new QGroupBox(QStringLiteral("Size"), this);
-    auto* sl = new QFormLayout(size);
-    sl->addRow(QStringLiteral("Round Size"), withUnit(m_boxes[2], QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Velocity"), withUnit(m_boxes[5], QStringLiteral("FPM"), this));
-    sl->addRow(QStringLiteral("Final Size"), withUnit(m_boxes[6], QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Duct Height"), withUnit(m_height, QStringLiteral("in"), this));
-    sl->addRow(QStringLiteral("Duct Width"), withUnit(m_boxes[7], QStringLiteral("in"), this));
+    auto* size = DuctSizeGroup(this, m_boxes[2], m_boxes[5], m_boxes[6], m_height, m_boxes[7]);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(airflow);
-    right->addWidget(totals);
-    right->addWidget(size);
-    right->addStretch(1);
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), this));
-    nameRow->addWidget(m_name, 1);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(fittings, 3);
-    middle->addLayout(right, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addLayout(nameRow);
-    layout->addLayout(middle, 3);
-    layout->addWidget(m_view->grid(), 2);
+    LayOutDuctPage(this, heading, m_name, fittings, {airflow, totals, size}, 1, m_view->grid());
 
     // The user's actions go to the editor.
     connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {

@@ -1,0 +1,26 @@
+#pragma once
+// What the duct editor pages lay out alike: a box with its unit, the Size group
+// and the page around the fittings and the right-hand column.
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QGroupBox;
+class QWidget;
+
+namespace plenara {
+
+// A box with its unit to the right (and an extra widget after the unit).
+QWidget* WithUnit(QWidget* box, const QString& unit, QWidget* parent, QWidget* extra = nullptr);
+
+// "Size": Round Size, Velocity, Final Size, Duct Height and Duct Width with units.
+QGroupBox* DuctSizeGroup(QWidget* parent, QWidget* round, QWidget* velocity, QWidget* final, QWidget* height,
+                         QWidget* width);
+
+// The page: title, the name row, the fittings beside the right-hand groups, the
+// fitting list at the bottom.
+void LayOutDuctPage(QWidget* page, QWidget* title, QComboBox* name, QWidget* fittings,
+                    std::initializer_list<QWidget*> rightGroups, int rightStretch, QWidget* list);
+
+} // namespace plenara
