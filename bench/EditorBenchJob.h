@@ -10,9 +10,12 @@
 #include "core/Schema.h"
 #include "core/Startup.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -129,5 +132,64 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+// Times one edit (`name`, "EditLength" …) against reading the first system's rows,
+// in jobs of one and of ten systems, and prints the two ratios the targets are
+// stated in. makeJob writes the job of that many systems and readies the editor;
+// release lets the editor go before the databases close.
+inline int RunEditorBench(int argc, char** argv, const std::string& name, const char* verb,
+                          void (*edit)(benchmark::State&, int), void (*makeJob)(int), void (*release)())
+{
+    QCoreApplication qapp(argc, argv);
+    QTemporaryDir dir;
+    SetUpBenchDataFolder(dir.path());
+
+    for (int systems : {1, 10}) {
+        const std::string n = std::to_string(systems);
+        benchmark::RegisterBenchmark((name + "/" + n).c_str(), edit, systems)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(
+            ("ReadSystemRows/" + n).c_str(),
+            [makeJob](benchmark::State& state, int systems) {
+                makeJob(systems);
+                for (auto _ : state) {
+                    const auto rows = app().JobDB.rows(
+                        QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node BETWEEN ? AND ?"),
+                        {benchJob().firstNode, benchJob().lastNode});
+                    benchmark::DoNotOptimize(rows.size());
+                }
+            },
+            systems)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+    benchmark::Initialize(&argc, argv);
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    auto t = [&](const std::string& n) {
+        auto it = collector.seconds.find(n);
+        return it == collector.seconds.end() ? 0.0 : it->second;
+    };
+    auto ratio = [&](const std::string& what, const std::string& a, const std::string& b, double limit) {
+        if (t(a) <= 0 || t(b) <= 0)
+            return;
+        const double r = t(a) / t(b);
+        std::printf("%-58s %6.2f  (at most %g: %s)\n", what.c_str(), r, limit, r <= limit ? "met" : "NOT met");
+    };
+    const std::string v = verb;
+    std::printf("\n");
+    ratio(v + " in a job of 10 systems / in a job of 1", name + "/10", name + "/1", 2);
+    ratio(v + " / reading the system's rows (job of 10)", name + "/10", "ReadSystemRows/10", 5);
+    ratio(v + " / reading the system's rows (job of 1)", name + "/1", "ReadSystemRows/1", 5);
+    release();
+    app().tree = nullptr;
+    benchJob().tree.reset();
+    ResetAppState();
+    return 0;
+}
 
 } // namespace plenara

@@ -52,56 +52,9 @@ void BM_EditLength(benchmark::State& state, int systems)
         editor->Length_Change(QString::number(20 + (i++ % 2)));
 }
 
-void BM_ReadSystemRows(benchmark::State& state, int systems)
-{
-    makeJob(systems);
-    for (auto _ : state) {
-        const auto rows = app().JobDB.rows(
-            QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node BETWEEN ? AND ?"), {benchJob().firstNode, benchJob().lastNode});
-        benchmark::DoNotOptimize(rows.size());
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    SetUpBenchDataFolder(dir.path());
-
-    for (int systems : {1, 10}) {
-        const std::string n = std::to_string(systems);
-        benchmark::RegisterBenchmark(("EditLength/" + n).c_str(), BM_EditLength, systems)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("ReadSystemRows/" + n).c_str(), BM_ReadSystemRows, systems)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-    }
-    benchmark::Initialize(&argc, argv);
-    MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    auto t = [&](const std::string& name) {
-        auto it = collector.seconds.find(name);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char* what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-58s %6.2f  (at most %g: %s)\n", what, r, limit, r <= limit ? "met" : "NOT met");
-    };
-    std::printf("\n");
-    ratio("edit in a job of 10 systems / in a job of 1", "EditLength/10", "EditLength/1", 2);
-    ratio("edit / reading the system's rows (job of 10)", "EditLength/10", "ReadSystemRows/10", 5);
-    ratio("edit / reading the system's rows (job of 1)", "EditLength/1", "ReadSystemRows/1", 5);
-    editor.reset();
-    app().tree = nullptr;
-    benchJob().tree.reset();
-    ResetAppState();
-    return 0;
+    return RunEditorBench(argc, argv, "EditLength", "edit", BM_EditLength, makeJob, [] { editor.reset(); });
 }
