@@ -5,6 +5,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace plenara {
@@ -62,6 +66,30 @@ void LayOutDuctPage(QWidget* page, QWidget* title, QComboBox* name, QWidget* fit
     layout->addLayout(nameRow);
     layout->addLayout(middle, 3);
     layout->addWidget(list, 2);
+}
+
+void SetIfDifferent(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void ShowNames(QComboBox* box, const QStringList& names, const QString& name)
+{
+    if (box->currentText() == name && box->count() == names.size())
+        return;
+    const QSignalBlocker b(box);
+    if (box->count() != names.size()) {
+        box->clear();
+        box->addItems(names);
+    }
+    box->setEditText(name);
+}
+
+void TellStatus(QWidget* page, const QString& text)
+{
+    if (auto* w = qobject_cast<QMainWindow*>(page->window()))
+        w->statusBar()->showMessage(text, 15000);
 }
 
 } // namespace plenara

@@ -2,10 +2,13 @@
 // What the duct editor pages lay out alike: a box with its unit, the Size group
 // and the page around the fittings and the right-hand column.
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
 class QComboBox;
+class QLineEdit;
+
 class QGroupBox;
 class QWidget;
 
@@ -22,5 +25,15 @@ QGroupBox* DuctSizeGroup(QWidget* parent, QWidget* round, QWidget* velocity, QWi
 // fitting list at the bottom.
 void LayOutDuctPage(QWidget* page, QWidget* title, QComboBox* name, QWidget* fittings,
                     std::initializer_list<QWidget*> rightGroups, int rightStretch, QWidget* list);
+
+// Sets a box's text only when it differs, so that no change is reported for nothing.
+void SetIfDifferent(QLineEdit* box, const QString& text);
+
+// The name box shows the list of default names and the node's name, without
+// reporting a change.
+void ShowNames(QComboBox* box, const QStringList& names, const QString& name);
+
+// A line in the main window's status bar (for a page inside the main window).
+void TellStatus(QWidget* page, const QString& text);
 
 } // namespace plenara

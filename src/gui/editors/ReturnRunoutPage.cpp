@@ -20,16 +20,6 @@
 
 namespace plenara {
 
-namespace {
-
-void setIfDifferent(QLineEdit* e, const QString& text)
-{
-    if (e->text() != text)
-        e->setText(text);
-}
-
-} // namespace
-
 ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     : EditorPage(QStringLiteral("frmReturnRout"), parent), m_name(new QComboBox(this)),
       m_material(new QComboBox(this)), m_room(new QLineEdit(this)), m_distance(new CalcBox(this)),
@@ -156,8 +146,7 @@ NumberBox* ReturnRunoutPage::shown(int index) const
 
 void ReturnRunoutPage::tellStatus(const QString& text)
 {
-    if (auto* w = qobject_cast<QMainWindow*>(window()))
-        w->statusBar()->showMessage(text, 15000);
+    TellStatus(this, text);
 }
 
 void ReturnRunoutPage::refresh()
@@ -166,29 +155,22 @@ void ReturnRunoutPage::refresh()
         return;
     m_refreshing = true;
     const ReturnRunoutEditor& e = m_editor;
-    if (m_name->currentText() != e.name() || m_name->count() != e.names().size()) {
-        const QSignalBlocker b(m_name);
-        if (m_name->count() != e.names().size()) {
-            m_name->clear();
-            m_name->addItems(e.names());
-        }
-        m_name->setEditText(e.name());
-    }
+    ShowNames(m_name, e.names(), e.name());
     if (m_material->currentText() != e.material)
         m_material->setEditText(e.material);
-    setIfDifferent(m_room, e.room);
-    setIfDifferent(m_distance->lineEdit(), e.distance);
-    setIfDifferent(m_length->lineEdit(), e.length);
-    setIfDifferent(m_cfm->lineEdit(), e.cfm);
-    setIfDifferent(m_position->lineEdit(), e.position);
-    setIfDifferent(m_quantity->lineEdit(), e.family().quantity());
-    setIfDifferent(m_height->lineEdit(), e.ductHeight);
+    SetIfDifferent(m_room, e.room);
+    SetIfDifferent(m_distance->lineEdit(), e.distance);
+    SetIfDifferent(m_length->lineEdit(), e.length);
+    SetIfDifferent(m_cfm->lineEdit(), e.cfm);
+    SetIfDifferent(m_position->lineEdit(), e.position);
+    SetIfDifferent(m_quantity->lineEdit(), e.family().quantity());
+    SetIfDifferent(m_height->lineEdit(), e.ductHeight);
     m_positionLabel->setText(e.positionCaption);
     const QString values[13] = {e.family().selectedTel(), e.totalTel, e.roundSize, e.trunkRunoutTel, e.ftgTel,
                                 e.velocity, e.finalSize, e.ductWidth, e.cfmRatio, QString(), QString(),
                                 e.group6Id, e.calcBranchTel};
     for (int i = 0; i < 13; ++i)
-        setIfDifferent(m_boxes[i], values[i]);
+        SetIfDifferent(m_boxes[i], values[i]);
     m_refreshing = false;
 }
 

@@ -20,16 +20,6 @@
 
 namespace plenara {
 
-namespace {
-
-void setIfDifferent(QLineEdit* e, const QString& text)
-{
-    if (e->text() != text)
-        e->setText(text);
-}
-
-} // namespace
-
 RunoutPage::RunoutPage(QWidget* parent)
     : EditorPage(QStringLiteral("frmRunout"), parent), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
       m_room(new QLineEdit(this)), m_distanceLabel(new QLabel(this)), m_positionLabel(new QLabel(this)),
@@ -150,8 +140,7 @@ NumberBox* RunoutPage::shown(int index) const
 
 void RunoutPage::tellStatus(const QString& text)
 {
-    if (auto* w = qobject_cast<QMainWindow*>(window()))
-        w->statusBar()->showMessage(text, 15000);
+    TellStatus(this, text);
 }
 
 void RunoutPage::refresh()
@@ -160,17 +149,10 @@ void RunoutPage::refresh()
         return;
     m_refreshing = true;
     const RunoutEditor& e = m_editor;
-    if (m_name->currentText() != e.name() || m_name->count() != e.names().size()) {
-        const QSignalBlocker b(m_name);
-        if (m_name->count() != e.names().size()) {
-            m_name->clear();
-            m_name->addItems(e.names());
-        }
-        m_name->setEditText(e.name());
-    }
+    ShowNames(m_name, e.names(), e.name());
     if (m_material->currentText() != e.material)
         m_material->setEditText(e.material);
-    setIfDifferent(m_room, e.room);
+    SetIfDifferent(m_room, e.room);
     // A long trunk name is cut short rather than widening the column; the tip
     // shows it whole.
     for (auto [label, caption] : {std::pair{m_distanceLabel, e.distanceCaption}, {m_positionLabel, e.positionCaption}}) {
@@ -180,11 +162,11 @@ void RunoutPage::refresh()
     }
     const QString inputs[6] = {e.distance, e.family().quantity(), e.length, e.ductHeight, e.cfm, e.position};
     for (int i = 0; i < 6; ++i)
-        setIfDifferent(m_inputs[i]->lineEdit(), inputs[i]);
+        SetIfDifferent(m_inputs[i]->lineEdit(), inputs[i]);
     const QString values[8] = {e.family().selectedTel(), e.totalTel, e.roundSize, e.trunkRunoutTel,
                                e.ftgTel,                 e.velocity, e.finalSize, e.ductWidth};
     for (int i = 0; i < 8; ++i)
-        setIfDifferent(m_boxes[i], values[i]);
+        SetIfDifferent(m_boxes[i], values[i]);
     m_refreshing = false;
 }
 

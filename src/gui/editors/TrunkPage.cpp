@@ -22,16 +22,6 @@
 
 namespace plenara {
 
-namespace {
-
-void setIfDifferent(QLineEdit* e, const QString& text)
-{
-    if (e->text() != text)
-        e->setText(text);
-}
-
-} // namespace
-
 TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWidget* parent)
     : EditorPage(config.duct.formName, parent), m_editor(config), m_name(new QComboBox(this)), m_material(new QComboBox(this)),
       m_length(new CalcBox(this)), m_manual(new CalcBox(this)), m_quantity(new CalcBox(this)),
@@ -146,8 +136,7 @@ NumberBox* TrunkPage::shown(int index) const
 
 void TrunkPage::tellStatus(const QString& text)
 {
-    if (auto* w = qobject_cast<QMainWindow*>(window()))
-        w->statusBar()->showMessage(text, 15000);
+    TellStatus(this, text);
 }
 
 void TrunkPage::refresh()
@@ -156,27 +145,20 @@ void TrunkPage::refresh()
         return;
     m_refreshing = true;
     const TrunkEditor& e = m_editor;
-    if (m_name->currentText() != e.name() || m_name->count() != e.names().size()) {
-        const QSignalBlocker b(m_name);
-        if (m_name->count() != e.names().size()) {
-            m_name->clear();
-            m_name->addItems(e.names());
-        }
-        m_name->setEditText(e.name());
-    }
+    ShowNames(m_name, e.names(), e.name());
     if (m_material->currentText() != e.material)
         m_material->setEditText(e.material);
-    setIfDifferent(m_length->lineEdit(), e.length);
-    setIfDifferent(m_manual->lineEdit(), e.manualCfm);
+    SetIfDifferent(m_length->lineEdit(), e.length);
+    SetIfDifferent(m_manual->lineEdit(), e.manualCfm);
     m_manual->setEnabled(e.manualEnabled);
-    setIfDifferent(m_quantity->lineEdit(), e.family().quantity());
-    setIfDifferent(m_height->lineEdit(), e.ductHeight);
+    SetIfDifferent(m_quantity->lineEdit(), e.family().quantity());
+    SetIfDifferent(m_height->lineEdit(), e.ductHeight);
     m_primary->setChecked(e.primary);
     m_entry->setChecked(e.cfmEntry);
     const QString values[9] = {e.family().selectedTel(), e.totalTel, e.roundSize, e.lengthCopy, e.ftgTel,
                                e.velocity, e.finalSize, e.ductWidth, e.cfm};
     for (int i = 0; i < 9; ++i)
-        setIfDifferent(m_boxes[i], values[i]);
+        SetIfDifferent(m_boxes[i], values[i]);
     m_refreshing = false;
 }
 
