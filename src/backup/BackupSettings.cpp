@@ -2,6 +2,7 @@
 #include "SecretStore.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/SettingsRows.h"
 
 namespace plenara {
 
@@ -11,27 +12,22 @@ const QString backupForm = QStringLiteral("backup");
 
 void deleteRow(const QString& form, const QString& option)
 {
-    app().SettingsDB.exec(QStringLiteral("DELETE FROM settings WHERE Form=? AND \"Option\"=?"), {form, option});
+    DeleteSettingsRows(app().SettingsDB, form, option);
 }
 
 } // namespace
 
 QString ReadSettingValue(const QString& form, const QString& option, bool* found)
 {
-    const Row r = app().SettingsDB.first(
-        QStringLiteral("SELECT value1 FROM settings WHERE Form=? AND \"Option\"=? LIMIT 1"), {form, option});
+    const std::optional<QVariant> v = ReadSettingsRow(app().SettingsDB, form, option);
     if (found)
-        *found = !r.isEmpty();
-    return r.isEmpty() ? QString() : r.value(0).toString();
+        *found = v.has_value();
+    return v ? v->toString() : QString();
 }
 
 void WriteSettingValue(const QString& form, const QString& option, const QString& value)
 {
-    Db& db = app().SettingsDB;
-    Transaction tx(db);
-    if (db.exec(QStringLiteral("UPDATE settings SET value1=? WHERE Form=? AND \"Option\"=?"), {value, form, option}) == 0)
-        db.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", value1) VALUES (?, ?, ?)"), {form, option, value});
-    tx.commit();
+    WriteSettingsRow(app().SettingsDB, form, option, value);
 }
 
 QString PasswordMarker()
@@ -42,8 +38,7 @@ QString PasswordMarker()
 BackupDefaults LoadBackupDefaults(SecretStore& store)
 {
     BackupDefaults d;
-    const auto rows = app().SettingsDB.rows(QStringLiteral("SELECT \"Option\", value1 FROM settings WHERE Form=?"),
-                                            {backupForm});
+    const auto rows = SettingsRowsOf(app().SettingsDB, backupForm);
     d.anyRows = !rows.empty();
     QVariant password;
     for (const Row& r : rows) {

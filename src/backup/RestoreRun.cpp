@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/OurDatabase.h"
 #include "core/Schema.h"
+#include "core/SettingsRows.h"
 #include "core/Startup.h"
 #include "core/Trap.h"
 #include "tree/JobStore.h"
@@ -180,9 +181,9 @@ void ReloadAfterRestore()
         ReadSettingsCache(); // the rows the check added
         const Row company = a.SettingsDB.first(QStringLiteral("SELECT Company FROM company LIMIT 1"));
         a.CompanyName = company.isEmpty() ? QString() : company.value(0).toString();
-        const Row drag = a.SettingsDB.first(
-            QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"='tabletdrag' LIMIT 1"));
-        a.TabletDrag = !drag.isEmpty() && !IsEmptyValue(drag.value(0)) && LeadingNumber(drag.value(0)) == 1;
+        const std::optional<QVariant> drag =
+            ReadSettingsRow(a.SettingsDB, QStringLiteral("frmSetup"), QStringLiteral("tabletdrag"));
+        a.TabletDrag = drag && !IsEmptyValue(*drag) && LeadingNumber(*drag) == 1;
 
         // What the pages show came from the old files: nothing of it is saved, and
         // every page starts afresh.

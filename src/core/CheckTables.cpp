@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "OpenDb.h"
 #include "Schema.h"
+#include "SettingsRows.h"
 #include "Trap.h"
 
 namespace plenara {
@@ -88,8 +89,7 @@ void seedOptions()
     Db& s = app().SettingsDB;
     for (const Seed& seed : seeds) {
         const QString option = QLatin1String(seed.option);
-        if (s.scalar(QStringLiteral("SELECT 1 FROM settings WHERE Form='frmSetup' AND \"Option\"=? LIMIT 1"), {option})
-                .isValid())
+        if (ReadSettingsRow(s, QStringLiteral("frmSetup"), option))
             continue;
         s.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', ?, ?)"),
                {option, QLatin1String(seed.value)});

@@ -11,6 +11,7 @@
 #include "Prompter.h"
 #include "Schema.h"
 #include "SettingValues.h"
+#include "SettingsRows.h"
 #include "Trap.h"
 #include "Version.h"
 
@@ -97,8 +98,8 @@ void createDatabase(const QString& path, DbFile file)
 void ensureCalorinPathRow()
 {
     Db& s = app().SettingsDB;
-    const Row r = s.first(QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"='CalorinPath' LIMIT 1"));
-    if (r.isEmpty()) {
+    const std::optional<QVariant> stored = ReadSettingsRow(s, QStringLiteral("frmSetup"), QStringLiteral("CalorinPath"));
+    if (!stored) {
         QString path = app().DataFolder;
         path.replace(QStringLiteral("Plenara"), QStringLiteral("Calorin"));
         path += QStringLiteral("/loaddata.mdb");
@@ -106,7 +107,7 @@ void ensureCalorinPathRow()
                {path});
         app().CalorinPath = path;
     } else {
-        app().CalorinPath = r.value(0).toString();
+        app().CalorinPath = stored->toString();
     }
 }
 
@@ -223,7 +224,7 @@ void ReadSettingsCache()
 {
     ensureCalorinPathRow();
     AppState& a = app();
-    const auto rows = a.SettingsDB.rows(QStringLiteral("SELECT \"Option\", value1 FROM settings WHERE Form='frmSetup'"));
+    const auto rows = SettingsRowsOf(a.SettingsDB, QStringLiteral("frmSetup"));
     for (const CacheOption& e : CacheOptions()) {
         int value = e.fallback;
         for (const Row& r : rows) {

@@ -3,41 +3,23 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
+#include "core/SettingsRows.h"
 #include "core/Trap.h"
 
 namespace plenara {
 
 namespace {
-// Owner and option compare without regard to case, whatever the column declares.
-const QString firstRowOf = QStringLiteral(
-    "SELECT rowid, value1 FROM settings WHERE Form='frmSetup' COLLATE NOCASE AND \"Option\"=? COLLATE NOCASE "
-    "ORDER BY rowid LIMIT 1");
+const QString setupForm = QStringLiteral("frmSetup");
 } // namespace
 
 std::optional<QVariant> ReadSetupOption(const QString& option)
 {
-    const Row r = app().SettingsDB.first(firstRowOf, {option});
-    if (r.isEmpty())
-        return std::nullopt;
-    return r.value(1);
+    return ReadSettingsRow(app().SettingsDB, setupForm, option);
 }
 
 void WriteSetupOption(const QString& option, const QVariant& value1, const std::optional<QVariant>& value2)
 {
-    Db& db = app().SettingsDB;
-    // The write comes first, so that a busy file is waited for before giving up.
-    Transaction tx(db);
-    const QString first = QStringLiteral(
-        "(SELECT rowid FROM settings WHERE Form='frmSetup' COLLATE NOCASE AND \"Option\"=? COLLATE NOCASE "
-        "ORDER BY rowid LIMIT 1)");
-    const int changed =
-        value2 ? db.exec(QStringLiteral("UPDATE settings SET value1=?, value2=? WHERE rowid=") + first,
-                         {value1, *value2, option})
-               : db.exec(QStringLiteral("UPDATE settings SET value1=? WHERE rowid=") + first, {value1, option});
-    if (changed == 0)
-        db.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", value1, value2) VALUES ('frmSetup', ?, ?, ?)"),
-                {option, value1, value2.value_or(QVariant())});
-    tx.commit();
+    WriteSettingsRow(app().SettingsDB, setupForm, option, value1, value2);
 }
 
 void StoreTabletDrag(bool on)

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
+#include "core/SettingsRows.h"
 #include "core/Shell.h"
 #include "core/Trap.h"
 
@@ -30,9 +31,7 @@ QString settingsProgram(const QString& option)
     if (!db.isOpen())
         return {};
     try {
-        return db.scalar(QStringLiteral("SELECT value1 FROM settings WHERE Form='frmSetup' AND Option=?"), {option})
-            .toString()
-            .trimmed();
+        return ReadSettingsRow(db, QStringLiteral("frmSetup"), option).value_or(QVariant()).toString().trimmed();
     } catch (const PlenaraError&) {
         return {};
     }

@@ -6,6 +6,7 @@
 #include "core/CheckTables.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/SettingsRows.h"
 #include "core/Startup.h"
 
 #include <QDir>
@@ -124,6 +125,55 @@ private slots:
         QCOMPARE(s.scalar("SELECT count(*) FROM settings WHERE \"Option\"='CFMperRun'").toInt(), 1);
         QCOMPARE(s.scalar("SELECT value1 FROM settings WHERE \"Option\"='CFMperRun'").toString(), QString("95"));
         QCOMPARE(s.scalar("SELECT count(*) FROM settings WHERE Form='frmSetup' AND \"Option\"='MaxSaMainVel'").toInt(), 1);
+        QCOMPARE(s.scalar("SELECT count(*) FROM settings").toInt(), 19);
+        QVERIFY(test::ErrorLogText().isEmpty());
+    }
+
+    // A settings table of an older layout compares with letter case; its rows may
+    // spell owner or option otherwise. The start-up must read, keep and seed the same
+    // rows the settings screen shows.
+    void settingsRowsInAnotherCase_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("velocity");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("owner in capitals") << "FRMSETUP" << "MaxSaMainVel" << "CalorinPath";
+        QTest::newRow("options in lower case") << "frmSetup" << "maxsamainvel" << "calorinpath";
+        QTest::newRow("both") << "frmsetup" << "MAXSAMAINVEL" << "CALORINPATH";
+    }
+    void settingsRowsInAnotherCase()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, velocity);
+        QFETCH(QString, path);
+        EmptyShare share;
+        test::DataRoot root;
+        {
+            Db old("old");
+            QVERIFY(old.open(root.file("settings.mdb"), false) == 0);
+            old.exec("CREATE TABLE settings (Form TEXT(50), \"Option\" TEXT(50), value1 TEXT(255), value2 TEXT(255), "
+                     "value3 TEXT(255))");
+            old.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES (?, ?, '1200')", {form, velocity});
+            old.exec("INSERT INTO settings (Form, \"Option\", value1, value2) VALUES (?, ?, '/jobs/loaddata.mdb', "
+                     "'Path Set')",
+                     {form, path});
+        }
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        AppState& a = app();
+        QCOMPARE(a.cache.MaxSaMainVel, 1200);
+        QCOMPARE(a.CalorinPath, QString("/jobs/loaddata.mdb"));
+        Db& s = a.SettingsDB;
+        // No second row beside the old ones: the seeds and the path row count them.
+        for (const char* option : {"MaxSaMainVel", "CalorinPath"})
+            QCOMPARE(s.scalar("SELECT count(*) FROM settings WHERE \"Option\"=? COLLATE NOCASE", {QString(option)})
+                         .toInt(),
+                     1);
+        QCOMPARE(s.scalar("SELECT count(*) FROM settings").toInt(), 19);
+        // What the screen writes is what the next start reads.
+        WriteSettingsRow(s, "frmSetup", "MaxSaMainVel", "1000");
+        ReadSettingsCache();
+        QCOMPARE(a.cache.MaxSaMainVel, 1000);
+        QCOMPARE(ReadSettingsRow(s, "FrmSetup", "maxSAmainvel").value_or(QVariant()).toString(), QString("1000"));
         QCOMPARE(s.scalar("SELECT count(*) FROM settings").toInt(), 19);
         QVERIFY(test::ErrorLogText().isEmpty());
     }
