@@ -21,6 +21,8 @@ public:
     virtual void RefreshLayout() {}
     // True when the last SaveNode could not write the row (it logged and told why).
     virtual bool saveFailed() const { return false; }
+    // True while the page shows what its row does not hold yet (typed, imported).
+    virtual bool hasUnsavedEdits() const { return false; }
 };
 
 class EditorHost {

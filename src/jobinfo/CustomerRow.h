@@ -24,6 +24,8 @@ struct CustomerRecord {
     QString email;         // email, box 8
     QString salesConsultant; // SalesConsultant, box 11
     QString instNotes;     // Instnotes, box 24
+
+    bool operator==(const CustomerRecord&) const = default;
 };
 
 // The indices of the editor's text boxes in column order, and their columns.

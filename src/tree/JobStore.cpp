@@ -23,6 +23,16 @@ const QString working = QStringLiteral("working");
 // The root, one system and its two default trunks.
 constexpr int FreshJobNodes = 4;
 
+// Set while the exit check ends the program: AppExit runs the check again, and by
+// then the job is settled (the page's typing was saved or given up).
+bool g_exitSettled = false;
+
+void endProgram()
+{
+    FlagGuard settled(g_exitSettled);
+    AppExit();
+}
+
 // The six editors whose SaveNode the job store calls, in the order it compares them.
 const QStringList& nodeEditorForms()
 {
@@ -197,6 +207,10 @@ void DeleteJobRows(Db& db, const QString& job)
 
 bool WorkingJobHasWork()
 {
+    // Typing on the customer page reaches the row only when the page is left.
+    if (EditorHost* host = app().editors)
+        if (Editor* cust = host->editor(QStringLiteral("frmCustInfo")); cust && cust->hasUnsavedEdits())
+            return true;
     Db& db = app().JobDB;
     for (const QString& table : {QStringLiteral("custdata"), QStringLiteral("intloads"), QStringLiteral("IVDAreas"),
                                  QStringLiteral("IVDSettings")})
@@ -419,12 +433,14 @@ void NewJob()
 
 void CheckExit(bool& cancel)
 {
+    if (g_exitSettled)
+        return;
     TrapVoid(modMain, QStringLiteral("CheckExit()"), [&] {
         Db& db = app().JobDB;
         // A fresh job that nobody touched ends without a question; anything more asks.
         if (!WorkingJobHasWork()) {
             DeleteJobRows(db, working);
-            AppExit();
+            endProgram();
             return;
         }
         switch (Ask(QStringLiteral("Would you like to save the current job?"), Buttons::YesNoCancel, Icon::Question)) {
@@ -433,14 +449,14 @@ void CheckExit(bool& cancel)
                 cancel = true;
             } else if (SaveJob()) {
                 DeleteJobRows(db, working);
-                AppExit();
+                endProgram();
             } else {
                 cancel = true;
             }
             break;
         case Answer::No:
             DeleteJobRows(db, working);
-            AppExit();
+            endProgram();
             break;
         default:
             cancel = true;

@@ -61,7 +61,8 @@ void CopyJob(const QString& source, const QString& target);
 void DeleteJobRows(Db& db, const QString& job);
 
 // True when the working job holds more than a fresh job: a customer row, rows in
-// the other job tables, or more node rows than the root with one default system.
+// the other job tables, more node rows than the root with one default system, or a
+// customer page that shows what its row does not hold yet.
 bool WorkingJobHasWork();
 
 // Asks and starts a fresh job, without a load-program link. Failures pass to the caller.

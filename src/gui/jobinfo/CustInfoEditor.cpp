@@ -185,6 +185,24 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, [this] { vaOpen_Click(3); });
 
     m_date->setDate(QDate::currentDate());
+    keepAsStored();
+}
+
+void frmCustInfo::keepAsStored()
+{
+    m_stored = customerRecord();
+    m_storedJob = m_job->text();
+}
+
+bool frmCustInfo::hasUnsavedEdits() const
+{
+    return customerRecord() != m_stored || m_job->text() != m_storedJob;
+}
+
+void frmCustInfo::setLoadedJobNumber(const QString& number)
+{
+    m_job->setText(number);
+    m_storedJob = number;
 }
 
 void frmCustInfo::LoadNode(QString& key)
@@ -195,6 +213,7 @@ void frmCustInfo::LoadNode(QString& key)
         if (!row)
             return;
         setCustomerRecord(*row);
+        m_stored = customerRecord();
     });
     if (app().tree)
         if (TreeNode* n = app().tree->find(QStringLiteral("custinfo")))
@@ -204,6 +223,7 @@ void frmCustInfo::LoadNode(QString& key)
 void frmCustInfo::SaveNode()
 {
     WriteWorkingCustomer(app().JobDB, customerRecord(), m_job->text());
+    keepAsStored();
 }
 
 QString frmCustInfo::txtcust(int index) const

@@ -53,6 +53,11 @@ public:
     // Writes the boxes into the working customer row (adding it when missing).
     // A failure passes to the caller (the job save stops and says so).
     void SaveNode() override;
+    // True while the boxes differ from what the page last loaded from or wrote to
+    // the working row (or, before either, from the fresh empty page).
+    bool hasUnsavedEdits() const override;
+    // The job loader's number: shown, and counted as stored.
+    void setLoadedJobNumber(const QString& number);
 
     // The boxes other parts read.
     QString txtcust(int index) const override;
@@ -79,6 +84,7 @@ public:
 
 private:
     void copyCustomer(const CustomerRecord& from);
+    void keepAsStored();
     void loadProgramFailed(const QString& label, const QString& reason);
 
     DateBox* m_date;
@@ -92,6 +98,8 @@ private:
     QPushButton* m_useCurrent;
     QPushButton* m_select;
     QPushButton* m_close;
+    CustomerRecord m_stored; // what the row holds as far as the page knows
+    QString m_storedJob;
 };
 
 } // namespace plenara

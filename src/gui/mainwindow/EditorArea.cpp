@@ -99,7 +99,7 @@ QString EditorArea::jobNumber() const
 
 void EditorArea::setJobNumber(const QString& number)
 {
-    custInfo()->jobNumberBox()->setText(number);
+    custInfo()->setLoadedJobNumber(number);
 }
 
 void EditorArea::focusJobNumber()

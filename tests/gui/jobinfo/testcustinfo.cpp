@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +122,8 @@ private slots:
     void openDialogSearch();
     void openAsksAboutUnsavedWork_data();
     void openAsksAboutUnsavedWork();
+    void typedPageCountsAsWork_data();
+    void typedPageCountsAsWork();
     void deleteJob();
     void deleteFailureDeletesNothing();
     void screenshots();
@@ -430,6 +433,118 @@ void TestCustInfo::openAsksAboutUnsavedWork()
     QCOMPARE(win.w->editors()->jobNumber(), opened ? QString("J-100") : QString("U-1"));
     QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(),
              opened ? QString("Name-1") : QString("Unsaved Customer"));
+}
+
+// What the user typed into the customer page, without leaving it, is work: Open and
+// Exit ask before it goes, and Yes saves it with the job. A fresh job nobody
+// touched asks nothing; one with a node added does. Keys and clicks go to the real
+// widgets of the main window and the open dialog.
+void TestCustInfo::typedPageCountsAsWork_data()
+{
+    QTest::addColumn<QString>("how");  // "Open", "double click", "close box", "File Exit"
+    QTest::addColumn<QString>("work"); // "typed", "none", "one node"
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("left"); // the other job opened, or the program ended
+    QTest::newRow("typed, Open, Yes") << "Open" << "typed" << Answer::Yes << true << true;
+    QTest::newRow("typed, double click, No") << "double click" << "typed" << Answer::No << true << true;
+    QTest::newRow("typed, Open, Cancel") << "Open" << "typed" << Answer::Cancel << true << false;
+    QTest::newRow("typed, close box, Yes") << "close box" << "typed" << Answer::Yes << true << true;
+    QTest::newRow("typed, File Exit, No") << "File Exit" << "typed" << Answer::No << true << true;
+    QTest::newRow("typed, File Exit, Cancel") << "File Exit" << "typed" << Answer::Cancel << true << false;
+    QTest::newRow("untouched, Open") << "Open" << "none" << Answer::Ok << false << true;
+    QTest::newRow("untouched, close box") << "close box" << "none" << Answer::Ok << false << true;
+    QTest::newRow("one node added, double click") << "double click" << "one node" << Answer::Cancel << true << false;
+    QTest::newRow("one node added, File Exit") << "File Exit" << "one node" << Answer::No << true << true;
+}
+
+void TestCustInfo::typedPageCountsAsWork()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, work);
+    QFETCH(Answer, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, left);
+    Window win;
+    writeJob("J-100");
+    const QString jobFile = win.root.file("loaddata.mdb");
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    frmCustInfo* c = win.cust();
+    if (work == "one node") {
+        win.w->tree()->select(win.w->tree()->find("n3"));
+        ActiveBar1_ToolClick("ItemWall");
+        QCOMPARE(count("nodes", "working"), 5);
+        win.click("custinfo");
+    }
+    QTest::mouseClick(c->box(0), Qt::LeftButton);
+    QTRY_VERIFY(c->box(0)->hasFocus());
+    if (work == "typed") {
+        QTest::keyClicks(c->box(0), "Typed Customer");
+        QTest::mouseClick(c->jobNumberBox(), Qt::LeftButton);
+        QTest::keyClicks(c->jobNumberBox(), "U-1");
+    }
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+
+    win.prompter().answers = {answer, Answer::Ok};
+    QPointer<frmOpen> dialog;
+    if (how == "Open" || how == "double click") {
+        QTest::keySequence(focused, QKeySequence("Ctrl+O"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmOpen*>(top); d && d->isVisible())
+                dialog = d;
+        QVERIFY(dialog);
+        QTableView* grid = dialog->jobList()->grid();
+        const QPoint cell = grid->visualRect(dialog->jobList()->model()->index(0, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(dialog->jobList()->currentJob(), QString("J-100"));
+        if (how == "Open")
+            QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+        else
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else if (how == "close box") {
+        win.w->close();
+    } else {
+        auto* file = win.w->findChild<QMenu*>("popFile");
+        QVERIFY(file);
+        file->popup(win.w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QAction* exit = win.w->findChild<QAction*>("mnuFileExit");
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+    }
+
+    const QStringList said = win.prompter().texts();
+    QCOMPARE(said.value(0), asked ? QString("Would you like to save the current job?") : QString());
+    if (asked)
+        QCOMPARE(win.prompter().shown[0].buttons, Buttons::YesNoCancel);
+    const bool saved = asked && answer == Answer::Yes;
+    QCOMPARE(said.size(), saved ? 2 : int(asked));
+    if (saved)
+        QCOMPARE(said[1], QString("Saved job U-1 successfully!"));
+
+    Db check("check");
+    QVERIFY(check.open(jobFile, true) == 0);
+    QCOMPARE(check.scalar("SELECT Name FROM custdata WHERE Job='U-1'").toString(),
+             saved ? QString("Typed Customer") : QString());
+    QCOMPARE(check.scalar("SELECT count(*) FROM nodes WHERE Job='U-1'").toInt() > 0, saved);
+    if (how == "Open" || how == "double click") {
+        QCOMPARE(bool(dialog), !left);
+        QCOMPARE(win.w->editors()->jobNumber(), left ? QString("J-100") : QString(work == "typed" ? "U-1" : ""));
+        QCOMPARE(check.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(),
+                 left ? QString("Name-1") : QString());
+    } else {
+        QCOMPARE(win.w->isVisible(), !left);
+        // The program's end deletes the open job; an untouched one was never written.
+        QCOMPARE(check.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt() == 0, left);
+        QCOMPARE(check.scalar("SELECT count(*) FROM custdata").toInt(), saved ? 2 : 1);
+    }
+    // Staying keeps every typed character on the page.
+    if (!left && work == "typed") {
+        QCOMPARE(c->box(0)->text(), QString("Typed Customer"));
+        QCOMPARE(c->jobNumberBox()->text(), QString("U-1"));
+    }
 }
 
 void TestCustInfo::deleteJob()
