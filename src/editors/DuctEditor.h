@@ -46,9 +46,9 @@ public:
     QString roundSize, velocity, finalSize, ductWidth; // the result boxes
 
     // The material box changed (typed or picked): the sizing chain.
-    void cmbduct0_Change(const QString& text);
+    virtual void cmbduct0_Change(const QString& text);
     // The Duct Height box changed: the width alone, then SaveNode.
-    void DuctHeight_Change(const QString& text);
+    virtual void DuctHeight_Change(const QString& text);
 
     // The sizing chain on the boxes as they stand, then SaveNode. A refused input
     // is told in a message.

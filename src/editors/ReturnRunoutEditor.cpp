@@ -1,5 +1,4 @@
 #include "ReturnRunoutEditor.h"
-#include "RunoutEditor.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
@@ -15,20 +14,20 @@ namespace plenara {
 
 namespace {
 
-DuctEditorConfig returnRunoutConfig()
+RunoutEditorConfig returnRunoutConfig()
 {
-    DuctEditorConfig c;
-    c.formName = QStringLiteral("frmReturnRout");
-    c.namesTable = QStringLiteral("ReturnRout");
-    c.kind = DuctKind::ReturnRunout;
+    RunoutEditorConfig c;
+    c.duct.formName = QStringLiteral("frmReturnRout");
+    c.duct.namesTable = QStringLiteral("ReturnRout");
+    c.duct.kind = DuctKind::ReturnRunout;
+    c.lengthBox = 8;
+    c.sortsOnRename = true;
     return c;
 }
 
 } // namespace
 
-ReturnRunoutEditor::ReturnRunoutEditor()
-    : DuctEditor(returnRunoutConfig()),
-      m_family(std::make_unique<FittingFamily>(*FamilyMember::of(QStringLiteral("frmReturnRout")), *this))
+ReturnRunoutEditor::ReturnRunoutEditor() : RunoutEditorBase(returnRunoutConfig())
 {
     cfm = QStringLiteral("1");
     m_family->setQuantity(QStringLiteral("1"));
@@ -41,11 +40,6 @@ QString ReturnRunoutEditor::OneJunctionOnlyText()
     return QStringLiteral("Only one Branch Fitting from Group 6A - 6E allowed per Return Branch Run");
 }
 
-QString ReturnRunoutEditor::trunkKey() const
-{
-    return hasNode() ? GetParentID(txtID()) : QString();
-}
-
 void ReturnRunoutEditor::recomputeJunction(const QString& trunk)
 {
     if (trunk.isEmpty())
@@ -54,17 +48,6 @@ void ReturnRunoutEditor::recomputeJunction(const QString& trunk)
     CalcJunctionEL(trunk);
     UpdateRunoutTrunkEL(trunk);
     tx.commit();
-}
-
-void ReturnRunoutEditor::PopDuctInfo()
-{
-    if (app().LoadingNode)
-        return;
-    setName(RunoutDisplayName(name(), position, room, cfm));
-    if (app().tree)
-        if (TreeNode* n = app().tree->find(txtID()); n && n->parent())
-            app().tree->setSorted(n->parent(), true);
-    changed();
 }
 
 void ReturnRunoutEditor::CalcTEL()
@@ -82,13 +65,7 @@ void ReturnRunoutEditor::CalcTEL()
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
     calcBranchTel = hasNode() ? NumText(GetTotalCalcTEL(txtID())) : QStringLiteral("0");
-    // The ducts above the junction: the trunk's fittings, then every duct further up
-    // with its length; the distance stands for the trunk's length.
-    double upstream = 0;
-    const QString trunk = trunkKey();
-    if (!trunk.isEmpty())
-        SumUpstreamTEL(trunk, upstream, false);
-    const double path = LeadingNumber(distance) + LeadingNumber(length) + upstream;
+    const double path = pathTel();
     trunkRunoutTel = NumText(path);
     totalTel = NumText(*sum + path + LeadingNumber(calcBranchTel));
     changed();
@@ -114,64 +91,23 @@ void ReturnRunoutEditor::runoutChain()
     SaveNode();
 }
 
-void ReturnRunoutEditor::react(const QString& label, bool tels)
+void ReturnRunoutEditor::react(bool tels)
 {
-    handle(label, [&] {
-        // The row, its siblings' junction values and its sizes go in together.
-        Transaction tx(app().JobDB);
-        if (tels) {
-            CalcTEL();
-            runoutChain();
-            SaveNode();
-        } else {
-            runoutChain();
-        }
-        tx.commit();
-    });
-}
-
-void ReturnRunoutEditor::Distance_Change(const QString& text)
-{
-    distance = text;
-    react(QStringLiteral("fpDS3_Change(0)"), true);
-}
-
-void ReturnRunoutEditor::Length_Change(const QString& text)
-{
-    length = text;
-    react(QStringLiteral("fpDS3_Change(8)"), true);
-}
-
-void ReturnRunoutEditor::Cfm_Change(const QString& text)
-{
-    cfm = text;
-    react(QStringLiteral("fpDS3_Change(4)"), false);
-}
-
-void ReturnRunoutEditor::Position_Change(const QString& text)
-{
-    position = text;
-    react(QStringLiteral("fpDS3_Change(5)"), false);
+    if (tels)
+        CalcTEL();
+    runoutChain();
+    if (tels)
+        SaveNode();
 }
 
 void ReturnRunoutEditor::DuctHeight_Change(const QString& text)
 {
-    ductHeight = text;
-    react(QStringLiteral("fpDS3_Change(11)"), false);
+    take(ductHeight, text, QStringLiteral("fpDS3_Change(11)"), false);
 }
 
 void ReturnRunoutEditor::cmbduct0_Change(const QString& text)
 {
-    material = text;
-    react(QStringLiteral("cmbduct_Change(0)"), false);
-}
-
-void ReturnRunoutEditor::Room_Change(const QString& text)
-{
-    handle(QStringLiteral("fpText1_Change()"), [&] {
-        room = text;
-        PopDuctInfo();
-    });
+    take(material, text, QStringLiteral("cmbduct_Change(0)"), false);
 }
 
 bool ReturnRunoutEditor::FindCalTel() const
@@ -307,11 +243,6 @@ void ReturnRunoutEditor::RecomputeOnLoad()
     CalcTEL();
     if (LeadingNumber(cfm) > 0)
         applySize(SizeDuct(chainInput()));
-}
-
-void ReturnRunoutEditor::ReplaySelection()
-{
-    m_family->replaySelection();
 }
 
 QList<QPair<QString, QVariant>> ReturnRunoutEditor::columnsToWrite() const

@@ -10,50 +10,24 @@
 // The calculated junction fitting: a catalogue fitting with docalc set goes into the
 // list as a "Calculated" row (its seventh cell the fitting's ID), its ID into
 // Group6ID, and its lengths come from the trunk's junction recompute. One per runout.
-#include "editors/DuctEditor.h"
-#include "editors/FittingFamily.h"
-
-#include <memory>
+#include "editors/RunoutEditorBase.h"
 
 namespace plenara {
 
-class ReturnRunoutEditor : public DuctEditor, public FittingFamilyHost {
+class ReturnRunoutEditor : public RunoutEditorBase {
 public:
     ReturnRunoutEditor();
     ~ReturnRunoutEditor() override;
 
-    FittingFamily& family() { return *m_family; }
-    const FittingFamily& family() const { return *m_family; }
-    bool Form_Load() { return m_family->Form_Load(); }
+    // Computed (the length is fpDS3(8) "Length of Runout").
+    QString cfmRatio;                       // fpdsinput(8), the junction's flow ratio
+    QString group6Id = QStringLiteral("0"); // fpdsinput(11) (hidden) the junction fitting's ID
+    QString calcBranchTel;                  // fpdsinput(12) "Calc. Branch TEL"
 
-    // Inputs, as text (the material, airflow and Duct Height are DuctEditor's).
-    QString room;                           // fpText1 "Room"
-    QString distance;                       // fpDS3(0) "Distance on Trunk", ft
-    QString length;                         // fpDS3(8) "Length of Runout", ft
-    QString position = QStringLiteral("1"); // fpDS3(5) on the parent trunk
-    // Computed.
-    QString cfmRatio;                         // fpdsinput(8), the junction's flow ratio
-    QString group6Id = QStringLiteral("0");   // fpdsinput(11) (hidden) the junction fitting's ID
-    QString calcBranchTel;                    // fpdsinput(12) "Calc. Branch TEL"
-    QString trunkRunoutTel;                   // fpdsinput(3) "Trunk and Runout TEL"
-    QString ftgTel;                           // fpdsinput(4) "Total Ftg. TEL"
-    QString totalTel;                         // fpdsinput(1) "Total TEL"
-    QString positionCaption = QStringLiteral("Position on ");
-
-    // The user's changes.
-    void Distance_Change(const QString& text);
-    void Length_Change(const QString& text);
-    void Cfm_Change(const QString& text);
-    void Position_Change(const QString& text);
-    void DuctHeight_Change(const QString& text);
-    void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
-    void Room_Change(const QString& text);
-    void cmbduct0_Change(const QString& text);
+    // The user's changes besides the shared ones: both run the whole runout chain.
+    void DuctHeight_Change(const QString& text) override;
+    void cmbduct0_Change(const QString& text) override;
     static QString OneJunctionOnlyText();
-
-    // Renames the runout by its position, room and airflow and re-sorts its
-    // siblings; nothing while a node is loading.
-    void PopDuctInfo();
     // "Total Ftg. TEL" (calculated rows left out), "Calc. Branch TEL", "Trunk and
     // Runout TEL" and "Total TEL"; writes no row of its own. A fitting TEL past 32767
     // raises an overflow.
@@ -64,12 +38,7 @@ public:
     QString GetCalTel() const;
     void DelCalcBranch(const QString& key);
 
-    // The parent trunk's node number as text (empty without a node or a parent).
-    QString trunkKey() const;
-
     // FittingFamilyHost.
-    QString nodeKey() const override { return txtID(); }
-    void SaveNode() override { NodeEditor::SaveNode(); }
     void listChanged(bool removal) override;
     void beforeAdd() override;
     bool addCalculated(const FittingRecord& r) override;
@@ -79,17 +48,14 @@ protected:
     void beforeRead(const QString& key) override;
     void fillFromRow(const Row& row, bool saved) override;
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
-    void ReplaySelection() override;
     void RecomputeOnLoad() override;
+    void react(bool tels) override;
 
 private:
     // CalcJunctionEL, then UpdateRunoutTrunkEL, on the trunk.
     void recomputeJunction(const QString& trunk);
     // Save, junction, TELs, size, ratio, name, save.
     void runoutChain();
-    void react(const QString& label, bool tels);
-
-    std::unique_ptr<FittingFamily> m_family;
 };
 
 } // namespace plenara

@@ -9,42 +9,23 @@
 
 namespace plenara {
 
-QString RunoutDisplayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
-{
-    const QString pad = LeadingNumber(position) < 10 ? QStringLiteral("-0") : QStringLiteral("-");
-    const int dash = name.indexOf(QLatin1Char('-'));
-    const QString base = dash < 0 ? name : name.left(dash);
-    return base + pad + position + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
-}
-
 namespace {
 
-DuctEditorConfig runoutConfig()
+RunoutEditorConfig runoutConfig()
 {
-    DuctEditorConfig c;
-    c.formName = QStringLiteral("frmRunout");
-    c.namesTable = QStringLiteral("runout");
-    c.kind = DuctKind::SupplyRunout;
+    RunoutEditorConfig c;
+    c.duct.formName = QStringLiteral("frmRunout");
+    c.duct.namesTable = QStringLiteral("runout");
+    c.duct.kind = DuctKind::SupplyRunout;
+    c.lengthBox = 2;
     return c;
 }
 
 } // namespace
 
-RunoutEditor::RunoutEditor()
-    : DuctEditor(runoutConfig()),
-      m_family(std::make_unique<FittingFamily>(*FamilyMember::of(QStringLiteral("frmRunout")), *this))
-{
-}
+RunoutEditor::RunoutEditor() : RunoutEditorBase(runoutConfig()) {}
 
 RunoutEditor::~RunoutEditor() = default;
-
-void RunoutEditor::PopDuctInfo()
-{
-    if (app().LoadingNode)
-        return;
-    setName(RunoutDisplayName(name(), position, room, cfm));
-    changed();
-}
 
 void RunoutEditor::computeTels()
 {
@@ -55,13 +36,7 @@ void RunoutEditor::computeTels()
     if (!sum)
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
-    // The ducts above the take-off: the parent trunk's fittings, then every duct
-    // further up with its length; the distance stands for the parent's length.
-    double upstream = 0;
-    const QString parent = hasNode() ? GetParentID(txtID()) : QString();
-    if (!parent.isEmpty())
-        SumUpstreamTEL(parent, upstream, false);
-    const double path = LeadingNumber(distance) + LeadingNumber(length) + upstream;
+    const double path = pathTel();
     trunkRunoutTel = NumText(path);
     totalTel = NumText(*sum + path);
 }
@@ -84,48 +59,11 @@ void RunoutEditor::RunSizingChain()
     SaveNode();
 }
 
-void RunoutEditor::react(const QString& label, bool tels)
+void RunoutEditor::react(bool tels)
 {
-    handle(label, [&] {
-        // The row, with its new lengths, and its sizes go in together or not at all.
-        Transaction tx(app().JobDB);
-        if (tels)
-            CalcTEL(); // saves first, so that the friction rate sees the new path
-        RunSizingChain();
-        tx.commit();
-    });
-}
-
-void RunoutEditor::Distance_Change(const QString& text)
-{
-    distance = text;
-    react(QStringLiteral("fpDS3_Change(0)"), true);
-}
-
-void RunoutEditor::Length_Change(const QString& text)
-{
-    length = text;
-    react(QStringLiteral("fpDS3_Change(2)"), true);
-}
-
-void RunoutEditor::Cfm_Change(const QString& text)
-{
-    cfm = text;
-    react(QStringLiteral("fpDS3_Change(4)"), false);
-}
-
-void RunoutEditor::Position_Change(const QString& text)
-{
-    position = text;
-    react(QStringLiteral("fpDS3_Change(5)"), false);
-}
-
-void RunoutEditor::Room_Change(const QString& text)
-{
-    handle(QStringLiteral("fpText1_Change()"), [&] {
-        room = text;
-        PopDuctInfo();
-    });
+    if (tels)
+        CalcTEL(); // saves first, so that the friction rate sees the new path
+    RunSizingChain();
 }
 
 void RunoutEditor::listChanged(bool removal)
@@ -182,11 +120,6 @@ void RunoutEditor::RecomputeOnLoad()
     // Both paths take CalcTEL's lengths, so a value never jumps at the first edit.
     computeTels();
     DuctEditor::RecomputeOnLoad();
-}
-
-void RunoutEditor::ReplaySelection()
-{
-    m_family->replaySelection();
 }
 
 QList<QPair<QString, QVariant>> RunoutEditor::columnsToWrite() const

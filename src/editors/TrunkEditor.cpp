@@ -58,8 +58,7 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
 }
 
 TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
-    : DuctEditor(config.duct), m_trunk(config),
-      m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.duct.formName), *this))
+    : FittedDuctEditor(config.duct), m_trunk(config)
 {
 }
 
@@ -272,11 +271,6 @@ void TrunkEditor::RecomputeOnLoad()
 {
     CalcTEL();
     DuctEditor::RecomputeOnLoad();
-}
-
-void TrunkEditor::ReplaySelection()
-{
-    m_family->replaySelection();
 }
 
 QList<QPair<QString, QVariant>> TrunkEditor::columnsToWrite() const

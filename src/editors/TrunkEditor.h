@@ -5,11 +5,9 @@
 // airflow, or the sum of the runouts below it), its total effective length from its
 // length and its fitting list, and its sizes from the shared sizing chain. Every
 // change saves the row.
-#include "editors/DuctEditor.h"
-#include "editors/FittingFamily.h"
+#include "editors/FittedDuctEditor.h"
 
 #include <functional>
-#include <memory>
 
 namespace plenara {
 
@@ -38,15 +36,10 @@ struct TrunkEditorConfig {
     static TrunkEditorConfig returnTrunk();
 };
 
-class TrunkEditor : public DuctEditor, public FittingFamilyHost {
+class TrunkEditor : public FittedDuctEditor {
 public:
     explicit TrunkEditor(const TrunkEditorConfig& config = TrunkEditorConfig::supplyTrunk());
     ~TrunkEditor() override;
-
-    FittingFamily& family() { return *m_family; }
-    const FittingFamily& family() const { return *m_family; }
-    // The family's form load (picker set-up, groups, first pictures).
-    bool Form_Load() { return m_family->Form_Load(); }
 
     // Boxes, as text (the size boxes and the material are DuctEditor's).
     QString length = QStringLiteral("0"); // cD1(7) "Trunk Length", as typed
@@ -63,9 +56,9 @@ public:
     void ManualCfm_Change(const QString& text);
     // A check box was clicked: index 0 "Primary Trunk", 1 "CFM Entry".
     void chkDuct_Click(int index, bool checked);
-    void Quantity_Change(const QString& text);
+    void Quantity_Change(const QString& text) override;
     // The calculator's result committed into Duct Height.
-    void DuctHeight_Commit(const QString& text);
+    void DuctHeight_Commit(const QString& text) override;
     // "Trunk CFM" takes a new airflow: the trunk is sized and saved.
     void TrunkCfm_Change(const QString& text);
 
@@ -74,14 +67,11 @@ public:
     void CalcTEL() override;
 
     // FittingFamilyHost.
-    QString nodeKey() const override { return txtID(); }
-    void SaveNode() override { NodeEditor::SaveNode(); }
     void listChanged(bool removal) override;
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
-    void ReplaySelection() override;
     void RecomputeOnLoad() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override;
     bool loadRefused() const override;
@@ -95,7 +85,6 @@ private:
     void refreshPathTels(bool lengthChanged);
 
     TrunkEditorConfig m_trunk;
-    std::unique_ptr<FittingFamily> m_family;
 };
 
 } // namespace plenara

@@ -46,7 +46,7 @@ QGroupBox* DuctSizeGroup(QWidget* parent, QWidget* round, QWidget* velocity, QWi
 }
 
 void LayOutDuctPage(QWidget* page, QWidget* title, QComboBox* name, QWidget* fittings,
-                    std::initializer_list<QWidget*> rightGroups, int rightStretch, QWidget* list)
+                    const QList<QWidget*>& rightGroups, int rightStretch, QWidget* list)
 {
     auto* right = new QVBoxLayout;
     for (QWidget* g : rightGroups)

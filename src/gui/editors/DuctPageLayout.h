@@ -1,10 +1,9 @@
 #pragma once
 // What the duct editor pages lay out alike: a box with its unit, the Size group
 // and the page around the fittings and the right-hand column.
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <initializer_list>
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +23,7 @@ QGroupBox* DuctSizeGroup(QWidget* parent, QWidget* round, QWidget* velocity, QWi
 // The page: title, the name row, the fittings beside the right-hand groups, the
 // fitting list at the bottom.
 void LayOutDuctPage(QWidget* page, QWidget* title, QComboBox* name, QWidget* fittings,
-                    std::initializer_list<QWidget*> rightGroups, int rightStretch, QWidget* list);
+                    const QList<QWidget*>& rightGroups, int rightStretch, QWidget* list);
 
 // Sets a box's text only when it differs, so that no change is reported for nothing.
 void SetIfDifferent(QLineEdit* box, const QString& text);

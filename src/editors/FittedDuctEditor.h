@@ -1,0 +1,38 @@
+#pragma once
+// A duct editor with its fitting family (every trunk and runout editor):
+// the picker, the group list, the pictures, the quantity and the fitting list. The
+// family is the editor's own; the editor answers the family's questions
+// (FittingFamilyHost) and replays the picker's selection at the end of a load.
+#include "editors/DuctEditor.h"
+#include "editors/FittingFamily.h"
+
+#include <memory>
+
+namespace plenara {
+
+class FittedDuctEditor : public DuctEditor, public FittingFamilyHost {
+public:
+    ~FittedDuctEditor() override;
+
+    FittingFamily& family() { return *m_family; }
+    const FittingFamily& family() const { return *m_family; }
+    // The family's form load (picker set-up, groups, first pictures).
+    bool Form_Load() { return m_family->Form_Load(); }
+
+    // The quantity box ("Qty. of Fittings"): the quantity of the next fitting added.
+    virtual void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
+    // The calculator's result committed into Duct Height: as a change.
+    virtual void DuctHeight_Commit(const QString& text) { DuctHeight_Change(text); }
+
+    // FittingFamilyHost.
+    QString nodeKey() const override { return txtID(); }
+    void SaveNode() override { NodeEditor::SaveNode(); }
+
+protected:
+    explicit FittedDuctEditor(const DuctEditorConfig& config);
+    void ReplaySelection() override { m_family->replaySelection(); }
+
+    std::unique_ptr<FittingFamily> m_family;
+};
+
+} // namespace plenara

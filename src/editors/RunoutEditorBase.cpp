@@ -1,0 +1,91 @@
+#include "RunoutEditorBase.h"
+#include "core/AppState.h"
+#include "core/Database.h"
+#include "core/DesignTree.h"
+#include "core/Numbers.h"
+#include "sizing/PathLengths.h"
+#include "tree/TreeLookups.h"
+
+namespace plenara {
+
+QString RunoutDisplayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
+{
+    const QString pad = LeadingNumber(position) < 10 ? QStringLiteral("-0") : QStringLiteral("-");
+    const int dash = name.indexOf(QLatin1Char('-'));
+    const QString base = dash < 0 ? name : name.left(dash);
+    return base + pad + position + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
+}
+
+RunoutEditorBase::RunoutEditorBase(const RunoutEditorConfig& config)
+    : FittedDuctEditor(config.duct), m_runout(config)
+{
+}
+
+RunoutEditorBase::~RunoutEditorBase() = default;
+
+QString RunoutEditorBase::trunkKey() const
+{
+    return hasNode() ? GetParentID(txtID()) : QString();
+}
+
+double RunoutEditorBase::pathTel() const
+{
+    double upstream = 0;
+    const QString trunk = trunkKey();
+    if (!trunk.isEmpty())
+        SumUpstreamTEL(trunk, upstream, false);
+    return LeadingNumber(distance) + LeadingNumber(length) + upstream;
+}
+
+void RunoutEditorBase::PopDuctInfo()
+{
+    if (app().LoadingNode)
+        return;
+    setName(RunoutDisplayName(name(), position, room, cfm));
+    if (m_runout.sortsOnRename && app().tree)
+        if (TreeNode* n = app().tree->find(txtID()); n && n->parent())
+            app().tree->setSorted(n->parent(), true);
+    changed();
+}
+
+void RunoutEditorBase::take(QString& field, const QString& text, const QString& label, bool tels)
+{
+    field = text;
+    handle(label, [&] {
+        // The row, the rows its change recomputes and its sizes go in together or
+        // not at all.
+        Transaction tx(app().JobDB);
+        react(tels);
+        tx.commit();
+    });
+}
+
+void RunoutEditorBase::Distance_Change(const QString& text)
+{
+    take(distance, text, QStringLiteral("fpDS3_Change(0)"), true);
+}
+
+void RunoutEditorBase::Length_Change(const QString& text)
+{
+    take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), true);
+}
+
+void RunoutEditorBase::Cfm_Change(const QString& text)
+{
+    take(cfm, text, QStringLiteral("fpDS3_Change(4)"), false);
+}
+
+void RunoutEditorBase::Position_Change(const QString& text)
+{
+    take(position, text, QStringLiteral("fpDS3_Change(5)"), false);
+}
+
+void RunoutEditorBase::Room_Change(const QString& text)
+{
+    handle(QStringLiteral("fpText1_Change()"), [&] {
+        room = text;
+        PopDuctInfo();
+    });
+}
+
+} // namespace plenara

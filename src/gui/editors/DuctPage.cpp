@@ -1,0 +1,195 @@
+#include "DuctPage.h"
+#include "DuctPageLayout.h"
+#include "FittingFamilyView.h"
+#include "FittingGrid.h"
+#include "FittingPickerWidget.h"
+#include "HotSpotPicture.h"
+#include "NumberBoxes.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace plenara {
+
+DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent)
+    : EditorPage(editor->formName(), parent), m_editor(std::move(editor)), m_title(new QLabel(config.title, this)),
+      m_name(new QComboBox(this)), m_material(new QComboBox(this))
+{
+    FittedDuctEditor& e = *m_editor;
+    e.Form_Load();
+    m_view = new FittingFamilyView(e.family(), this);
+
+    QFont f = m_title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    m_title->setFont(f);
+    m_name->setObjectName(QStringLiteral("cmbName"));
+    m_name->setEditable(true);
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_material->setObjectName(QStringLiteral("cmbduct(0)"));
+    m_material->setEditable(true);
+    m_material->setInsertPolicy(QComboBox::NoInsert);
+    m_material->addItems(DuctEditor::Materials);
+
+    addShown(0, [&e] { return e.family().selectedTel(); });
+    m_quantity = addInput(
+        e.family().member().quantityBox, [&e] { return e.family().quantity(); },
+        [&e](const QString& t) { e.Quantity_Change(t); });
+    addShown(2, [&e] { return e.roundSize; });
+    addShown(5, [&e] { return e.velocity; });
+    addShown(6, [&e] { return e.finalSize; });
+    addShown(7, [&e] { return e.ductWidth; });
+    m_height = addInput(
+        config.heightBox, [&e] { return e.ductHeight; }, [&e](const QString& t) { e.DuctHeight_Change(t); },
+        [&e](const QString& t) { e.DuctHeight_Commit(t); });
+
+    // The user's actions go to the editor.
+    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor->cmbName_Change(t);
+    });
+    connect(m_material, &QComboBox::editTextChanged, this, [this](const QString& t) {
+        if (!m_refreshing)
+            m_editor->cmbduct0_Change(t);
+    });
+    e.setChangeListener([this] { refresh(); });
+    e.setStatusListener([this](const QString& t) { TellStatus(this, t); });
+    connect(&e.family(), &FittingFamily::changed, this, &DuctPage::refresh);
+}
+
+DuctPage::~DuctPage() = default;
+
+CalcBox* DuctPage::addInput(const QString& control, std::function<QString()> value,
+                            std::function<void(const QString&)> change, std::function<void(const QString&)> commit)
+{
+    auto* box = new CalcBox(this);
+    box->setObjectName(control);
+    m_inputs.push_back({box, std::move(value)});
+    auto run = [this, box](const std::function<void(const QString&)>& handler) {
+        return [this, box, handler] {
+            if (!m_refreshing)
+                handler(box->text());
+        };
+    };
+    connect(box, &CalcBox::changed, this, run(change));
+    connect(box, &CalcBox::committed, this, run(commit ? commit : change));
+    return box;
+}
+
+NumberBox* DuctPage::addShown(int index, std::function<QString()> value)
+{
+    auto* box = new NumberBox(this);
+    box->setObjectName(QStringLiteral("fpdsinput(%1)").arg(index));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    m_shown.push_back({index, box, std::move(value)});
+    return box;
+}
+
+NumberBox* DuctPage::shown(int index) const
+{
+    for (const Shown& s : m_shown)
+        if (s.index == index)
+            return s.box;
+    return nullptr;
+}
+
+CalcBox* DuctPage::input(const QString& control) const
+{
+    for (const Input& i : m_inputs)
+        if (i.box->objectName() == control)
+            return i.box;
+    return nullptr;
+}
+
+QGroupBox* DuctPage::feetGroup(const QString& title, std::initializer_list<std::pair<QString, int>> rows)
+{
+    auto* group = new QGroupBox(title, this);
+    auto* form = new QFormLayout(group);
+    for (const auto& [caption, index] : rows)
+        form->addRow(caption, WithUnit(shown(index), QStringLiteral("ft"), this));
+    return group;
+}
+
+void DuctPage::layOut(std::initializer_list<QWidget*> rightGroups, int rightStretch)
+{
+    // Fittings: picker across, the group list, the pictures with the buttons.
+    auto* fittings = new QGroupBox(QStringLiteral("Fittings"), this);
+    auto* fl = new QGridLayout(fittings);
+    fl->addWidget(m_view->picker(), 0, 0, 1, 3);
+    fl->addWidget(m_view->lblType(), 1, 0, 1, 3);
+    fl->addWidget(m_view->groupList(), 2, 0, 1, 2);
+    fl->addWidget(m_view->fittingPicture(), 3, 0);
+    fl->addWidget(m_view->groupPicture(), 3, 1);
+    auto* side = new QFormLayout;
+    side->addRow(m_editor->family().member().quantityCaption, m_quantity);
+    side->addRow(QStringLiteral("Selected Fitting TEL"), WithUnit(shown(0), QStringLiteral("ft"), this));
+    side->addRow(m_view->addButton());
+    side->addRow(m_view->removeButton());
+    fl->addLayout(side, 2, 2, 2, 1);
+    fl->setColumnStretch(0, 1);
+    fl->setColumnStretch(1, 4);
+    fl->setRowStretch(3, 1);
+
+    auto* size = DuctSizeGroup(this, shown(2), shown(5), shown(6), m_height, shown(7));
+    QList<QWidget*> right(rightGroups);
+    right << size;
+    LayOutDuctPage(this, m_title, m_name, fittings, right, rightStretch, m_view->grid());
+    m_built = true;
+    refresh();
+}
+
+void DuctPage::refresh()
+{
+    if (m_refreshing || !m_built)
+        return;
+    m_refreshing = true;
+    const FittedDuctEditor& e = *m_editor;
+    ShowNames(m_name, e.names(), e.name());
+    if (m_material->currentText() != e.material)
+        m_material->setEditText(e.material);
+    for (const Input& i : m_inputs)
+        SetIfDifferent(i.box->lineEdit(), i.value());
+    for (const Shown& s : m_shown)
+        SetIfDifferent(s.box, s.value());
+    refreshOwn();
+    m_refreshing = false;
+}
+
+void DuctPage::LoadNode(QString& key)
+{
+    m_editor->LoadNode(key);
+    loaded();
+    m_view->grid()->layoutColumns();
+}
+
+void DuctPage::SaveNode()
+{
+    m_editor->SaveNode();
+}
+
+void DuctPage::PopNames()
+{
+    m_editor->PopNames();
+}
+
+QString DuctPage::txtID() const
+{
+    return m_editor->txtID();
+}
+
+bool DuctPage::saveFailed() const
+{
+    return m_editor->saveFailed();
+}
+
+void DuctPage::RefreshLayout()
+{
+    m_view->picker()->RefreshLayout();
+}
+
+} // namespace plenara

@@ -1,0 +1,42 @@
+#include "RunoutPageBase.h"
+#include "DuctPageLayout.h"
+#include "NumberBoxes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace plenara {
+
+RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const RunoutPageConfig& config,
+                               QWidget* parent)
+    : DuctPage(std::move(editor), config.page, parent), m_room(new QLineEdit(this)),
+      m_positionLabel(new QLabel(this)), m_snapshot(new QPushButton(QStringLiteral("..."), this))
+{
+    RunoutEditorBase& e = runoutEditor();
+    m_distance = addInput(
+        QStringLiteral("fpDS3(0)"), [&e] { return e.distance; }, [&e](const QString& t) { e.Distance_Change(t); });
+    m_length = addInput(
+        config.lengthBox, [&e] { return e.length; }, [&e](const QString& t) { e.Length_Change(t); });
+    m_cfm = addInput(
+        QStringLiteral("fpDS3(4)"), [&e] { return e.cfm; }, [&e](const QString& t) { e.Cfm_Change(t); });
+    m_position = addInput(
+        QStringLiteral("fpDS3(5)"), [&e] { return e.position; }, [&e](const QString& t) { e.Position_Change(t); });
+    addShown(1, [&e] { return e.totalTel; });
+    addShown(3, [&e] { return e.trunkRunoutTel; });
+    addShown(4, [&e] { return e.ftgTel; });
+
+    m_room->setObjectName(QStringLiteral("fpText1"));
+    connect(m_room, &QLineEdit::textEdited, this, [&e](const QString& t) { e.Room_Change(t); });
+    m_positionLabel->setObjectName(QStringLiteral("Label1(11)"));
+    m_snapshot->setObjectName(QStringLiteral("vbtrun(0)"));
+    m_snapshot->setCheckable(true);
+    connect(m_snapshot, &QPushButton::clicked, this, [this](bool down) { snapshotClicked(down); });
+}
+
+void RunoutPageBase::refreshOwn()
+{
+    SetIfDifferent(m_room, runoutEditor().room);
+}
+
+} // namespace plenara
