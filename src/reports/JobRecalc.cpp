@@ -7,6 +7,7 @@
 #include "core/Trap.h"
 #include "sizing/AirflowSums.h"
 #include "sizing/JobSnapshot.h"
+#include "sizing/Junction.h"
 #include "sizing/PathLengths.h"
 #include "sizing/SizingChain.h"
 
@@ -42,7 +43,43 @@ struct DuctRow {
     qint64 rowid = 0;
     qint64 node = 0;
     QVariant cfm, primary, manualFlag, manualCfm, rfactor, height;
+    QString name; // as the breakdown shows it
 };
+
+// What the run tells its caller: the row it is on, and the ducts left unsized.
+struct Progress {
+    QHash<qint64, QString> systemNames;
+    QString current; // the row being worked on; empty between rows
+    QStringList unsized;
+
+    QString describe(const QString& name, qint64 system) const
+    {
+        const QString in = systemNames.value(system);
+        return in.isEmpty() ? name : name + QStringLiteral(" in ") + in;
+    }
+};
+
+// The description of the failure being handled; call it from a catch handler.
+QString currentFailure()
+{
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+// A row's name as the breakdown prints it: the prefix, a blank and the name.
+QString itemName(const QVariant& prefix, const QVariant& name)
+{
+    const QString p = prefix.isNull() ? QString() : prefix.toString();
+    const QString n = name.isNull() ? QString() : name.toString();
+    return p.isEmpty() ? n : p + QLatin1Char(' ') + n;
+}
 
 QString text(const QVariant& v)
 {
@@ -82,7 +119,7 @@ std::vector<DuctRow> readRows(const Pass& pass)
     const QString manual = pass.manualCfm ? quoteId(QString::fromLatin1(pass.manualCfm)) : QStringLiteral("NULL");
     QSqlQuery q(app().JobDB.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT rowid, Node, CFM, SHGC, %1, %2, rfactor, DuctWidth FROM nodes "
+    if (!q.prepare(QStringLiteral("SELECT rowid, Node, CFM, SHGC, %1, %2, rfactor, DuctWidth, nameprefix, Name FROM nodes "
                                   "WHERE Job=? AND Tag=? ORDER BY Name")
                        .arg(flag, manual)))
         raise(q);
@@ -103,6 +140,7 @@ std::vector<DuctRow> readRows(const Pass& pass)
         r.manualCfm = q.value(5);
         r.rfactor = q.value(6);
         r.height = q.value(7);
+        r.name = itemName(q.value(8), q.value(9));
         out.push_back(std::move(r));
     }
     if (q.lastError().isValid())
@@ -125,7 +163,8 @@ QString trunkAirflow(const Pass& pass, const DuctRow& r, const QVariant& systemC
     return NumText(sum);
 }
 
-void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const QHash<int, QVariant>& systemCfm)
+void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const QHash<int, QVariant>& systemCfm,
+             Progress& progress)
 {
     std::vector<DuctRow> rows = readRows(pass);
     // Rows of other systems wait for their own system's turn.
@@ -150,6 +189,8 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
         if (it == bySystem.constEnd())
             continue;
         for (const DuctRow* r : *it) {
+            const QString duct = progress.describe(r->name, system.node);
+            progress.current = duct;
             QString cfm;
             DuctSizeResult size;
             bool ok = true;
@@ -163,19 +204,25 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                 if (app().DebugMode)
                     throw;
                 LogException(formName, loadLabel);
+                progress.unsized << duct + QStringLiteral(": ") + currentFailure();
                 ok = false;
             }
-            if (!ok)
+            if (!ok) {
+                progress.current.clear();
                 continue;
-            if (!size.refusal.isEmpty())
+            }
+            if (!size.refusal.isEmpty()) {
                 LogError(QString::number(err::Overflow), QStringLiteral("Node %1: %2").arg(r->node).arg(size.refusal),
                          QStringLiteral("Plenara"), formName, loadLabel);
+                progress.unsized << duct + QStringLiteral(": ") + size.refusal;
+            }
             if (trunk)
                 writeTrunk
                     .run(db, {cfm, size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid})
                     .finish();
             else
                 writeRunout.run(db, {size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid}).finish();
+            progress.current.clear();
         }
     }
 }
@@ -192,13 +239,13 @@ std::vector<ReportSystem> ReportSystems()
     return out;
 }
 
-bool RecalculateJob()
+RecalcResult RecalculateJob()
 {
-    const bool done = Trap(formName, loadLabel, false, [] {
+    RecalcResult result;
+    Progress progress;
+    result.ok = Trap(formName, loadLabel, false, [&progress] {
         Db& db = app().JobDB;
         Transaction tx(db);
-        CalcSystemTELs();
-        clearStaleFR();
         std::vector<ReportSystem> systems;
         QHash<int, QVariant> systemCfm;
         for (const Row& r : db.rows(
@@ -207,17 +254,42 @@ bool RecalculateJob()
             if (r.value(1).isNull())
                 continue;
             systems.push_back({r.value(0).toString(), r.value(1).toInt()});
-            if (!systemCfm.contains(systems.back().node))
+            if (!systemCfm.contains(systems.back().node)) {
                 systemCfm.insert(systems.back().node, r.value(2));
+                progress.systemNames.insert(systems.back().node, systems.back().name);
+            }
         }
+        // The junction lengths enter the return paths; a tree change since the last
+        // editor visit, or a job of an earlier version, may have left them stale.
+        for (const Row& r : db.rows(
+                 QStringLiteral("SELECT Node, nameprefix, Name FROM nodes WHERE Job=? AND Tag=? ORDER BY Node"),
+                 {QStringLiteral("working"), QStringLiteral("returntnk")})) {
+            if (r.value(0).isNull())
+                continue;
+            // Only trunks in a system: rows outside every system are left alone.
+            bool malformed = false;
+            const qint64 node = r.value(0).toLongLong();
+            const qint64 system = JobSnapshot::fresh().systemOf(node, malformed);
+            if (malformed || system <= 0)
+                continue;
+            progress.current = progress.describe(itemName(r.value(1), r.value(2)), system);
+            RecomputeJunctions(QString::number(node));
+        }
+        progress.current.clear();
+        CalcSystemTELs();
+        clearStaleFR();
         for (const Pass& pass : passes)
-            runPass(pass, systems, systemCfm);
+            runPass(pass, systems, systemCfm, progress);
         tx.commit();
         return true;
     });
-    if (!done)
+    if (!result.ok) {
         JobSnapshot::invalidate(); // it may hold values that were undone
-    return done;
+        result.stoppedAt = progress.current;
+        return result;
+    }
+    result.unsized = progress.unsized;
+    return result;
 }
 
 } // namespace plenara

@@ -4,6 +4,7 @@
 // airflow of every trunk and the size of every trunk and runout, each duct sized by
 // the editors' own sizing chain and written back to its row.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace plenara {
@@ -16,11 +17,22 @@ struct ReportSystem {
 // The systems of the open job in Name order.
 std::vector<ReportSystem> ReportSystems();
 
-// Recomputes the open job in one transaction: CalcSystemTELs, then supply trunks,
-// return trunks, supply runouts and return runouts. A system without a positive
-// ASP or path length loses its stale FR. A duct whose sizing fails is logged and
-// left as it was; the others go on. Any other failure is logged, leaves the job as
-// it was and gives false.
-bool RecalculateJob();
+struct RecalcResult {
+    bool ok = false;
+    // The duct or return trunk whose row the run was working on when it failed
+    // ("RR-01 Hall in Basement"); empty when the failure lay in no one row.
+    QString stoppedAt;
+    // Every duct left without its full size by an input the sizing refused (an
+    // airflow or height beyond 16 bits) or by a failure of its own: its name and why.
+    QStringList unsized;
+    explicit operator bool() const { return ok; }
+};
+
+// Recomputes the open job in one transaction: the junctions of every return trunk,
+// CalcSystemTELs, then supply trunks, return trunks, supply runouts and return
+// runouts. A system without a positive ASP or path length loses its stale FR. A duct
+// that cannot be sized is logged, listed in unsized and left unsized; the others go
+// on. Any other failure is logged and leaves the job as it was.
+RecalcResult RecalculateJob();
 
 } // namespace plenara

@@ -225,6 +225,14 @@ double UpdateRunoutTrunkEL(QString trunkKey)
     return 0;
 }
 
+void RecomputeJunctions(QString trunkKey)
+{
+    Transaction tx(app().JobDB);
+    CalcJunctionEL(trunkKey);
+    UpdateRunoutTrunkEL(trunkKey);
+    tx.commit();
+}
+
 double GetCfmRatio(QString key)
 {
     const Row r = app().JobDB.first(

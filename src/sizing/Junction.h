@@ -20,6 +20,9 @@ double SumTrunkELBefore(QString trunkKey, int position);
 void CalcJunctionEL(QString trunkKey);
 // runouttkcalc and totalcalctel of every return runout of the trunk. Returns 0.
 double UpdateRunoutTrunkEL(QString trunkKey);
+// The trunk's junction recompute: CalcJunctionEL, then UpdateRunoutTrunkEL, as one
+// transaction. Whatever changes the return runouts of a trunk runs it.
+void RecomputeJunctions(QString trunkKey);
 // The runout's cfmratio, 0 when empty, not above 0 or without a row.
 double GetCfmRatio(QString key);
 // The runout's totalcalctel, 0 when empty or without a row.

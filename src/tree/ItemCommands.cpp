@@ -252,8 +252,17 @@ void RemoveItem()
                     text + QStringLiteral("!"),
                 Buttons::YesNo, Icon::Question) != Answer::Yes)
             return;
-        // The rows go first, in one transaction; only then the tree and the page.
-        if (!DeleteNodeFromDB(node)) {
+        // The rows go first, with the junctions of a return trunk that loses a return
+        // runout, in one transaction; only then the tree and the page.
+        const bool removed = Trap(modMain, QStringLiteral("RemoveItem()"), false, [node] {
+            Transaction tx(app().JobDB);
+            if (!DeleteNodeFromDB(node))
+                return false;
+            RecomputeReturnJunctions(node, node->parent());
+            tx.commit();
+            return true;
+        });
+        if (!removed) {
             Message(QStringLiteral("The item could not be removed. Nothing was changed."), Icon::Exclamation);
             return;
         }

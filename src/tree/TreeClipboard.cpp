@@ -8,6 +8,7 @@
 #include "core/NodeStore.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "sizing/Junction.h"
 
 #include <QPointer>
 
@@ -235,6 +236,13 @@ void MoveTreeNodes(const std::vector<CopyStep>& steps, TreeNode* source, TreeNod
         app().tree->setSorted(destination, true);
 }
 
+void RecomputeReturnJunctions(const TreeNode* node, const TreeNode* trunk)
+{
+    // A runout's junction values hang on its siblings' airflows and junctions.
+    if (node && trunk && node->tag() == QLatin1String("ReturnRout") && trunk->tag() == QLatin1String("returntnk"))
+        RecomputeJunctions(trunk->key());
+}
+
 bool CopyNodeTo(TreeNode* source, TreeNode* destination)
 {
     return attempt(QStringLiteral("CopyNodeTo()"), QStringLiteral("The item could not be copied. Nothing was changed."),
@@ -242,6 +250,7 @@ bool CopyNodeTo(TreeNode* source, TreeNode* destination)
                        checkCopyAllowed(source, destination);
                        Transaction tx(app().JobDB);
                        const std::vector<CopyStep> steps = CopySubtree(source, destination->key());
+                       RecomputeReturnJunctions(source, destination);
                        tx.commit();
                        AddCopiedNodes(steps, destination);
                    });
@@ -252,8 +261,12 @@ bool MoveNode(TreeNode* source, TreeNode* destination)
     return attempt(QStringLiteral("MoveNode()"), QStringLiteral("The item could not be moved. Nothing was changed."),
                    [&] {
                        checkCopyAllowed(source, destination);
+                       const TreeNode* from = source->parent();
                        Transaction tx(app().JobDB);
                        const std::vector<CopyStep> steps = MoveRows(source, destination->key());
+                       RecomputeReturnJunctions(source, from);
+                       if (destination != from)
+                           RecomputeReturnJunctions(source, destination);
                        tx.commit();
                        MoveTreeNodes(steps, source, destination);
                    });

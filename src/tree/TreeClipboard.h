@@ -50,6 +50,11 @@ TreeNode* AddCopiedNodes(const std::vector<CopyStep>& steps, TreeNode* destinati
 std::vector<CopyStep> MoveRows(const TreeNode* source, const QString& destinationKey);
 void MoveTreeNodes(const std::vector<CopyStep>& steps, TreeNode* source, TreeNode* destination);
 
+// Recomputes the junctions of trunk when node is a return runout that has just left
+// or joined that return trunk; nothing otherwise. Runs inside the caller's
+// transaction and raises on failure.
+void RecomputeReturnJunctions(const TreeNode* node, const TreeNode* trunk);
+
 // Empties the clipboard and the tablet drop's keys. The job procedures call it when
 // a job is made, opened or started anew.
 void ClearClipboard();

@@ -5,10 +5,14 @@
 // the editors' chain; a duct that cannot be sized keeping an earlier velocity, final
 // size and width; a stale friction rate left on a system without one; one bad row
 // (no airflow, no number, a factor of 0 or Null, 16-bit overflow, a cyclic chain)
-// stopping the rest; and a failure that leaves half a job written.
+// stopping the rest; a failure that leaves half a job written; and junction lengths
+// of an earlier layout sizing the job.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
+#include "core/Startup.h"
+#include "editors/ReturnRunoutEditor.h"
+#include "editors/RunoutEditor.h"
 #include "editors/TrunkEditor.h"
 #include "reports/JobRecalc.h"
 #include "sizing/DuctSize.h"
@@ -122,6 +126,7 @@ private slots:
     void sameAsTheChain();
     void badRowsSkipped();
     void failureLeavesJob();
+    void staleJunctionsRecomputed();
     void noSystems();
 
 private:
@@ -250,6 +255,62 @@ void TestJobRecalc::failureLeavesJob()
     app().JobDB.exec("DROP TRIGGER fail");
     QVERIFY(RecalculateJob());
     CheckRows("11.DuctDia=8; 1.totaltel=328");
+}
+
+// A job saved with the junction values of an earlier layout (the runout's sibling
+// gone): the recalculation recomputes them before it sizes anything, so that every
+// duct comes out as the editors store it once the runout is opened.
+void TestJobRecalc::staleJunctionsRecomputed()
+{
+    m_root.reset();
+    m_root = std::make_unique<DataRoot>();
+    InstallMissingDataFiles(); // the catalogue's junction fitting 1, 6-A
+    m_root->openAll();
+    InsertNodes(R"(
+Node | Parent | Tag        | Name  | unsaved | ESP | CPL | CFM | Length | ftgtel | pipeTEL | PipePosTEL | ductposition | rfactor | DuctWidth | Group6ID | cfmratio | branchelcalc | trunkelcalc | runouttkcalc | totalcalctel
+0    | ~      | load       | Job   | 0       | ~   | ~   | ~   | ~      | ~      | ~       | ~          | ~            | ~       | ~         | ~        | ~        | ~            | ~           | ~            | ~
+1    | 0      | system     | Alpha | 0       | 0.5 | 0.2 | 800 | ~      | ~      | ~       | ~          | ~            | ~       | ~         | ~        | ~        | ~            | ~           | ~            | ~
+2    | 1      | trunk      | ST    | 0       | ~   | ~   | ~   | 30     | 0      | ~       | ~          | ~            | 1       | 8         | ~        | ~        | ~            | ~           | ~            | ~
+3    | 2      | runout     | SR    | 0       | ~   | ~   | 120 | ~      | 0      | 20      | 10         | 1            | 1       | 8         | ~        | ~        | ~            | ~           | ~            | ~
+5    | 1      | returntnk  | RT    | 0       | ~   | ~   | ~   | 15     | 0      | ~       | ~          | ~            | 1       | 8         | ~        | ~        | ~            | ~           | ~            | ~
+6    | 5      | ReturnRout | RR    | 0       | ~   | ~   | 370 | ~      | 0      | 15      | 5          | 1            | 1       | 8         | 1        | 0.43     | 23           | 8           | 0            | 23
+)");
+    const QStringList columns = {"CFM", "DuctDia", "Velocity", "ductdianew", "ductlength", "cfmratio", "branchelcalc",
+                                 "trunkelcalc", "runouttkcalc", "totalcalctel"};
+    auto values = [&] {
+        QStringList out;
+        for (int node : {2, 3, 5, 6})
+            for (const QString& c : columns)
+                out << QStringLiteral("%1.%2=%3").arg(node).arg(c, NodeValue(node, c).toString());
+        return out;
+    };
+    QVERIFY(RecalculateJob());
+    const QStringList report = values();
+    CheckRows("6.cfmratio=1; 6.totalcalctel=10");
+
+    DesignTree tree;
+    buildTree(tree);
+    app().tree = &tree;
+    {
+        ReturnRunoutEditor editor;
+        QString key = QStringLiteral("n6");
+        editor.LoadNode(key);
+    }
+    for (auto [node, supply] : {std::pair{3, false}, std::pair{2, true}}) {
+        QString key = QStringLiteral("n%1").arg(node);
+        if (supply) {
+            TrunkEditor editor(TrunkEditorConfig::supplyTrunk());
+            editor.LoadNode(key);
+        } else {
+            RunoutEditor editor;
+            editor.LoadNode(key);
+        }
+    }
+    TrunkEditor returnTrunk(TrunkEditorConfig::returnTrunk());
+    QString key = QStringLiteral("n5");
+    returnTrunk.LoadNode(key);
+    app().tree = nullptr;
+    QCOMPARE(values(), report);
 }
 
 void TestJobRecalc::noSystems()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace plenara {
 
@@ -86,14 +87,26 @@ QCheckBox* frmReports::chkReport(int index) const
 
 bool frmReports::Form_Load()
 {
-    {
-        WaitCursor wait;
-        if (!RecalculateJob()) {
-            Message(QStringLiteral("The job could not be recalculated, so no report can be made. "
-                                   "Nothing in the job was changed; the error log holds the reason."),
-                    Icon::Exclamation);
-            return false;
-        }
+    std::optional<WaitCursor> wait(std::in_place);
+    const RecalcResult recalc = RecalculateJob();
+    wait.reset();
+    if (!recalc) {
+        const QString where =
+            recalc.stoppedAt.isEmpty() ? QString() : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ");
+        Message(QStringLiteral("The job could not be recalculated, so no report can be made. ") + where +
+                    QStringLiteral("Nothing in the job was changed; the error log holds the reason."),
+                Icon::Exclamation);
+        return false;
+    }
+    if (!recalc.unsized.isEmpty()) {
+        // Named here, once: the report itself shows such a duct only without its size.
+        constexpr int shown = 15;
+        QStringList lines = recalc.unsized.mid(0, shown);
+        if (recalc.unsized.size() > shown)
+            lines << QStringLiteral("... and %1 more (the error log lists them all).").arg(recalc.unsized.size() - shown);
+        Message(QStringLiteral("These ducts could not be sized, so the report shows them without a full size:\r\n\r\n") +
+                    lines.join(QStringLiteral("\r\n")),
+                Icon::Exclamation);
     }
     m_list->clear();
     for (const ReportSystem& s : ReportSystems()) {

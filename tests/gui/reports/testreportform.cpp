@@ -1,8 +1,10 @@
 // The report form. Faults guarded: systems listed out of name order, unchecked or
 // with the wrong node; the empty job's list offering reports it cannot make; the
-// buttons handing the report run other choices than the form shows; and a failed
-// recalculation that still shows the form.
+// buttons handing the report run other choices than the form shows; a failed
+// recalculation that still shows the form or does not name the row it stopped at;
+// and ducts left unsized by a refused airflow or height without a word.
 #include "gui/reports/ReportForm.h"
+#include "sizing/SizingChain.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 
@@ -47,6 +49,7 @@ private slots:
     void listsSystemsAndRunsChoice();
     void noSystems();
     void failedRecalculation();
+    void unsizedDuctsTold();
 };
 
 void TestReportForm::listsSystemsAndRunsChoice()
@@ -114,8 +117,33 @@ void TestReportForm::failedRecalculation()
     frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) { QFAIL("no report after a failure"); });
     QVERIFY(!f.Form_Load());
     QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. "
+                                                "It stopped at T in Basement. "
                                                 "Nothing in the job was changed; the error log holds the reason."});
     CheckRows("2.CFM=null; 1.totaltel=null");
+}
+
+// Ducts the sizing refuses print unsized: the form names them, once.
+void TestReportForm::unsizedDuctsTold()
+{
+    DataRoot root;
+    root.openAll();
+    InsertNodes(job);
+    InsertNodes(R"(
+Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | pipeTEL | PipePosTEL | ftgtel
+3    | 2      | runout     | Den  | SR-01      | 40000 | 1       | 8         | 20      | 10         | 0
+5    | 2      | runout     | Hall | SR-02      | 100   | 1       | 40000     | 20      | 10         | 0
+6    | 4      | returntnk  | RT   | ~          | ~     | 1       | 8         | ~       | ~          | 0
+7    | 6      | ReturnRout | Bed  | RR-01      | 200   | 1       | 8         | 20      | 10         | 0
+)");
+    frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) {});
+    QVERIFY(f.Form_Load());
+    QCOMPARE(root.prompter.texts(),
+             QStringList{"These ducts could not be sized, so the report shows them without a full size:\r\n\r\n"
+                         "T in Basement: " + AirflowTooLargeText("40100") + "\r\n"
+                         "SR-01 Den in Basement: " + AirflowTooLargeText("40000") + "\r\n"
+                         "SR-02 Hall in Basement: " + HeightTooLargeText("40000")});
+    QCOMPARE(root.prompter.shown.first().icon, Icon::Exclamation);
+    QCOMPARE(f.lstsys()->count(), 2);
 }
 
 QTEST_MAIN(TestReportForm)
