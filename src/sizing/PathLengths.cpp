@@ -103,9 +103,11 @@ void pass(JobSnapshot& s, SnapshotWriter& w, const std::vector<int>& rows, bool 
 }
 
 // The supply and return maxima of one system, each path stored in col (supply) and
-// returnCol (return side).
+// returnCol (return side). With clearTrunks, a return trunk that does not stand in
+// for the return path loses the path it held: the breakdown prints that column, and a
+// length of an earlier layout must not stay on it.
 void systemMaxima(JobSnapshot& s, SnapshotWriter& w, qint64 system, Col supplyCol, Col returnCol, int& supplyMax,
-                  int& returnMax, bool& malformed)
+                  int& returnMax, bool& malformed, bool clearTrunks = false)
 {
     const SystemRows& rows = s.rowsOf(system);
     supplyMax = 0;
@@ -114,6 +116,10 @@ void systemMaxima(JobSnapshot& s, SnapshotWriter& w, qint64 system, Col supplyCo
     pass(s, w, rows.returnRouts, true, false, returnCol, returnMax, malformed);
     if (returnMax == 0)
         pass(s, w, rows.returnTnks, true, true, returnCol, returnMax, malformed);
+    else if (clearTrunks)
+        for (int index : rows.returnTnks)
+            if (!IsEmptyValue(s.at(index).v[returnCol]))
+                w.setText(index, returnCol, QString());
 }
 
 } // namespace
@@ -128,7 +134,7 @@ int sizing::LongestTEL(JobSnapshot& s, qint64 node, const QString& label)
     bool malformed = s.hasMalformedRows();
     int supplyMax = 0, returnMax = 0;
     SnapshotWriter w(s);
-    systemMaxima(s, w, node, TotalTEL, TotalTEL, supplyMax, returnMax, malformed);
+    systemMaxima(s, w, node, TotalTEL, TotalTEL, supplyMax, returnMax, malformed, true);
     w.commit();
     if (malformed)
         LogMalformed(label);

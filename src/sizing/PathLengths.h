@@ -18,7 +18,8 @@ double CalcSupplyTEL(QString key, double& tel, bool includeLength);
 // the walk at once.
 double CalcReturnTEL(QString key, double& tel, bool includeLength);
 // Longest supply path plus longest return path of the system; stores every path in
-// its row's totaltel. Return trunks stand in when no return runout gives a length.
+// its row's totaltel. Return trunks stand in when no return runout gives a length;
+// otherwise their totaltel is emptied.
 int CalcLongestTEL(QString key);
 // For every system: TotalSATEL and TotalRATEL of its rows, and totaltel,
 // TotalSATEL, TotalRATEL and FR of the system row.

@@ -175,6 +175,12 @@ void TestPathLengths::longest_data()
             + QStringLiteral("3 | 2 | runout | R | ~ | 0 | 100 | 0\n5 | 1 | returntnk | RA | 40 | 25 | ~ | ~\n"
                              "7 | 5 | ReturnRout | RR | ~ | 1 | 20 | 3")
                                                       << 149 << "7.totaltel=49; 5.totaltel=null";
+    // The trunk's path of an earlier layout, before the return runouts had lengths.
+    QTest::newRow("stale return trunk TEL emptied")
+        << QStringLiteral("Node | Parent | Tag | Name | Length | ftgtel | pipeTEL | PipePosTEL | totaltel\n"
+                          "0 | ~ | load | Job | ~ | ~ | ~ | ~ | ~\n1 | 0 | system | S | ~ | ~ | ~ | ~ | ~\n"
+                          "5 | 1 | returntnk | RA | 40 | 25 | ~ | ~ | 20\n7 | 5 | ReturnRout | RR | ~ | 1 | 20 | 3 | ~")
+        << 49 << "7.totaltel=49; 5.totaltel=null";
     QTest::newRow("other systems untouched") << head
             + QStringLiteral("3 | 2 | runout | R | ~ | 0 | 100 | 0\n8 | 0 | system | S2 | ~ | ~ | ~ | ~\n"
                              "9 | 8 | runout | R2 | ~ | 0 | 500 | 0")
