@@ -1,7 +1,10 @@
 #include "BackupArchive.h"
 #include "core/Helpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace plenara {
 
@@ -50,6 +53,65 @@ QString FolderOfFile(const QString& path)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+namespace {
+
+bool statOf(const QString& path, struct stat& st, bool followLink = true)
+{
+    const QByteArray p = QFile::encodeName(path);
+    return (followLink ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) == 0;
+}
+
+bool sameNode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder as it really is: links and ".." resolved, up to the nearest folder
+// that exists.
+QString resolvedFolder(const QString& folder)
+{
+    QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString tail;
+    while (QFileInfo(f).canonicalFilePath().isEmpty()) {
+        const QString up = QFileInfo(f).path();
+        if (up == f)
+            return f;
+        tail = QLatin1Char('/') + QFileInfo(f).fileName() + tail;
+        f = up;
+    }
+    return QDir::cleanPath(QFileInfo(f).canonicalFilePath() + tail);
+}
+
+} // namespace
+
+QString RefusedBackupTarget(const QString& path, const QString& dataFolder, const QString& loadProgramFile)
+{
+    struct stat data;
+    if (!dataFolder.isEmpty() && statOf(dataFolder, data)) {
+        // The chosen file's folder and every folder above it, by device and inode.
+        for (QString d = resolvedFolder(QFileInfo(path).absolutePath());; d = QFileInfo(d).path()) {
+            struct stat st;
+            if (statOf(d, st) && sameNode(st, data))
+                return QStringLiteral("A backup cannot be saved in the data folder ") + QDir::toNativeSeparators(dataFolder)
+                       + QStringLiteral(" or a folder below it: it holds the databases themselves, and the backup "
+                                        "could replace one of them. Please choose another folder.");
+            if (QFileInfo(d).path() == d)
+                break;
+        }
+    }
+    if (!loadProgramFile.isEmpty()) {
+        struct stat chosen, load;
+        const bool sameFile = statOf(path, chosen, false) && statOf(loadProgramFile, load) && sameNode(chosen, load);
+        const bool sameName = resolvedFolder(QFileInfo(path).absolutePath()) + QLatin1Char('/') + QFileInfo(path).fileName()
+                              == resolvedFolder(QFileInfo(loadProgramFile).absolutePath()) + QLatin1Char('/')
+                                     + QFileInfo(loadProgramFile).fileName();
+        if (sameFile || sameName)
+            return QStringLiteral("A backup cannot be saved as ") + QDir::toNativeSeparators(path)
+                   + QStringLiteral(": that is the load program's job database. Please choose another file.");
+    }
+    return {};
 }
 
 QString BackupSaveFilter(bool debugMode)

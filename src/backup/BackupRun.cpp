@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plenara {
 
@@ -26,6 +29,40 @@ const QString frmBackup = QStringLiteral("frmBackup");
 bool renameOver(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The archive on the disk before it takes the target's name: after a power cut the
+// target is then the old archive or the whole new one, never an empty file.
+bool putArchiveInPlace(const QString& temp, const QString& target)
+{
+    if (!syncPath(temp, false) || !renameOver(temp, target))
+        return false;
+    syncPath(QFileInfo(target).absolutePath(), true);
+    return true;
+}
+
+// What an interrupted run left of this very target: "<target>.partial" and the
+// archive library's "<target>.partial.XXXXXX". Nothing else of the folder.
+void removePartials(const QString& target)
+{
+    const QFileInfo t(target);
+    const QString partial = t.fileName() + QStringLiteral(".partial");
+    QFile::remove(target + QStringLiteral(".partial"));
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDir dir = t.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(partial) && suffix.match(name.mid(partial.size())).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 bool silentCode(int code)
@@ -63,6 +100,11 @@ bool BackupRun::chooseTarget(QString& path)
                                   BackupSaveFilter(app().DebugMode));
         if (path.isEmpty())
             return false;
+        const QString refused = RefusedBackupTarget(path, app().DataFolder, app().CalorinPath);
+        if (!refused.isEmpty()) {
+            Message(refused, Icon::Exclamation);
+            continue;
+        }
         if (!QFileInfo::exists(path))
             break;
         const Answer a = Ask(QStringLiteral("Would you like to overwrite the existing file?"), Buttons::YesNoCancel,
@@ -120,6 +162,8 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
             return;
         }
         cdName = DefaultBackupName(app().CompanyName, clock()) + QStringLiteral(".pbk");
+        // What an interrupted run left there is never burned with this one.
+        burner->ClearStagingArea();
         const QString staging = burner->BurnStagingAreaFolder();
         if (staging.isEmpty())
             throw PlenaraError(75, QStringLiteral("The CD staging folder cannot be made"));
@@ -147,7 +191,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
 
     // The archive is written beside its target and only put in place once complete.
     temp = target + QStringLiteral(".partial");
-    QFile::remove(temp);
+    removePartials(target);
     m_zip.ZipFilename = temp;
     m_zip.BaseFolder = app().DataFolder;
     m_zip.SpanMultipleDisks = options.span ? 1 : 0;
@@ -166,7 +210,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
     const int code = m_zip.Zip();
     if (code == 0) {
         auto putInPlace = [&]() {
-            if (!renameOver(temp, target)) {
+            if (!putArchiveInPlace(temp, target)) {
                 Message(creationError(2, QStringLiteral("The archive could not be put in place as ") + target),
                         Icon::None);
                 return false;
@@ -177,7 +221,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
         if (burner) {
             if (!putInPlace())
                 return m_view.showProgress(false);
-            if (!burner->Burn()) {
+            if (!burner->Burn(cdName)) {
                 Message(QStringLiteral("Warning: files not burned to CD successfully!"), Icon::Exclamation);
                 QFile::remove(target);
                 m_view.showProgress(false);

@@ -16,8 +16,9 @@ public:
     virtual QString RecorderDriveLetter() = 0;
     // The folder whose files Burn writes; made when missing, empty text when it cannot be.
     virtual QString BurnStagingAreaFolder() = 0;
-    // Burns the staged files as a new session; true when the burn worked.
-    virtual bool Burn() = 0;
+    // Burns the named file of the staging folder, and nothing else of it, as a new
+    // session; true when the burn worked.
+    virtual bool Burn(const QString& fileName) = 0;
     // Copies a file of the medium (its name at the root) to target; true when it did.
     virtual bool ReadBack(const QString& name, const QString& target) = 0;
     // Empties the staging folder and removes it.

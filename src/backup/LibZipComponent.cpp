@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <zip.h>
 
 #include <cerrno>
@@ -24,27 +25,70 @@ struct FileCloser {
 };
 using ZipFilePtr = std::unique_ptr<zip_file_t, FileCloser>;
 
+// What libzip adds to its own text of the code (the system's or zlib's reason),
+// or the empty text: the component's text of the code comes before it, so libzip's
+// own is left out ("Write error: No space left on device", not twice).
 QString errorText(zip_error_t* e)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(e));
+    const QString full = QString::fromLocal8Bit(zip_error_strerror(e));
+    const int colon = int(full.indexOf(QStringLiteral(": ")));
+    return colon < 0 ? QString() : full.mid(colon + 2);
 }
 
-// Opens the archive for reading; code gets libzip's reason on failure.
+// "name: reason", or the one of them there is.
+QString joined(const QString& name, const QString& reason)
+{
+    return name.isEmpty() ? reason : reason.isEmpty() ? name : name + QStringLiteral(": ") + reason;
+}
+
+// The first name that two entries share, as the archive's directory holds it.
+QString duplicateName(const QString& path)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QSet<QByteArray> seen;
+    QString found;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0) && found.isEmpty(); ++i) {
+        const char* name = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (name && !seen.contains(QByteArray(name)))
+            seen.insert(QByteArray(name));
+        else if (name)
+            found = ShownEntryName(QString::fromUtf8(name));
+    }
+    zip_discard(z);
+    return found;
+}
+
+// Opens the archive for reading; code gets the reason on failure. A file that
+// begins as an archive but has no end is called incomplete, not "not a ZIP file".
 ZipPtr openForReading(const QString& path, int flags, int& code, QString& detail)
 {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | flags, &err);
     if (!z) {
         code = err ? err : ZIP_ER_OPEN;
-        zip_error_t e;
-        zip_error_init_with_code(&e, err);
         if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
             detail = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        zip_error_fini(&e);
+        if (err == ZIP_ER_NOZIP) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4))
+                code = zipcode::Truncated;
+        }
+        if (err == ZIP_ER_EXISTS) {
+            code = zipcode::DuplicateEntry;
+            detail = duplicateName(path);
+        }
         return nullptr;
     }
     code = 0;
     return ZipPtr(z);
+}
+
+bool decodingError(int code)
+{
+    return code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_CRC;
 }
 
 struct ProgressState {
@@ -146,7 +190,7 @@ int LibZipComponent::Zip()
         const int code = Abort ? int(zipcode::Aborted) : zip_error_code_zip(e);
         QString detail = errorText(e);
         if (state.current >= 0 && (code == ZIP_ER_READ || code == ZIP_ER_OPEN))
-            detail = state.names[state.current] + QStringLiteral(": ") + detail;
+            detail = joined(state.names[state.current], detail);
         setDetail(code, detail);
         return code; // z discards what is left; libzip removes its temporary file
     }
@@ -234,6 +278,8 @@ int LibZipComponent::Unzip(const QList<QPair<QString, QString>>& targets)
 
 // The read loop of testing and extracting: every entry read whole (libzip checks
 // its CRC at the end), progress by bytes, the abort flag looked at between blocks.
+// An entry is stopped as soon as it yields more than it declares; when writing,
+// its first bytes are shown to CheckEntry before its file is made.
 int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool write)
 {
     int code = 0;
@@ -255,13 +301,14 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
     const qint64 files = work.size();
     int lastPercent = -1;
     auto progress = [&](qint64 filesDone) {
-        const int percent = totalBytes > 0 ? int(doneBytes * 100 / totalBytes) : 100;
+        const int percent = totalBytes > 0 ? int(qMin(doneBytes, totalBytes) * 100 / totalBytes) : 100;
         if (percent != lastPercent || filesDone == files) {
             lastPercent = percent;
             events()->GlobalStatus(files, filesDone, percent);
         }
     };
 
+    constexpr int HeadSize = 100;
     bool skipped = false;
     QByteArray buffer(1 << 18, Qt::Uninitialized);
     for (qint64 i = 0; i < files; ++i) {
@@ -270,6 +317,7 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
         zip_stat_index(z.get(), index, 0, &st);
         const QString shown = ShownEntryName(QString::fromUtf8(st.name));
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
         events()->FileStatus(shown);
         progress(i);
 
@@ -283,18 +331,12 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
                     return zipcode::Aborted;
                 continue;
             }
-            setDetail(e, shown + QStringLiteral(": ") + errorText(zip_get_error(z.get())));
+            setDetail(e, joined(shown, errorText(zip_get_error(z.get()))));
             return e;
         }
 
         std::unique_ptr<QFile> out;
-        if (write) {
-            out = std::make_unique<QFile>(work[i].second);
-            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                setDetail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + out->errorString());
-                return ZIP_ER_WRITE;
-            }
-        }
+        qint64 entryBytes = 0;
         auto fail = [&](int c, const QString& d) {
             setDetail(c, d);
             if (out) {
@@ -303,20 +345,51 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
             }
             return c;
         };
+        // A traditional password passes its one-byte check now and then and only
+        // the data shows it wrong.
+        auto readFailed = [&](zip_error_t* e) {
+            const int c = zip_error_code_zip(e);
+            if (encrypted && decodingError(c))
+                return fail(zipcode::PasswordMayBeWrong, shown + QStringLiteral(" does not unpack with the password given"));
+            return fail(c, joined(shown, errorText(e)));
+        };
+        // What was read but not written yet: the head, until CheckEntry has seen it.
+        qint64 pending = 0;
+        bool checked = !write;
         for (;;) {
             if (Abort)
                 return fail(zipcode::Aborted, {});
-            const zip_int64_t got = zip_fread(f.get(), buffer.data(), zip_uint64_t(buffer.size()));
-            if (got < 0) {
-                zip_error_t* e = zip_file_get_error(f.get());
-                return fail(zip_error_code_zip(e), shown + QStringLiteral(": ") + errorText(e));
+            const zip_int64_t got = zip_fread(f.get(), buffer.data() + pending, zip_uint64_t(buffer.size() - pending));
+            if (got < 0)
+                return readFailed(zip_file_get_error(f.get()));
+            entryBytes += got;
+            if (declared >= 0 && entryBytes > declared)
+                return fail(ZIP_ER_INCONS, shown + QStringLiteral(" yields more bytes than it declares"));
+            pending += got;
+            if (!checked && (pending >= HeadSize || got == 0)) {
+                checked = true;
+                if (CheckEntry) {
+                    const QString refused = CheckEntry(shown, buffer.left(int(qMin<qint64>(pending, HeadSize))),
+                                                       declared, encrypted);
+                    if (!refused.isEmpty())
+                        return fail(zipcode::EntryRefused, refused);
+                }
+                out = std::make_unique<QFile>(work[i].second);
+                if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                    const QString why = out->errorString();
+                    out.reset();
+                    return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + why);
+                }
             }
+            if (!checked && got > 0)
+                continue;
+            if (out && pending > 0 && out->write(buffer.constData(), pending) != pending)
+                return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + out->errorString());
+            doneBytes += pending;
+            pending = 0;
+            progress(i);
             if (got == 0)
                 break;
-            if (out && out->write(buffer.constData(), got) != got)
-                return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + out->errorString());
-            doneBytes += got;
-            progress(i);
         }
         if (out) {
             if (!out->flush() || out->error() != QFileDevice::NoError)

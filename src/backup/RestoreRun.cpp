@@ -1,6 +1,7 @@
 #include "RestoreRun.h"
 #include "ZipComponent.h"
 #include "core/AppState.h"
+#include "core/DatabaseSet.h"
 #include "core/CheckTables.h"
 #include "core/DesignTree.h"
 #include "core/Editor.h"
@@ -13,14 +14,12 @@
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 
-#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStorageInfo>
 
 namespace plenara {
 
@@ -55,18 +54,43 @@ RestoreResult failure(int code, const QString& what)
     return {code, what + nothingRestored};
 }
 
-bool renameOver(const QString& from, const QString& to)
+// Room kept free on the data folder's disk beyond the restored files.
+constexpr qint64 FreeSpaceMargin = 64LL * 1024 * 1024;
+
+QString megabytes(qint64 bytes)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-// Keeps the live file under a second name without it ever leaving its own.
-bool keepAside(const QString& live, const QString& aside)
+// Opens the live database once, reads from it and closes it: SQLite rolls a hot
+// journal back on that read and checkpoints and removes a -wal as it closes. An
+// empty journal is not hot, and SQLite leaves it: it goes here. Whatever stays
+// belongs to another program that holds the database; its name is returned.
+QString settleJournals(const QString& live)
 {
-    QFile::remove(aside);
-    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(aside).constData()) == 0)
-        return true;
-    return QFile::copy(live, aside);
+    if (!QFileInfo(live).isFile())
+        return {};
+    static int counter = 0;
+    const QString connection = QStringLiteral("restore-settle-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(live);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")); // a damaged file is replaced all the same
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    const QFileInfo journal(live + QStringLiteral("-journal"));
+    if (journal.isFile() && journal.size() == 0)
+        QFile::remove(journal.filePath());
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(live + QLatin1String(suffix)))
+            return QFileInfo(live).fileName() + QLatin1String(suffix);
+    return {};
 }
 
 } // namespace
@@ -89,87 +113,96 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     QList<QPair<QString, QString>> targets;
     QStringList temps;
     for (const QString& f : files) {
-        const QString live = folder + QLatin1Char('/') + f;
         if (handleOf(f)->isOpen())
             return failure(restorecode::DatabasesOpen, QStringLiteral("%1 is still open.").arg(f));
-        // A journal beside a live file may hold changes not yet in it; the file is
-        // only replaced once SQLite itself has dealt with it.
-        for (const char* suffix : {"-wal", "-journal"})
-            if (QFileInfo::exists(live + QLatin1String(suffix)))
-                return failure(restorecode::LeftoverJournal,
-                               QStringLiteral("%1%2 stands beside the database; start the program again so that "
-                                              "the database can settle it, then restore.")
-                                   .arg(f, QLatin1String(suffix)));
-        const QString temp = live + QStringLiteral(".restoring");
-        targets << qMakePair(f, temp);
-        temps << temp;
+        temps << folder + QLatin1Char('/') + f + QStringLiteral(".restoring");
+        targets << qMakePair(f, temps.last());
     }
+    for (const QString& f : files) {
+        const QString live = folder + QLatin1Char('/') + f;
+        const QString held = settleJournals(live);
+        if (!held.isEmpty())
+            return failure(restorecode::LeftoverJournal,
+                           QStringLiteral("Another program holds %1 open (%2 stands beside it). Close the program "
+                                          "that uses it, then restore again.")
+                               .arg(QDir::toNativeSeparators(live), held));
+    }
+
+    // What the chosen files declare must fit, before anything is written.
+    int code = 0;
+    const QList<ZipEntry> entries = zip.ListZipContents(code);
+    if (code != 0)
+        return failure(code, zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.'));
+    qint64 needed = 0;
+    for (const ZipEntry& e : entries)
+        for (const QString& f : files)
+            if (SameEntry(e.name, f))
+                needed += e.size;
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && needed > available - FreeSpaceMargin)
+        return failure(restorecode::NoSpace,
+                       QStringLiteral("The chosen files need %1, but the disk of the data folder has %2 free.")
+                           .arg(megabytes(needed), megabytes(qMax<qint64>(0, available))));
+
     struct Cleanup {
         QStringList paths;
+        ZipComponent& zip;
         ~Cleanup()
         {
+            zip.CheckEntry = nullptr;
             for (const QString& p : paths)
                 QFile::remove(p);
         }
-    } cleanup{temps};
+    } cleanup{temps, zip};
     for (const QString& t : temps)
         QFile::remove(t);
-
-    const int code = zip.Unzip(targets);
+    // An entry's head must be a database of the length it declares before a byte
+    // of it is written; an encrypted one that is not may just have the wrong password.
+    bool passwordMayBeWrong = false;
+    zip.CheckEntry = [&passwordMayBeWrong](const QString& name, const QByteArray& head, qint64 size, bool encrypted) {
+        const QString reason = DatabaseHeadReason(head, size, PlainEntryName(name));
+        if (!reason.isEmpty() && encrypted && !head.startsWith("SQLite format 3")) {
+            passwordMayBeWrong = true;
+            return name + QStringLiteral(" does not unpack with the password given");
+        }
+        return reason;
+    };
+    code = zip.Unzip(targets);
     if (code == zipcode::Aborted || code == zipcode::DiskCancelled)
         return {code, {}}; // the user was told, or stopped it
+    if (code == zipcode::EntryRefused && passwordMayBeWrong)
+        code = zipcode::PasswordMayBeWrong; // told as the component tells it
+    if (code == zipcode::EntryRefused)
+        return failure(restorecode::NotOurs, zip.LastDetail() + QLatin1Char('.'));
+    if (code == zipcode::PasswordMayBeWrong)
+        return failure(code, QStringLiteral("The password may be wrong: ") + zip.LastDetail() + QLatin1Char('.'));
     if (code != 0 && code != zipcode::FilesSkipped)
         return failure(code, zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.'));
+    QList<SetFile> set;
     for (int i = 0; i < files.size(); ++i) {
         if (!QFileInfo::exists(temps[i]))
             return failure(restorecode::NotExtracted, QStringLiteral("\\%1 was not extracted.").arg(files[i]));
         const QString reason = NotOurDatabaseReason(temps[i], kindOf(files[i]), files[i]);
         if (!reason.isEmpty())
             return failure(restorecode::NotOurs, reason + QLatin1Char('.'));
+        set << SetFile{files[i], QFileInfo(temps[i]).fileName()};
     }
 
-    // Every file passed: put them in place. Each live file keeps a second name
-    // until all are in, so that any failure puts the old set back.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QStringList asides, replaced;
-    bool ok = true;
-    QString why;
-    for (int i = 0; i < files.size() && ok; ++i) {
-        const QString live = folder + QLatin1Char('/') + files[i];
-        const QString aside = live + QStringLiteral(".before-restore-") + stamp;
-        const bool hadLive = QFileInfo::exists(live);
-        if (hadLive && !keepAside(live, aside)) {
-            ok = false;
-            why = QStringLiteral("%1 could not be kept aside").arg(files[i]);
-            break;
-        }
-        asides << (hadLive ? aside : QString());
-        if (!renameOver(temps[i], live)) {
-            ok = false;
-            why = QStringLiteral("%1 could not be replaced: %2").arg(files[i], QString::fromLocal8Bit(std::strerror(errno)));
-            break;
-        }
-        replaced << live;
+    // Every file passed: they replace the live ones as one set.
+    const SetOutcome outcome = ReplaceDatabaseSet(SetOperation::Restore, zip.ZipFilename, set);
+    switch (outcome.state) {
+    case SetOutcome::Done:
+        return {0, {}};
+    case SetOutcome::Unchanged:
+    case SetOutcome::PutBack:
+        return failure(restorecode::ReplaceFailed, outcome.reason + QLatin1Char('.'));
+    case SetOutcome::Stuck:
+        break;
     }
-    if (!ok) {
-        for (int i = 0; i < asides.size(); ++i) {
-            const QString live = folder + QLatin1Char('/') + files[i];
-            if (!replaced.contains(live)) {
-                // Never replaced: the second name is only a link to the live file.
-                if (!asides[i].isEmpty())
-                    QFile::remove(asides[i]);
-            } else if (!asides[i].isEmpty()) {
-                renameOver(asides[i], live);
-            } else {
-                QFile::remove(live);
-            }
-        }
-        return failure(restorecode::ReplaceFailed, why + QLatin1Char('.'));
-    }
-    for (const QString& a : asides)
-        if (!a.isEmpty())
-            QFile::remove(a);
-    return {0, {}};
+    return {restorecode::PutBackFailed,
+            outcome.reason
+                + QStringLiteral(". The databases will be put back as they were before the restore at the next start; "
+                                 "the program ends now without opening them.")};
 }
 
 void ReloadAfterRestore()

@@ -1,9 +1,10 @@
 #pragma once
 // Putting database files back from a backup archive, all or nothing: every chosen
-// entry is extracted to a temporary file in the data folder and checked (read
-// whole with its CRC, opened, integrity-checked, its key tables present); only
-// when all passed do they replace the live files, and on any failure the live
-// files stay exactly as they were. Then the program's state is reloaded.
+// entry is extracted to a temporary file in the data folder and checked (its head
+// before anything is written, then read whole with its CRC, opened,
+// integrity-checked, its key tables present); only when all passed do they replace
+// the live files, as one set that a crash cannot leave half replaced (DatabaseSet).
+// Then the program's state is reloaded.
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +13,13 @@ namespace plenara {
 class ZipComponent;
 
 namespace restorecode {
-constexpr int LeftoverJournal = 560; // a -wal or -journal file stands beside a live database
+constexpr int LeftoverJournal = 560; // another program holds a live database: its -wal or -journal stays
 constexpr int NotOurs = 561;         // an extracted file is not one of our databases
 constexpr int NotExtracted = 562;    // an entry was skipped
 constexpr int ReplaceFailed = 563;   // the files could not be put in place
 constexpr int DatabasesOpen = 564;   // a database to replace is still open
+constexpr int NoSpace = 565;         // the chosen files do not fit on the data folder's disk
+constexpr int PutBackFailed = 566;   // the old files could not be put back: the next start does it
 }
 
 struct RestoreResult {
@@ -29,7 +32,11 @@ QStringList RestoreFiles(const QList<bool>& ticked);
 
 // Restores the files (plain names such as "settings.mdb") from zip's archive into
 // the data folder. zip carries the archive path, the password and the events. The
-// databases must be closed. Never throws.
+// databases must be closed. Each live file is opened and read once first, so that
+// SQLite settles a journal left by a crash; a -wal, or a journal with content,
+// that is still there then belongs to another program, and nothing is restored.
+// With PutBackFailed the databases must not be opened again: the program ends and
+// its next start puts the old files back. Never throws.
 RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);
 
 // After a restore: brings the restored databases up to the current layout (table

@@ -83,16 +83,15 @@ QString XorrisoBurner::BurnStagingAreaFolder()
     return QDir().mkpath(folder) ? folder : QString();
 }
 
-bool XorrisoBurner::Burn()
+bool XorrisoBurner::Burn(const QString& fileName)
 {
     const QString staging = BurnStagingAreaFolder();
-    if (staging.isEmpty() || m_drive.isEmpty())
+    const QString file = staging + QLatin1Char('/') + fileName;
+    if (staging.isEmpty() || m_drive.isEmpty() || fileName.contains(QLatin1Char('/')) || !QFileInfo(file).isFile())
         return false;
-    QStringList args{QStringLiteral("-dev"), address()};
-    for (const QString& f : QDir(staging).entryList(QDir::Files))
-        args << QStringLiteral("-map") << staging + QLatin1Char('/') + f << QLatin1Char('/') + f;
-    args << QStringLiteral("-commit");
-    return run(args) == 0;
+    return run({QStringLiteral("-dev"), address(), QStringLiteral("-map"), file, QLatin1Char('/') + fileName,
+                QStringLiteral("-commit")})
+           == 0;
 }
 
 bool XorrisoBurner::ReadBack(const QString& name, const QString& target)

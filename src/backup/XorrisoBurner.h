@@ -16,7 +16,7 @@ public:
     bool HasRecordableDrive() override;
     QString RecorderDriveLetter() override;
     QString BurnStagingAreaFolder() override;
-    bool Burn() override;
+    bool Burn(const QString& fileName) override;
     bool ReadBack(const QString& name, const QString& target) override;
     void ClearStagingArea() override;
 

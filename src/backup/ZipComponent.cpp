@@ -43,6 +43,10 @@ const QHash<int, QString>& resultTexts()
         {zipcode::NothingToDo, QStringLiteral("No files to process")},
         {zipcode::EntryMissing, QStringLiteral("The file is not in the archive")},
         {zipcode::BadName, QStringLiteral("Not a file of the data folder")},
+        {zipcode::Truncated, QStringLiteral("The archive is incomplete or damaged: its end is missing")},
+        {zipcode::DuplicateEntry, QStringLiteral("The archive holds an entry name twice (it is damaged or was altered)")},
+        {zipcode::PasswordMayBeWrong, QStringLiteral("The password may be wrong")},
+        {zipcode::EntryRefused, QStringLiteral("A file of the archive was refused")},
     };
     return t;
 }

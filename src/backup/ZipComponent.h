@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace plenara {
 
@@ -35,6 +36,10 @@ constexpr int Aborted = 527;       // the abort flag stopped the operation
 constexpr int NothingToDo = 540;   // the list of files to process is empty
 constexpr int EntryMissing = 541;  // a file to extract is not in the archive
 constexpr int BadName = 542;       // a name to add is not a plain file of the base folder
+constexpr int Truncated = 543;     // the archive begins as one but its end is missing
+constexpr int DuplicateEntry = 544; // two entries of the archive have the same name
+constexpr int PasswordMayBeWrong = 545; // an encrypted entry opened but its data does not unpack
+constexpr int EntryRefused = 546;  // CheckEntry refused an entry before it was written
 // Skip reason: the password given does not open an encrypted entry.
 constexpr int WrongPassword = 106;
 }
@@ -57,6 +62,12 @@ public:
     bool Abort = false;
     ZipOperation CurrentOperation = ZipOperation::Idle;
 
+    // Asked by Unzip before anything of an entry is written: the entry's name as
+    // shown, its first bytes (up to 100), the size it declares and whether it is
+    // encrypted. A non-empty answer refuses it: Unzip stops with EntryRefused and
+    // that answer as the code's detail.
+    std::function<QString(const QString& name, const QByteArray& head, qint64 size, bool encrypted)> CheckEntry;
+
     void AddFilesToProcess(const QString& name) { FilesToProcess << name; }
     void setEvents(ZipEvents* events) { m_events = events; }
 
@@ -68,12 +79,15 @@ public:
     virtual QList<ZipEntry> ListZipContents(int& result) = 0;
     // Extracts each (entry name, file path) pair: the entry found by its name (letter
     // case and a leading separator do not matter) is written to that path and nowhere
-    // else, so no name in an archive ever becomes a path.
+    // else, so no name in an archive ever becomes a path. An entry that yields more
+    // bytes than it declares is stopped there and refused.
     virtual int Unzip(const QList<QPair<QString, QString>>& targets) = 0;
 
     // The text of a result code (kind 0) or a skip reason (kind 2). For the code of
     // the last operation it carries what failed (the file, the system's reason).
     QString GetErrorDescription(int kind, int code) const;
+    // What the last operation said of its failure (the file, the reason), or empty.
+    QString LastDetail() const { return m_detail; }
 
 protected:
     ZipEvents* events() const;

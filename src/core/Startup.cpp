@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "DbIdentity.h"
 #include "Database.h"
+#include "DatabaseSet.h"
 #include "ErrorLog.h"
 #include "Errors.h"
 #include "Numbers.h"
@@ -173,10 +174,17 @@ void ClearStaleTemporaries()
     if (!lock())
         return;
     const QDir dir(app().DataFolder);
-    const QStringList patterns = {QStringLiteral("*-compacted.mdb"), QStringLiteral("*-newcompacteddb*"),
-                                  QStringLiteral("*.part")};
+    // What a restore, an import or a backup to CD left behind; the kept originals
+    // only once an interrupted set was settled (the caller settles it first).
+    const QStringList patterns = {QStringLiteral("*-compacted.mdb"),     QStringLiteral("*-compacted.mdb-journal"),
+                                  QStringLiteral("*-newcompacteddb*"),   QStringLiteral("*.part"),
+                                  QStringLiteral("*.restoring"),         QStringLiteral("*.import"),
+                                  QStringLiteral("*.import-journal"),    QStringLiteral("*.before-restore-*"),
+                                  QStringLiteral("*.before-import"),     QStringLiteral("*.before-import-*"),
+                                  SetRecordName() + QStringLiteral(".new")};
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
+    QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
 }
 
 bool ReadNoShowDatabaseDialog()
@@ -274,6 +282,8 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
         return InitResult::Failed;
     }
     try {
+        if (!SettleInterruptedSet())
+            return InitResult::Failed;
         ClearStaleTemporaries();
         InstallMissingDataFiles();
         const QString f = a.DataFolder;

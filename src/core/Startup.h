@@ -26,8 +26,9 @@ void ReleaseInstanceLock();
 // The message for a data folder that cannot be made or written.
 QString FolderNotWritableMessage(const QString& folder);
 
-// Removes what an interrupted compaction, repair or file copy left in the data
-// folder. Only the holder of the instance lock may call it.
+// Removes what an interrupted compaction, repair, file copy, restore, import or
+// backup to CD left in the data folder. Only the holder of the instance lock may
+// call it, once SettleInterruptedSet has put back an interrupted set.
 void ClearStaleTemporaries();
 
 // The per-user setting NoShowDatabaseDialog (QSettings "murtsek", group "1003-17");
@@ -42,7 +43,8 @@ void WriteNoShowDatabaseDialog(bool value);
 void InstallMissingDataFiles();
 
 // Sets DataFolder, takes the instance lock (a second instance shows its message and
-// gets SecondInstance, nothing opened), installs missing files, opens the five
+// gets SecondInstance, nothing opened), settles an interrupted restore or import
+// (Failed when it cannot), removes temporaries, installs missing files, opens the five
 // databases in order, makes the CalorinPath row, reads the settings cache, runs the
 // table check and the command-line switch. A database that does not open, or one
 // that is not ours, is reported and the start-up ends with Failed: it never goes on

@@ -1,5 +1,6 @@
 #include "OldInstallImport.h"
 #include "core/Database.h"
+#include "core/DatabaseSet.h"
 #include "core/DbIdentity.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
@@ -11,14 +12,12 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <cstdio>
 
 namespace plenara {
 
 namespace {
 
 const QString importSuffix = QStringLiteral(".import");
-const QString keptSuffix = QStringLiteral(".before-import");
 
 struct Item {
     QString name;
@@ -27,19 +26,82 @@ struct Item {
 
 const Item items[] = {{QStringLiteral("loaddata.mdb"), DbFile::Job}, {QStringLiteral("settings.mdb"), DbFile::Settings}};
 
-bool renameOver(const QString& from, const QString& to)
+enum class Trouble { None, Foreign, Busy, Damaged, Other };
+
+// What an SQLite failure says of the file it happened on.
+Trouble troubleOf(int code)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    switch (code & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return Trouble::Busy;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return Trouble::Damaged;
+    default:
+        return Trouble::Other;
+    }
+}
+
+int sqliteCode(const PlenaraError& e)
+{
+    const QString s = e.source();
+    return s.startsWith(QLatin1String("SQLite(")) ? s.mid(7, s.size() - 8).toInt() : 0;
+}
+
+struct Refusal {
+    Trouble trouble = Trouble::None;
+    QString reason;
+};
+
+// Whether the old file can be read whole as our database of its kind, and why not.
+Refusal examine(const QString& path, DbFile kind)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {Trouble::Other, QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString())};
+    if (!f.read(16).startsWith(QByteArray("SQLite format 3\0", 16)))
+        return {Trouble::Foreign, QStringLiteral("it is not a database")};
+    f.close();
+    Db db(QStringLiteral("import-source"));
+    int code = db.open(path, true);
+    if (code == 0) {
+        try {
+            if (db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok"))
+                return {Trouble::Damaged, QStringLiteral("its integrity check failed")};
+        } catch (const PlenaraError& e) {
+            code = sqliteCode(e);
+            if (!code)
+                return {Trouble::Other, e.description()};
+        }
+    }
+    if (code != 0) {
+        const Trouble t = troubleOf(code);
+        return {t, t == Trouble::Damaged ? QStringLiteral("SQLite cannot read it")
+                                         : UserReason(err::Database, QStringLiteral("it cannot be opened"),
+                                                      QStringLiteral("SQLite(%1)").arg(code))};
+    }
+    QString missing;
+    if (!IsOurDatabase(db, kind, &missing))
+        return {Trouble::Foreign, missing};
+    return {};
 }
 
 // A whole, consistent copy of the source database, made by SQLite itself.
-void copyThroughSqlite(const QString& source, const QString& target)
+Refusal copyThroughSqlite(const QString& source, const QString& target)
 {
     QFile::remove(target);
     Db src(QStringLiteral("import-source"));
-    if (src.open(source, true) != 0)
-        throw PlenaraError(err::Database, QStringLiteral("Cannot open %1").arg(source));
-    src.exec(QStringLiteral("VACUUM INTO ?"), {target});
+    const int code = src.open(source, true);
+    if (code != 0)
+        return {troubleOf(code), QStringLiteral("Cannot open %1").arg(source)};
+    try {
+        src.exec(QStringLiteral("VACUUM INTO ?"), {target});
+    } catch (const PlenaraError& e) {
+        const Trouble t = troubleOf(sqliteCode(e));
+        return {t, t == Trouble::Damaged ? QStringLiteral("SQLite cannot read it whole") : e.description()};
+    }
+    return {};
 }
 
 } // namespace
@@ -92,78 +154,43 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder, const QString& dataF
     const QDir from(fromFolder);
     const QDir to(dataFolder);
     QStringList copies; // the checked copies beside their targets
-    auto dropCopies = [&copies] {
+    auto refuse = [&](const QString& source, const Refusal& r) {
         for (const QString& c : copies)
             QFile::remove(c);
+        out.reason = r.reason;
+        switch (r.trouble) {
+        case Trouble::Foreign: out.foreignFile = source; break;
+        case Trouble::Busy: out.busyFile = source; break;
+        case Trouble::Damaged: out.damagedFile = source; break;
+        default: break;
+        }
+        return out;
     };
 
-    try {
-        if (!QDir().mkpath(dataFolder))
-            throw PlenaraError(err::Database, QStringLiteral("Cannot make %1").arg(dataFolder));
-        for (const Item& item : items) {
-            const QString source = from.filePath(item.name);
-            QString missing;
-            if (!IsOurDatabaseFile(source, item.kind, &missing)) {
-                dropCopies();
-                out.foreignFile = source;
-                out.reason = missing;
-                return out;
-            }
-            const QString copy = to.filePath(item.name) + importSuffix;
-            copies << copy;
-            copyThroughSqlite(source, copy);
-            if (!IsOurDatabaseFile(copy, item.kind, &missing))
-                throw PlenaraError(err::Database, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing));
-        }
-    } catch (const PlenaraError& e) {
-        dropCopies();
-        out.reason = e.description();
-        return out;
+    if (!QDir().mkpath(dataFolder))
+        return refuse({}, {Trouble::Other, QStringLiteral("Cannot make %1").arg(dataFolder)});
+    QList<SetFile> set;
+    for (const Item& item : items) {
+        const QString source = from.filePath(item.name);
+        Refusal r = examine(source, item.kind);
+        if (r.trouble != Trouble::None)
+            return refuse(source, r);
+        const QString copy = to.filePath(item.name) + importSuffix;
+        copies << copy;
+        r = copyThroughSqlite(source, copy);
+        if (r.trouble != Trouble::None)
+            return refuse(source, r);
+        QString missing;
+        if (!IsOurDatabaseFile(copy, item.kind, &missing))
+            return refuse({}, {Trouble::Other, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing)});
+        set << SetFile{item.name, item.name + importSuffix};
     }
 
-    // Both copies are sound: put them in place, keeping what they replace until
-    // both stand.
-    struct Done {
-        QString target;
-        bool kept;
-    };
-    QList<Done> done;
-    QString failure;
-    for (int i = 0; i < 2 && failure.isEmpty(); ++i) {
-        const QString target = to.filePath(items[i].name);
-        const QString kept = target + keptSuffix;
-        bool hadTarget = QFileInfo::exists(target);
-        if (hadTarget) {
-            QFile::remove(kept);
-            if (!renameOver(target, kept)) {
-                failure = QStringLiteral("Cannot set %1 aside").arg(target);
-                break;
-            }
-        }
-        if (!renameOver(copies[i], target)) {
-            if (hadTarget)
-                renameOver(kept, target);
-            failure = QStringLiteral("Cannot put %1 in place").arg(target);
-            break;
-        }
-        done.append({target, hadTarget});
-    }
-    if (!failure.isEmpty()) {
-        // Back as it was: every replaced file returns, every new one goes.
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            if (it->kept)
-                renameOver(it->target + keptSuffix, it->target);
-            else
-                QFile::remove(it->target);
-        }
-        dropCopies();
-        out.reason = failure;
-        return out;
-    }
-    for (const Done& d : done)
-        if (d.kept)
-            QFile::remove(d.target + keptSuffix);
-    out.ok = true;
+    // Both copies are sound: they replace their targets as one set.
+    const SetOutcome outcome = ReplaceDatabaseSet(SetOperation::Import, fromFolder, set);
+    out.ok = outcome.state == SetOutcome::Done;
+    out.stuck = outcome.state == SetOutcome::Stuck;
+    out.reason = outcome.reason;
     return out;
 }
 

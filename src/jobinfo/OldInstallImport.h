@@ -19,16 +19,23 @@ bool CanWriteDataFolder(const QString& dataFolder);
 
 struct ImportOutcome {
     bool ok = false;
-    // A file that is not our job or settings database (its path), else empty.
+    // The old file that cannot be imported (its path) when it is not our job or
+    // settings database, when another program holds it, or when it is damaged.
     QString foreignFile;
+    QString busyFile;
+    QString damagedFile;
+    // The data folder is neither as it was nor imported: nothing may open it, and
+    // the next start puts it back.
+    bool stuck = false;
     QString reason;
 };
 
-// Copies loaddata.mdb and settings.mdb of the folder into the data folder. Each is
-// copied through SQLite into a file beside its target and checked to be ours; the
-// files it replaces are kept until both copies stand in their places and are put
-// back after any failure, so the data folder ends either with both old databases or
-// as it was. Writes no setting.
+// Copies loaddata.mdb and settings.mdb of the folder into the data folder (which
+// is the program's, app().DataFolder). Each is copied through SQLite into a file
+// beside its target and checked to be ours; then both replace their targets as one
+// set that a crash cannot leave half replaced (DatabaseSet), and a journal or WAL
+// left beside a target moves aside with it. The data folder ends either with both
+// old databases or as it was. Writes no setting.
 ImportOutcome ImportOldDatabases(const QString& fromFolder, const QString& dataFolder);
 
 } // namespace plenara

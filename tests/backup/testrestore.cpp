@@ -9,11 +9,15 @@
 #include "backup/LibZipComponent.h"
 #include "backup/RestoreRun.h"
 #include "core/Database.h"
+#include "core/DatabaseSet.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/resource.h>
@@ -57,6 +61,92 @@ void makeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& e
     }
     QCOMPARE(zip_close(z), 0);
 }
+
+void putLE(QByteArray& b, quint64 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A one-entry archive whose entry declares `declared` bytes in ZIP64 fields while
+// its data is only `data` deflated: the shape of a zip bomb.
+void makeBomb(const QString& path, const QByteArray& name, const QByteArray& data, quint64 declared)
+{
+    const QByteArray zlib = qCompress(data);
+    const QByteArray deflated = zlib.mid(6, zlib.size() - 10); // no length, zlib header or checksum
+    QByteArray zip64;
+    putLE(zip64, 1, 2);
+    putLE(zip64, 16, 2);
+    putLE(zip64, declared, 8);
+    putLE(zip64, quint64(deflated.size()), 8);
+    auto common = [&](QByteArray& b) {
+        putLE(b, 0, 2);          // flags
+        putLE(b, 8, 2);          // deflated
+        putLE(b, 0, 2);          // time
+        putLE(b, 0x21, 2);       // 1 January 1980
+        putLE(b, 0, 4);          // CRC: never reached
+        putLE(b, 0xffffffff, 4); // sizes in the ZIP64 field
+        putLE(b, 0xffffffff, 4);
+        putLE(b, quint64(name.size()), 2);
+        putLE(b, quint64(zip64.size()), 2);
+    };
+    QByteArray out;
+    putLE(out, 0x04034b50, 4);
+    putLE(out, 45, 2);
+    common(out);
+    out += name + zip64 + deflated;
+    const int central = int(out.size());
+    putLE(out, 0x02014b50, 4);
+    putLE(out, 45, 2);
+    putLE(out, 45, 2);
+    common(out);
+    putLE(out, 0, 2); // comment
+    putLE(out, 0, 2); // disk
+    putLE(out, 0, 2); // internal attributes
+    putLE(out, 0, 4); // external attributes
+    putLE(out, 0, 4); // local header at 0
+    out += name + zip64;
+    const int centralSize = int(out.size()) - central;
+    putLE(out, 0x06054b50, 4);
+    putLE(out, 0, 4);
+    putLE(out, 1, 2);
+    putLE(out, 1, 2);
+    putLE(out, quint64(centralSize), 4);
+    putLE(out, quint64(central), 4);
+    putLE(out, 0, 2);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(out);
+}
+
+// What a restore may leave in the data folder: nothing of its own.
+QStringList leftovers()
+{
+    return QDir(app().DataFolder)
+        .entryList({"*.restoring", "*.before-restore*", SetRecordName() + "*", "*-wal", "*-journal", "*-shm"},
+                   QDir::Files | QDir::Hidden);
+}
+
+// A connection of "another program" on a live database.
+struct OtherProgram {
+    QString name = "other-program";
+    explicit OtherProgram(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    bool exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        return q.exec(sql);
+    }
+    ~OtherProgram()
+    {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
 
 struct Skips : ZipEvents {
     ZipComponent* zip = nullptr;
@@ -203,7 +293,16 @@ private slots:
         QTest::newRow("another kind of our databases") << "swapped" << int(restorecode::NotOurs)
                                                        << "settings.mdb is not one of this program's databases";
         QTest::newRow("names missing from the archive") << "nonames" << int(zipcode::EntryMissing) << "\\names.mdb";
-        QTest::newRow("journal beside a live file") << "journal" << int(restorecode::LeftoverJournal) << "loaddata.mdb-journal";
+        QTest::newRow("another program writing a live file")
+            << "writer" << int(restorecode::LeftoverJournal)
+            << "Another program holds <data folder>/loaddata.mdb open "
+               "(loaddata.mdb-journal stands beside it). Close the program that uses it, then restore again.";
+        QTest::newRow("header followed by zeros") << "zeros" << int(restorecode::NotOurs)
+                                                  << "loaddata.mdb is damaged or was altered: it is 1052672 bytes long "
+                                                     "where its database header gives ";
+        QTest::newRow("more than the disk holds") << "space" << int(restorecode::NoSpace)
+                                                  << "The chosen files need 1073741824.0 MB, but the disk of the data "
+                                                     "folder has ";
         QTest::newRow("temporary file cannot be written") << "blocked" << int(ZIP_ER_WRITE) << "loaddata.mdb.restoring";
     }
     void failuresLeaveEveryLiveFileAsItWas()
@@ -219,6 +318,7 @@ private slots:
         z.setEvents(&skips);
         z.ZipFilename = job.archive;
         const QString folder = app().DataFolder;
+        reason.replace("<data folder>", QDir::toNativeSeparators(folder));
         const QByteArray jobFile = job.backedUp["loaddata.mdb"];
         if (kind == "password") {
             job.backUp(job.archive, "right one");
@@ -248,19 +348,34 @@ private slots:
         if (kind == "nonames")
             makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"loaddata.mdb", jobFile}});
         const QString journal = folder + "/loaddata.mdb-journal";
-        if (kind == "journal") {
-            QFile f(journal);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("hot");
+        std::unique_ptr<OtherProgram> writer;
+        if (kind == "writer") {
+            writer = std::make_unique<OtherProgram>(folder + "/loaddata.mdb");
+            QVERIFY(writer->exec("BEGIN IMMEDIATE"));
+            QVERIFY(writer->exec("INSERT INTO custdata (Job, Name) VALUES ('77', 'Writer')"));
+            QVERIFY(QFileInfo(journal).size() > 0);
         }
+        if (kind == "zeros") {
+            // A real header, and zeros where the pages should be; nothing of it may
+            // be written (its temporary name is blocked: a write would fail first).
+            makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"names.mdb", job.backedUp["names.mdb"]},
+                                      {"ductftg.mdb", job.backedUp["ductftg.mdb"]},
+                                      {"loaddata.mdb", jobFile.left(4096) + QByteArray(1 << 20, '\0')}});
+            QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
+        }
+        if (kind == "space")
+            makeBomb(job.archive, "loaddata.mdb", jobFile.left(100), quint64(1) << 50);
         if (kind == "blocked")
             QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
 
         const auto before = snapshot();
         CloseBackupDatabases();
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
-        if (kind == "journal") // SQLite itself settles it at the next open; the restore never deletes it
-            QCOMPARE(readFile(journal), QByteArray("hot"));
+        if (kind == "writer") { // the other program's journal is its own
+            QVERIFY(QFileInfo(journal).size() > 0);
+            QVERIFY(writer->exec("ROLLBACK"));
+            writer.reset();
+        }
         ReopenBackupDatabases();
         if (code >= 0)
             QCOMPARE(r.code, code);
@@ -268,12 +383,147 @@ private slots:
             QVERIFY(r.code != 0 && r.code < 500);
         QCOMPARE(snapshot(), before);
         QVERIFY2(r.description.contains(reason), qPrintable(r.description));
+        if (kind == "writer" || kind == "zeros" || kind == "space")
+            QVERIFY2(r.description.startsWith(reason), qPrintable(r.description));
         if (kind != "password")
             QVERIFY(r.description.endsWith("Nothing was restored: the databases are as they were."));
         else
             QCOMPARE(skips.log, QStringList({"\\settings.mdb 1 106"}));
-        QCOMPARE(QDir(folder).entryList({"*.restoring", "*.before-restore*"}, QDir::Files), QStringList());
+        QCOMPARE(leftovers(), QStringList());
         QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
+    }
+
+    // What a crash leaves beside a live database is settled by SQLite before the
+    // restore; only what another program still holds refuses it.
+    void journalsLeftByACrash_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("empty journal") << "empty" << 0;
+        QTest::newRow("journal of a killed writer") << "journal" << 0;
+        QTest::newRow("WAL of a killed writer") << "wal" << 0;
+        QTest::newRow("WAL of a program that holds the database") << "held" << int(restorecode::LeftoverJournal);
+    }
+    void journalsLeftByACrash()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        Job job;
+        job.change();
+        CloseBackupDatabases();
+        const QString live = app().DataFolder + "/loaddata.mdb";
+        if (kind == "empty")
+            QVERIFY(QFile(live + "-journal").open(QIODevice::WriteOnly));
+        if (kind == "journal" || kind == "wal") {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
+                db.setDatabaseName(live);
+                db.open();
+                QSqlQuery q(db);
+                q.exec(kind == "wal" ? "PRAGMA journal_mode=WAL" : "PRAGMA synchronous=OFF");
+                q.exec("BEGIN");
+                q.exec("INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')");
+                if (kind == "wal")
+                    q.exec("COMMIT");
+                _exit(0); // no close: what a kill leaves
+            }
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            QVERIFY(QFileInfo(live + (kind == "wal" ? "-wal" : "-journal")).size() > 0);
+        }
+        std::unique_ptr<OtherProgram> holder;
+        if (kind == "held") {
+            holder = std::make_unique<OtherProgram>(live);
+            QVERIFY(holder->exec("PRAGMA journal_mode=WAL"));
+            QVERIFY(holder->exec("INSERT INTO custdata (Job, Name) VALUES ('held', 'Held')"));
+            QVERIFY(QFileInfo::exists(live + "-wal"));
+        }
+        const auto before = snapshot();
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        QCOMPARE(r.code, code);
+        if (code == 0) {
+            QCOMPARE(snapshot(), job.backedUp);
+            QCOMPARE(leftovers(), QStringList());
+        } else {
+            QCOMPARE(r.description, "Another program holds " + QDir::toNativeSeparators(live)
+                                        + " open (loaddata.mdb-wal stands beside it). Close the program that uses it, "
+                                          "then restore again. Nothing was restored: the databases are as they were.");
+            QCOMPARE(snapshot(), before);
+            QVERIFY(QFileInfo::exists(live + "-wal"));
+        }
+        holder.reset();
+        ReopenBackupDatabases();
+    }
+
+    // Each step of putting the files in place fails in turn: the old set stands
+    // again, nothing is left behind, and the message says nothing was restored.
+    void failureAtEveryStepPutsTheOldSetBack()
+    {
+        QStringList steps;
+        {
+            Job job;
+            job.change();
+            SetFaultHook([&steps](const QString& step) {
+                steps << step;
+                return false;
+            });
+            LibZipComponent z;
+            z.ZipFilename = job.archive;
+            QCOMPARE(job.restore(z, allFiles).code, 0);
+            SetFaultHook(nullptr);
+        }
+        QCOMPARE(steps.filter("rename in").size(), 4);
+        for (const QString& step : steps) {
+            Job job;
+            job.change();
+            CloseBackupDatabases();
+            const auto before = snapshot();
+            bool failed = false;
+            SetFaultHook([&](const QString& s) { return s == step && !std::exchange(failed, true); });
+            LibZipComponent z;
+            z.ZipFilename = job.archive;
+            const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+            SetFaultHook(nullptr);
+            QVERIFY2(failed, qPrintable(step));
+            QCOMPARE(r.code, int(restorecode::ReplaceFailed));
+            QVERIFY2(r.description.endsWith(": Input/output error. Nothing was restored: the databases are as they were."),
+                     qPrintable(step + ": " + r.description));
+            QVERIFY2(snapshot() == before, qPrintable(step));
+            QVERIFY2(leftovers().isEmpty(), qPrintable(step + ": " + leftovers().join(' ')));
+            ReopenBackupDatabases();
+        }
+    }
+
+    // When even putting the originals back fails, the restore says so, leaves the
+    // record, and the next start puts the old set back.
+    void putBackThatFailsIsLeftToTheNextStart()
+    {
+        Job job;
+        job.change();
+        CloseBackupDatabases();
+        SetFaultHook([](const QString& s) { return s == "rename in loaddata.mdb.restoring" || s == "put back settings.mdb"; });
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        SetFaultHook(nullptr);
+        QCOMPARE(r.code, int(restorecode::PutBackFailed));
+        QCOMPARE(r.description, QString("loaddata.mdb.restoring: Input/output error; putting the originals back failed: "
+                                        "settings.mdb: Input/output error. The databases will be put back as they were "
+                                        "before the restore at the next start; the program ends now without opening them."));
+        QVERIFY(QFileInfo::exists(app().DataFolder + "/" + SetRecordName()));
+
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QCOMPARE(job.data.prompter.texts(), QStringList({"The restore from " + QDir::toNativeSeparators(job.archive)
+                                                    + " was interrupted. The databases were put back as they were "
+                                                      "before it; nothing was restored."}));
+        QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Bob"));
+        QCOMPARE(app().SettingsDB.scalar("SELECT value1 FROM settings WHERE \"Option\"='CFMperRun'").toString(),
+                 QString("120"));
+        QCOMPARE(leftovers(), QStringList());
+        ReleaseInstanceLock();
     }
 
     // The last file cannot be put in place: the ones already replaced go back.

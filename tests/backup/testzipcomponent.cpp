@@ -2,7 +2,10 @@
 // order added under their plain names, AES-256 on every entry written with a
 // password, traditionally encrypted archives of the zip command read too, a
 // damaged byte caught by a test with data, a wrong password reported as reason
-// 106, and no partial file left behind by a failed extraction or an abort.
+// 106, and no partial file left behind by a failed extraction or an abort. A cut
+// short archive, a name twice, a wrong password that slips past its check and a
+// full disk are each told as what they are, and an entry that yields more than it
+// declares is stopped there.
 #include "backup/LibZipComponent.h"
 
 #include <QDir>
@@ -11,6 +14,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace plenara;
@@ -91,6 +98,23 @@ struct Folder {
         return t;
     }
 };
+
+void putLE32(QByteArray& b, int at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+// Sets the uncompressed size an entry declares, in its local header and in the
+// central directory alike (libzip writes the name once in each, in that order).
+void declareSize(QByteArray& archive, const QByteArray& name, quint32 size)
+{
+    const int local = int(archive.indexOf(name)) - 30;
+    const int central = int(archive.indexOf(name, local + 30 + name.size())) - 46;
+    QVERIFY(local >= 0 && central > local);
+    putLE32(archive, local + 22, size);
+    putLE32(archive, central + 24, size);
+}
 
 QList<int> encryptionMethods(const QString& archive)
 {
@@ -216,7 +240,9 @@ private slots:
         writeFile(f.archive, bytes);
         QCOMPARE(z.TestZipFile(false), 0);
         const int code = z.TestZipFile(true);
-        QVERIFY2(code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA, qPrintable(QString::number(code)));
+        // A damaged byte that makes the entry longer than it declares is stopped as such.
+        QVERIFY2(code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_INCONS,
+                 qPrintable(QString::number(code)));
         QVERIFY(z.GetErrorDescription(ResultCode, code).contains("loaddata.mdb"));
         QVERIFY(z.Unzip(f.targets()) != 0);
         QVERIFY(!QFile::exists(f.out + "/loaddata.mdb")); // the cut-short file is gone
@@ -278,6 +304,156 @@ private slots:
         QCOMPARE(z.Zip(), int(zipcode::Aborted));
         QVERIFY(!QFile::exists(f.archive));
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // What Browse and the restore say of an archive that is not whole.
+    void damagedArchivesNamedAsSuch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("cut short") << "truncated" << int(zipcode::Truncated)
+                                   << "The archive is incomplete or damaged: its end is missing";
+        QTest::newRow("an entry name twice") << "duplicate" << int(zipcode::DuplicateEntry)
+                                             << "The archive holds an entry name twice (it is damaged or was altered): "
+                                                "\\loaddata.mdb";
+        QTest::newRow("no archive at all") << "text" << int(ZIP_ER_NOZIP) << "Not a backup archive (not a ZIP file)";
+    }
+    void damagedArchivesNamedAsSuch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z);
+        z.FilesToProcess = {"\\ductftg.mdb", "\\loaddata.mdb"};
+        QFile::copy(f.src + "/loaddata.mdb", f.src + "/loaddata.mdX");
+        if (kind == "duplicate")
+            z.AddFilesToProcess("\\loaddata.mdX");
+        QCOMPARE(z.Zip(), 0);
+        QByteArray bytes = readFile(f.archive);
+        if (kind == "truncated")
+            bytes.truncate(bytes.size() / 2);
+        if (kind == "duplicate")
+            bytes.replace("loaddata.mdX", "loaddata.mdb");
+        if (kind == "text")
+            bytes = "Dear customer, this is a letter.";
+        writeFile(f.archive, bytes);
+        int result = 0;
+        z.ListZipContents(result);
+        QCOMPARE(result, code);
+        QCOMPARE(z.GetErrorDescription(ResultCode, result), description);
+        QCOMPARE(z.Unzip(f.targets({"loaddata.mdb"})), code);
+        QCOMPARE(z.GetErrorDescription(ResultCode, code), description);
+        QVERIFY(QDir(f.out).isEmpty());
+    }
+
+    // One wrong traditional password in 256 passes the one-byte check of the entry's
+    // header; only its data then shows the password wrong.
+    void wrongTraditionalPasswordPassingItsCheck()
+    {
+        if (QStandardPaths::findExecutable("zip").isEmpty())
+            QSKIP("the zip command is not installed");
+        Folder f;
+        QProcess p;
+        p.setWorkingDirectory(f.src);
+        p.start("zip", {"-q", "-P", "right", f.archive, "settings.mdb"});
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitCode(), 0);
+        QString wrong;
+        int err = 0;
+        zip_t* raw = zip_open(QFile::encodeName(f.archive).constData(), ZIP_RDONLY, &err);
+        QVERIFY(raw);
+        for (int i = 0; i < 100000 && wrong.isEmpty(); ++i) {
+            const QByteArray candidate = "wrong" + QByteArray::number(i);
+            if (zip_file_t* e = zip_fopen_index_encrypted(raw, 0, 0, candidate.constData())) {
+                zip_fclose(e);
+                wrong = QString::fromLatin1(candidate);
+            }
+        }
+        zip_discard(raw);
+        QVERIFY(!wrong.isEmpty());
+        LibZipComponent z;
+        Recorder rec;
+        z.setEvents(&rec);
+        z.ZipFilename = f.archive;
+        z.Password = wrong;
+        QCOMPARE(z.Unzip(f.targets({"settings.mdb"})), int(zipcode::PasswordMayBeWrong));
+        QCOMPARE(z.GetErrorDescription(ResultCode, zipcode::PasswordMayBeWrong),
+                 QString("The password may be wrong: \\settings.mdb does not unpack with the password given"));
+        QVERIFY(rec.log.filter("skip").isEmpty());
+        QVERIFY(QDir(f.out).isEmpty());
+    }
+
+    // A disk that takes no more is said once: the component's text, then the
+    // system's reason (a file-size limit in a child stands in for a full disk).
+    void writeErrorSaidOnce()
+    {
+        Folder f;
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            LibZipComponent z;
+            f.setUp(z);
+            const int code = z.Zip();
+            const QByteArray said = QByteArray::number(code) + ' ' + z.GetErrorDescription(ResultCode, code).toUtf8();
+            [[maybe_unused]] const auto n = write(fds[1], said.constData(), size_t(said.size()));
+            _exit(0);
+        }
+        close(fds[1]);
+        QByteArray said;
+        char buf[512];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+            said.append(buf, int(n));
+        close(fds[0]);
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QCOMPARE(QString::fromUtf8(said), QString("%1 Write error: File too large").arg(ZIP_ER_WRITE));
+        QVERIFY(!QFile::exists(f.archive));
+    }
+
+    // An entry that says it is 4 KB but unpacks to 2 MB stops at its word.
+    void entryLongerThanDeclaredIsStopped_data()
+    {
+        QTest::addColumn<bool>("extract");
+        QTest::newRow("extracting") << true;
+        QTest::newRow("testing") << false;
+    }
+    void entryLongerThanDeclaredIsStopped()
+    {
+        QFETCH(bool, extract);
+        Folder f;
+        writeFile(f.src + "/loaddata.mdb", QByteArray(2 * 1024 * 1024, 'x'));
+        LibZipComponent z;
+        f.setUp(z);
+        QCOMPARE(z.Zip(), 0);
+        QByteArray bytes = readFile(f.archive);
+        declareSize(bytes, "loaddata.mdb", 4096);
+        writeFile(f.archive, bytes);
+        qint64 largest = 0;
+        struct Sizes : ZipEvents {
+            QString path;
+            qint64* largest;
+            void GlobalStatus(qint64, qint64, int) override
+            {
+                *largest = qMax(*largest, QFileInfo(path).size());
+            }
+        } sizes;
+        sizes.path = f.out + "/loaddata.mdb";
+        sizes.largest = &largest;
+        z.setEvents(&sizes);
+        const int code = extract ? z.Unzip(f.targets({"loaddata.mdb"})) : z.TestZipFile(true);
+        QCOMPARE(code, int(ZIP_ER_INCONS));
+        QCOMPARE(z.GetErrorDescription(ResultCode, code),
+                 QString("The archive is inconsistent: \\loaddata.mdb yields more bytes than it declares"));
+        QVERIFY2(largest <= 4096, qPrintable(QString::number(largest)));
+        QVERIFY(!QFile::exists(sizes.path));
     }
 
     void entryNamesInAnyForm()

@@ -263,6 +263,15 @@ void frmRestore::restore()
         Message(QStringLiteral("Restore completed!"), Icon::Information);
     else if (r.code != zipcode::Aborted && r.code != zipcode::DiskCancelled)
         Message(restoreError(r.code, r.description), Icon::None);
+    if (r.code == restorecode::PutBackFailed) {
+        // The files are neither the old set nor the new one: nothing may open them
+        // and nothing is saved. The next start puts the old set back.
+        app().exitRequested = true;
+        AppExit();
+        return;
+    }
+    if (r.code == zipcode::PasswordMayBeWrong)
+        m_focusPassword = true;
     ReopenBackupDatabases();
     showProgress(false);
     if (r.code == 0)

@@ -147,6 +147,9 @@ frmDatabases::frmDatabases(std::function<void()> continueStartup, QWidget* paren
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_import, &QPushButton::clicked, this, [this] { cmdImportDatabases_Click(); });
     connect(m_notUpgrade, &QPushButton::clicked, this, [this] { cmdNotUpgrade_Click(); });
+    // A folder typed into the box counts as it is typed, Enter or not; the box is
+    // left as the user types it.
+    connect(m_dirBox, &QLineEdit::textEdited, this, [this](const QString& text) { takeFolder(text, false); });
     connect(m_dirBox, &QLineEdit::returnPressed, this, [this] {
         bool refused = false;
         DatabaseLocationCheck(refused, m_dirBox->text());
@@ -179,18 +182,28 @@ frmDatabases::frmDatabases(std::function<void()> continueStartup, QWidget* paren
 
 void frmDatabases::DatabaseLocationCheck(bool& LocationError, const QString& PathCheck)
 {
-    const QDir dir(PathCheck);
-    if (PathCheck.isEmpty() || !dir.exists() || !dir.isReadable()) {
-        LocationError = true;
-        return;
+    LocationError = !takeFolder(PathCheck, true);
+}
+
+bool frmDatabases::takeFolder(const QString& path, bool showInBox)
+{
+    const QDir dir(path);
+    if (path.isEmpty() || !dir.exists() || !dir.isReadable()) {
+        // A folder typed half-way is no folder: nothing would be imported from it.
+        if (!showInBox) {
+            m_folder.clear();
+            Dir1_Change();
+        }
+        return false;
     }
-    LocationError = false;
     m_folder = dir.absolutePath();
-    m_dirBox->setText(m_folder);
+    if (showInBox)
+        m_dirBox->setText(m_folder);
     const QModelIndex i = m_dirModel->index(m_folder);
     if (i.isValid())
         m_dirTree->setCurrentIndex(i);
     Dir1_Change();
+    return true;
 }
 
 void frmDatabases::Dir1_Change()
@@ -237,6 +250,31 @@ void frmDatabases::cmdImportDatabases_Click()
                     QStringLiteral(" is not a job or settings database of this program (") + outcome.reason +
                     QStringLiteral("). Nothing was imported."),
                 Icon::Exclamation);
+        return;
+    }
+    if (!outcome.busyFile.isEmpty()) {
+        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.busyFile)
+                    + QStringLiteral(" is in use by another program, so it cannot be read now. Close the program that "
+                                     "uses it, then click the import button again. Nothing was imported."),
+                Icon::Exclamation);
+        return;
+    }
+    if (!outcome.damagedFile.isEmpty()) {
+        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.damagedFile)
+                    + QStringLiteral(" is damaged (") + outcome.reason
+                    + QStringLiteral("), so it cannot be imported. Nothing was imported."),
+                Icon::Exclamation);
+        return;
+    }
+    if (outcome.stuck) {
+        LogError(QStringLiteral("3000"), outcome.reason, QStringLiteral("Plenara"), QStringLiteral("frmDatabases"),
+                 QStringLiteral("cmdImportDatabases_Click()"));
+        Message(QStringLiteral("The import could not put the databases in place, nor put the old ones back: ")
+                    + outcome.reason
+                    + QStringLiteral(". The data folder will be put back as it was before the import at the next "
+                                     "start; the program ends now."),
+                Icon::Critical);
+        AppExit();
         return;
     }
     if (!outcome.ok) {

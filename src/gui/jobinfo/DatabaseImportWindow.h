@@ -44,6 +44,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Takes the folder when it is one that can be read; showInBox writes it into the
+    // folder box (not while the user types there).
+    bool takeFolder(const QString& path, bool showInBox);
     void Dir1_Change();
     void enableImport();
 

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "Splash.h"
 #include "core/AppState.h"
+#include "core/DatabaseSet.h"
 #include "core/Prompter.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
 #include "core/Startup.h"
@@ -30,6 +31,12 @@ void HandOver(const QStringList& arguments)
             QCoreApplication::exit(1);
             return;
         }
+        // An interrupted import is put back before the window offers another.
+        if (!SettleInterruptedSet()) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        ClearStaleTemporaries();
         auto* window = new frmDatabases(continueStartup);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

@@ -1,0 +1,458 @@
+#include "DatabaseSet.h"
+#include "AppState.h"
+#include "Prompter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plenara {
+
+namespace {
+
+const QString recordName = QStringLiteral("replacing-databases.record");
+const QString recordTemp = recordName + QStringLiteral(".new");
+const QByteArray recordHeader = "Plenara database set 1";
+const char* const companionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// One file of the set: a database with its new file, or a -journal, -wal or -shm
+// of a live database (no new file) that moves aside with it. kept is empty for a
+// database that was not there before.
+struct Entry {
+    QString name;
+    QString newFile;
+    QString kept;
+};
+
+struct Record {
+    SetOperation operation = SetOperation::Restore;
+    QString source;
+    QList<Entry> entries;
+};
+
+std::function<bool(const QString&)>& faultHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+
+int& pointsPassed()
+{
+    static int n = 0;
+    return n;
+}
+
+void after(const QString& step)
+{
+    const int at = qEnvironmentVariableIntValue("PLENARA_FAULT_AT");
+    if (++pointsPassed() != at || at <= 0)
+        return;
+    const QByteArray line = QByteArray::number(at) + ' ' + step.toUtf8() + '\n';
+    [[maybe_unused]] const auto written = ::write(2, line.constData(), size_t(line.size()));
+    ::_exit(FaultExitCode);
+}
+
+bool injected(const QString& step)
+{
+    if (faultHook() && faultHook()(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+QByteArray enc(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool present(const QString& path)
+{
+    struct stat st;
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    return ::lstat(enc(a).constData(), &sa) == 0 && ::lstat(enc(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+bool removeFile(const QString& path)
+{
+    return ::unlink(enc(path).constData()) == 0 || errno == ENOENT;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(enc(from).constData(), enc(to).constData()) == 0;
+}
+
+// The live file under a second name without leaving its own: a hard link, or a
+// synced copy where the file system makes none.
+bool keep(const QString& live, const QString& kept)
+{
+    if (!removeFile(kept))
+        return false;
+    if (::link(enc(live).constData(), enc(kept).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        return false;
+    if (!QFile::copy(live, kept) || !syncPath(kept, false)) {
+        const int saved = errno ? errno : EIO;
+        removeFile(kept);
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+const QString dbName = QStringLiteral("(?:loaddata|settings|names|ductftg)\\.mdb");
+
+// Only the program's database names and its own suffixes, relative to the folder.
+bool validEntry(const Entry& e)
+{
+    static const QRegularExpression name(QStringLiteral("^(%1)(-journal|-wal|-shm)?$").arg(dbName));
+    static const QRegularExpression newFile(QStringLiteral("^(%1)\\.(?:restoring|import)$").arg(dbName));
+    static const QRegularExpression kept(
+        QStringLiteral("^(%1)\\.(?:before-import|before-restore-\\d{14})(-journal|-wal|-shm)?$").arg(dbName));
+    const auto n = name.match(e.name);
+    if (!n.hasMatch())
+        return false;
+    const bool companion = !n.captured(2).isEmpty();
+    if (companion != e.newFile.isEmpty())
+        return false;
+    if (!companion) {
+        const auto f = newFile.match(e.newFile);
+        if (!f.hasMatch() || f.captured(1) != n.captured(1))
+            return false;
+    }
+    if (e.kept.isEmpty())
+        return !companion;
+    const auto k = kept.match(e.kept);
+    return k.hasMatch() && k.captured(1) == n.captured(1) && k.captured(2) == n.captured(2);
+}
+
+QByteArray recordText(const Record& r)
+{
+    QByteArray t = recordHeader + '\n';
+    t += "operation\t" + QByteArray(r.operation == SetOperation::Import ? "import" : "restore") + '\n';
+    t += "source\t" + QUrl::toPercentEncoding(r.source) + '\n';
+    for (const Entry& e : r.entries)
+        t += "file\t" + e.name.toUtf8() + '\t' + (e.newFile.isEmpty() ? QByteArray("none") : e.newFile.toUtf8()) + '\t'
+             + (e.kept.isEmpty() ? QByteArray("none") : e.kept.toUtf8()) + '\n';
+    t += "end\n";
+    return t;
+}
+
+bool readRecord(const QString& path, Record& r, QString& why)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        why = f.errorString();
+        return false;
+    }
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    if (lines.size() < 5 || lines[0] != recordHeader) {
+        why = QStringLiteral("it is not a record of this program");
+        return false;
+    }
+    bool haveOperation = false, haveSource = false, ended = false;
+    for (int i = 1; i < lines.size() && !ended; ++i) {
+        const QList<QByteArray> parts = lines[i].split('\t');
+        if (parts[0] == "end" && parts.size() == 1) {
+            ended = true;
+        } else if (parts[0] == "operation" && parts.size() == 2 && (parts[1] == "restore" || parts[1] == "import")) {
+            r.operation = parts[1] == "import" ? SetOperation::Import : SetOperation::Restore;
+            haveOperation = true;
+        } else if (parts[0] == "source" && parts.size() == 2) {
+            r.source = QUrl::fromPercentEncoding(parts[1]);
+            haveSource = true;
+        } else if (parts[0] == "file" && parts.size() == 4) {
+            Entry e{QString::fromUtf8(parts[1]), parts[2] == "none" ? QString() : QString::fromUtf8(parts[2]),
+                    parts[3] == "none" ? QString() : QString::fromUtf8(parts[3])};
+            if (!validEntry(e)) {
+                why = QStringLiteral("line %1 names a file that is not one of the program's databases").arg(i + 1);
+                return false;
+            }
+            r.entries << e;
+        } else {
+            why = QStringLiteral("line %1 cannot be read").arg(i + 1);
+            return false;
+        }
+    }
+    if (!ended || !haveOperation || !haveSource || r.entries.isEmpty()) {
+        why = QStringLiteral("it is incomplete");
+        return false;
+    }
+    return true;
+}
+
+QString at(const QString& name)
+{
+    return app().DataFolder + QLatin1Char('/') + name;
+}
+
+// Every kept original back under its own name, every file that was not there
+// before gone, the new files gone. Safe to run again after it was cut short: a
+// kept name that is gone was put back already. Appends what failed to problems.
+bool putBack(const QList<Entry>& entries, QStringList& problems)
+{
+    const int before = int(problems.size());
+    for (const Entry& e : entries) {
+        const QString live = at(e.name);
+        if (injected(QStringLiteral("put back ") + e.name)) {
+            problems << e.name + QStringLiteral(": ") + systemError();
+            continue;
+        }
+        if (e.newFile.isEmpty()) {
+            if (present(at(e.kept)) && !renameOver(at(e.kept), live))
+                problems << e.kept + QStringLiteral(": ") + systemError();
+            continue;
+        }
+        if (!e.kept.isEmpty()) {
+            const QString kept = at(e.kept);
+            if (present(kept)) {
+                // A rename between two links of one file does nothing: the live
+                // name is still the original, and only the second name goes.
+                const bool ok = sameFile(kept, live) ? removeFile(kept) : renameOver(kept, live);
+                if (!ok)
+                    problems << e.kept + QStringLiteral(": ") + systemError();
+            } else if (!present(live)) {
+                problems << e.name + QStringLiteral(": neither it nor its original (") + e.kept
+                                + QStringLiteral(") is there");
+            }
+        } else if (!removeFile(live)) {
+            problems << e.name + QStringLiteral(": ") + systemError();
+        }
+        removeFile(at(e.newFile)); // what is left of it is only a temporary
+    }
+    if (!syncPath(app().DataFolder, true))
+        problems << QDir::toNativeSeparators(app().DataFolder) + QStringLiteral(": ") + systemError();
+    return int(problems.size()) == before;
+}
+
+bool removeRecord(QStringList& problems)
+{
+    if (injected(QStringLiteral("remove the record after putting back")) || !removeFile(at(recordName))
+        || !syncPath(app().DataFolder, true)) {
+        problems << recordName + QStringLiteral(": ") + systemError();
+        return false;
+    }
+    removeFile(at(recordTemp));
+    return true;
+}
+
+bool writeRecord(const Record& r, QString& why)
+{
+    const QString temp = at(recordTemp);
+    QFile f(temp);
+    if (injected(QStringLiteral("write record")) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(recordText(r)) < 0 || !f.flush()) {
+        why = recordTemp + QStringLiteral(": ") + (f.error() ? f.errorString() : systemError());
+        return false;
+    }
+    after(QStringLiteral("write record"));
+    if (injected(QStringLiteral("sync record")) || ::fsync(f.handle()) != 0) {
+        why = recordTemp + QStringLiteral(": ") + systemError();
+        return false;
+    }
+    f.close();
+    after(QStringLiteral("sync record"));
+    if (injected(QStringLiteral("place record")) || !renameOver(temp, at(recordName))) {
+        why = recordName + QStringLiteral(": ") + systemError();
+        return false;
+    }
+    after(QStringLiteral("place record"));
+    return true;
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString SetRecordName()
+{
+    return recordName;
+}
+
+void SetFaultHook(std::function<bool(const QString& step)> failsBefore)
+{
+    faultHook() = std::move(failsBefore);
+}
+
+SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, const QList<SetFile>& files)
+{
+    const QString keptSuffix = operation == SetOperation::Import
+                                   ? QStringLiteral(".before-import")
+                                   : QStringLiteral(".before-restore-")
+                                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    pointsPassed() = 0;
+    Record record{operation, source, {}};
+    QList<Entry> databases, companions;
+    for (const SetFile& f : files) {
+        const bool there = present(at(f.name));
+        databases << Entry{f.name, f.newFile, there ? f.name + keptSuffix : QString()};
+        for (const char* s : companionSuffixes)
+            if (present(at(f.name + QLatin1String(s))))
+                companions << Entry{f.name + QLatin1String(s), {}, f.name + keptSuffix + QLatin1String(s)};
+    }
+    record.entries = databases + companions;
+
+    QStringList made;
+    auto dropNewFiles = [&] {
+        for (const Entry& e : databases)
+            removeFile(at(e.newFile));
+    };
+    auto unchanged = [&](const QString& why) {
+        for (const QString& k : made)
+            removeFile(at(k));
+        removeFile(at(recordTemp));
+        dropNewFiles();
+        return SetOutcome{SetOutcome::Unchanged, why};
+    };
+    for (const Entry& e : record.entries)
+        if (!validEntry(e))
+            return unchanged(e.name + QStringLiteral(" cannot be replaced"));
+    if (present(at(recordName)))
+        return unchanged(QStringLiteral("an earlier restore or import is not settled (%1)").arg(recordName));
+
+    // 1. Every live file also under its kept name.
+    for (const Entry& e : databases) {
+        if (e.kept.isEmpty())
+            continue;
+        if (injected(QStringLiteral("keep ") + e.name) || !keep(at(e.name), at(e.kept)))
+            return unchanged(e.name + QStringLiteral(" could not be kept aside: ") + systemError());
+        made << e.kept;
+        after(QStringLiteral("keep ") + e.name);
+    }
+    if (injected(QStringLiteral("sync folder")) || !syncPath(app().DataFolder, true))
+        return unchanged(shown(app().DataFolder) + QStringLiteral(": ") + systemError());
+    after(QStringLiteral("sync folder"));
+
+    // 2. The record: from the moment it stands, a start puts the originals back.
+    QString why;
+    if (!writeRecord(record, why))
+        return unchanged(why);
+
+    auto undo = [&](const QString& what) {
+        QStringList problems;
+        if (putBack(record.entries, problems) && removeRecord(problems))
+            return SetOutcome{SetOutcome::PutBack, what};
+        return SetOutcome{SetOutcome::Stuck, what + QStringLiteral("; putting the originals back failed: ")
+                                                 + problems.join(QStringLiteral("; "))};
+    };
+    auto failed = [&](const QString& name) { return undo(name + QStringLiteral(": ") + systemError()); };
+
+    if (injected(QStringLiteral("sync folder after the record")) || !syncPath(app().DataFolder, true))
+        return failed(shown(app().DataFolder));
+    after(QStringLiteral("sync folder after the record"));
+
+    // 3. The new files in, each live file's journal aside first.
+    for (const Entry& e : databases) {
+        for (const Entry& c : companions) {
+            if (!c.name.startsWith(e.name))
+                continue;
+            if (injected(QStringLiteral("move aside ") + c.name) || !renameOver(at(c.name), at(c.kept)))
+                return failed(c.name);
+            after(QStringLiteral("move aside ") + c.name);
+        }
+        if (injected(QStringLiteral("rename in ") + e.newFile) || !renameOver(at(e.newFile), at(e.name)))
+            return failed(e.newFile);
+        after(QStringLiteral("rename in ") + e.newFile);
+    }
+    for (const Entry& e : databases) {
+        if (injected(QStringLiteral("sync ") + e.name) || !syncPath(at(e.name), false))
+            return failed(e.name);
+        after(QStringLiteral("sync ") + e.name);
+    }
+    if (injected(QStringLiteral("sync folder after the renames")) || !syncPath(app().DataFolder, true))
+        return failed(shown(app().DataFolder));
+    after(QStringLiteral("sync folder after the renames"));
+
+    // 4. Done: the record goes.
+    if (injected(QStringLiteral("remove record")) || !removeFile(at(recordName)))
+        return failed(recordName);
+    after(QStringLiteral("remove record"));
+    if (injected(QStringLiteral("sync folder after the removal")) || !syncPath(app().DataFolder, true))
+        return failed(shown(app().DataFolder)); // the record may come back: put back now, as a start would
+    after(QStringLiteral("sync folder after the removal"));
+
+    // 5. The kept originals are not needed any more.
+    for (const Entry& e : record.entries) {
+        if (e.kept.isEmpty())
+            continue;
+        removeFile(at(e.kept));
+        after(QStringLiteral("remove ") + e.kept);
+    }
+    return {SetOutcome::Done, {}};
+}
+
+bool SettleInterruptedSet()
+{
+    const QString path = at(recordName);
+    if (!present(path))
+        return true;
+    Record record;
+    QString why;
+    if (!readRecord(path, record, why)) {
+        Message(QStringLiteral("The data folder holds ") + shown(path)
+                    + QStringLiteral(", the record of a restore or import that was interrupted, but it cannot be read: ")
+                    + why + QStringLiteral(". ") + ProgramTitle()
+                    + QStringLiteral(" has changed nothing and opens no database. Call technical support."),
+                Icon::Critical);
+        return false;
+    }
+    const bool import = record.operation == SetOperation::Import;
+    const QString what = import ? QStringLiteral("The import of the older installation's databases from ")
+                                : QStringLiteral("The restore from ");
+    QStringList problems;
+    if (!putBack(record.entries, problems) || !removeRecord(problems)) {
+        Message(what + shown(record.source)
+                    + QStringLiteral(" was interrupted, and the databases could not be put back as they were before it: ")
+                    + problems.join(QStringLiteral("; ")) + QStringLiteral(". ") + ProgramTitle()
+                    + QStringLiteral(" opens no database until they are; the record stays as ") + shown(path)
+                    + QStringLiteral(". Start the program again once the cause is mended, or call technical support."),
+                Icon::Critical);
+        return false;
+    }
+    Message(what + shown(record.source)
+                + (import ? QStringLiteral(" was interrupted. The data folder is as it was before it.")
+                          : QStringLiteral(" was interrupted. The databases were put back as they were before it; "
+                                           "nothing was restored.")),
+            Icon::Exclamation);
+    return true;
+}
+
+} // namespace plenara

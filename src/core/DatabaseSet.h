@@ -1,0 +1,60 @@
+#pragma once
+// Replacing a set of database files of the data folder all or nothing, also across
+// a crash or a power cut: the restore of a backup and the import of an older
+// installation both go through it.
+//
+// The new files stand complete and checked beside their targets. Each live file is
+// kept under a second name (a hard link, so its own name is never missing), then a
+// record of the set is put in place, then the new files are renamed in, and the
+// record's removal marks the set done. A start that finds a record puts every kept
+// original back: the folder then holds the whole old set or the whole new one.
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace plenara {
+
+enum class SetOperation { Restore, Import };
+
+struct SetFile {
+    QString name;    // a database of the data folder: "loaddata.mdb"
+    QString newFile; // its replacement beside it: "loaddata.mdb.restoring" or "loaddata.mdb.import"
+};
+
+struct SetOutcome {
+    enum State {
+        Done,      // the new set stands
+        Unchanged, // failed before any live file changed
+        PutBack,   // failed, and every original is back
+        Stuck,     // failed, and the originals could not be put back: the record stays
+    };
+    State state = Unchanged;
+    QString reason; // what failed, for every state but Done
+};
+
+// Replaces the files (of app().DataFolder) by their new files. source is the
+// archive or the folder the new files came from; the record keeps it for the
+// message of an interrupted set. A leftover -journal, -wal or -shm of a live file
+// is moved aside with it, so that none ever stands beside a new file. The new
+// files are gone afterwards, in every state. Needs the instance lock.
+SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, const QList<SetFile>& files);
+
+// The name of the record in the data folder.
+QString SetRecordName();
+
+// At start-up, right after the instance lock is taken: a record means a set was
+// never done. Every kept original is put back, the new files of files that were
+// not there before are removed, the record goes, and the user is told which
+// operation was undone. False when the record cannot be read or a file cannot be
+// put back: the user was told which and why, and nothing may be opened.
+bool SettleInterruptedSet();
+
+// Fault injection for tests. Every step of the mechanism passes a fault point with
+// its name, after the step. With PLENARA_FAULT_AT=<n> in the environment the
+// process ends with _exit(86) at the n-th point (naming it on stderr), as a kill
+// would stop it there. A hook set in-process may instead make a step fail before
+// it is done (the hook returns true for the step's name).
+constexpr int FaultExitCode = 86;
+void SetFaultHook(std::function<bool(const QString& step)> failsBefore);
+
+} // namespace plenara
