@@ -7,6 +7,10 @@
 #include "gui/jobinfo/SetupScreen.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
 namespace plenara {
 
 EditorPage::EditorPage(const QString& formName, QWidget* parent) : QWidget(parent), m_formName(formName)
@@ -38,10 +42,48 @@ EditorPage* CreateEditorPage(const QString& formName)
     return nullptr;
 }
 
-EditorArea::EditorArea(QWidget* parent) : QStackedWidget(parent), m_blank(new QWidget(this))
+namespace {
+// A page in a scroll area of its own: it fills the area when there is room and
+// keeps its minimum size when there is not.
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+} // namespace
+
+EditorArea::EditorArea(QWidget* parent)
+    : QWidget(parent), m_stack(new QStackedWidget(this)), m_blank(new QWidget(m_stack))
 {
     setObjectName(QStringLiteral("editorArea"));
-    addWidget(m_blank);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_stack->addWidget(m_blank);
+}
+
+QWidget* EditorArea::currentWidget() const
+{
+    auto* area = qobject_cast<QScrollArea*>(m_stack->currentWidget());
+    return area ? area->widget() : m_stack->currentWidget();
+}
+
+QScrollArea* EditorArea::scrollArea(const QWidget* page) const
+{
+    for (int i = 0; i < m_stack->count(); ++i)
+        if (auto* area = qobject_cast<QScrollArea*>(m_stack->widget(i)); area && area->widget() == page)
+            return area;
+    return nullptr;
+}
+
+void EditorArea::bringToFront(QWidget* page)
+{
+    QScrollArea* area = scrollArea(page);
+    m_stack->setCurrentWidget(area ? static_cast<QWidget*>(area) : m_blank);
 }
 
 Editor* EditorArea::activeEditor()
@@ -56,7 +98,7 @@ Editor* EditorArea::editor(const QString& formName)
     EditorPage* p = CreateEditorPage(formName);
     if (!p)
         return nullptr;
-    addWidget(p);
+    m_stack->addWidget(scrolling(p));
     m_pages.insert(formName, p);
     return p;
 }
@@ -64,9 +106,9 @@ Editor* EditorArea::editor(const QString& formName)
 void EditorArea::showEditor(Editor* e)
 {
     auto* page = dynamic_cast<EditorPage*>(e);
-    if (!page || indexOf(page) < 0)
+    if (!page || !scrollArea(page))
         return;
-    setCurrentWidget(page);
+    bringToFront(page);
     m_active = page;
 }
 
@@ -77,10 +119,11 @@ void EditorArea::reloadEditors()
                                       QStringLiteral("frmSystem"),   QStringLiteral("frmRunout")};
     for (const QString& f : forms) {
         if (EditorPage* p = m_pages.take(f)) {
+            QScrollArea* area = scrollArea(p);
             if (currentWidget() == p)
-                setCurrentWidget(m_blank);
-            removeWidget(p);
-            delete p;
+                m_stack->setCurrentWidget(m_blank);
+            m_stack->removeWidget(area);
+            delete area;
         }
     }
     for (const QString& f : forms)

@@ -1,11 +1,16 @@
 #pragma once
 // The editor area on the right of the main window: one page per editor form,
-// loaded on first use and kept until exit; one page in front at a time.
+// loaded on first use and kept until exit; one page in front at a time. A page
+// never shrinks below what its layout needs: where the area is smaller, the page
+// scrolls, so that no box is squeezed over its unit or its caption.
 #include "core/Editor.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QStackedWidget>
+#include <QWidget>
+
+class QScrollArea;
+class QStackedWidget;
 
 namespace plenara {
 
@@ -25,10 +30,15 @@ EditorPage* CreateEditorPage(const QString& formName);
 
 class frmCustInfo;
 
-class EditorArea : public QStackedWidget, public EditorHost {
+class EditorArea : public QWidget, public EditorHost {
     Q_OBJECT
 public:
     explicit EditorArea(QWidget* parent = nullptr);
+
+    // The page in front (a blank one before any editor was shown).
+    QWidget* currentWidget() const;
+    // The scroll area that holds a loaded page, else nullptr.
+    QScrollArea* scrollArea(const QWidget* page) const;
 
     Editor* activeEditor() override;
     Editor* editor(const QString& formName) override;
@@ -43,7 +53,9 @@ public:
 
 private:
     frmCustInfo* custInfo() const;
+    void bringToFront(QWidget* page);
 
+    QStackedWidget* m_stack;
     QWidget* m_blank;
     QHash<QString, EditorPage*> m_pages;
     QPointer<EditorPage> m_active;

@@ -7,7 +7,7 @@
 #include "MainWindow.h"
 #include "TreeMouse.h"
 
-#include <QStackedWidget>
+#include "EditorArea.h"
 
 #include <QPointer>
 

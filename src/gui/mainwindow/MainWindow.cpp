@@ -17,6 +17,7 @@
 #include "gui/reports/JobCheckWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QProgressBar>
@@ -25,13 +26,29 @@
 #include <QStatusBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace plenara {
 
 namespace {
 const QString frmMainName = QStringLiteral("frmMain");
-const QString placeKey = QStringLiteral("MainWindowPlace");
+// The window's size and place as the user left it (not maximised), whether it was
+// maximised, and what the window manager's frame added around it.
+const QString placeKey = QStringLiteral("MainWindowRect");
+const QString maximizedKey = QStringLiteral("MainWindowMaximized");
+const QString frameKey = QStringLiteral("MainWindowFrame");
+// What earlier versions kept (Qt's own geometry, which drifted by the frame).
+const QString oldPlaceKey = QStringLiteral("MainWindowPlace");
+
+// The rectangle moved, and shrunk where it must be, into the room.
+QRect fitInto(const QRect& r, const QRect& room)
+{
+    const QSize size = r.size().boundedTo(room.size());
+    const int x = std::clamp(r.x(), room.left(), room.left() + room.width() - size.width());
+    const int y = std::clamp(r.y(), room.top(), room.top() + room.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
 }
 
 frmMain::frmMain(QWidget* parent)
@@ -94,11 +111,6 @@ frmMain::~frmMain()
         app().tree = nullptr;
     if (app().editors == m_area)
         app().editors = nullptr;
-}
-
-QStackedWidget* frmMain::editorArea() const
-{
-    return m_area;
 }
 
 void frmMain::load(frmSplash* splash)
@@ -229,8 +241,24 @@ void frmMain::showAtSavedPlace()
 {
     QSettings s(QStringLiteral("murtsek"));
     s.beginGroup(SettingsSection());
-    const QByteArray place = s.value(placeKey).toByteArray();
-    if (place.isEmpty() || !restoreGeometry(place))
+    const QRect saved = s.value(placeKey).toRect();
+    const bool first = !saved.isValid();
+    QRect place = first ? geometry() : saved;
+    // The screen the window was on, or this one when that screen is gone.
+    QScreen* on = first ? nullptr : QGuiApplication::screenAt(place.center());
+    if (!on)
+        on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (on) {
+        const QVariantList frame = s.value(frameKey).toList(); // left, top, right and bottom
+        auto side = [&frame](int i) { return std::max(0, frame.value(i).toInt()); };
+        const QMargins margins(side(0), side(1), side(2), side(3));
+        const QRect room = on->availableGeometry().marginsRemoved(margins);
+        place = fitInto(place, room);
+        if (first)
+            place.moveCenter(room.center());
+    }
+    setGeometry(place);
+    if (first || s.value(maximizedKey).toBool())
         showMaximized();
     else
         show();
@@ -240,7 +268,12 @@ void frmMain::saveWindowPlace()
 {
     QSettings s(QStringLiteral("murtsek"));
     s.beginGroup(SettingsSection());
-    s.setValue(placeKey, saveGeometry());
+    s.remove(oldPlaceKey);
+    s.setValue(placeKey, normalGeometry());
+    s.setValue(maximizedKey, isMaximized());
+    const QRect outer = frameGeometry(), inner = geometry();
+    s.setValue(frameKey, QVariantList{inner.left() - outer.left(), inner.top() - outer.top(),
+                                      outer.right() - inner.right(), outer.bottom() - inner.bottom()});
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

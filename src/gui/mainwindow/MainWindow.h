@@ -7,7 +7,6 @@
 #include <memory>
 
 class QSplitter;
-class QStackedWidget;
 
 namespace plenara {
 
@@ -32,7 +31,7 @@ public:
     DesignTree* tree() const { return m_tree; }
     DesignTreeView* treeView() const { return m_view; }
     DesignTreeModel* treeModel() const { return m_model; }
-    QStackedWidget* editorArea() const;
+    EditorArea* editorArea() const { return m_area; }
     EditorArea* editors() const { return m_area; }
     QSplitter* splitter() const { return m_splitter; }
 
@@ -61,7 +60,8 @@ public:
     bool isExiting() const { return m_exiting; }
 
     // Shows the window at the size and place it was closed at (maximised if it was),
-    // maximised the first time.
+    // maximised the first time. Without a window manager to maximise it, and
+    // whatever was kept, the window lies within the screen's available area.
     void showAtSavedPlace();
     // Keeps the window's size, place and state for the next start (per user).
     void saveWindowPlace();

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -114,6 +116,9 @@ private slots:
     void placeholderPagesKeepTheContract();
     void informationPage();
     void aboutBox();
+    void windowPlace_data();
+    void windowPlace();
+    void minimumFitsALaptop();
 };
 
 void TestMainWindow::firstStart()
@@ -481,6 +486,83 @@ void TestMainWindow::aboutBox()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!box);
     qputenv("PATH", path);
+}
+
+// Where the window opens: maximised the first time, else as it was left; never
+// beyond the screen's available area, however it was left or whatever screen it
+// was on, and never a pixel off after several starts.
+void TestMainWindow::windowPlace_data()
+{
+    QTest::addColumn<QRect>("left"); // as the user left it; invalid: the first start
+    QTest::addColumn<QString>("expect");
+    QTest::addColumn<int>("starts");
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("first start") << QRect() << "maximised" << 1;
+    QTest::newRow("as left") << QRect(60, 50, 700, 480) << "as left" << 3;
+    QTest::newRow("larger than the screen") << QRect(-300, 500, room.width() + 700, room.height() + 700) << "fills"
+                                            << 2;
+    QTest::newRow("beyond the right edge") << QRect(room.right() + 100, 40, 700, 480) << "same size" << 2;
+    QTest::newRow("above the top") << QRect(30, -400, 700, 480) << "same size" << 2;
+}
+
+void TestMainWindow::windowPlace()
+{
+    QFETCH(QRect, left);
+    QFETCH(QString, expect);
+    QFETCH(int, starts);
+    DataRoot root;
+    root.openAll();
+    QSettings("murtsek").clear();
+    if (left.isValid()) {
+        frmMain before;
+        before.show();
+        before.setGeometry(left);
+        QTest::qWait(0);
+        before.saveWindowPlace();
+    }
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int start = 0; start < starts; ++start) {
+        frmMain w;
+        w.showAtSavedPlace();
+        QTest::qWait(0);
+        const QRect frame = w.frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("start %1: frame %2,%3 %4x%5")
+                                                      .arg(start + 1)
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        QCOMPARE(w.isMaximized(), expect == "maximised");
+        if (expect == "maximised")
+            QVERIFY(room.contains(w.normalGeometry()));
+        else if (expect == "as left")
+            QCOMPARE(w.geometry(), left);
+        else if (expect == "fills")
+            QCOMPARE(frame, room);
+        else
+            QCOMPARE(w.size(), left.size());
+        w.saveWindowPlace();
+    }
+}
+
+// The pages scroll inside the editor area; none of them may raise the window's
+// minimum beyond a small laptop screen.
+void TestMainWindow::minimumFitsALaptop()
+{
+    DataRoot root;
+    InstallMissingDataFiles();
+    root.openAll();
+    frmMain w;
+    w.load();
+    for (const char* form : {"frmCustInfo", "frmSetup", "frmCompare", "frmSystem", "frmTrunk", "frmreturntnk",
+                             "frmRunout", "frmReturnRout"}) {
+        w.editors()->showEditor(w.editors()->editor(form));
+        QVERIFY2(w.minimumSizeHint().width() <= 1024 && w.minimumSizeHint().height() <= 700, form);
+    }
+    w.show();
+    w.resize(1024, 700);
+    QTest::qWait(0);
+    QCOMPARE(w.size(), QSize(1024, 700));
 }
 
 QTEST_MAIN(TestMainWindow)
