@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 namespace plenara {
@@ -229,6 +231,34 @@ void CalcBox::showCalculator()
     p->move(mapToGlobal(QPoint(width() - p->width(), height())));
     p->show();
     p->setFocus(Qt::PopupFocusReason);
+}
+
+int WidthForText(const QLineEdit* box, const QString& text)
+{
+    // What the frame and the style take, measured on a box of any width.
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = QRect(0, 0, 200, 30);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (box->isReadOnly())
+        opt.state |= QStyle::State_ReadOnly;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+    const QMargins margins = box->textMargins();
+    const int lineEditMargins = 2 * 2; // QLineEdit keeps 2 pixels on either side
+    const int frame = opt.rect.width() - contents.width() + margins.left() + margins.right() + lineEditMargins;
+    const QFontMetrics fm = box->fontMetrics();
+    const int overhang = qMax(0, -fm.minLeftBearing()) + qMax(0, -fm.minRightBearing());
+    return frame + fm.horizontalAdvance(text) + 1 + overhang;
+}
+
+void ReserveText(QLineEdit* box, const QString& widest)
+{
+    const int width = WidthForText(box, widest);
+    box->setMinimumWidth(qMax(box->minimumWidth(), width));
+    if (box->maximumWidth() < width)
+        box->setMaximumWidth(width);
 }
 
 NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent)

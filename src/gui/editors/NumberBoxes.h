@@ -68,6 +68,13 @@ private:
     QPointer<CalcPopup> m_popup;
 };
 
+// The width a box needs to show the text whole: its frame and margins, the text,
+// and the room for the cursor and the font's overhanging glyphs that a line edit
+// keeps free before it starts scrolling its text out of sight.
+int WidthForText(const QLineEdit* box, const QString& text);
+// Keeps the box at least that wide for the widest text it is meant to show.
+void ReserveText(QLineEdit* box, const QString& widest);
+
 class NumberBox : public QLineEdit {
     Q_OBJECT
 public:

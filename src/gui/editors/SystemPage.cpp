@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace plenara {
@@ -23,11 +24,13 @@ QLabel* heading(const QString& text, QWidget* parent)
     return l;
 }
 
+// The widest number a system box shows: a five-digit airflow with decimals, or a
+// pressure to the ten-thousandth.
+const QString widestNumber = QStringLiteral("00000.000");
+
 QLabel* unit(const QString& text, QWidget* parent)
 {
-    auto* l = new QLabel(text, parent);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("in. w.c./100 ft")));
-    return l;
+    return new QLabel(text, parent);
 }
 
 QLineEdit* resultBox(int index, QWidget* parent)
@@ -36,7 +39,8 @@ QLineEdit* resultBox(int index, QWidget* parent)
     b->setObjectName(QStringLiteral("fptduct%1").arg(index));
     b->setReadOnly(true);
     b->setAlignment(Qt::AlignRight);
-    b->setMaximumWidth(110);
+    ReserveText(b, widestNumber);
+    b->setMaximumWidth(b->minimumWidth());
     return b;
 }
 
@@ -64,7 +68,8 @@ SystemPage::SystemPage(QWidget* parent)
     for (int k = 3; k <= 16; ++k) {
         auto* b = new CalcBox(this);
         b->setObjectName(QStringLiteral("fpDS3_%1").arg(k));
-        b->setMaximumWidth(130);
+        ReserveText(b->lineEdit(), widestNumber);
+        b->setMaximumWidth(b->lineEdit()->minimumWidth() + b->button()->sizeHint().width());
         connect(b, &CalcBox::changed, this, [this, k, b] { m_logic.fpDS3_Change(k, b->text()); });
         connect(b, &CalcBox::committed, this, [this, k, b] { m_logic.fpDS3_Change(k, b->text()); });
         m_boxes[size_t(k)] = b;

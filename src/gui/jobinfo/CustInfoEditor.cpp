@@ -1,5 +1,6 @@
 #include "CustInfoEditor.h"
 #include "JobListWidget.h"
+#include "gui/editors/NumberBoxes.h"
 #include "core/AppState.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
@@ -96,14 +97,15 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     // Top row: date, Import, job number.
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("Date:"), m_date, this));
-    m_date->setMaximumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    ReserveText(m_date, QStringLiteral("00/00/0000"));
+    m_date->setMaximumWidth(m_date->minimumWidth());
     top->addWidget(m_date);
     top->addStretch(1);
     m_import->setObjectName(QStringLiteral("vbtnav31"));
     top->addWidget(m_import);
     top->addStretch(1);
     top->addWidget(label(QStringLiteral("Job#:"), m_job, this));
-    m_job->setMinimumWidth(m_job->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")));
+    ReserveText(m_job, QStringLiteral("0000000000000"));
     top->addWidget(m_job);
     layout->addLayout(top);
 
