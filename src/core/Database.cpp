@@ -204,7 +204,11 @@ Transaction::Transaction(Db& db) : m_db(db)
     m_outer = m_db.m_depth == 0;
     if (m_outer)
         m_db.m_aborted = false;
-    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    // The outermost level takes the write lock before anything is read: SQLite
+    // refuses at once, without waiting, a transaction that read first and then
+    // meets another program's write lock, however short that lock.
+    m_immediate = m_outer && !m_db.isReadOnly();
+    m_db.exec(m_immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + m_name);
     m_generation = m_db.m_generation;
     ++m_db.m_depth;
 }
@@ -253,9 +257,9 @@ void Transaction::commit()
                            QStringLiteral("Plenara"));
     }
     try {
-        m_db.exec(QStringLiteral("RELEASE ") + m_name);
+        m_db.exec(m_immediate ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_name);
     } catch (...) {
-        // A refused COMMIT (the outermost RELEASE) leaves the transaction open, a
+        // A refused COMMIT (or outermost RELEASE) leaves the transaction open, a
         // refused inner RELEASE the savepoint: either way the whole transaction goes.
         m_done = true;
         --m_db.m_depth;

@@ -63,8 +63,9 @@ private:
 };
 
 // Everything in one transaction: commit() keeps it, leaving the scope without
-// commit() undoes it. Transactions nest as savepoints, so procedures that each hold
-// one compose. Whatever fails (a statement, COMMIT, RELEASE, ROLLBACK) the
+// commit() undoes it. The outermost one takes the write lock at its start (waiting
+// for another program's lock as a write does); inner ones nest as savepoints, so
+// procedures that each hold one compose. Whatever fails (a statement, COMMIT, RELEASE, ROLLBACK) the
 // connection ends up back in autocommit: a savepoint that cannot be released takes
 // the whole transaction with it, the failure is thrown from commit(), and every
 // statement until the outermost Transaction ends fails too.
@@ -83,6 +84,7 @@ private:
     QString m_name;
     int m_generation = 0;
     bool m_outer = false;
+    bool m_immediate = false; // began with BEGIN IMMEDIATE, ends with COMMIT
     bool m_done = false;
 };
 
