@@ -60,8 +60,9 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     const int tel = CalcLongestTEL(txtID());
     fptduct[1] = NumText(tel);
     showFrictionRate(tel);
-    double supply = 0, ret = 0;
-    fptduct[4] = NumText(SumTrunkCFM(txtID(), supply));
+    double ret = 0;
+    // Every supply runout below the system, those under its zones included.
+    fptduct[4] = NumText(SumSystemSupplyCFM(txtID()));
     fptduct[6] = NumText(SumReturnTrunkCFM(txtID(), ret));
     fptduct[2] = NumText(a.SystemASP);
     fptduct[0] = Text(row, QStringLiteral("CPL"));

@@ -94,6 +94,19 @@ double SumReturnTrunkCFM(QString key, double& runningTotal)
                     QStringLiteral("SumReturnTrunkCFM()"));
 }
 
+double SumSystemSupplyCFM(const QString& key)
+{
+    double running = 0;
+    double total = SumTrunkCFM(key, running);
+    for (const Child& c : childrenOf(KeyNumber(key))) {
+        if (c.tag != QLatin1String("zone") || !c.hasNode)
+            continue;
+        double zoneRunning = 0;
+        total += SumTrunkCFM(QString::number(c.node), zoneRunning);
+    }
+    return total;
+}
+
 int SumLinkedRunoutCFM(int roomNode)
 {
     const auto rows = app().JobDB.rows(

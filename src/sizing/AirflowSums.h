@@ -13,6 +13,9 @@ namespace plenara {
 double SumTrunkCFM(QString key, double& runningTotal);
 // The same over return trunks and return runouts.
 double SumReturnTrunkCFM(QString key, double& runningTotal);
+// The supply runouts' airflow below a system: SumTrunkCFM of the system plus that of
+// each of its zones, whose trunks SumTrunkCFM alone does not enter.
+double SumSystemSupplyCFM(const QString& key);
 // Runoutcfm summed over the rows that take their airflow from the room, rounded to a
 // whole number after each row.
 int SumLinkedRunoutCFM(int roomNode);

@@ -4,11 +4,13 @@
 // no row, or fails, leaving the previous system's key so that the next box change
 // writes into it; Null columns failing a load; a load-program system name with a
 // quote breaking (or changing) the query; a save that slips past its guards or
-// forgets the job check.
+// forgets the job check; a zoned system's Supply Side leaving out the runouts under
+// its zones.
 #include "core/AppState.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "editors/SystemEditor.h"
+#include "sizing/AirflowSums.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +23,8 @@ namespace {
 
 // System 1 has one supply path of ftg + 150 + 50 ft (the runout's ftgtel is set by
 // each case); system 5 has none; system 7 was never saved; system 9's path
-// overflows the 16-bit TEL.
+// overflows the 16-bit TEL; zoned system 11 has its runouts of 100 and 50 CFM under
+// zone 12's trunk 13.
 const char* const job = R"(
 Node | Parent | Tag    | Name  | unsaved | ESP  | CPL | CFM  | SP5 | QueltoSystemName | designcfm | FR    | ftgtel | pipeTEL | PipePosTEL | Length
 0    | ~      | load   | Job   | ~       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
@@ -32,6 +35,11 @@ Node | Parent | Tag    | Name  | unsaved | ESP  | CPL | CFM  | SP5 | QueltoSyste
 7    | 0      | system | Fresh | 1       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
 9    | 0      | system | Huge  | 0       | 0.5  | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
 10   | 9      | runout | Long  | ~       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | 0      | 40000   | 0          | ~
+11   | 0      | system | Zoned | 0       | 0.5  | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
+12   | 11     | zone   | Z1    | ~       | ~    | ~   | ~    | ~   | ~                | ~         | ~     | ~      | ~       | ~          | ~
+13   | 12     | trunk  | ZT    | ~       | ~    | ~   | 150  | ~   | ~                | ~         | ~     | 0      | ~       | ~          | 20
+14   | 13     | runout | ZR-01 | ~       | ~    | ~   | 100  | ~   | ~                | ~         | ~     | 0      | 10      | 5          | ~
+15   | 13     | runout | ZR-02 | ~       | ~    | ~   | 50   | ~   | ~                | ~         | ~     | 0      | 10      | 5          | ~
 )";
 
 QString shown(const SystemEditor& e)
@@ -49,6 +57,7 @@ private slots:
     void results_data();
     void results();
     void changeWritesRow();
+    void supplySideCountsZones();
     void saveGuards_data();
     void saveGuards();
     void loadSavedRow();
@@ -157,6 +166,20 @@ void TestSystemEditor::changeWritesRow()
     e.fpDS3_Change(3, QStringLiteral("0.6"));
     CheckRows(QStringLiteral("5.TEL=0; 5.ASP=0.6"));
     QVERIFY(NodeValue(5, QStringLiteral("FR")).toString().isEmpty());
+}
+
+void TestSystemEditor::supplySideCountsZones()
+{
+    SystemEditor e;
+    load(e, QStringLiteral("n11"));
+    QCOMPARE(e.fptduct[4], QStringLiteral("150"));
+    e.fpDS3_Change(3, QStringLiteral("0.6"));
+    CheckRows(QStringLiteral("11.QueltoSystemNode=150"));
+    // A trunk's own sum stays its runouts'.
+    double running = 0;
+    QCOMPARE(SumTrunkCFM(QStringLiteral("n13"), running), 150.0);
+    running = 0;
+    QCOMPARE(SumTrunkCFM(QStringLiteral("n12"), running), 150.0);
 }
 
 void TestSystemEditor::saveGuards_data()
