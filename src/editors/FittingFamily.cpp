@@ -217,6 +217,7 @@ void FittingFamily::afterListChange(bool removal)
 void FittingFamily::vsIL_MouseDown(int row)
 {
     m_clickedRow = row;
+    emit changed();
 }
 
 void FittingFamily::vsIL_Click(int row)

@@ -82,11 +82,19 @@ public:
     void addFitting();
     void removeFitting();
     // The grid: a mouse button went down on a row (0 = header), then the click.
+    // The list shows the remembered row as selected while it is a fitting row.
     void vsIL_MouseDown(int row);
     void vsIL_Click(int row);
 
-    // LoadNode's part: empty the list to its header.
-    void resetList() { m_list.reset(); emit changed(); }
+    // LoadNode's part: empty the list to its header. The row pressed on the duct
+    // shown before is forgotten, so that Remove never takes a row of this duct that
+    // nobody pressed.
+    void resetList()
+    {
+        m_list.reset();
+        m_clickedRow = 0;
+        emit changed();
+    }
     // LoadNode's closing replay of the picker's selection.
     void replaySelection() { dd_SelectionChanged(m_picker.SelectedID()); }
     void setGroupText(const QString& text) { m_groupText = text; emit changed(); }

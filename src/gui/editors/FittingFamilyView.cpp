@@ -63,7 +63,7 @@ void FittingFamilyView::refresh()
     const QString form = m_family.member().form;
     m_groupPicture->setPicture(m_family.groupPicture(), m_family.hotSpotMap(), form);
     m_fittingPicture->setPicture(m_family.fittingPicture(), QString(), form);
-    m_grid->show(m_family.list());
+    m_grid->show(m_family.list(), m_family.ClickedFittingRow());
 }
 
 } // namespace plenara

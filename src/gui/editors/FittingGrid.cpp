@@ -21,7 +21,7 @@ FittingGrid::FittingGrid(QWidget* parent) : QTableWidget(parent)
     horizontalHeader()->setSectionsClickable(false);
 }
 
-void FittingGrid::show(const FittingList& list)
+void FittingGrid::show(const FittingList& list, int selected)
 {
     const int columns = list.columnCount();
     if (columnCount() != columns) {
@@ -40,6 +40,13 @@ void FittingGrid::show(const FittingList& list)
             }
             it->setText(list.text(r, c));
         }
+    if (selected >= 1 && selected <= rowCount()) {
+        setCurrentCell(selected - 1, columnCount() > 5 ? 5 : 0);
+        selectRow(selected - 1);
+    } else {
+        setCurrentIndex(QModelIndex());
+        clearSelection();
+    }
 }
 
 void FittingGrid::layoutColumns()

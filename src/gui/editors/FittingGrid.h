@@ -14,8 +14,9 @@ class FittingGrid : public QTableWidget {
 public:
     explicit FittingGrid(QWidget* parent = nullptr);
 
-    // Shows the list's rows.
-    void show(const FittingList& list);
+    // Shows the list's rows, with the list's row `selected` (1 the first fitting)
+    // selected; any other number selects none.
+    void show(const FittingList& list, int selected = 0);
     // Sets the column widths for the present width.
     void layoutColumns();
 
