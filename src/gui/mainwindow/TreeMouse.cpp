@@ -57,6 +57,12 @@ bool TreeMouse::eventFilter(QObject* watched, QEvent* event)
     if (!m_viewport || watched != m_viewport.data())
         return false;
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonDblClick) {
+        // The view's double click selects the row under the pointer when it did not
+        // see the press; after a press that re-sorted the rows that is another node.
+        auto* e = static_cast<QMouseEvent*>(event);
+        return app().tree && nodeAt(e->position().toPoint()) != app().tree->selected();
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     // Nothing may leave an event handler; the commands trap their own failures.
@@ -94,8 +100,12 @@ bool TreeMouse::pressed(QMouseEvent* e)
             showPopup(m_bars->menu(QStringLiteral("popTreeRight")), QCursor::pos());
         return true;
     }
-    // The view handles the rest of a left press (the expand arrow).
-    return false;
+    // Opening the node may have re-sorted its siblings: the row under the pointer is
+    // then another node, which the view's own press would select. The pressed node
+    // stays selected; the view handles the rest of a press that still lies on it
+    // (the expand arrow).
+    TreeNode* node = app().tree->find(key);
+    return !node || nodeAt(pos) != node;
 }
 
 bool TreeMouse::moved(QMouseEvent* e)
