@@ -6,6 +6,8 @@
 namespace plenara {
 
 namespace {
+quint64 g_lastSerial = 0;
+
 bool textLess(const TreeNode* a, const TreeNode* b)
 {
     return QString::compare(a->text(), b->text(), Qt::CaseInsensitive) < 0;
@@ -60,6 +62,7 @@ TreeNode* DesignTree::add(TreeNode* parent, const QString& key, const QString& t
     node->m_text = text;
     node->m_parent = parent;
     node->m_tree = this;
+    node->m_serial = ++g_lastSerial;
     std::vector<TreeNode*>& sib = siblings(parent);
     const bool keepSorted = parent ? parent->m_sorted : m_topSorted;
     int row = int(sib.size());

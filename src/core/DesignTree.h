@@ -23,6 +23,10 @@ public:
     bool bold() const { return m_bold; }
     bool expanded() const { return m_expanded; }
     bool sorted() const { return m_sorted; }
+    // Tells this node from any other node that ever had its key: every node added
+    // to any tree of the program takes the next number, so neither a removed key
+    // taken again nor a rebuilt tree repeats it.
+    quint64 serial() const { return m_serial; }
 
     TreeNode* parent() const { return m_parent; }
     const std::vector<TreeNode*>& children() const { return m_children; }
@@ -35,6 +39,7 @@ private:
     friend class DesignTree;
     QString m_key, m_text, m_tag, m_image;
     QColor m_color;
+    quint64 m_serial = 0;
     bool m_bold = false, m_expanded = false, m_sorted = false;
     TreeNode* m_parent = nullptr;
     DesignTree* m_tree = nullptr;

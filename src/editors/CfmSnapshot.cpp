@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/DesignTree.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
 #include "core/OpenDb.h"
@@ -29,6 +30,11 @@ QString CfmSnapshot::NotSelectedText()
 QString CfmSnapshot::DatabaseNotFoundText() { return QStringLiteral(" Calorin database not found"); }
 QString CfmSnapshot::NotEditableText() { return QStringLiteral("This cell is not editable."); }
 QString CfmSnapshot::NotANumberText() { return QStringLiteral("Error! Entry must be a number."); }
+QString CfmSnapshot::RunoutGoneText()
+{
+    return QStringLiteral("The runout this snapshot was opened for is no longer in the design tree: nothing is "
+                          "written.");
+}
 QString CfmSnapshot::TooLargeText()
 {
     return QStringLiteral("Error! An airflow above 32767 CFM cannot be stored.");
@@ -93,12 +99,50 @@ bool CfmSnapshot::ButtonClicked(bool down)
             return false;
         }
         m_key = key;
+        DesignTree* tree = app().tree;
+        m_hadTree = tree != nullptr;
+        const TreeNode* node = tree ? tree->find(key) : nullptr;
+        m_serial = node ? node->serial() : 0;
         fill();
         afterFill();
         recolour();
         changed();
         return true;
     });
+}
+
+QString CfmSnapshot::runoutTag() const
+{
+    return m_config.kind == SnapshotKind::Supply ? QStringLiteral("runout") : QStringLiteral("ReturnRout");
+}
+
+bool CfmSnapshot::ownsRunout() const
+{
+    if (m_key.isEmpty())
+        return false;
+    const DesignTree* tree = app().tree;
+    if (!tree)
+        return !m_hadTree;
+    const TreeNode* node = tree->find(m_key);
+    return node && m_serial != 0 && node->serial() == m_serial && node->tag() == runoutTag();
+}
+
+bool CfmSnapshot::runoutWithin(const TreeNode* node) const
+{
+    if (!ownsRunout())
+        return true;
+    for (const TreeNode* n = app().tree ? app().tree->find(m_key) : nullptr; n; n = n->parent())
+        if (n == node)
+            return true;
+    return false;
+}
+
+bool CfmSnapshot::checkOwnsRunout()
+{
+    if (ownsRunout())
+        return true;
+    m_reason = RunoutGoneText();
+    return false;
 }
 
 void CfmSnapshot::Closed()
@@ -175,6 +219,10 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
 {
     if (row < 1 || row >= m_grid.rowCount() || column < 0 || column > NodeCol)
         return;
+    if (!checkOwnsRunout()) {
+        changed();
+        return;
+    }
     QStringList before;
     for (int c = 0; c <= NodeCol; ++c)
         before << m_grid.text(row, c);
@@ -230,6 +278,10 @@ void CfmSnapshot::CalculatorClosed(int row, double value)
 {
     if (row < 1 || row >= m_grid.rowCount())
         return;
+    if (!checkOwnsRunout()) {
+        changed();
+        return;
+    }
     BeforeEdit(row, ThisRunout);
     const QString text = value == 0 ? QString() : NumText(RoundTo(value, 2));
     QStringList before;
@@ -259,7 +311,7 @@ void CfmSnapshot::CalculatorClosed(int row, double value)
 bool CfmSnapshot::SaveSelections()
 {
     const bool done = Trap(m_config.formName, QStringLiteral("vbtrun_Click(1)"), false, [&] {
-        if (!canSave() || m_key.isEmpty())
+        if (!canSave() || m_key.isEmpty() || !checkOwnsRunout())
             return false;
         return save();
     });
@@ -270,10 +322,12 @@ bool CfmSnapshot::SaveSelections()
 
 void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode)
 {
+    if (!ownsRunout())
+        return;
     // The row the window opened for; the first of that node, as every editor reads it.
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
-                     {alnode, alnode > 0 ? cfm : 0, KeyNumber(m_key)});
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                     {alnode, alnode > 0 ? cfm : 0, KeyNumber(m_key), runoutTag()});
 }
 
 std::optional<int> CfmSnapshot::ToStoredCfm(double value)

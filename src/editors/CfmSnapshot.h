@@ -10,9 +10,11 @@
 // and share the opening, the fill, the edit rules and the closing; the two
 // subclasses give what differs.
 //
-// The runout is the one the editor showed when the window opened: its key is kept
-// and every write goes to that row, whatever the editor shows later. The window is
-// closed when the editor loads another node. When no room is listed (no link, a
+// The runout is the one the editor showed when the window opened: its key and its
+// tree node are kept and every write goes to that row, whatever the editor shows
+// later. Once that node has left the tree (removed, moved, or the tree rebuilt) the
+// snapshot writes nothing more, even where another node has taken the key; the
+// window closes before that can happen. When no room is listed (no link, a
 // load-program database that does not open or read, no rooms of the system) the
 // opening writes nothing, Save Selections is refused and reason() says why.
 #include "core/Helpers.h"
@@ -26,6 +28,8 @@
 #include <vector>
 
 namespace plenara {
+
+class TreeNode;
 
 // What a snapshot needs of the runout editor that opened it.
 class SnapshotRunout {
@@ -91,6 +95,13 @@ public:
 
     // The runout the window writes to ("" before it opened).
     const QString& runoutKey() const { return m_key; }
+    // The runout's row is still the node the window opened for: the same tree node
+    // (not merely the same key) with the runout's tag. Without a program tree (the
+    // snapshot used on its own) only the row's tag is checked, by the writes.
+    bool ownsRunout() const;
+    // The runout's node is the given node or lies below it, or has left the tree.
+    bool runoutWithin(const TreeNode* node) const;
+    static QString RunoutGoneText();
     // Why no room is listed ("" when rooms are listed).
     const QString& reason() const { return m_reason; }
     bool canSave() const { return m_reason.isEmpty(); }
@@ -148,10 +159,16 @@ protected:
     void SaveRunoutCFM(int cfm, int alnode);
     // A whole number for a 16-bit store; nothing (with the message) when out of range.
     static std::optional<int> ToStoredCfm(double value);
+    // The runout's tag ("runout", "ReturnRout").
+    QString runoutTag() const;
+    // False, with the reason shown and saving refused, once the runout is gone.
+    bool checkOwnsRunout();
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
     QString m_key;
+    quint64 m_serial = 0; // the runout's tree node (0: none found)
+    bool m_hadTree = false;
     QString m_reason;
     TextGrid m_grid;
     std::vector<bool> m_highlight;

@@ -78,11 +78,11 @@ bool ReturnSnapshot::UpdateGrid()
     if (!canSave())
         return true;
     fpText1 = NumText(installed);
-    if (NodeEditor::IsNoNode(m_key))
+    if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
-                     {int(installed), KeyNumber(m_key)});
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                     {int(installed), KeyNumber(m_key), runoutTag()});
     fpText3 = QString::number(GetRAInstalledCFM(GetSystemID(m_key)));
     return true;
 }
@@ -123,8 +123,8 @@ bool ReturnSnapshot::save()
     if (selection.isNull())
         selection = QStringLiteral("");
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET includedCfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1)"),
-                     {selection, KeyNumber(m_key)});
+                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                     {selection, KeyNumber(m_key), runoutTag()});
     if (shown) {
         m_runout.PopDuctInfo();
         m_runout.PopNames();

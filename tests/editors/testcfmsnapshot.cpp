@@ -9,7 +9,11 @@
 // overwriting the stored link or airflow; the refusal leaving the button down; the
 // return side's ticks not coming back, coming back for the wrong names, or broken by
 // a TAB in a room name; an airflow on an unticked return row that counts now and is
-// gone at the next opening.
+// gone at the next opening; 32767 CFM refused or 32768 taken; the return side's
+// system total counting another system's return runouts; a snapshot writing once its
+// runout's tree node is gone, into whatever node took the number since.
+#include "core/DesignTree.h"
+#include "core/NodeStore.h"
 #include "core/Numbers.h"
 #include "editors/CfmSnapshot.h"
 #include "editors/ReturnSnapshot.h"
@@ -23,6 +27,8 @@
 
 using namespace plenara;
 using namespace plenara::test;
+
+Q_DECLARE_METATYPE(plenara::SnapshotKind)
 
 namespace {
 
@@ -125,6 +131,11 @@ private slots:
     void returnTicksTakeWholeRooms();
     void returnAirflowEdits();
     void returnSelectionRoundTrip();
+    void airflowLimit_data();
+    void airflowLimit();
+    void returnSystemTotalIsItsOwn();
+    void writesNothingOnceItsNodeIsGone_data();
+    void writesNothingOnceItsNodeIsGone();
 
 private:
     std::unique_ptr<CfmSnapshot> open(SnapshotKind kind, const QString& key, bool expectOpen = true);
@@ -531,6 +542,128 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
     CheckRows("6.Runoutcfm=0");
     QCOMPARE(col(6, "includedCfm"), QString());
     QVERIFY(m_runout.calls.contains("cfm 0"));
+}
+
+void TestCfmSnapshot::airflowLimit_data()
+{
+    QTest::addColumn<SnapshotKind>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // Runoutcfm afterwards
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("supply 32767") << SnapshotKind::Supply << "32767" << "32767" << false;
+    QTest::newRow("supply 32768") << SnapshotKind::Supply << "32768" << "110" << true;
+    QTest::newRow("return 32767") << SnapshotKind::Return << "32767" << "32767" << false;
+    QTest::newRow("return 32768") << SnapshotKind::Return << "32768" << "250" << true;
+}
+
+void TestCfmSnapshot::airflowLimit()
+{
+    QFETCH(SnapshotKind, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, refused);
+    const bool supply = kind == SnapshotKind::Supply;
+    const int node = supply ? 4 : 6;
+    auto s = open(kind, supply ? "n4" : "n6");
+    if (!supply)
+        edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
+    const QString before = s->cell(rowOf(*s, "Kitchen"), CfmSnapshot::ThisRunout);
+    edit(*s, "Kitchen", CfmSnapshot::ThisRunout, typed);
+    QCOMPARE(m_root->prompter.texts(), refused ? QStringList{CfmSnapshot::TooLargeText()} : QStringList{});
+    QCOMPARE(s->cell(rowOf(*s, "Kitchen"), CfmSnapshot::ThisRunout), refused ? before : typed);
+    CheckRows(QStringLiteral("%1.Runoutcfm=%2").arg(node).arg(stored));
+    if (refused)
+        return;
+    QVERIFY(s->SaveSelections());
+    CheckRows(QStringLiteral("%1.Runoutcfm=%2").arg(node).arg(stored));
+    QVERIFY(m_runout.calls.contains("cfm " + stored));
+}
+
+void TestCfmSnapshot::returnSystemTotalIsItsOwn()
+{
+    // System 8 gets a return trunk with a return runout of its own.
+    InsertNodes(R"(
+Node | Parent | Tag        | Name  | CFM  | Runoutcfm
+11   | 8      | returntnk  | RT2   | ~    | ~
+12   | 11     | ReturnRout | RR-03 | 1000 | 1000
+)");
+    auto s = open(SnapshotKind::Return, "n6");
+    QCOMPARE(s->fpText3, QStringLiteral("60"));
+    edit(*s, "Dining", CfmSnapshot::Include, "-1");
+    QCOMPARE(s->fpText3, QStringLiteral("145"));
+    // And from the other system's side, only its own.
+    auto t = open(SnapshotKind::Return, "n7");
+    QCOMPARE(t->fpText3, QStringLiteral("85"));
+    QCOMPARE(GetRAInstalledCFM(8), qint64(1000));
+}
+
+void TestCfmSnapshot::writesNothingOnceItsNodeIsGone_data()
+{
+    QTest::addColumn<SnapshotKind>("kind");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("writes");
+    for (const auto& [kind, name] : {std::pair{SnapshotKind::Supply, "supply"}, std::pair{SnapshotKind::Return, "return"}}) {
+        QTest::addRow("%s: still in the tree", name) << kind << "none" << true;
+        QTest::addRow("%s: removed", name) << kind << "removed" << false;
+        QTest::addRow("%s: number taken by a trunk", name) << kind << "trunk" << false;
+        QTest::addRow("%s: number taken by a new runout", name) << kind << "runout" << false;
+        QTest::addRow("%s: tree rebuilt over the same rows", name) << kind << "rebuilt" << false;
+    }
+}
+
+void TestCfmSnapshot::writesNothingOnceItsNodeIsGone()
+{
+    QFETCH(SnapshotKind, kind);
+    QFETCH(QString, change);
+    QFETCH(bool, writes);
+    const bool supply = kind == SnapshotKind::Supply;
+    const QString key = supply ? "n3" : "n6";
+    const QString tag = supply ? "runout" : "ReturnRout";
+    DesignTree tree;
+    auto build = [&tree] {
+        tree.clear();
+        for (const Row& r : app().JobDB.rows("SELECT Node, Parent, Tag, Name FROM nodes WHERE Job='working' ORDER BY Node")) {
+            TreeNode* parent = r.value(1).isNull() ? nullptr : tree.find("n" + r.value(1).toString());
+            TreeNode* n = tree.add(parent, "n" + r.value(0).toString(), r.value(3).toString());
+            tree.setTag(n, r.value(2).toString());
+        }
+    };
+    build();
+    app().tree = &tree;
+    auto s = open(kind, key);
+    if (change != "none") {
+        tree.remove(tree.find(key));
+        app().JobDB.exec("DELETE FROM nodes WHERE Job='working' AND Node=?", {KeyNumber(key)});
+        // The editor shows whatever carries the key now.
+        if (change == "trunk" || change == "runout") {
+            const QString newTag = change == "trunk" ? (supply ? "trunk" : "returntnk") : tag;
+            app().JobDB.exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, CFM) VALUES ('working', ?, ?, ?, 'New', '70')",
+                             {KeyNumber(key), supply ? 2 : 5, newTag});
+            tree.setTag(tree.add(tree.find(supply ? "n2" : "n5"), key, "New"), newTag);
+        } else if (change == "rebuilt") {
+            app().JobDB.exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, CFM) VALUES ('working', ?, ?, ?, 'Same', '70')",
+                             {KeyNumber(key), supply ? 2 : 5, tag});
+            build();
+        }
+    }
+    const QString before = col(supply ? 3 : 6, "AlNode") + col(supply ? 3 : 6, "Runoutcfm") +
+                           col(supply ? 3 : 6, "includedCfm") + col(supply ? 3 : 6, "Tag");
+    edit(*s, "Living", CfmSnapshot::Include, "-1");
+    m_runout.calls.clear();
+    QCOMPARE(s->SaveSelections(), writes);
+    const QString after = col(supply ? 3 : 6, "AlNode") + col(supply ? 3 : 6, "Runoutcfm") +
+                          col(supply ? 3 : 6, "includedCfm") + col(supply ? 3 : 6, "Tag");
+    app().tree = nullptr;
+    if (writes) {
+        QVERIFY(after != before);
+        QVERIFY(m_runout.calls.contains("SaveNode"));
+        return;
+    }
+    QCOMPARE(after, before);
+    QCOMPARE(m_runout.calls, QStringList{});
+    QCOMPARE(s->reason(), CfmSnapshot::RunoutGoneText());
+    QVERIFY(!s->canSave());
+    QCOMPARE(s->cell(rowOf(*s, "Living"), CfmSnapshot::Include), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCfmSnapshot)

@@ -1,6 +1,8 @@
 #include "SnapshotWindow.h"
 #include "NumberBoxes.h"
 
+#include "core/AppState.h"
+#include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "gui/mainwindow/TopMost.h"
 
@@ -138,6 +140,7 @@ void SnapshotWindow::Toggle(QPointer<SnapshotWindow>& window, SnapshotKind kind,
     }
     window = w;
     runout.setSnapshotButtonDown(true);
+    w->watchTree();
     w->refresh();
     // Over the main window's top-left corner, not over the whole screen.
     if (QWidget* main = owner ? owner->window() : nullptr)
@@ -148,10 +151,30 @@ void SnapshotWindow::Toggle(QPointer<SnapshotWindow>& window, SnapshotKind kind,
 
 void SnapshotWindow::CloseUnless(QPointer<SnapshotWindow>& window, const QString& key)
 {
-    if (window && window->m_snapshot->runoutKey() != key) {
+    // A key taken again by another node is another runout.
+    if (window && (window->m_snapshot->runoutKey() != key || !window->m_snapshot->ownsRunout())) {
         window->close();
         window = nullptr;
     }
+}
+
+void SnapshotWindow::watchTree()
+{
+    DesignTree* tree = app().tree;
+    if (!tree)
+        return;
+    // The window goes with its runout: when the runout or a node above it leaves the
+    // tree (removed, or moved, which gives it new numbers) and when the whole tree
+    // is rebuilt (another job, a new job, a restore). Its key may soon name another
+    // node.
+    connect(tree, &DesignTree::aboutToRemove, this, [this](TreeNode* node) {
+        if (!m_closing && m_snapshot->runoutWithin(node))
+            close();
+    });
+    connect(tree, &DesignTree::aboutToReset, this, [this] {
+        if (!m_closing)
+            close();
+    });
 }
 
 QLineEdit* SnapshotWindow::box(int index) const

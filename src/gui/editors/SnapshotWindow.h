@@ -6,8 +6,9 @@
 // the calculator over a CFM this Runout cell (left button) go to it.
 //
 // A runout page holds at most one window; Toggle() follows its "..." button, and
-// CloseUnless() closes the window when the page loads another runout. Every way
-// the window closes puts the page's button up.
+// CloseUnless() closes the window when the page loads another runout. The window
+// also closes when its runout, or a node above it, leaves the design tree and when
+// the tree is rebuilt. Every way the window closes puts the page's button up.
 #include "editors/CfmSnapshot.h"
 
 #include <QPointer>
@@ -52,6 +53,8 @@ protected:
 
 private:
     void refresh();
+    // Closes the window when its runout leaves the tree or the tree is rebuilt.
+    void watchTree();
     void itemChanged(QTableWidgetItem* item);
 
     std::unique_ptr<CfmSnapshot> m_snapshot;
