@@ -180,8 +180,10 @@ bool readRecord(const QString& path, Record& r, QString& why)
         why = f.errorString();
         return false;
     }
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    if (lines.size() < 5 || lines[0] != recordHeader) {
+    QList<QByteArray> lines = f.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
+    if (lines.isEmpty() || lines[0] != recordHeader) {
         why = QStringLiteral("it is not a record of this program");
         return false;
     }

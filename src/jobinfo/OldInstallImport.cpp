@@ -28,6 +28,8 @@ const Item items[] = {{QStringLiteral("loaddata.mdb"), DbFile::Job}, {QStringLit
 
 enum class Trouble { None, Foreign, Busy, Damaged, Other };
 
+const QString damaged = QStringLiteral("it fails SQLite's integrity check");
+
 // What an SQLite failure says of the file it happened on.
 Trouble troubleOf(int code)
 {
@@ -68,7 +70,7 @@ Refusal examine(const QString& path, DbFile kind)
     if (code == 0) {
         try {
             if (db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok"))
-                return {Trouble::Damaged, QStringLiteral("its integrity check failed")};
+                return {Trouble::Damaged, damaged};
         } catch (const PlenaraError& e) {
             code = sqliteCode(e);
             if (!code)
@@ -77,7 +79,7 @@ Refusal examine(const QString& path, DbFile kind)
     }
     if (code != 0) {
         const Trouble t = troubleOf(code);
-        return {t, t == Trouble::Damaged ? QStringLiteral("SQLite cannot read it")
+        return {t, t == Trouble::Damaged ? damaged
                                          : UserReason(err::Database, QStringLiteral("it cannot be opened"),
                                                       QStringLiteral("SQLite(%1)").arg(code))};
     }
@@ -99,7 +101,7 @@ Refusal copyThroughSqlite(const QString& source, const QString& target)
         src.exec(QStringLiteral("VACUUM INTO ?"), {target});
     } catch (const PlenaraError& e) {
         const Trouble t = troubleOf(sqliteCode(e));
-        return {t, t == Trouble::Damaged ? QStringLiteral("SQLite cannot read it whole") : e.description()};
+        return {t, t == Trouble::Damaged ? damaged : e.description()};
     }
     return {};
 }

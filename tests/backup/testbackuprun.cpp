@@ -1,9 +1,11 @@
-// The backup run must never lose the archive a contractor already has: a failed,
-// cancelled or unverified run leaves the old archive as it was and no partial
-// file behind; the password is set (or cleared) on every run; the databases are
-// open again after every outcome; the default name and the last folder are right;
-// and a backup to CD is staged, burned into an image file with xorriso, read back
-// and verified, with the staging folder gone afterwards.
+// The backup run must never lose the archive a contractor already has, nor a
+// database: a failed, cancelled or unverified run leaves the old archive as it was
+// and no partial file behind (and clears what an earlier run left of the same
+// target); no archive is written into the data folder or over the load program's
+// database; the password is set (or cleared) on every run; the databases are open
+// again after every outcome; the default name and the last folder are right; and a
+// backup to CD is staged in an emptied folder, burned into an image file with
+// xorriso, read back and verified, with the staging folder gone afterwards.
 #include "support/TestSupport.h"
 #include "backup/BackupRun.h"
 #include "backup/BackupSettings.h"
@@ -263,6 +265,158 @@ private slots:
         QCOMPARE(r.root.prompter.texts(), QStringList({"Error compacting databases! Call technical support."}));
         QVERIFY(!QFile::exists(r.path("b.pbk")));
         QVERIFY(r.allOpen());
+    }
+
+    // No archive lands on a live database: every target in the data folder or a
+    // folder below it, however it is reached, and the load program's job database
+    // are refused before anything is compacted or closed, and the save dialog
+    // comes back. A link as the file itself only has the link replaced.
+    void targetOnADatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the job database itself") << "<data>/loaddata.mdb" << true;
+        QTest::newRow("a new name in the data folder") << "<data>/mine.pbk" << true;
+        QTest::newRow("a folder below it") << "<data>/bmp/mine.pbk" << true;
+        QTest::newRow("the data folder through a link") << "<out>/link/loaddata.mdb" << true;
+        QTest::newRow("the data folder through ..") << "<out>/../" + QString("<dataname>") + "/settings.mdb" << true;
+        QTest::newRow("the load program's database") << "<out>/calorin.mdb" << true;
+        QTest::newRow("a link to a database as the file") << "<out>/linked.pbk" << false;
+    }
+    void targetOnADatabaseIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        Run r;
+        const QString data = r.root.folder();
+        QDir().mkpath(data + "/bmp");
+        QVERIFY(QFile::link(data, r.path("link")));
+        QVERIFY(QFile::link(data + "/loaddata.mdb", r.path("linked.pbk")));
+        app().CalorinPath = r.path("calorin.mdb");
+        {
+            QFile calorin(app().CalorinPath);
+            QVERIFY(calorin.open(QIODevice::WriteOnly));
+            calorin.write("the load program's jobs");
+        }
+        // Reached from the output folder, two levels up and down into the data folder.
+        const QString relative = QDir(r.out.path()).relativeFilePath(data);
+        target.replace("<out>/../<dataname>", r.out.path() + "/" + relative);
+        target.replace("<data>", data).replace("<out>", r.out.path());
+        const QByteArray job = readFile(r.root.file("loaddata.mdb"));
+        const QByteArray settings = readFile(r.root.file("settings.mdb"));
+        r.chooser.answers << target << QString();
+        r.root.prompter.answers = {Answer::Yes};
+        BackupOptions o;
+        o.verify = false;
+        r.run.run(o);
+        if (refused) {
+            const QString text = target.endsWith("calorin.mdb")
+                                     ? "A backup cannot be saved as " + target
+                                           + ": that is the load program's job database. Please choose another file."
+                                     : "A backup cannot be saved in the data folder " + data
+                                           + " or a folder below it: it holds the databases themselves, and the "
+                                             "backup could replace one of them. Please choose another folder.";
+            QCOMPARE(r.root.prompter.texts(), QStringList{text});
+            QCOMPARE(r.root.prompter.shown[0].icon, Icon::Exclamation);
+            QCOMPARE(r.chooser.asked.size(), 2); // the save dialog came back
+            QCOMPARE(r.view.log, QStringList()); // nothing compacted or closed
+            QCOMPARE(readFile(app().CalorinPath), QByteArray("the load program's jobs"));
+        } else {
+            QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?",
+                                                           "Backup completed successfully!"}));
+            QVERIFY(!QFileInfo(target).isSymLink());
+            QCOMPARE(r.entries(target).size(), 4);
+        }
+        QCOMPARE(readFile(r.root.file("settings.mdb")).size(), settings.size());
+        QVERIFY(readFile(r.root.file("loaddata.mdb")).startsWith("SQLite format 3"));
+        if (refused)
+            QCOMPARE(readFile(r.root.file("loaddata.mdb")), job);
+        QVERIFY(r.allOpen());
+    }
+
+    // What an interrupted run left of the very target goes; nothing else does.
+    void partialsOfTheTargetGo()
+    {
+        Run r;
+        const QStringList gone = {"b.pbk.partial", "b.pbk.partial.Ab3dE9"};
+        const QStringList kept = {"c.pbk.partial.Ab3dE9", "b.pbk.partial.notes", "b.pbk.partial.Ab3dE9x", "b.pbk.part"};
+        for (const QString& name : gone + kept) {
+            QFile f(r.path(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left over");
+        }
+        r.chooser.answers << r.path("b.pbk");
+        BackupOptions o;
+        o.verify = false;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed successfully!"}));
+        QStringList expected = kept + QStringList{"b.pbk"};
+        expected.sort();
+        QCOMPARE(QDir(r.out.path()).entryList(QDir::Files), expected);
+    }
+
+    // A verification that fails keeps the old archive and leaves nothing new.
+    void failedVerificationKeepsTheOldArchive()
+    {
+        struct Damaging : LibZipComponent {
+            int TestZipFile(bool checkData) override
+            {
+                QByteArray bytes = readFile(ZipFilename);
+                const int name = int(bytes.indexOf("loaddata.mdb"));
+                const int extra = uchar(bytes[name - 2]) | uchar(bytes[name - 1]) << 8;
+                const int at = name + 12 + extra + 20; // inside the entry's data
+                bytes[at] = char(bytes[at] ^ 0x5a);
+                QFile f(ZipFilename);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(bytes);
+                f.close();
+                return LibZipComponent::TestZipFile(checkData);
+            }
+        } zip;
+        Run r;
+        BackupRun run(zip, r.chooser, r.view);
+        QFile old(r.path("old.pbk"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+        old.close();
+        r.chooser.answers << r.path("old.pbk");
+        r.root.prompter.answers = {Answer::Yes};
+        run.run(BackupOptions());
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?",
+                                                       "Error: file could not be successfully verified!"}));
+        QCOMPARE(r.root.prompter.shown[1].icon, Icon::Exclamation);
+        QCOMPARE(readFile(r.path("old.pbk")), QByteArray("old archive"));
+        QCOMPARE(QDir(r.out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.pbk"}));
+        QVERIFY(r.allOpen());
+    }
+
+    // A staging folder left by an interrupted run is emptied first: only this run's
+    // archive goes onto the medium.
+    void cdBurnsOnlyThisRunsArchive()
+    {
+        if (QStandardPaths::findExecutable("xorriso").isEmpty())
+            QSKIP("xorriso is not installed");
+        Run r;
+        const QString image = r.path("cd.iso");
+        WriteSettingValue("backup", "cddevice", image);
+        QDir().mkpath(r.root.file("cdstaging"));
+        for (const char* stale : {"Old-01012026-000000.pbk", "AceHeating-03042026-050607.pbk.partial"}) {
+            QFile f(r.root.file(QString("cdstaging/") + stale));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half an archive of an interrupted run");
+        }
+        BackupOptions o;
+        o.toCD = true;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Please reinsert the CD for verification, then click OK.",
+                                                       "Backup completed and verified successfully!"}));
+        XorrisoBurner b(image);
+        b.Initialise(0);
+        QVERIFY(b.HasRecordableDrive());
+        QVERIFY(b.ReadBack("AceHeating-03042026-050607.pbk", r.path("this.pbk")));
+        QVERIFY(!b.ReadBack("Old-01012026-000000.pbk", r.path("stale.pbk")));
+        QVERIFY(!b.ReadBack("AceHeating-03042026-050607.pbk.partial", r.path("stale.partial")));
+        QVERIFY(!QFileInfo::exists(r.root.file("cdstaging")));
     }
 
     void cdBackupOnAnImageFile()

@@ -233,14 +233,24 @@ private slots:
         EmptyShare share;
         test::DataRoot root;
         const QStringList stale = {"loaddata-compacted.mdb", "settings-compacted.mdb",
-                                   "loaddata.mdb-newcompacteddb20261213-101010", "names.mdb.part"};
+                                   "loaddata.mdb-newcompacteddb20261213-101010", "names.mdb.part",
+                                   // a restore, an import and a backup to CD cut short
+                                   "loaddata.mdb.restoring", "settings.mdb.import", "settings.mdb.import-journal",
+                                   "loaddata-compacted.mdb-journal", "loaddata.mdb.before-restore-20261213101010",
+                                   "settings.mdb.before-import", "loaddata.mdb.before-import-journal",
+                                   "replacing-databases.record.new", "cdstaging/Ace-12132026-101010.pbk.partial"};
+        QDir().mkpath(root.file("cdstaging"));
         for (const QString& name : stale)
             writeFile(root.file(name), "half a copy");
         writeFile(root.file("loaddata.mdb.damaged-20261213-101010"), "a damaged original, kept on purpose");
+        // Outside the data folder nothing is the start's to remove.
+        writeFile(root.root() + "/loaddata.mdb.restoring", "not ours");
         QCOMPARE(InitApp({}), InitResult::Ok);
         for (const QString& name : stale)
             QVERIFY2(!QFileInfo::exists(root.file(name)), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(root.file("cdstaging")));
         QVERIFY(QFileInfo::exists(root.file("loaddata.mdb.damaged-20261213-101010")));
+        QVERIFY(QFileInfo::exists(root.root() + "/loaddata.mdb.restoring"));
     }
 };
 

@@ -1,15 +1,21 @@
 // The import of an older installation without its window. Guards against: a
 // candidate folder taken in the wrong order or of a newer version, a data folder
 // that cannot be written offered as one that can, a foreign file put in place of
-// a database, and an import that fails between its two files leaving one old and
-// one new database behind.
+// a database, an import that fails between its two files leaving one old and
+// one new database behind, and a journal left beside a target rolled into the
+// imported file.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
+#include "core/DatabaseSet.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "jobinfo/OldInstallImport.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -24,7 +30,8 @@ QByteArray bytes(const QString& path)
 
 QStringList leftovers(const QString& folder)
 {
-    return QDir(folder).entryList({"*.import", "*.before-import"}, QDir::Files | QDir::Dirs | QDir::Hidden);
+    return QDir(folder).entryList({"*.import", "*.import-journal", "*.before-import*", SetRecordName() + "*"},
+                                  QDir::Files | QDir::Dirs | QDir::Hidden);
 }
 
 } // namespace
@@ -38,6 +45,8 @@ private slots:
     void foreignFileRefused_data();
     void foreignFileRefused();
     void failureBetweenTheFilesPutsEverythingBack();
+    void journalBesideTheTargetGoesWithIt_data();
+    void journalBesideTheTargetGoesWithIt();
 };
 
 void TestOldInstall::candidatesNewestFirst()
@@ -140,6 +149,67 @@ void TestOldInstall::failureBetweenTheFilesPutsEverythingBack()
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
     QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
     QDir(root.file("settings.mdb.before-import")).removeRecursively();
+    QCOMPARE(leftovers(root.folder()), QStringList());
+}
+
+// A journal or WAL left beside a target by a crash belongs to the file it stands
+// beside: it moves aside with it before the import, and back with it after a
+// failure, so that SQLite never rolls it into an imported file.
+void TestOldInstall::journalBesideTheTargetGoesWithIt_data()
+{
+    QTest::addColumn<QString>("failAt");
+    QTest::newRow("import") << "";
+    QTest::newRow("import failing after the job database went in") << "rename in settings.mdb.import";
+}
+
+void TestOldInstall::journalBesideTheTargetGoesWithIt()
+{
+    QFETCH(QString, failAt);
+    DataRoot root;
+    root.openAll();
+    for (int i = 0; i < 200; ++i)
+        app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, 'This version')", {QString::number(i)});
+    CloseDatabases();
+    // A writer of this version killed in mid-transaction: its journal holds pages
+    // of this version's job database.
+    const QString target = root.file("loaddata.mdb");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
+        db.setDatabaseName(target);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("PRAGMA synchronous=OFF");
+        q.exec("BEGIN");
+        q.exec("UPDATE custdata SET Name='Killed'");
+        q.exec("DELETE FROM nodes");
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    const QByteArray jobBefore = bytes(target);
+    const QByteArray journal = bytes(target + "-journal");
+    QVERIFY(journal.size() > 4096);
+
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    bool failed = false;
+    SetFaultHook([&](const QString& step) { return step == failAt && !std::exchange(failed, true); });
+    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    SetFaultHook(nullptr);
+    QCOMPARE(out.ok, failAt.isEmpty());
+    if (out.ok) {
+        QVERIFY(!QFileInfo::exists(target + "-journal"));
+        Db job("check");
+        QCOMPARE(job.open(target, false), 0);
+        QCOMPARE(job.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("Old Customer"));
+        QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='OLD-1'").toInt(), 3);
+    } else {
+        QVERIFY(failed);
+        QCOMPARE(bytes(target), jobBefore);
+        QCOMPARE(bytes(target + "-journal"), journal);
+    }
     QCOMPARE(leftovers(root.folder()), QStringList());
 }
 

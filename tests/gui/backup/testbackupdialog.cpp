@@ -3,7 +3,8 @@
 // so once), the password boxes mask and unmask as the contractor types, the
 // options panel will not close on two different or an empty password, Save
 // Default keeps the secret out of the database, and while a run holds the
-// databases closed no button and no close box answers.
+// databases closed no button and no close box answers; the progress panel names
+// each file while the archive is written and while it is verified.
 #include "support/TestSupport.h"
 #include "backup/BackupSettings.h"
 #include "backup/SecretStore.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plenara;
@@ -291,6 +293,34 @@ private slots:
         QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
         QVERIFY(!dlg.running() && dlg.vbtexport(1)->isEnabled() && app().JobDB.isOpen());
         QVERIFY(dlg.close());
+    }
+
+    // While the new archive is verified, the panel says so and names each file.
+    void progressNamesTheFileWhileVerifying()
+    {
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = out.path() + "/b.pbk";
+        frmBackup dlg(nullptr, {}, std::move(chooser), &store);
+        dlg.show();
+        QStringList seen; // "step | file" while the panel shows
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ProgressPanel* p = dlg.frameProgress();
+            if (p->isVisible())
+                seen << p->label(1)->text() + " | " + p->label(3)->text();
+        });
+        look.start(0);
+        dlg.vbtexport(0)->click();
+        look.stop();
+        QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        for (const char* f : {"\\settings.mdb", "\\names.mdb", "\\ductftg.mdb", "\\loaddata.mdb"}) {
+            QVERIFY2(seen.contains(QString("Backing up file: | ") + f), qPrintable(seen.join('\n')));
+            QVERIFY2(seen.contains(QString("Verifying file: | ") + f), qPrintable(seen.join('\n')));
+        }
     }
 
     void screenshot()

@@ -2,12 +2,15 @@
 // needs a password (the box red while empty), say why a file that is no readable
 // archive lists nothing, keep a file name with "&" as it is, restore through the
 // all-or-nothing run and reload the program afterwards, keep the live files on a
-// wrong password with the caret in the password box, and answer no button and no
-// close box while the databases are closed.
+// wrong password with the caret in the password box, answer no button and no
+// close box while the databases are closed, name each file while it extracts, and
+// end the program with the databases closed when the old files cannot be put back.
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
 #include "backup/BackupSettings.h"
 #include "backup/LibZipComponent.h"
+#include "core/DatabaseSet.h"
+#include "gui/backup/ProgressPanel.h"
 #include "gui/backup/RestoreDialog.h"
 
 #include <QCheckBox>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <zip.h>
@@ -254,6 +258,48 @@ private slots:
         d.dlg->vbtexport_Click(0);
         QCOMPARE(d.job.data.prompter.texts().last(), QString("Restore completed!"));
         QVERIFY(!app().JobDB.scalar("SELECT 1 FROM nodes WHERE Name='changed'").isValid());
+    }
+
+    // While the files are extracted, the panel names each one.
+    void progressNamesTheFileWhileRestoring()
+    {
+        Dialog d;
+        d.browse(d.backUp("a.pbk"));
+        d.dlg->show();
+        QStringList seen; // "step | file" while the panel shows
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            ProgressPanel* p = d.dlg->frameProgress();
+            if (p->isVisible())
+                seen << p->label(1)->text() + " | " + p->label(3)->text();
+        });
+        look.start(0);
+        d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
+        d.dlg->vbtexport_Click(0);
+        look.stop();
+        QCOMPARE(d.job.data.prompter.texts().last(), QString("Restore completed!"));
+        for (const char* f : {"\\settings.mdb", "\\names.mdb", "\\ductftg.mdb", "\\loaddata.mdb"})
+            QVERIFY2(seen.contains(QString("Processing file: | ") + f), qPrintable(seen.join('\n')));
+    }
+
+    // Files that could be neither put in place nor put back: the program ends with
+    // the databases closed, and its next start puts the old ones back.
+    void putBackThatFailsEndsTheProgram()
+    {
+        Dialog d;
+        d.browse(d.backUp("a.pbk"));
+        SetFaultHook([](const QString& s) { return s == "rename in loaddata.mdb.restoring" || s == "put back names.mdb"; });
+        d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
+        d.dlg->vbtexport_Click(0);
+        SetFaultHook(nullptr);
+        QCOMPARE(d.job.data.prompter.texts().last(),
+                 QString("Restore error.\r\nError number: 566\r\nError description: loaddata.mdb.restoring: Input/output "
+                         "error; putting the originals back failed: names.mdb: Input/output error. The databases will be "
+                         "put back as they were before the restore at the next start; the program ends now without "
+                         "opening them."));
+        QVERIFY(app().exitRequested);
+        QVERIFY(!app().JobDB.isOpen() && !app().SettingsDB.isOpen());
+        QVERIFY(QFileInfo::exists(app().DataFolder + "/" + SetRecordName()));
     }
 };
 

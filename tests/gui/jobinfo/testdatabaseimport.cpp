@@ -3,10 +3,13 @@
 // (and a second first start replacing files under the first), an import that does
 // not bring the old databases up to the current layout with every row, the setting
 // written before the files stand, a foreign file taken in, a failed import leaving
-// half the files replaced, and a closed window letting the program run on.
+// half the files replaced, a folder typed without Enter ignored, an old database
+// that is in use or damaged called foreign, an import that cannot be put back
+// letting the program run on, and a closed window letting the program run on.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
+#include "core/DatabaseSet.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
@@ -18,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace plenara;
@@ -82,6 +87,10 @@ private slots:
     void browseToAFolder();
     void missingFileOrForeignFileImportsNothing();
     void failedImportLeavesEverythingAsItWas();
+    void typedFolderTakenWithoutEnter();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
+    void importThatCannotBePutBackEndsTheProgram();
     void screenshot();
 };
 
@@ -254,6 +263,128 @@ void TestDatabaseImport::failedImportLeavesEverythingAsItWas()
     QCOMPARE(storedSetting(), QString());
     QVERIFY(d->isVisible());
     QVERIFY(!RunningMainWindow());
+}
+
+// A folder typed into the folder box counts without Enter: typed, then OK and
+// Import clicked, it is the folder imported from.
+void TestDatabaseImport::typedFolderTakenWithoutEnter()
+{
+    FirstStart start(false);
+    const QString elsewhere = start.root.root() + "/typed copy";
+    WriteOldInstall(elsewhere, "Typed Customer");
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    QTest::mouseClick(d->browseButton(), Qt::LeftButton);
+    QTest::keyClicks(d->folderBox(), elsewhere);
+    QCOMPARE(d->folderBox()->text(), elsewhere);
+    QCOMPARE(d->fileListing(3)->text(), QString("loaddata.mdb"));
+    QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    start.root.prompter.answers = {Answer::Ok};
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    QCOMPARE(start.root.prompter.texts(), QStringList({"Old Job & Setup Databases Imported Successfully!"}));
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='OLD-1'").toString(), QString("Typed Customer"));
+}
+
+// Why an old database is not imported, word for word.
+void TestDatabaseImport::refusalsSayWhy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("in use") << "locked"
+                            << "The file <old>/loaddata.mdb is in use by another program, so it cannot be read now. "
+                               "Close the program that uses it, then click the import button again. Nothing was imported.";
+    QTest::newRow("damaged") << "damaged"
+                             << "The file <old>/loaddata.mdb is damaged (it fails SQLite's integrity check), so it "
+                                "cannot be imported. Nothing was imported.";
+    QTest::newRow("not ours") << "foreign"
+                              << "The file <old>/loaddata.mdb is not a job or settings database of this program (it is "
+                                 "not a database). Nothing was imported.";
+}
+
+void TestDatabaseImport::refusalsSayWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    FirstStart start;
+    const QString file = start.old + "/loaddata.mdb";
+    QSqlDatabase holder;
+    if (kind == "locked") { // an earlier version of the program writing its jobs
+        holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(file);
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+        QVERIFY(QSqlQuery(holder).exec("UPDATE custdata SET City='Newtown'"));
+    }
+    if (kind == "damaged") { // the pages after the first overwritten
+        QByteArray b = bytes(file);
+        b.replace(4096, b.size() - 4096, QByteArray(b.size() - 4096, '\x5a'));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    if (kind == "foreign") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Dear contractor, this is a letter.");
+    }
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    if (holder.isValid()) {
+        QSqlQuery(holder).exec("ROLLBACK");
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
+    }
+    QCOMPARE(start.root.prompter.texts(), QStringList{message.replace("<old>", QDir::toNativeSeparators(start.old))});
+    QCOMPARE(start.root.prompter.shown[0].icon, Icon::Exclamation);
+    QVERIFY(d->isVisible());
+    QVERIFY(!QFileInfo::exists(start.root.file("loaddata.mdb")));
+    QCOMPARE(storedSetting(), QString());
+}
+
+// An import that can neither finish nor put the old files back says so and ends
+// the program; the next start puts the data folder back.
+void TestDatabaseImport::importThatCannotBePutBackEndsTheProgram()
+{
+    FirstStart start;
+    QDir().mkpath(start.root.folder());
+    start.root.openAll();
+    app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('7', 'This Version')");
+    CloseDatabases();
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    SetFaultHook([](const QString& s) { return s == "rename in settings.mdb.import" || s == "put back loaddata.mdb"; });
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    SetFaultHook(nullptr);
+    QCOMPARE(start.root.prompter.texts(),
+             QStringList({"The import could not put the databases in place, nor put the old ones back: "
+                          "settings.mdb.import: Input/output error; putting the originals back failed: loaddata.mdb: "
+                          "Input/output error. The data folder will be put back as it was before the import at the next "
+                          "start; the program ends now."}));
+    QVERIFY(app().exitRequested);
+    QVERIFY(!RunningMainWindow());
+    QCOMPARE(storedSetting(), QString());
+    delete importWindow();
+    ReleaseInstanceLock();
+
+    // The next start.
+    const QString folder = start.root.folder();
+    ResetAppState();
+    app().DataFolder = folder;
+    app().prompter = &start.root.prompter;
+    start.root.prompter.shown.clear();
+    HandOver({});
+    QCOMPARE(start.root.prompter.texts(),
+             QStringList({"The import of the older installation's databases from " + QDir::toNativeSeparators(start.old)
+                          + " was interrupted. The data folder is as it was before it."}));
+    QVERIFY(importWindow());
+    Db job("check");
+    QCOMPARE(job.open(start.root.file("loaddata.mdb"), true), 0);
+    QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("This Version"));
 }
 
 void TestDatabaseImport::screenshot()

@@ -1,0 +1,306 @@
+// An interrupted restore or import must never leave a mixed set of databases. A
+// child process runs the restore (of every group, or of the job files alone) or the
+// import of an older installation (into a data folder with databases and a journal
+// left beside one of them, or into an empty one) and is stopped at each fault point
+// in turn: after every link, sync, step of the record, rename, the record's removal
+// and each kept name's removal. A fresh start-up then runs here, and the data
+// folder must hold, byte for byte and with nothing else of the work, the whole old
+// set with the message that the operation was undone (stopped before the record
+// went) or the whole new set and no message (after). A record that names a file
+// outside the program's own, or that cannot be read, opens nothing.
+#include "support/OldInstallFixture.h"
+#include "support/TestSupport.h"
+#include "backup/LibZipComponent.h"
+#include "core/Database.h"
+#include "core/DatabaseSet.h"
+#include "core/Schema.h"
+#include "core/Startup.h"
+#include "core/Version.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+const QStringList allFiles = {"settings.mdb", "names.mdb", "ductftg.mdb", "loaddata.mdb"};
+
+QString nameTable()
+{
+    return quoteId(NameListTables().first());
+}
+
+// The markers of a set, written into the open databases.
+void mark(const QString& m)
+{
+    AppState& a = app();
+    a.SettingsDB.exec("DELETE FROM company");
+    a.SettingsDB.exec("INSERT INTO company (Company) VALUES (?)", {m + " Co"});
+    a.NamesDB.exec(QString("DELETE FROM %1").arg(nameTable()));
+    a.NamesDB.exec(QString("INSERT INTO %1 (Name, roworder) VALUES (?, 1)").arg(nameTable()), {m + " name"});
+    a.FittingDB.exec("DELETE FROM trunk");
+    a.FittingDB.exec("INSERT INTO trunk (Description, EL) VALUES (?, 1)", {m + " fitting"});
+    a.JobDB.exec("DELETE FROM custdata");
+    a.JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('working', ?)", {m + " job"});
+}
+
+// What the started program sees: company | first name | first trunk fitting | customer.
+QString markers()
+{
+    AppState& a = app();
+    auto first = [](Db& db, const QString& sql) {
+        const QVariant v = db.scalar(sql);
+        return v.isValid() ? v.toString() : QString();
+    };
+    return QStringList{first(a.SettingsDB, "SELECT Company FROM company LIMIT 1"),
+                       first(a.NamesDB, QString("SELECT Name FROM %1 ORDER BY roworder LIMIT 1").arg(nameTable())),
+                       first(a.FittingDB, "SELECT Description FROM trunk LIMIT 1"),
+                       first(a.JobDB, "SELECT Name FROM custdata LIMIT 1")}
+        .join(" | ");
+}
+
+// Every file of a folder tree with its bytes (the lock file aside).
+QMap<QString, QByteArray> files(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(folder).relativeFilePath(path);
+        if (rel == "plenara.lock")
+            continue;
+        QFile f(path);
+        out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    return out;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + "/" + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        QVERIFY(QFile::copy(path, target));
+    }
+}
+
+// A journal as a writer killed in mid-transaction leaves it.
+void leaveHotJournal(const QString& database)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
+        db.setDatabaseName(database);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("PRAGMA synchronous=OFF");
+        q.exec("BEGIN");
+        q.exec("INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')");
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(QFileInfo(database + "-journal").size() > 0);
+}
+
+struct Run {
+    int exitCode = -1;
+    QString point; // "n step" of the fault point it stopped at
+};
+
+Run runChild(const QString& root, const QString& mode, const QString& source, int faultAt)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PLENARA_DATA_ROOT", root);
+    env.insert("PLENARA_FAULT_AT", QString::number(faultAt));
+    p.setProcessEnvironment(env);
+    p.start(DATABASE_SET_CHILD, {mode, source});
+    p.waitForFinished(60000);
+    const QStringList said = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, said.last()};
+}
+
+} // namespace
+
+class TestDatabaseSet : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        CloseDatabases();
+        ReleaseInstanceLock();
+    }
+
+    void interruptedAtEveryPoint_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("withDatabases");
+        QTest::addColumn<QString>("oldMarkers");
+        QTest::addColumn<QString>("newMarkers");
+        QTest::addColumn<int>("points");
+        // Points: a link per live file, a folder sync, three of the record, a folder
+        // sync, a rename per file (and per journal moved aside), a sync per file, a
+        // folder sync, the record's removal, a folder sync, a removal per kept name.
+        QTest::newRow("restore of all groups") << "restore-all" << true << "old Co | old name | old fitting | old job"
+                                               << "new Co | new name | new fitting | new job" << 24;
+        QTest::newRow("restore of the job files") << "restore-job" << true << "old Co | old name | old fitting | old job"
+                                                  << "old Co | old name | old fitting | new job" << 12;
+        QTest::newRow("import into a folder with databases")
+            << "import" << true << "old Co | old name | old fitting | old job"
+            << "Old Heating Co | old name | old fitting | Old Customer" << 18;
+        QTest::newRow("import into an empty folder") << "import" << false << "" << "" << 12;
+    }
+    void interruptedAtEveryPoint()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, withDatabases);
+        QFETCH(QString, oldMarkers);
+        QFETCH(QString, newMarkers);
+        QFETCH(int, points);
+        const bool import = mode == "import";
+
+        // The folder as it stands before: the old set, the archive of the new one,
+        // an older installation.
+        QTemporaryDir templ;
+        {
+            DataRoot root;
+            if (withDatabases) {
+                root.openAll();
+                mark("new");
+                CloseDatabases();
+                LibZipComponent z;
+                z.ZipFilename = root.root() + "/backup.pbk";
+                z.BaseFolder = root.folder();
+                for (const QString& f : allFiles)
+                    z.AddFilesToProcess("\\" + f);
+                QCOMPARE(z.Zip(), 0);
+                root.openAll();
+                mark("old");
+                CloseDatabases();
+                if (import)
+                    leaveHotJournal(root.file("loaddata.mdb"));
+            }
+            WriteOldInstall(OlderDataFolder(root.folder(), VersionMajor - 1));
+            copyTree(root.root(), templ.path());
+        }
+
+        QMap<QString, QByteArray> oldSet, newSet;
+        QString afterStart[2]; // the markers a start sees: old, new
+        bool recorded = false, done = false;
+        int passed = 0;
+        for (int k = 0;; ++k) {
+            DataRoot root;
+            copyTree(templ.path(), root.root());
+            const QString folder = root.folder();
+            QDir().mkpath(folder);
+            if (k == 0) { // the old set as a start finds it, untouched
+                oldSet = files(folder);
+            } else {
+                const QString source = import ? OlderDataFolder(folder, VersionMajor - 1) : root.root() + "/backup.pbk";
+                const Run run = runChild(root.root(), mode, source, k);
+                if (run.exitCode == 0) { // no point k: the whole run went through
+                    QVERIFY(done);
+                    passed = k - 1;
+                } else {
+                    QVERIFY2(run.exitCode == FaultExitCode, qPrintable(run.point));
+                    QVERIFY2(run.point.startsWith(QString::number(k) + " "), qPrintable(run.point));
+                    recorded = recorded || run.point.endsWith(" place record");
+                    done = done || run.point.endsWith(" remove record");
+                }
+                QVERIFY(TakeInstanceLock() == LockState::Taken);
+                const QString point = run.exitCode == 0 ? QString("the end") : run.point;
+                QVERIFY2(SettleInterruptedSet(), qPrintable(point));
+                ClearStaleTemporaries();
+                const QStringList said = root.prompter.texts();
+                if (!done) {
+                    // Before the record stood nothing had changed: nothing to say.
+                    const QString what = import ? "The import of the older installation's databases from "
+                                                      + QDir::toNativeSeparators(source)
+                                                      + " was interrupted. The data folder is as it was before it."
+                                                : "The restore from " + QDir::toNativeSeparators(source)
+                                                      + " was interrupted. The databases were put back as they were "
+                                                        "before it; nothing was restored.";
+                    QVERIFY2(said == (recorded ? QStringList{what} : QStringList()), qPrintable(point + ": " + said.join('/')));
+                    QVERIFY2(files(folder) == oldSet, qPrintable(point + ": " + files(folder).keys().join(' ')));
+                } else {
+                    QVERIFY2(said.isEmpty(), qPrintable(point + ": " + said.join('/')));
+                    if (newSet.isEmpty()) { // the first point after the record went sets the new set
+                        newSet = files(folder);
+                        QVERIFY(newSet != oldSet);
+                    }
+                    QVERIFY2(files(folder) == newSet, qPrintable(point + ": " + files(folder).keys().join(' ')));
+                }
+            }
+            // And the program starts on it.
+            QCOMPARE(InitApp({}), InitResult::Ok);
+            const QString seen = markers();
+            QString& expected = afterStart[done ? 1 : 0];
+            if (expected.isEmpty())
+                expected = seen;
+            QCOMPARE(seen, expected);
+            CloseDatabases();
+            ReleaseInstanceLock();
+            if (passed > 0)
+                break;
+        }
+        QCOMPARE(passed, points);
+        if (!oldMarkers.isEmpty()) {
+            QCOMPARE(afterStart[0], oldMarkers);
+            QCOMPARE(afterStart[1], newMarkers);
+        } else {
+            QVERIFY(afterStart[0] != afterStart[1]);
+            QVERIFY(afterStart[1].endsWith(" | Old Customer"));
+        }
+    }
+
+    // A record that cannot be trusted stops the start before anything is opened or
+    // changed, and says why.
+    void recordThatCannotBeTrusted_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a file outside the program's own")
+            << QByteArray("Plenara database set 1\noperation\trestore\nsource\t%2Fb.pbk\n"
+                          "file\t../loaddata.mdb\tloaddata.mdb.restoring\tnone\nend\n")
+            << "line 4 names a file that is not one of the program's databases";
+        QTest::newRow("cut short") << QByteArray("Plenara database set 1\noperation\timport\nsource\t%2Fold\n"
+                                                 "file\tloaddata.mdb\tloaddata.mdb.import\tloaddata.mdb.before-import\n")
+                                   << "it is incomplete";
+    }
+    void recordThatCannotBeTrusted()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, why);
+        DataRoot root;
+        root.openAll();
+        CloseDatabases();
+        {
+            QFile f(root.file(SetRecordName()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(record);
+        }
+        const auto before = files(root.folder());
+        QCOMPARE(InitApp({}), InitResult::Failed);
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"The data folder holds " + QDir::toNativeSeparators(root.file(SetRecordName()))
+                             + ", the record of a restore or import that was interrupted, but it cannot be read: " + why
+                             + ". Plenara has changed nothing and opens no database. Call technical support."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(!app().JobDB.isOpen());
+        QCOMPARE(files(root.folder()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseSet)
+#include "testdatabaseset.moc"
