@@ -29,8 +29,9 @@ struct PageItem {
     ItemKind kind = ItemKind::Text;
     QRect rect;          // text box, frame, or the line's bounding box
     QLine line;          // lines: from (X1, Y1) to (X2, Y2)
-    QString text;
+    QString text;        // one line, as drawn
     int font = -1;       // index into Document::fonts
+    double size = 0;     // the point size the text is drawn at (the font's own, or smaller to fit)
     Align align = Align::Left;
     QRgb color = 0xff000000;
     int lineStyle = linestyle::Solid;

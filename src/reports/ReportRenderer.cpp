@@ -1,4 +1,5 @@
 #include "ReportRenderer.h"
+#include "TextFit.h"
 #include "core/ErrorLog.h"
 
 #include <QFile>
@@ -8,31 +9,21 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
+#include <map>
 
 namespace plenara::report {
 
 namespace {
 
-// Font sizes go in as pixels of the twips space (20 twips to the point), so the
-// painter's scale makes them right on any device resolution.
-QFont qtFont(const ReportFont& f)
-{
-    QFont q(f.family);
-    q.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    return q;
-}
-
+// Each text is one line, already fitted into its box by the layout.
 int flagsOf(Align a)
 {
     switch (a) {
-    case Align::Left: return Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    case Align::Right: return Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap;
+    case Align::Left: return Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    case Align::Right: return Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine;
     }
-    return Qt::AlignLeft;
+    return Qt::AlignLeft | Qt::TextSingleLine;
 }
 
 Qt::PenStyle penStyle(int style)
@@ -46,9 +37,31 @@ Qt::PenStyle penStyle(int style)
 
 constexpr int PenWidth = 15; // one screen pixel, in twips
 
-void drawPage(const Document& doc, const Page& page, QPainter& p, const std::vector<QFont>& fonts)
+// The fonts of a document at the sizes its texts are drawn at.
+class FontCache {
+public:
+    explicit FontCache(const Document& doc) : m_doc(doc) {}
+    const QFont* get(int index, double size)
+    {
+        if (index < 0 || index >= int(m_doc.fonts.size()))
+            return nullptr;
+        const ReportFont& f = m_doc.fonts[size_t(index)];
+        const double s = size > 0 ? size : f.size;
+        const auto key = std::make_pair(index, int(std::lround(s * 100)));
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.emplace(key, ReportQFont(f, s)).first;
+        return &it->second;
+    }
+
+private:
+    const Document& m_doc;
+    std::map<std::pair<int, int>, QFont> m_fonts;
+};
+
+void drawPage(const Document& doc, const Page& page, QPainter& p, FontCache& fonts)
 {
-    int font = -1;
+    const QFont* font = nullptr;
     QRgb penColor = 0;
     int penStyle_ = -1;
     bool penSet = false;
@@ -67,9 +80,9 @@ void drawPage(const Document& doc, const Page& page, QPainter& p, const std::vec
         case ItemKind::Text:
             if (it.text.isEmpty())
                 break;
-            if (it.font != font && it.font >= 0 && it.font < int(fonts.size())) {
-                p.setFont(fonts[size_t(it.font)]);
-                font = it.font;
+            if (const QFont* f = fonts.get(it.font, it.size); f && f != font) {
+                p.setFont(*f);
+                font = f;
             }
             pen(it.color, linestyle::Solid);
             p.drawText(it.rect, flagsOf(it.align), it.text);
@@ -99,10 +112,7 @@ void PreparePaper(QPagedPaintDevice& device, const Document& doc)
 
 bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device)
 {
-    std::vector<QFont> fonts;
-    fonts.reserve(doc.fonts.size());
-    for (const ReportFont& f : doc.fonts)
-        fonts.push_back(qtFont(f));
+    FontCache fonts(doc);
 
     // Twips to device pixels; in the standard mode the origin sits at the margins.
     const QPageLayout layout = device.pageLayout();

@@ -1,4 +1,5 @@
 #include "ReportRun.h"
+#include "TextFit.h"
 #include "core/Numbers.h"
 #include "core/Trap.h"
 
@@ -131,26 +132,39 @@ private:
 
     void push(PageItem item, int group)
     {
+        const QRect r = item.rect;
+        push(std::move(item), group, r);
+    }
+
+    // An item that goes onto a page as if it took the whole of span.
+    void push(PageItem item, int group, const QRect& span)
+    {
         FlowItem f;
-        f.top = item.rect.top();
-        f.bottom = item.rect.top() + item.rect.height();
+        f.top = span.top();
+        f.bottom = span.top() + span.height();
         f.group = group;
         f.item = std::move(item);
         m_out.push_back(std::move(f));
     }
 
+    // The text fitted into its box: one item per drawn line, each with the size it is
+    // drawn at. The lines of one box stay on one page.
     void text(const QString& name, const QRect& r, const QString& s, const ReportFont& font, Align a, QColor color,
               int group)
     {
-        PageItem t;
-        t.kind = ItemKind::Text;
-        t.rect = r;
-        t.text = s;
-        t.font = fontIndexIn(m_fonts, font);
-        t.align = a;
-        t.color = color.rgba();
-        t.name = name;
-        push(std::move(t), group);
+        const int fontIndex = fontIndexIn(m_fonts, font);
+        for (FittedLine& line : FitLabel(s, font, r)) {
+            PageItem t;
+            t.kind = ItemKind::Text;
+            t.rect = line.rect;
+            t.text = std::move(line.text);
+            t.size = line.size;
+            t.font = fontIndex;
+            t.align = a;
+            t.color = color.rgba();
+            t.name = name;
+            push(std::move(t), group, r);
+        }
     }
 
     void segment(const QString& name, QLine ln, QColor color, int style, int group)
@@ -225,7 +239,13 @@ private:
         text(n + QStringLiteral("/Title"), QRect(box.left(), box.top() + 60, box.width(), 330), c.Title, titleFont,
              Align::Center, Qt::black, group);
 
-        const int legendWidth = c.ShowLegend ? 1700 : 0;
+        // The legend is as wide as its longest name needs.
+        int legendWidth = 0;
+        if (c.ShowLegend) {
+            legendWidth = 1700;
+            for (const QString& name : c.SeriesNames)
+                legendWidth = std::max(legendWidth, int(std::ceil(TextExtent(small, small.size, name).width())) + 520);
+        }
         const QRect plot(box.left() + 1000, box.top() + 700, box.width() - 1000 - 300 - legendWidth,
                          box.height() - 700 - 750);
 

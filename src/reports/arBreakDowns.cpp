@@ -8,6 +8,7 @@
 #include "tree/NodeSelection.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <unordered_map>
@@ -141,7 +142,13 @@ void arBreakDowns::addEntry(const QVariantList* row, int top, const QString& pre
         l->KeepGroup = group;
         return l;
     };
-    Label* name = add("EntryName", 90, lblItemName->width, top, Align::Left);
+    // An entry beside the column heads (the system's own) ends where the first head
+    // it meets begins, so that a long name never runs into a head.
+    int nameWidth = lblItemName->width;
+    for (const Label* h : {lblSensClg, lblSensHtg, lblnetarea, lblclghtm, lblhtghtm})
+        if (h->Visible && h->Top < top + lblItemName->Height && top < h->Top + h->Height && h->Left > 90)
+            nameWidth = std::min(nameWidth, h->Left - 90 - 90);
+    Label* name = add("EntryName", 90, nameWidth, top, Align::Left);
     Label* tel = add("EntryTEL", 2520, lblTotalClg->width, valueTop, Align::Center);
     Label* cfm = add("EntryCFM", 3750, lblSensClg->width, valueTop, Align::Center);
     Label* dia = add("EntryDuctDia", 4965, lblSensHtg->width, valueTop, Align::Center);

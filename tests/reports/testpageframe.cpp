@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPageFrame)
+QTEST_MAIN(TestPageFrame)
 #include "testpageframe.moc"

@@ -219,5 +219,5 @@ private:
     std::unique_ptr<DataRoot> m_root;
 };
 
-QTEST_GUILESS_MAIN(TestReportEngine)
+QTEST_MAIN(TestReportEngine)
 #include "testreportengine.moc"

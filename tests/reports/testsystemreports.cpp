@@ -247,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSystemReports)
+QTEST_MAIN(TestSystemReports)
 #include "testsystemreports.moc"
