@@ -2,7 +2,7 @@
 #include "TextFit.h"
 #include "core/ErrorLog.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QFont>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -110,7 +110,7 @@ void PreparePaper(QPagedPaintDevice& device, const Document& doc)
     device.setPageLayout(layout);
 }
 
-bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device)
+bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device, const std::vector<int>& pages)
 {
     FontCache fonts(doc);
 
@@ -120,9 +120,17 @@ bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& d
     QPointF origin;
     if (layout.mode() != QPageLayout::FullPageMode)
         origin = layout.paintRect(QPageLayout::Inch).topLeft() * 1440.0;
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0 && !device.newPage())
+    std::vector<int> order = pages;
+    if (order.empty())
+        for (int i = 0; i < doc.pageCount(); ++i)
+            order.push_back(i);
+    bool first = true;
+    for (int i : order) {
+        if (i < 0 || i >= doc.pageCount())
+            continue;
+        if (!first && !device.newPage())
             return false;
+        first = false;
         painter.save();
         painter.scale(dpi / 1440.0, dpi / 1440.0);
         painter.translate(-origin);
@@ -132,27 +140,60 @@ bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& d
     return true;
 }
 
+bool WritePdf(const Document& doc, const QString& path, const PdfOutput& output, QString* reason)
+{
+    QString why;
+    const bool written = [&] {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            why = file.errorString();
+            return false;
+        }
+        {
+            QPdfWriter writer(&file);
+            writer.setResolution(output.resolution);
+            writer.setTitle(doc.title);
+            writer.setCreator(QStringLiteral("Plenara"));
+            if (output.layout.isValid())
+                writer.setPageLayout(output.layout);
+            else
+                PreparePaper(writer, doc);
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                why = file.errorString().isEmpty() ? QStringLiteral("the PDF could not be started") : file.errorString();
+                file.cancelWriting();
+                return false;
+            }
+            const bool drawn = RenderDocument(doc, painter, writer, output.pages);
+            painter.end();
+            if (!drawn) {
+                why = QStringLiteral("a page could not be started");
+                file.cancelWriting();
+                return false;
+            }
+        }
+        // Every write of the PDF went to the save file; one that failed (a full disk)
+        // makes the commit fail and leaves no file behind.
+        if (!file.commit()) {
+            why = file.errorString();
+            return false;
+        }
+        return true;
+    }();
+    if (!written) {
+        if (why.isEmpty())
+            why = QStringLiteral("unknown error");
+        LogError(QStringLiteral("75"), QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why,
+                 QStringLiteral("Plenara"), QStringLiteral("ReportRenderer"), QStringLiteral("WritePdf()"));
+        if (reason)
+            *reason = why;
+    }
+    return written;
+}
+
 bool WritePdf(const Document& doc, const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("Plenara"));
-    PreparePaper(writer, doc);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        LogError(QStringLiteral("75"), QStringLiteral("Cannot write ") + path, QStringLiteral("Plenara"),
-                 QStringLiteral("ReportRenderer"), QStringLiteral("WritePdf()"));
-        return false;
-    }
-    const bool ok = RenderDocument(doc, painter, writer);
-    painter.end();
-    if (!ok || !QFile::exists(path)) {
-        LogError(QStringLiteral("75"), QStringLiteral("Cannot write ") + path, QStringLiteral("Plenara"),
-                 QStringLiteral("ReportRenderer"), QStringLiteral("WritePdf()"));
-        return false;
-    }
-    return true;
+    return WritePdf(doc, path, PdfOutput{});
 }
 
 } // namespace plenara::report

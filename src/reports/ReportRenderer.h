@@ -3,6 +3,9 @@
 // printer, or a PDF writer. One renderer for all of them.
 #include "PageModel.h"
 
+#include <QPageLayout>
+#include <vector>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -12,12 +15,24 @@ namespace plenara::report {
 // paper's corner (no margins: the layouts carry their own).
 void PreparePaper(QPagedPaintDevice& device, const Document& doc);
 
-// Draws every page, starting a new device page between pages. The painter must
-// be active on the device. False when the device refused a new page.
-bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device);
+// Draws the pages (indexes into the document, in order; one may come more than once),
+// every page once when pages is empty, starting a new device page between pages.
+// The painter must be active on the device. False when the device refused a new page.
+bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device,
+                    const std::vector<int>& pages = {});
 
-// Writes the document to a PDF file (its title as the PDF title). False, logged
-// under "ReportRenderer", when the file cannot be written.
+// A PDF file's paper, resolution and pages.
+struct PdfOutput {
+    QPageLayout layout; // invalid: the document's own paper, without margins
+    int resolution = 1200;
+    std::vector<int> pages; // empty: every page once
+};
+
+// Writes the document to a PDF file (its title as the PDF title) through a save
+// file: the file appears whole or not at all, and a file already there stays as it
+// was on a failure. False, logged under "ReportRenderer" with reason set to why,
+// when the file cannot be written whole.
+bool WritePdf(const Document& doc, const QString& path, const PdfOutput& output, QString* reason = nullptr);
 bool WritePdf(const Document& doc, const QString& path);
 
 } // namespace plenara::report

@@ -17,9 +17,12 @@ enum class ReportOutput { Preview, Print };
 void RunReports(const ReportChoice& choice, ReportOutput output, QWidget* parent);
 
 // Runs one report and shows it in the modal preview or prints it through the print
-// dialog (which also prints to a PDF file). A report that closes itself from its
-// start event shows nothing. On US Letter unless the dialog picks another paper,
-// for which the pages are cut again.
+// dialog (which also prints to a PDF file); the preview's own Print button takes the
+// same way. Only the pages the dialog chose are drawn, and as many copies as asked
+// when the printer cannot make them. The file output is written whole or not at all;
+// a failed file or printer is told. A report that closes itself from its start event
+// shows nothing. On US Letter unless the dialog picks another paper, for which the
+// pages are cut again.
 void ShowReport(std::shared_ptr<report::Report> report, ReportOutput output, QWidget* parent);
 
 } // namespace plenara

@@ -2,7 +2,10 @@
 // by the test. Guards against: a preview that never opens or shows the wrong
 // title, a print that ignores the dialog's answer, a printed PDF without its
 // texts, title or US Letter pages, pages not laid out again for the paper the
-// dialog picked, and Reports > System showing a page although no system is named.
+// dialog picked, Reports > System showing a page although no system is named, the
+// dialog's page range and copies ignored (also by the preview's own Print button), a
+// file that could not be written whole left behind without a word, and a proposed
+// file name that a "/" or ":" of the caption makes invalid.
 #include "../../reports/ReportJob.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/WindowDialogs.h"
@@ -12,6 +15,8 @@
 #include "tree/MainHooks.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -20,11 +25,27 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace plenara;
 using namespace plenara::test;
 
 namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfPage(const QString& pdf, int n)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                                             QString::number(n), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
 
 // Notes the pointer shape while each message is shown.
 class CursorPrompter : public ScriptedPrompter {
@@ -47,12 +68,23 @@ public:
         if (auto* w = dialog.findChild<QPrintPreviewWidget*>())
             pages << w->pageCount();
         shot = dialog.grab();
+        if (printFromPreview) {
+            // The preview's own Print button on its tool bar.
+            for (auto* button : dialog.findChildren<QToolButton*>())
+                if (button->defaultAction() && button->defaultAction()->text() == QLatin1String("Print"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            QApplication::processEvents();
+            closedByPrint = !dialog.isVisible();
+        }
         dialog.close();
         visibleAfter = dialog.isVisible();
     }
     bool runPrintDialog(QPrintDialog& dialog) override
     {
         ++printDialogs;
+        pageBounds = {dialog.minPage(), dialog.maxPage()};
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposed = file->text();
         if (pdf.isEmpty())
             return false;
         QPrinter* p = dialog.printer();
@@ -60,6 +92,12 @@ public:
         p->setOutputFileName(pdf);
         if (a4)
             p->setPageSize(QPageSize(QPageSize::A4));
+        if (from > 0) {
+            p->setPrintRange(QPrinter::PageRange);
+            p->setFromTo(from, to);
+        }
+        p->setCopyCount(copies);
+        p->setCollateCopies(collate);
         return true;
     }
 
@@ -67,24 +105,54 @@ public:
     QList<int> pages;
     QPixmap shot;
     bool visibleAfter = true;
+    bool printFromPreview = false;
+    bool closedByPrint = false;
     int printDialogs = 0;
+    QPair<int, int> pageBounds;
+    QString proposed;
+    // The user's answer: the file, the paper, the pages and copies.
     QString pdf;
     bool a4 = false;
+    int from = 0, to = 0, copies = 1;
+    bool collate = true;
 };
 
-QString run(const QString& program, const QStringList& args)
+// The page numbers in the footers of a PDF's pages, in order.
+QList<int> footers(const QString& pdf)
 {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QList<int> out;
+    const QRegularExpression page(QStringLiteral("Page (\\d+)"));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& p : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        const auto m = page.match(p);
+        if (m.hasMatch())
+            out << m.captured(1).toInt();
+    }
+    return out;
 }
 
-QString pdfPage(const QString& pdf, int n)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                                             QString::number(n), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
+// A soft limit on the size of every file this process writes, lifted again on leaving.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_signal = signal(SIGXFSZ, SIG_IGN); // a write past it fails instead of ending the process
+        rlimit r = m_old;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_signal;
+};
+
 
 } // namespace
 
@@ -168,6 +236,89 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         const QString page = pdfPage(m_windows.pdf, 1);
         QVERIFY(page.contains(QStringLiteral("Room 21")) && page.contains(QStringLiteral("Page 1")));
+    }
+
+    // The dialog's pages and copies: Qt's PDF output applies neither itself. The
+    // dialog offers the document's pages.
+    void pagesAndCopies_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("fromPreview");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::newRow("all pages") << 0 << 0 << 1 << true << false << QList<int>{1, 2, 3, 4};
+        QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << false << QList<int>{2, 3};
+        QTest::newRow("two collated copies") << 2 << 3 << 2 << true << false << QList<int>{2, 3, 2, 3};
+        QTest::newRow("two copies, not collated") << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("preview's Print button") << 3 << 4 << 2 << true << true << QList<int>{3, 4, 3, 4};
+    }
+    void pagesAndCopies()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(bool, fromPreview);
+        QFETCH(QList<int>, printed);
+        QTemporaryDir dir;
+        m_windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
+        m_windows.from = from;
+        m_windows.to = to;
+        m_windows.copies = copies;
+        m_windows.collate = collate;
+        m_windows.printFromPreview = fromPreview;
+        RunReports({true, true, {1, 10}}, fromPreview ? ReportOutput::Preview : ReportOutput::Print, nullptr);
+        QCOMPARE(m_windows.printDialogs, 1);
+        QCOMPARE(m_windows.pageBounds, qMakePair(1, 4));
+        QCOMPARE(footers(m_windows.pdf), printed);
+        QCOMPARE(m_windows.closedByPrint, fromPreview); // printed, the preview closes
+    }
+
+    // A file that cannot be written whole (here past a file-size limit, as on a full
+    // disk): the user is told why, and no file is left, not even a partial one.
+    void unwritableFileIsTold()
+    {
+        QTemporaryDir dir;
+        m_windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
+        CursorPrompter prompter;
+        app().prompter = &prompter;
+        {
+            FileSizeLimit limit(8 * 1024);
+            RunReports({true, true, {1, 10}}, ReportOutput::Print, nullptr);
+        }
+        app().prompter = &m_job->data.prompter;
+        QCOMPARE(prompter.texts(),
+                 QStringList{QStringLiteral("The report was not written to %1: File too large.").arg(m_windows.pdf)});
+        QCOMPARE(prompter.shown.first().icon, Icon::Exclamation);
+        QCOMPARE(prompter.waitCursorShown, QList<bool>({false}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(ErrorLogText().contains(QStringLiteral("WritePdf()")));
+    }
+
+    // The file the dialog proposes: the caption's words, without what a file name
+    // cannot hold; the PDF keeps the caption as its title.
+    void proposedFileName_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "Smith" << "Plenara Report - Job 1234 - Customer Smith.pdf";
+        QTest::newRow("slash and colon") << "A/B Heating: North" << "Plenara Report - Job 1234 - Customer AB Heating North.pdf";
+    }
+    void proposedFileName()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, file);
+        m_job->texts.customerName = customer;
+        RunReports({true, false, {1}}, ReportOutput::Print, nullptr);
+        QCOMPARE(QFileInfo(m_windows.proposed).fileName(), file);
+
+        QTemporaryDir dir;
+        m_windows.pdf = dir.filePath(file);
+        RunReports({true, false, {1}}, ReportOutput::Print, nullptr);
+        const QString info = run(QStringLiteral("pdfinfo"), {m_windows.pdf});
+        QVERIFY2(info.contains(QStringLiteral("Plenara Report - Job: 1234 - Customer: ") + customer), qPrintable(info));
     }
 
     // Reports > System names no system: the message, and no page.
