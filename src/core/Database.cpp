@@ -297,6 +297,22 @@ QString UserReason(int number, const QString& description, const QString& source
     return description;
 }
 
+QString PlainReason(const std::exception& e)
+{
+    const auto* p = dynamic_cast<const PlenaraError*>(&e);
+    if (!p)
+        return QStringLiteral("an unexpected failure");
+    const QString reason = UserReason(p->number(), p->description(), p->source());
+    if (reason != p->description() || !p->source().startsWith(QLatin1String("SQLite(")))
+        return reason;
+    // The driver's text follows the statement; only its gist is for the user.
+    if (p->description().contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+        return QStringLiteral("a table that this program reads is missing");
+    if (p->description().contains(QLatin1String("no such column"), Qt::CaseInsensitive))
+        return QStringLiteral("a column that this program reads is missing");
+    return QStringLiteral("the database refused the request");
+}
+
 QString quoteId(const QString& name)
 {
     QString q = name;

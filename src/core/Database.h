@@ -92,6 +92,10 @@ private:
 // program is using it"); other failures keep their own description.
 QString UserReason(int number, const QString& description, const QString& source);
 
+// The reason of a failure for a message: a database failure in plain words, never
+// the statement that failed; any other failure by its own description.
+QString PlainReason(const std::exception& e);
+
 // Quotes an identifier that comes from a fixed list in the code.
 QString quoteId(const QString& name);
 

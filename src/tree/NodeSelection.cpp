@@ -3,7 +3,9 @@
 #include "JobStore.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
+#include "core/Database.h"
 #include "core/Helpers.h"
+#include "core/Prompter.h"
 #include "core/Trap.h"
 
 #include <QCursor>
@@ -42,6 +44,43 @@ void setChildrenExpanded(bool expanded)
              });
 }
 
+// The page on screen writes its row before another node opens. When the customer
+// page cannot, the user is told and nothing moves: the page keeps what was typed
+// and the customer node stays selected. False then. (The node editors say on
+// their own status line what they could not store.)
+bool saveActivePageOrStay()
+{
+    EditorHost* host = app().editors;
+    Editor* page = host ? host->activeEditor() : nullptr;
+    if (!page || page->formName() != QLatin1String("frmCustInfo")) {
+        SaveActiveEditor();
+        return true;
+    }
+    try {
+        SaveActiveEditor();
+        return true;
+    } catch (const std::exception& e) {
+        if (app().DebugMode)
+            throw;
+        const QString reason = PlainReason(e);
+        LogException(QStringLiteral("frmCustInfo"), QStringLiteral("SaveNode()"));
+        Message(QStringLiteral("The customer information could not be saved because ") + reason +
+                    QStringLiteral(".\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."),
+                Icon::Exclamation);
+    }
+    DesignTree* tree = app().tree;
+    if (!tree)
+        return false;
+    const auto backToCustomer = [tree] {
+        if (TreeNode* cust = tree->find(QStringLiteral("custinfo")))
+            tree->select(cust);
+    };
+    backToCustomer();
+    // A mouse press goes on to move the view's current row once this returns.
+    QMetaObject::invokeMethod(tree, backToCustomer, Qt::QueuedConnection);
+    return false;
+}
+
 } // namespace
 
 WaitCursor::WaitCursor()
@@ -77,7 +116,8 @@ QString EditorForTag(const QString& tag)
 void NodeClick(TreeNode* node)
 {
     WaitCursor wait;
-    SaveActiveEditor();
+    if (!saveActivePageOrStay())
+        return;
     if (!node || !NodeExists(node->key()))
         return;
     EditorHost* host = app().editors;

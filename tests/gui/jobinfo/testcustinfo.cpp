@@ -14,6 +14,8 @@
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/JobListWidget.h"
 #include "gui/jobinfo/OpenJobDialog.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/Dispatcher.h"
@@ -113,6 +115,7 @@ private slots:
     void jobNumberCheck();
     void ctrlSInTheBoxRefusesTheNumber();
     void failedCustomerRowStopsTheSave();
+    void busyCustomerRowKeepsThePage();
     void importUseCurrentJob_data();
     void importUseCurrentJob();
     void importSelectTakesTheExactJob();
@@ -243,6 +246,47 @@ void TestCustInfo::failedCustomerRowStopsTheSave()
     QCOMPARE(said.size(), 1);
     QVERIFY2(said[0].startsWith("Job S-1 was not saved.") && said[0].contains("disk is full"), qPrintable(said[0]));
     QCOMPARE(savedNodes("S-1"), 0);
+}
+
+// The job database held by another program while the user clicks from the customer
+// page to another node: the user is told, the customer node stays selected with its
+// page and every typed character, and the next click saves the row.
+void TestCustInfo::busyCustomerRowKeepsThePage()
+{
+    Window win;
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    frmCustInfo* c = win.cust();
+    QTest::mouseClick(c->box(0), Qt::LeftButton);
+    QTest::keyClicks(c->box(0), "Busy Customer");
+    DesignTreeView* view = win.w->treeView();
+    const auto clickNode = [&](const QString& key) {
+        const QModelIndex i = win.w->treeModel()->indexOf(win.w->tree()->find(key));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+        QCoreApplication::processEvents();
+    };
+
+    Db other("other");
+    QVERIFY(other.open(win.root.file("loaddata.mdb"), false) == 0);
+    other.exec("BEGIN IMMEDIATE");
+    clickNode("n1");
+    QCOMPARE(win.prompter().texts(),
+             QStringList{"The customer information could not be saved because the database is busy: another program "
+                         "is using it.\r\n\r\nWhat you typed stays on the page and is saved the next time you "
+                         "leave it."});
+    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
+    QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));
+    QCOMPARE(win.w->editorArea()->currentWidget(), static_cast<QWidget*>(c));
+    QCOMPARE(c->box(0)->text(), QString("Busy Customer"));
+    QVERIFY(c->hasUnsavedEdits());
+
+    other.exec("ROLLBACK");
+    clickNode("n1");
+    QCOMPARE(win.prompter().shown.size(), 1);
+    QCOMPARE(win.w->tree()->selected()->key(), QString("n1"));
+    QCOMPARE(win.w->editorArea()->currentWidget()->objectName(), QString("frmSystem"));
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Busy Customer"));
 }
 
 void TestCustInfo::importUseCurrentJob_data()
