@@ -7,7 +7,8 @@
 // folder must hold, byte for byte and with nothing else of the work, the whole old
 // set with the message that the operation was undone (stopped before the record
 // went) or the whole new set and no message (after). A record that names a file
-// outside the program's own, or that cannot be read, opens nothing.
+// outside the program's own, or that cannot be read, opens nothing; so does a start
+// that cannot put a set back.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "backup/LibZipComponent.h"
@@ -299,6 +300,34 @@ private slots:
         QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
         QVERIFY(!app().JobDB.isOpen());
         QCOMPARE(files(root.folder()), before);
+    }
+    // A start that cannot put an interrupted set back opens nothing, says which
+    // file and why, and keeps the record for the next start.
+    void putBackThatFailsAtTheStartOpensNothing()
+    {
+        DataRoot root;
+        root.openAll();
+        CloseDatabases();
+        QVERIFY(QFile::remove(root.file("loaddata.mdb")));
+        {
+            QFile f(root.file(SetRecordName()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Plenara database set 1\noperation\timport\nsource\t%2Fold%2FPlenara-16\n"
+                    "file\tloaddata.mdb\tloaddata.mdb.import\tloaddata.mdb.before-import\nend\n");
+        }
+        QCOMPARE(InitApp({}), InitResult::Failed);
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"The import of the older installation's databases from "
+                             + QDir::toNativeSeparators("/old/Plenara-16")
+                             + " was interrupted, and the databases could not be put back as they were before it: "
+                               "loaddata.mdb: neither it nor its original (loaddata.mdb.before-import) is there. Plenara "
+                               "opens no database until they are; the record stays as "
+                             + QDir::toNativeSeparators(root.file(SetRecordName()))
+                             + ". Start the program again once the cause is mended, or call technical support."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(!app().JobDB.isOpen() && !app().SettingsDB.isOpen());
+        QVERIFY(QFileInfo::exists(root.file(SetRecordName())));
+        QVERIFY(!QFileInfo::exists(root.file("loaddata.mdb")));
     }
 };
 
