@@ -19,13 +19,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLayout>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +44,53 @@ const QString maximizedKey = QStringLiteral("MainWindowMaximized");
 const QString frameKey = QStringLiteral("MainWindowFrame");
 // What earlier versions kept (Qt's own geometry, which drifted by the frame).
 const QString oldPlaceKey = QStringLiteral("MainWindowPlace");
+
+// When a window of the program that had the focus closes (a dialog, a message box,
+// the About box), the focus goes back to the window below it: the modal one still
+// open, else the main window. A window manager does this; without one nobody
+// would, and the tools' keys would reach nothing until the user clicked somewhere.
+class FocusKeeper : public QObject {
+public:
+    explicit FocusKeeper(QWidget* main) : QObject(main), m_main(main)
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+            // The focus left the program just as one of its windows closed: that
+            // window took it along. Focus moving to another program later is the
+            // user's doing and is left alone.
+            if (!now && m_closed.isValid() && m_closed.elapsed() < 500)
+                reclaimSoon();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w != m_main && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+                QGuiApplication::applicationState() == Qt::ApplicationActive) {
+                m_closed.start();
+                reclaimSoon();
+            }
+        }
+        return false;
+    }
+
+private:
+    void reclaimSoon()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (!m_main || !m_main->isVisible() || QApplication::activePopupWidget())
+                return;
+            QWidget* next = QApplication::activeModalWidget();
+            (next ? next : m_main.data())->activateWindow();
+        });
+    }
+
+    QPointer<QWidget> m_main;
+    QElapsedTimer m_closed;
+};
 
 // The rectangle moved, and shrunk where it must be, into the room.
 QRect fitInto(const QRect& r, const QRect& room)
@@ -81,6 +132,7 @@ frmMain::frmMain(QWidget* parent)
     m_splitter->handle(1)->installEventFilter(this);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { splitterMovedByUser(); });
     setCentralWidget(m_splitter);
+    new FocusKeeper(this);
     // Where the editors say what they could not do (a save that failed).
     statusBar()->setObjectName(QStringLiteral("statusBar"));
 

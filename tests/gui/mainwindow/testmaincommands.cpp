@@ -4,6 +4,7 @@
 // core but are not reachable from the window.
 #include "support/TreeFixture.h"
 #include "tree/AddCommands.h"
+#include "gui/mainwindow/About.h"
 #include "gui/mainwindow/CommandBars.h"
 #include "core/DesignTree.h"
 #include "gui/mainwindow/DesignTreeModel.h"
@@ -15,7 +16,11 @@
 #include "gui/mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
 
@@ -59,6 +64,8 @@ private slots:
     void toolsOnWindow();
     void dragRunoutToOtherTrunk();
     void ctrlSInEditorPageSaves();
+    void shortcutsAfterAWindowCloses_data();
+    void shortcutsAfterAWindowCloses();
 };
 
 void TestMainCommands::addSystem()
@@ -143,6 +150,71 @@ void TestMainCommands::ctrlSInEditorPageSaves()
     QTest::keySequence(box, QKeySequence("Ctrl+S"));
     // SaveJob ran: without a job number it refuses with its message.
     QCOMPARE(m.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
+}
+
+namespace {
+// Records the dialogs asked for; the report form's stand-in is a plain window of the
+// main window that takes the focus, as the real one does.
+struct DialogRecorder : DialogHooks {
+    QWidget* parent = nullptr;
+    QStringList opened;
+    QPointer<QDialog> shown;
+    void OpenJob() override { opened << "OpenJob"; }
+    void Reports() override
+    {
+        opened << "Reports";
+        shown = new QDialog(parent);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
+        shown->activateWindow();
+    }
+};
+} // namespace
+
+// A window of the program that had the focus closes: the report form opened with a
+// click on the toolbar, or the About box opened from the Help menu. Without a window
+// manager to hand the focus back, nobody did, and the tools' keys reached nothing
+// until the user clicked into the tree or an editor.
+void TestMainCommands::shortcutsAfterAWindowCloses_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::newRow("report form from the toolbar") << false;
+    QTest::newRow("About box from the Help menu") << true;
+}
+
+void TestMainCommands::shortcutsAfterAWindowCloses()
+{
+    QFETCH(bool, about);
+    Window m;
+    DialogRecorder dialogs;
+    dialogs.parent = m.w.get();
+    setDialogHooks(&dialogs);
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    auto* bars = m.w->findChild<CommandBars*>();
+    if (about) {
+        bars->action("mnuHelpAbout")->trigger();
+        QPointer<frmAbout> box = m.w->findChild<frmAbout*>();
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::mouseClick(box->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        QTRY_VERIFY(!box);
+    } else {
+        QTest::mouseClick(bars->bar("mnuMain")->widgetForAction(bars->action("mnuReports")), Qt::LeftButton);
+        QCOMPARE(dialogs.opened, QStringList{"Reports"});
+        QVERIFY(QTest::qWaitForWindowActive(dialogs.shown));
+        QTest::keyClick(dialogs.shown, Qt::Key_Escape);
+        QTRY_VERIFY(!dialogs.shown);
+    }
+    dialogs.opened.clear();
+    m.root.prompter.shown.clear();
+
+    QTRY_COMPARE(QApplication::activeWindow(), m.w.get());
+    auto focus = [&m] { return QApplication::focusWidget() ? QApplication::focusWidget() : m.w.get(); };
+    QTest::keyClick(focus(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogs.opened, QStringList{"OpenJob"});
+    QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
+    setDialogHooks(nullptr);
 }
 
 QTEST_MAIN(TestMainCommands)
