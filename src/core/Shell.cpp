@@ -1,8 +1,11 @@
 #include "Shell.h"
 #include "AppState.h"
+#include "Prompter.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -35,23 +38,39 @@ void ShellOpenDataFile(const QString& relativePath)
     QString rel = relativePath;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString path = app().DataFolder + rel;
-    if (path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive)) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            while (!f.atEnd()) {
-                const QString line = QString::fromUtf8(f.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("URL="), Qt::CaseInsensitive)) {
-                    const QUrl url(line.mid(4));
-                    // Only web addresses: a shortcut must not start a local program.
-                    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-                        CurrentShell().openUrl(url);
-                    return;
-                }
-            }
-        }
+    const QString name = QFileInfo(path).fileName();
+    auto refuse = [&name](const QString& why) {
+        Message(QStringLiteral("\"%1\" could not be opened: %2").arg(name, why), Icon::Exclamation);
+    };
+    if (!QFileInfo(path).isFile()) {
+        refuse(QStringLiteral("the file is not in the data folder %1.").arg(QDir::toNativeSeparators(app().DataFolder)));
         return;
     }
-    CurrentShell().openUrl(QUrl::fromLocalFile(path));
+    if (!path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive)) {
+        if (!CurrentShell().openUrl(QUrl::fromLocalFile(path)))
+            refuse(QStringLiteral("no program on this computer is set up to open it."));
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        refuse(QStringLiteral("the file cannot be read (%1).").arg(f.errorString()));
+        return;
+    }
+    QUrl url;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("URL="), Qt::CaseInsensitive)) {
+            url = QUrl(line.mid(4));
+            break;
+        }
+    }
+    // Only web addresses: a shortcut must not start a local program.
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+        refuse(QStringLiteral("the shortcut holds no web address."));
+        return;
+    }
+    if (!CurrentShell().openUrl(url))
+        refuse(QStringLiteral("no web browser could be started for %1.").arg(url.toString()));
 }
 
 } // namespace plenara

@@ -23,7 +23,8 @@ Shell& CurrentShell();
 
 // Opens a document of the data folder, given as a path relative to it that begins
 // with a separator ("/Plenara_Manual.pdf"). An Internet shortcut (.url) opens the
-// address on its URL= line. The outcome is not reported.
+// web address on its URL= line. A document that is missing, a shortcut without a
+// web address and a document that no program opens are told, with the reason.
 void ShellOpenDataFile(const QString& relativePath);
 
 } // namespace plenara

@@ -174,6 +174,10 @@ void TestCommandTable::everyToolReachesItsCommand()
         QVERIFY(url.open(QIODevice::WriteOnly));
         url.write("[InternetShortcut]\r\nURL=https://updates.example.com/plenara\r\n");
         url.close();
+        QFile manual(t.data.file("Plenara_Manual.pdf"));
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+        manual.write("%PDF-1.4\n");
+        manual.close();
         app().DropSourceKey = "n5";
         app().DropTargetKey = "n7";
         app().ClipboardKey = "n5";
