@@ -1,10 +1,12 @@
 // Builds the reference data that ships with the program from the reviewable
 // sources beside it: ductconv.mdb (computed), ductftg.mdb and names.mdb (from the
-// CSV files), the fitting pictures and the group pictures' hot-spot maps.
+// CSV files), the fitting pictures and the group pictures' hot-spot maps, and the
+// user manual (from its Markdown text).
 //
 //   plenara-refbuild <data source folder> <share folder>
 #include "Csv.h"
 #include "FittingArt.h"
+#include "Manual.h"
 
 #include "core/Database.h"
 #include "core/HotSpotMap.h"
@@ -296,6 +298,7 @@ int main(int argc, char** argv)
         buildFittings(src, share, pics);
         buildNames(src, share);
         buildPictures(share, pics);
+        WriteManual(src + QStringLiteral("/manual/Plenara_Manual.md"), share + QStringLiteral("/Plenara_Manual.pdf"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plenara-refbuild: %s\n", e.what());
         return 1;

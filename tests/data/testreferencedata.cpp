@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 #include <QtTest>
 #include <cmath>
@@ -48,6 +49,8 @@ private slots:
     void noGridBreakingText_data();
     void noGridBreakingText();
     void firstStartFindsTheShippedData();
+    void manualReadsBack();
+    void manualInstalledOnce();
 
 private:
     Db& db(DbFile file);
@@ -443,6 +446,51 @@ void TestReferenceData::firstStartFindsTheShippedData()
     QVERIFY(test::ErrorLogText().isEmpty());
     CloseDatabases();
     ReleaseInstanceLock();
+}
+
+namespace {
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    // Lines joined, so that a phrase may wrap; ligatures ("ﬂ") read as their letters.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).simplified();
+}
+} // namespace
+
+// The manual the Help menu opens is built from its text at every build: a PDF whose
+// text reads back, with each chapter a new user needs.
+void TestReferenceData::manualReadsBack()
+{
+    const QString text = pdfText(m_dir + QStringLiteral("/Plenara_Manual.pdf"));
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    for (const char* heading : {"Plenara User Manual", "Setting up", "The design tree", "Entering and sizing ducts",
+                                "The airflow snapshots", "Reports and PDF", "Backup and restore"})
+        QVERIFY2(text.contains(QLatin1String(heading)), heading);
+    QVERIFY(text.contains(QStringLiteral("FR = ASP × 100 / TEL")));
+}
+
+// The first start puts the manual into the data folder; a copy already there is
+// the user's and stays.
+void TestReferenceData::manualInstalledOnce()
+{
+    test::DataRoot root;
+    const QString shipped = m_dir + QStringLiteral("/Plenara_Manual.pdf");
+    const QString installed = root.file(QStringLiteral("Plenara_Manual.pdf"));
+    InstallMissingDataFiles();
+    QFile a(shipped), b(installed);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    b.close();
+
+    QVERIFY(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    b.write("%PDF-1.4 the contractor's own manual\n");
+    b.close();
+    InstallMissingDataFiles();
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("%PDF-1.4 the contractor's own manual\n"));
 }
 
 QTEST_MAIN(TestReferenceData)

@@ -14,12 +14,16 @@
 #include "tree/ItemCommands.h"
 #include "tree/MainHooks.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "core/Shell.h"
+#include "core/Startup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest>
@@ -66,6 +70,7 @@ private slots:
     void ctrlSInEditorPageSaves();
     void shortcutsAfterAWindowCloses_data();
     void shortcutsAfterAWindowCloses();
+    void userManualOpensFromHelp();
 };
 
 void TestMainCommands::addSystem()
@@ -215,6 +220,40 @@ void TestMainCommands::shortcutsAfterAWindowCloses()
     QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
     setDialogHooks(nullptr);
+}
+
+namespace {
+struct RecordingShell : Shell {
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    bool startProgram(const QString&, const QStringList&) override { return true; }
+};
+} // namespace
+
+// Help > User Manual opens the manual the first start put into the data folder, and
+// the file it opens is the manual, readable as text.
+void TestMainCommands::userManualOpensFromHelp()
+{
+    Window m;
+    InstallMissingDataFiles();
+    RecordingShell shell;
+    app().shell = &shell;
+    auto* bars = m.w->findChild<CommandBars*>();
+    QAction* manual = bars->action("UserManual");
+    QVERIFY(bars->menu("popHelp")->actions().contains(manual));
+    manual->trigger();
+    app().shell = nullptr;
+    QVERIFY(m.root.prompter.shown.isEmpty());
+    const QString path = m.root.file("Plenara_Manual.pdf");
+    QCOMPARE(shell.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QProcess text;
+    text.start("pdftotext", {path, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("Plenara User Manual"));
 }
 
 QTEST_MAIN(TestMainCommands)
