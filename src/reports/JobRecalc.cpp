@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace plenara {
 
@@ -227,6 +228,27 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
     }
 }
 
+// After the path sums failed: the duct whose path is too long for them (beyond the
+// 16-bit whole feet the longest paths are kept in), or empty when none is.
+QString overlongPath(const Progress& progress)
+{
+    JobSnapshot& snap = JobSnapshot::fresh();
+    for (const Row& r : app().JobDB.rows(
+             QStringLiteral("SELECT Node, Tag, nameprefix, Name FROM nodes WHERE Job='working' AND Tag IN "
+                            "('runout','ReturnRout','returntnk') ORDER BY Name"))) {
+        const QString node = r.value(0).toString();
+        const QString tag = r.value(1).toString();
+        double tel = 0;
+        const double path = tag == QLatin1String("runout") ? CalcSupplyTEL(node, tel, false)
+                                                           : CalcReturnTEL(node, tel, tag == QLatin1String("returntnk"));
+        if (std::abs(RoundHalfEven(path)) > 32767) {
+            bool malformed = false;
+            return progress.describe(itemName(r.value(2), r.value(3)), snap.systemOf(r.value(0).toLongLong(), malformed));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<ReportSystem> ReportSystems()
@@ -276,7 +298,12 @@ RecalcResult RecalculateJob()
             RecomputeJunctions(QString::number(node));
         }
         progress.current.clear();
-        CalcSystemTELs();
+        try {
+            CalcSystemTELs();
+        } catch (...) {
+            progress.current = overlongPath(progress);
+            throw;
+        }
         clearStaleFR();
         for (const Pass& pass : passes)
             runPass(pass, systems, systemCfm, progress);

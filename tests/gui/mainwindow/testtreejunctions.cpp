@@ -1,8 +1,8 @@
 // Tree changes of return runouts on the real main window, each followed by the
 // report's recalculation. A return runout's calculated junction (6-A) depends on the
 // airflows and junctions of its trunk's other runouts. Guards against: Delete, Cut
-// and Paste or a drag leaving the junction lengths of the trunk that lost or gained
-// the runout as they were, and the recalculation sizing every duct with those stale
+// or Copy and Paste, or a drag leaving the junction lengths of the trunk that lost or
+// gained the runout as they were, and the recalculation sizing every duct with those stale
 // lengths, so that the report disagrees with what the editors store once the user
 // opens the ducts again.
 #include "core/DesignTree.h"
@@ -52,11 +52,11 @@ QString text(const QVariant& v)
 }
 
 // The columns of every working row of the tags, one line per row by tag and name
-// (a moved node changes its number, not its name).
+// and trunk (a moved node changes its number, not its name).
 QStringList rows(const QStringList& tags, const QStringList& columns)
 {
     QStringList out;
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT * FROM nodes WHERE Job='working' ORDER BY Tag, Name"))) {
+    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT * FROM nodes WHERE Job='working' ORDER BY Tag, Name, Parent"))) {
         if (!tags.contains(r.value(QStringLiteral("Tag")).toString()))
             continue;
         QStringList cells{r.value(QStringLiteral("Tag")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("Name")).toString()};
@@ -148,7 +148,7 @@ void TestTreeJunctions::changeThenReport_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("group6");
-    for (const char* change : {"delete", "cut and paste", "drag"})
+    for (const char* change : {"delete", "cut and paste", "copy and paste", "drag"})
         for (const char* fitting : {"6-A", "none"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(change, fitting)))
                 << QString::fromLatin1(change) << QString::fromLatin1(fitting == QByteArray("6-A") ? "1" : "0");
@@ -162,21 +162,22 @@ void TestTreeJunctions::changeThenReport()
     m.openEveryDuct();
     m.root.prompter.shown.clear();
 
-    // The 500 CFM runout leaves trunk 5: removed, or moved onto the empty trunk 8.
+    // The 500 CFM runout leaves trunk 5 (removed, or moved onto the empty trunk 8),
+    // or a copy of it joins trunk 8.
     m.click("n7");
     if (change == QLatin1String("delete")) {
         m.root.prompter.answers = {Answer::Yes};
         m.tool("ItemDelete");
         QCOMPARE(m.root.prompter.texts().size(), 1); // the confirmation only
-    } else if (change == QLatin1String("cut and paste")) {
-        m.tool("mnuTreeCut");
+    } else if (change.endsWith(QLatin1String("and paste"))) {
+        m.tool(change.startsWith(QLatin1String("cut")) ? "mnuTreeCut" : "mnuTreeCopy");
         m.click("n8");
         m.tool("mnuTreePaste");
         QCOMPARE(m.root.prompter.texts(), QStringList());
     } else {
         m.drag("n7", "n8");
     }
-    QVERIFY(!m.tree().find("n7"));
+    QCOMPARE(bool(m.tree().find("n7")), change == QLatin1String("copy and paste"));
     QCOMPARE(m.tree().find("n8")->childCount(), change == QLatin1String("delete") ? 0 : 1);
     const QStringList afterCommand = junctionValues();
     m.root.prompter.shown.clear();

@@ -48,6 +48,7 @@ class TestReportForm : public QObject {
 private slots:
     void listsSystemsAndRunsChoice();
     void noSystems();
+    void failedRecalculation_data();
     void failedRecalculation();
     void unsizedDuctsTold();
 };
@@ -108,16 +109,34 @@ void TestReportForm::noSystems()
     QVERIFY(!runs[0].choice.systemSummaries && !runs[0].choice.breakdowns);
 }
 
+void TestReportForm::failedRecalculation_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("stoppedAt");
+    QTest::newRow("a row that cannot be written")
+        << "CREATE TRIGGER fail BEFORE UPDATE OF CFM ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END"
+        << "It stopped at T in Basement. ";
+    QTest::newRow("a path too long to add up")
+        << "INSERT INTO nodes (Job, Node, Parent, Tag, Name, nameprefix, pipeTEL) "
+           "VALUES ('working', 3, 2, 'runout', 'Den', 'SR-01', 40000)"
+        << "It stopped at SR-01 Den in Basement. ";
+    QTest::newRow("no one row") << "CREATE TRIGGER fail BEFORE UPDATE OF totaltel ON nodes "
+                                   "BEGIN SELECT RAISE(ABORT, 'locked'); END"
+                                << "";
+}
+
 void TestReportForm::failedRecalculation()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, stoppedAt);
     DataRoot root;
     root.openAll();
     InsertNodes(job);
-    app().JobDB.exec("CREATE TRIGGER fail BEFORE UPDATE OF CFM ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    app().JobDB.exec(fault);
     frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) { QFAIL("no report after a failure"); });
     QVERIFY(!f.Form_Load());
-    QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. "
-                                                "It stopped at T in Basement. "
+    QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. " +
+                                                stoppedAt +
                                                 "Nothing in the job was changed; the error log holds the reason."});
     CheckRows("2.CFM=null; 1.totaltel=null");
 }
