@@ -59,22 +59,38 @@ std::optional<VelocityFill> FillVelocityBox(int index)
                                    .arg(v->toString(), inUse)};
 }
 
-VelocityChange StoreVelocity(int index, const QString& text)
+VelocityChange StoreVelocity(int index, const QString& text, const QString& editStart)
 {
     if (!validIndex(index))
         return {};
     const QString kept = QString::number(cacheOf(index));
-    const std::optional<int> value = TypedSettingValue(text);
-    if (!value)
-        return {false, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(kept)};
-    try {
-        WriteSetupOption(QString::fromLatin1(VelocityBoxes()[index].option), text);
-    } catch (const std::exception& e) {
+    const auto write = [index](const QString& value) {
+        WriteSetupOption(QString::fromLatin1(VelocityBoxes()[index].option), value);
+    };
+    const auto failed = [&](const std::exception& e) {
         LogSetupFailure(QStringLiteral("fpDuct_Change(%1)").arg(index));
-        return {false, QStringLiteral("Not stored: %1. %2 is kept.").arg(FailureReason(e), kept)};
+        return VelocityChange{false, false, QStringLiteral("Not stored: %1. %2 is kept.").arg(FailureReason(e), kept)};
+    };
+    const std::optional<int> value = TypedSettingValue(text);
+    if (!value) {
+        const std::optional<int> start = SettingsCacheValue(editStart);
+        if (!start)
+            return {false, false, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(kept)};
+        try {
+            write(editStart);
+        } catch (const std::exception& e) {
+            return failed(e);
+        }
+        cacheOf(index) = *start;
+        return {false, true, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(editStart)};
+    }
+    try {
+        write(text);
+    } catch (const std::exception& e) {
+        return failed(e);
     }
     cacheOf(index) = *value;
-    return {true, {}};
+    return {true, false, {}};
 }
 
 } // namespace plenara

@@ -34,11 +34,15 @@ int VelocityInUse(int index);
 // fpDuct_Change: a text whose half-even rounding is a number from 1 to 32767 is
 // stored as typed in value1 (the row is added when missing), and then its rounded
 // number goes into the cache. Anything else, or a failed write, keeps the row and the
-// cache as they were; the note says why.
+// cache as they were; the note says why. Every keystroke stores, so a text refused
+// after its prefixes were taken would leave a prefix in effect: with editStart (the
+// text in effect when the edit of the box began) a refused text puts that back in
+// the row and the cache, and the note names it.
 struct VelocityChange {
     bool stored = false;
-    QString note; // empty when stored
+    bool restored = false; // editStart is in effect again
+    QString note;          // empty when stored
 };
-VelocityChange StoreVelocity(int index, const QString& text);
+VelocityChange StoreVelocity(int index, const QString& text, const QString& editStart = {});
 
 } // namespace plenara

@@ -190,6 +190,7 @@ void VelocityTab::resetBoxes()
 {
     for (int i = 0; i < 13; ++i) {
         m_inEffect[i] = QString::number(VelocityInUse(i));
+        m_editStart[i] = m_inEffect[i];
         m_boxes[i]->setText(m_inEffect[i]);
         setNote(i, {});
     }
@@ -202,6 +203,7 @@ void VelocityTab::PopSetup()
         TrapVoid(frmSetupName, QStringLiteral("PopSetup()"), [&] {
             if (const std::optional<VelocityFill> f = FillVelocityBox(i)) {
                 m_inEffect[i] = f->text;
+                m_editStart[i] = f->text;
                 m_boxes[i]->setText(f->text);
                 setNote(i, f->note);
             }
@@ -217,9 +219,11 @@ void VelocityTab::PopSetup()
 
 void VelocityTab::fpDuct_Change(int index, const QString& text)
 {
-    const VelocityChange c = StoreVelocity(index, text);
+    const VelocityChange c = StoreVelocity(index, text, m_editStart[index]);
     if (c.stored)
         m_inEffect[index] = text;
+    else if (c.restored)
+        m_inEffect[index] = m_editStart[index];
     setNote(index, c.note);
 }
 
@@ -228,6 +232,7 @@ void VelocityTab::fpDuct_EditingFinished(int index)
     // A text that was not taken gives way to the value still in effect.
     if (m_boxes[index]->text() != m_inEffect[index])
         m_boxes[index]->setText(m_inEffect[index]);
+    m_editStart[index] = m_inEffect[index];
 }
 
 void VelocityTab::fpdsduct_Change(int index, int value)

@@ -37,7 +37,8 @@ private:
 
     std::array<QLineEdit*, 13> m_boxes{};
     std::array<QLabel*, 13> m_notes{};
-    std::array<QString, 13> m_inEffect; // the text last filled or stored
+    std::array<QString, 13> m_inEffect;  // the text last filled or stored
+    std::array<QString, 13> m_editStart; // the text in effect when the box's edit began
     std::array<QSpinBox*, 4> m_schedules{};
     bool m_filling = false;
 };

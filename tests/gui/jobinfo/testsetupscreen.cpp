@@ -15,6 +15,8 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "jobinfo/CompanyData.h"
+#include "jobinfo/VelocityLimits.h"
+#include "core/SettingValues.h"
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
@@ -95,6 +97,8 @@ private slots:
     void tabletDrag();
     void calorinPath();
     void velocityBoxes();
+    void refusedTypingPutsBackTheStartValue_data();
+    void refusedTypingPutsBackTheStartValue();
     void refusedStoredValueAndReload();
     void scheduleNumbers();
     void nameLists();
@@ -277,14 +281,15 @@ void TestSetupScreen::velocityBoxes()
     s.type(v->fpDuct(2), "701.5");
     QCOMPARE(app().cache.MaxSaMainVel, 702);
     QVERIFY(v->note(2)->isHidden());
+    QTest::keyClick(v->fpDuct(2), Qt::Key_Return); // the edit ends
 
-    // Refused: the previous value stays in the row and the cache, the note says why,
-    // and when the editing ends the box shows the value in effect again.
+    // Refused: the value in effect when this edit began stays in the row and the
+    // cache, the note says why, and when the editing ends the box shows it again.
     s.type(v->fpDuct(2), "fast");
     QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("701.5"));
     QCOMPARE(app().cache.MaxSaMainVel, 702);
     QVERIFY(!v->note(2)->isHidden());
-    QCOMPARE(v->note(2)->text(), QString("Not stored: enter a number from 1 to 32767. 702 is kept."));
+    QCOMPARE(v->note(2)->text(), QString("Not stored: enter a number from 1 to 32767. 701.5 is kept."));
     QTest::keyClick(v->fpDuct(2), Qt::Key_Return);
     QCOMPARE(v->fpDuct(2)->text(), QString("701.5"));
 
@@ -293,6 +298,52 @@ void TestSetupScreen::velocityBoxes()
     s.type(v->fpDuct(6), "95");
     QCOMPARE(s.setting("CFMperRun").toString(), QString("95"));
     QCOMPARE(app().cache.CFMperRun, 95);
+    QVERIFY(s.root.prompter.shown.isEmpty());
+}
+
+// Each keystroke stores (40000 stores 4, 40, 400 and 4000 on its way), so a text
+// refused at the end must not leave one of its prefixes in effect: the value in
+// effect when the edit began is put back, stored again and named.
+void TestSetupScreen::refusedTypingPutsBackTheStartValue_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("40000 over 900") << 2 << "40000" << "900";
+    QTest::newRow("32768 over 900") << 2 << "32768" << "900";
+    QTest::newRow("abc over 700") << 9 << "abc" << "700";
+}
+
+void TestSetupScreen::refusedTypingPutsBackTheStartValue()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    Screen s;
+    s.w->show();
+    s.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.w.get()));
+    VelocityTab* v = s.setup->velocityTab();
+    s.setup->findChild<QTabWidget*>()->setCurrentWidget(v);
+    QLineEdit* b = v->fpDuct(box);
+    const QString option = QString::fromLatin1(VelocityBoxes()[box].option);
+    const auto inCache = [&] { return app().cache.*(FindCacheOption(option)->field); };
+    QCOMPARE(b->text(), kept);
+
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(b->hasFocus());
+    QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(b, typed);
+    QCOMPARE(v->note(box)->text(), "Not stored: enter a number from 1 to 32767. " + kept + " is kept.");
+    QVERIFY(v->note(box)->isVisible());
+    QCOMPARE(s.setting(option).toString(), kept);
+    QCOMPARE(inCache(), kept.toInt());
+    // Leaving the box shows the value in effect; the next start reads it too.
+    QTest::keyClick(b, Qt::Key_Tab);
+    QVERIFY(!b->hasFocus());
+    QCOMPARE(b->text(), kept);
+    ReadSettingsCache();
+    QCOMPARE(inCache(), kept.toInt());
     QVERIFY(s.root.prompter.shown.isEmpty());
 }
 
