@@ -4,15 +4,22 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace plenara {
 
-HotSpotPicture::HotSpotPicture(QWidget* parent) : QWidget(parent)
+HotSpotPicture::HotSpotPicture(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
 }
 
 void HotSpotPicture::setPicture(const QString& path, const QString& mapPath, const QString& form)
@@ -32,53 +39,73 @@ void HotSpotPicture::setPicture(const QString& path, const QString& mapPath, con
         LogError(QStringLiteral("481"), QStringLiteral("Invalid hot-spot map: ") + m_map.errorString(),
                  QStringLiteral("Plenara"), form, QStringLiteral("LoadPicture()"));
     setToolTip(QString());
-    update();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    updateScrollBars();
+    updateGeometry();
+    viewport()->update();
 }
 
 QSize HotSpotPicture::sizeHint() const
 {
-    return m_pixmap.isNull() ? QSize(120, 100) : m_pixmap.size().boundedTo(QSize(520, 160));
+    return m_pixmap.isNull() ? QSize(120, 100) : m_pixmap.size();
 }
 
 QSize HotSpotPicture::minimumSizeHint() const
 {
-    return QSize(60, 60);
-}
-
-QRectF HotSpotPicture::target() const
-{
     if (m_pixmap.isNull())
-        return {};
-    QSizeF s = m_pixmap.size();
-    s.scale(QSizeF(size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - s.width()) / 2.0, (height() - s.height()) / 2.0), s);
+        return QSize(60, 60);
+    const bool scrolls = m_pixmap.width() > MinimumWidth;
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    return QSize(std::min(m_pixmap.width(), MinimumWidth), m_pixmap.height() + bar);
 }
 
-QPointF HotSpotPicture::toWidget(const QPointF& p) const
+void HotSpotPicture::updateScrollBars()
 {
-    const QRectF t = target();
-    if (t.isEmpty())
-        return {};
-    const double k = t.width() / m_pixmap.width();
-    return t.topLeft() + p * k;
+    const QSize room = viewport()->size();
+    const QSize picture = m_pixmap.isNull() ? QSize() : m_pixmap.size();
+    horizontalScrollBar()->setRange(0, std::max(0, picture.width() - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    verticalScrollBar()->setRange(0, std::max(0, picture.height() - room.height()));
+    verticalScrollBar()->setPageStep(room.height());
+}
+
+void HotSpotPicture::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+QPointF HotSpotPicture::origin() const
+{
+    const QSize room = viewport()->size();
+    auto along = [](int roomSize, int pictureSize, int scrolled) {
+        return pictureSize <= roomSize ? (roomSize - pictureSize) / 2.0 : -double(scrolled);
+    };
+    return {along(room.width(), m_pixmap.width(), horizontalScrollBar()->value()),
+            along(room.height(), m_pixmap.height(), verticalScrollBar()->value())};
+}
+
+QPointF HotSpotPicture::toViewport(const QPointF& p) const
+{
+    return m_pixmap.isNull() ? QPointF() : origin() + p;
 }
 
 QString HotSpotPicture::spotAt(const QPointF& w) const
 {
-    const QRectF t = target();
-    if (t.isEmpty() || !t.contains(w))
+    if (m_pixmap.isNull())
         return {};
-    const double k = m_pixmap.width() / t.width();
-    return m_map.nameAt((w - t.topLeft()) * k);
+    const QPointF p = w - origin();
+    if (!QRectF(QPointF(0, 0), QSizeF(m_pixmap.size())).contains(p))
+        return {};
+    return m_map.nameAt(p);
 }
 
 void HotSpotPicture::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    if (m_pixmap.isNull())
-        return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(target(), m_pixmap, QRectF(m_pixmap.rect()));
+    QPainter p(viewport());
+    if (!m_pixmap.isNull())
+        p.drawPixmap(origin(), m_pixmap);
 }
 
 void HotSpotPicture::mousePressEvent(QMouseEvent* event)
@@ -93,7 +120,7 @@ void HotSpotPicture::mousePressEvent(QMouseEvent* event)
 void HotSpotPicture::mouseMoveEvent(QMouseEvent* event)
 {
     const QString name = spotAt(event->position());
-    setCursor(name.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    viewport()->setCursor(name.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 } // namespace plenara

@@ -1,14 +1,16 @@
 #pragma once
-// A picture scaled to fit its box, with named hot spots read from a hot-spot map.
-// A click on a spot reports its name; a picture that cannot be read shows empty.
+// A picture at the size it was drawn, with named hot spots read from a hot-spot
+// map. A click on a spot reports its name; a picture that cannot be read shows
+// empty. Shrunk, the small fitting drawings became guesswork: where the room is
+// narrower than the picture, the picture scrolls instead.
 #include "core/HotSpotMap.h"
 
+#include <QAbstractScrollArea>
 #include <QPixmap>
-#include <QWidget>
 
 namespace plenara {
 
-class HotSpotPicture : public QWidget {
+class HotSpotPicture : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit HotSpotPicture(QWidget* parent = nullptr);
@@ -19,23 +21,30 @@ public:
     QString path() const { return m_path; }
     bool hasPicture() const { return !m_pixmap.isNull(); }
     const HotSpotMap& map() const { return m_map; }
-    // Where a point of the picture lies in the widget (for the tests' clicks).
-    QPointF toWidget(const QPointF& picturePoint) const;
+    // Where a point of the picture lies in the viewport, which takes the clicks.
+    QPointF toViewport(const QPointF& picturePoint) const;
 
     QSize sizeHint() const override;
+    // The whole picture's height (and a scroll bar's, when it may scroll), and its
+    // width up to MinimumWidth.
     QSize minimumSizeHint() const override;
+    static constexpr int MinimumWidth = 240;
 
 signals:
     void hotSpotClicked(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QRectF target() const;
-    QString spotAt(const QPointF& widgetPoint) const;
+    // The picture's place in the viewport: centred where there is room, scrolled
+    // where there is not.
+    QPointF origin() const;
+    QString spotAt(const QPointF& viewportPoint) const;
+    void updateScrollBars();
 
     QString m_path, m_mapPath;
     QPixmap m_pixmap;

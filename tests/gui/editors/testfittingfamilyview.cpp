@@ -1,6 +1,6 @@
 // The fitting family's controls, offscreen, over the catalogue that ships with the
-// program. Guards against: a hot spot clicked on the scaled picture naming the wrong
-// fitting (or none); the picker's lists not narrowing, or a pick in them not
+// program. Guards against: a hot spot clicked on the picture naming the wrong
+// fitting (or none); pictures shrunk to unreadable thumbnails on a narrow page; the picker's lists not narrowing, or a pick in them not
 // reaching the family; the grid reporting rows off by one against the list (so
 // remove takes the wrong fitting); the hidden ID column or the 12 % widths lost; a
 // picture that cannot be read taking the page down instead of showing empty.
@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -46,7 +47,8 @@ class TestFittingFamilyView : public QObject {
 private slots:
     void init();
     void cleanup();
-    void hotSpotOnTheScaledPicture();
+    void hotSpotOnThePicture();
+    void picturesKeepTheirDrawnSize();
     void pickerListsNarrowAndSelect();
     void groupListSelects();
     void gridRowsMatchTheList();
@@ -91,21 +93,44 @@ void TestFittingFamilyView::cleanup()
     m_data.reset();
 }
 
-void TestFittingFamilyView::hotSpotOnTheScaledPicture()
+void TestFittingFamilyView::hotSpotOnThePicture()
 {
     HotSpotPicture* pic = m_view->groupPicture();
     QVERIFY(pic->hasPicture());
     QVERIFY(!pic->map().isEmpty());
     // The third fitting drawn in the first group's picture.
     const HotSpot spot = pic->map().regions().at(2);
-    clickAt(pic, pic->toWidget(spot.bounds().center()).toPoint());
+    clickAt(pic->viewport(), pic->toViewport(spot.bounds().center()).toPoint());
     QCOMPARE(m_family->SelectedFittingID(), 3);
     QCOMPARE(m_view->lblType()->text(), QStringLiteral("1-C, Supply plenum take-offs"));
     QVERIFY(m_view->fittingPicture()->path().endsWith("ftg01c.bmp"));
     QCOMPARE(m_view->picker()->levelBox(2)->currentText(), QStringLiteral("C"));
     // Outside every spot: nothing changes.
-    clickAt(pic, QPoint(1, 1));
+    clickAt(pic->viewport(), QPoint(1, 1));
     QCOMPARE(m_family->SelectedFittingID(), 3);
+}
+
+// On a page narrower than the group picture, both pictures keep the size they were
+// drawn at; the group picture scrolls, and its spots still name their fittings.
+void TestFittingFamilyView::picturesKeepTheirDrawnSize()
+{
+    HotSpotPicture* group = m_view->groupPicture();
+    HotSpotPicture* fitting = m_view->fittingPicture();
+    const QSize drawn = QPixmap(group->path()).size();
+    QVERIFY(drawn.width() > 300);
+    m_page->resize(420, 400);
+    QTRY_COMPARE(m_page->width(), m_page->minimumSizeHint().width() > 420 ? m_page->minimumSizeHint().width() : 420);
+    QVERIFY(group->viewport()->height() >= drawn.height());
+    QVERIFY(fitting->viewport()->width() >= 96 && fitting->viewport()->height() >= 96);
+    QVERIFY(group->horizontalScrollBar()->maximum() > 0);
+
+    // The last fitting of the group, scrolled into view.
+    const HotSpot last = group->map().regions().last();
+    group->horizontalScrollBar()->setValue(group->horizontalScrollBar()->maximum());
+    const QPoint at = group->toViewport(last.bounds().center()).toPoint();
+    QVERIFY(group->viewport()->rect().contains(at));
+    clickAt(group->viewport(), at);
+    QCOMPARE(m_family->SelectedFittingID(), group->map().regions().size());
 }
 
 void TestFittingFamilyView::pickerListsNarrowAndSelect()
