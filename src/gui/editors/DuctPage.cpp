@@ -68,6 +68,7 @@ CalcBox* DuctPage::addInput(const QString& control, std::function<QString()> val
 {
     auto* box = new CalcBox(this);
     box->setObjectName(control);
+    ReserveText(box->lineEdit(), WidestDuctNumber());
     m_inputs.push_back({box, std::move(value)});
     auto run = [this, box](const std::function<void(const QString&)>& handler) {
         return [this, box, handler] {
@@ -86,6 +87,7 @@ NumberBox* DuctPage::addShown(int index, std::function<QString()> value)
     box->setObjectName(QStringLiteral("fpdsinput(%1)").arg(index));
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
+    ReserveText(box, WidestDuctNumber());
     m_shown.push_back({index, box, std::move(value)});
     return box;
 }
@@ -117,22 +119,26 @@ QGroupBox* DuctPage::feetGroup(const QString& title, std::initializer_list<std::
 
 void DuctPage::layOut(std::initializer_list<QWidget*> rightGroups, int rightStretch)
 {
-    // Fittings: picker across, the group list, the pictures with the buttons.
+    // Fittings: picker across, the group list, the pictures at their drawn size,
+    // and under them the quantity and TEL of the chosen fitting with the buttons.
     auto* fittings = new QGroupBox(QStringLiteral("Fittings"), this);
     auto* fl = new QGridLayout(fittings);
-    fl->addWidget(m_view->picker(), 0, 0, 1, 3);
-    fl->addWidget(m_view->lblType(), 1, 0, 1, 3);
+    fl->addWidget(m_view->picker(), 0, 0, 1, 2);
+    fl->addWidget(m_view->lblType(), 1, 0, 1, 2);
     fl->addWidget(m_view->groupList(), 2, 0, 1, 2);
     fl->addWidget(m_view->fittingPicture(), 3, 0);
     fl->addWidget(m_view->groupPicture(), 3, 1);
-    auto* side = new QFormLayout;
-    side->addRow(m_editor->family().member().quantityCaption, m_quantity);
-    side->addRow(QStringLiteral("Selected Fitting TEL"), WithUnit(shown(0), QStringLiteral("ft"), this));
-    side->addRow(m_view->addButton());
-    side->addRow(m_view->removeButton());
-    fl->addLayout(side, 2, 2, 2, 1);
-    fl->setColumnStretch(0, 1);
-    fl->setColumnStretch(1, 4);
+    auto* chosen = new QGridLayout;
+    chosen->addWidget(new QLabel(m_editor->family().member().quantityCaption, fittings), 0, 0);
+    chosen->addWidget(m_quantity, 0, 1);
+    chosen->addWidget(m_view->addButton(), 0, 3);
+    chosen->addWidget(new QLabel(QStringLiteral("Selected Fitting TEL"), fittings), 1, 0);
+    chosen->addWidget(shown(0), 1, 1);
+    chosen->addWidget(new QLabel(QStringLiteral("ft"), fittings), 1, 2);
+    chosen->addWidget(m_view->removeButton(), 1, 3);
+    chosen->setColumnStretch(4, 1);
+    fl->addLayout(chosen, 4, 0, 1, 2);
+    fl->setColumnStretch(1, 1);
     fl->setRowStretch(3, 1);
 
     auto* size = DuctSizeGroup(this, shown(2), shown(5), shown(6), m_height, shown(7));

@@ -19,9 +19,6 @@ QWidget* WithUnit(QWidget* box, const QString& unit, QWidget* parent, QWidget* e
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
-    // Room for an airflow or a length with its decimals, calculator button included.
-    box->setMinimumWidth(qMax(box->minimumSizeHint().width(),
-                              box->fontMetrics().horizontalAdvance(QStringLiteral("0000000000"))));
     l->addWidget(box, 1);
     auto* u = new QLabel(unit, w);
     // Every unit column as wide as the widest unit, so the boxes line up.
@@ -30,6 +27,12 @@ QWidget* WithUnit(QWidget* box, const QString& unit, QWidget* parent, QWidget* e
     if (extra)
         l->addWidget(extra);
     return w;
+}
+
+void WrapCaption(QLabel* caption)
+{
+    caption->setWordWrap(true);
+    caption->setFixedWidth(caption->fontMetrics().horizontalAdvance(QStringLiteral("Position on Return")));
 }
 
 QGroupBox* DuctSizeGroup(QWidget* parent, QWidget* round, QWidget* velocity, QWidget* final, QWidget* height,

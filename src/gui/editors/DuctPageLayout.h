@@ -6,12 +6,22 @@
 #include <QStringList>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 class QGroupBox;
 class QWidget;
 
 namespace plenara {
+
+// The widest number a duct page's box shows: a five-digit airflow or length with
+// two decimals. Every box keeps room for it.
+inline QString WidestDuctNumber() { return QStringLiteral("00000.00"); }
+
+// A caption that names a trunk ("Distance on Supply Trunk ST- 01"): it wraps at a
+// fixed width, so that a long name neither widens the page nor squeezes the boxes
+// beside it (a form gives a caption its whole one-line width before its field).
+void WrapCaption(QLabel* caption);
 
 // A box with its unit to the right (and an extra widget after the unit).
 QWidget* WithUnit(QWidget* box, const QString& unit, QWidget* parent, QWidget* extra = nullptr);

@@ -31,6 +31,9 @@ ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     rl->addRow(QStringLiteral("Room"), roomRow);
     rl->addRow(QStringLiteral("Duct Type"), materialBox());
     rl->addRow(QStringLiteral("CFM"), WithUnit(cfmBox(), QStringLiteral("CFM"), this));
+    // A position number and a flow ratio are short; the row keeps the page narrow.
+    positionBox()->lineEdit()->setMinimumWidth(WidthForText(positionBox()->lineEdit(), QStringLiteral("000")));
+    shown(8)->setMinimumWidth(WidthForText(shown(8), QStringLiteral("0.00")));
     auto* posRow = new QHBoxLayout;
     posRow->addWidget(positionBox(), 1);
     posRow->addWidget(new QLabel(QStringLiteral("Ratio"), this));

@@ -18,8 +18,8 @@ RunoutPage::RunoutPage(QWidget* parent)
       m_distanceLabel(new QLabel(this))
 {
     m_distanceLabel->setObjectName(QStringLiteral("Label1(0)"));
+    WrapCaption(m_distanceLabel);
     snapshotButton()->setToolTip(QStringLiteral("Rooms of the load calculation served by this runout"));
-    snapshotButton()->setFixedWidth(snapshotButton()->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 12);
 
     auto* runout = new QGroupBox(QStringLiteral("Runout"), this);
     auto* rl = new QFormLayout(runout);
@@ -40,13 +40,8 @@ void RunoutPage::refreshOwn()
 {
     RunoutPageBase::refreshOwn();
     const RunoutEditor& e = editor();
-    // A long trunk name is cut short rather than widening the column; the tip
-    // shows it whole.
-    for (auto [label, caption] : {std::pair{m_distanceLabel, e.distanceCaption}, {positionLabel(), e.positionCaption}}) {
-        const int room = label->fontMetrics().horizontalAdvance(QStringLiteral("Distance on Supply ST- 01"));
-        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, room));
-        label->setToolTip(caption);
-    }
+    m_distanceLabel->setText(e.distanceCaption);
+    positionLabel()->setText(e.positionCaption);
 }
 
 } // namespace plenara

@@ -28,8 +28,12 @@ RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const R
 
     m_room->setObjectName(QStringLiteral("fpText1"));
     connect(m_room, &QLineEdit::textEdited, this, [&e](const QString& t) { e.Room_Change(t); });
+    // Room for a room's name as the load calculation gives it.
+    ReserveText(m_room, QStringLiteral("Master Bedroom 12"));
     m_positionLabel->setObjectName(QStringLiteral("Label1(11)"));
+    WrapCaption(m_positionLabel);
     m_snapshot->setObjectName(QStringLiteral("vbtrun(0)"));
+    m_snapshot->setFixedWidth(m_snapshot->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 12);
     m_snapshot->setCheckable(true);
     connect(m_snapshot, &QPushButton::clicked, this, [this](bool down) { snapshotClicked(down); });
 }

@@ -138,8 +138,8 @@ QStringList TestRunoutPage::returnTrunkValues() const
 void TestRunoutPage::runoutEditsReachBoxesRowAndTree()
 {
     RunoutPage* p = runout();
-    QCOMPARE(p->distanceLabel()->toolTip(), QStringLiteral("Distance on Supply ST- 01"));
-    QCOMPARE(p->positionLabel()->toolTip(), QStringLiteral("Position on Supply ST- 01"));
+    QCOMPARE(p->distanceLabel()->text(), QStringLiteral("Distance on Supply ST- 01"));
+    QCOMPARE(p->positionLabel()->text(), QStringLiteral("Position on Supply ST- 01"));
     // 10 + 20 + the trunk's 30 ft of fittings (its length is the distance's); the
     // runout's own list is empty.
     QCOMPARE(p->shown(3)->text(), QStringLiteral("60"));

@@ -138,6 +138,10 @@ void TestPagesFit::everythingShowsWhole_data()
     } pages[] = {{"customer", "custinfo", -1},
                  {"information", "n0", -1},
                  {"system", "n1", -1},
+                 {"supply trunk", "n2", -1},
+                 {"supply runout", "n3", -1},
+                 {"return trunk", "n4", -1},
+                 {"return runout", "n5", -1},
                  {"settings: company", "setup", 0},
                  {"settings: velocity", "setup", 2},
                  {"settings: names", "setup", 3}};
