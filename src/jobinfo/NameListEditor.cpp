@@ -60,21 +60,40 @@ QString NameListEditor::table() const
     return QString::fromLatin1(NameListChoices()[m_list].table);
 }
 
+void NameListEditor::readRows()
+{
+    m_readable = false;
+    m_rows.clear();
+    try {
+        m_rows = ReadNameRows(table());
+    } catch (const std::exception& e) {
+        m_unreadable = PlainReason(e);
+        m_current = 0;
+        throw;
+    }
+    m_readable = true;
+    m_unreadable.clear();
+}
+
 void NameListEditor::choose(int index)
 {
     if (index < 0 || index >= int(NameListChoices().size()))
         return;
     m_list = index;
-    m_rows.clear();
     m_current = 0;
-    m_rows = ReadNameRows(table());
+    try {
+        readRows();
+    } catch (const std::exception&) {
+        LogSetupFailure(QStringLiteral("optName_Click(%1)").arg(index));
+        return;
+    }
     if (!m_rows.isEmpty())
         setCurrentRow(1);
 }
 
 void NameListEditor::refill()
 {
-    m_rows = ReadNameRows(table());
+    readRows();
     m_current = std::min(m_current, int(m_rows.size()));
 }
 
@@ -94,6 +113,9 @@ QStringList NameListEditor::names() const
 
 bool NameListEditor::save(const QList<NameRow>& rows, int current, const QString& label)
 {
+    // A list not read whole would delete every name it does not show.
+    if (!m_readable)
+        return false;
     try {
         SaveNameList(table(), rows);
     } catch (const std::exception& e) {
@@ -137,6 +159,8 @@ bool NameListEditor::moveDown()
 
 bool NameListEditor::add()
 {
+    if (!m_readable)
+        return false;
     if (nameText.isEmpty()) {
         Message(QStringLiteral("The name cannot be blank!"), Icon::Exclamation);
         return false;
@@ -146,6 +170,8 @@ bool NameListEditor::add()
 
 bool NameListEditor::update()
 {
+    if (!m_readable)
+        return false;
     if (m_current < 1) {
         Message(QStringLiteral("You must select a row to update!"), Icon::Exclamation);
         return false;
@@ -164,6 +190,8 @@ bool NameListEditor::update()
 
 bool NameListEditor::remove()
 {
+    if (!m_readable)
+        return false;
     if (m_current < 1) {
         Message(QStringLiteral("You must select a row to update!"), Icon::Exclamation);
         return false;

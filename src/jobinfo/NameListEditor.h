@@ -37,12 +37,18 @@ class NameListEditor {
 public:
     // optName_Click: shows list `index` read from its table. With at least one name the
     // first becomes the current row and goes into the name text; an empty list leaves
-    // the name text as it was.
+    // the name text as it was. A list that cannot be read is logged and left
+    // unreadable.
     void choose(int index);
     // Reads the shown list again, keeping the current row where it still exists.
+    // Raises on a failure, after leaving the list unreadable.
     void refill();
 
     int list() const { return m_list; }
+    // False while the list shown could not be read whole: it shows no names and no
+    // button rewrites the table from it. The reason is in plain words.
+    bool readable() const { return m_readable; }
+    QString unreadableReason() const { return m_unreadable; }
     QString table() const;
     QStringList names() const;
     // 1 to n; 0 when no row is current.
@@ -63,9 +69,13 @@ public:
 private:
     bool save(const QList<NameRow>& rows, int current, const QString& label);
 
+    void readRows();
+
     int m_list = 0;
     QList<NameRow> m_rows;
     int m_current = 0;
+    bool m_readable = false;
+    QString m_unreadable;
 };
 
 } // namespace plenara

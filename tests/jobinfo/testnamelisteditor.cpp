@@ -56,6 +56,7 @@ private slots:
     void buttons();
     void failedRewriteKeepsTheList_data();
     void failedRewriteKeepsTheList();
+    void unreadableListRefusesEveryButton();
     void trunkFlagsStayWithTheirName();
     void newNodeTakesTheEditedName();
 };
@@ -210,6 +211,36 @@ void TestNameListEditor::failedRewriteKeepsTheList()
     e.nameText = "Y";
     QVERIFY(e.update());
     QCOMPARE(stored("runout"), numbered({"A", "Y", "C", "Z"}));
+}
+
+// A list that could not be read is not an empty list: no button may rewrite the
+// table from it.
+void TestNameListEditor::unreadableListRefusesEveryButton()
+{
+    DataRoot root;
+    root.openAll();
+    seed("runout", {"A", "B", "C"});
+    app().NamesDB.exec("ALTER TABLE runout RENAME TO runout_away");
+    NameListEditor e;
+    e.choose(4);
+    QVERIFY(!e.readable());
+    QCOMPARE(e.unreadableReason(), QString("a table that this program reads is missing"));
+    app().NamesDB.exec("ALTER TABLE runout_away RENAME TO runout");
+    const int changes = totalChanges();
+    e.nameText = "D";
+    QVERIFY(!e.add());
+    QVERIFY(!e.update());
+    QVERIFY(!e.remove());
+    QVERIFY(!e.moveUp());
+    QVERIFY(!e.moveDown());
+    QCOMPARE(totalChanges(), changes);
+    QCOMPARE(stored("runout"), QStringList({"A@10", "B@20", "C@30"}));
+    QVERIFY(root.prompter.shown.isEmpty());
+    e.choose(4);
+    QVERIFY(e.readable());
+    e.nameText = "D";
+    QVERIFY(e.add());
+    QCOMPARE(stored("runout"), numbered({"A", "B", "C", "D"}));
 }
 
 void TestNameListEditor::trunkFlagsStayWithTheirName()

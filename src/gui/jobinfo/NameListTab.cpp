@@ -16,7 +16,7 @@
 namespace plenara {
 
 NameListTab::NameListTab(QWidget* parent)
-    : QWidget(parent), m_grid(new QTableWidget(0, 1, this)), m_name(new QLineEdit(this))
+    : QWidget(parent), m_grid(new QTableWidget(0, 1, this)), m_name(new QLineEdit(this)), m_note(new QLabel(this))
 {
     auto* layout = new QHBoxLayout(this);
 
@@ -42,7 +42,16 @@ NameListTab::NameListTab(QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setMinimumWidth(260);
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { vsfg_RowColChange(); });
-    layout->addWidget(m_grid, 1);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(m_grid, 1);
+    m_note->setObjectName(QStringLiteral("lblUnreadable"));
+    m_note->setWordWrap(true);
+    QPalette p = m_note->palette();
+    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_note->setPalette(p);
+    m_note->hide();
+    middle->addWidget(m_note);
+    layout->addLayout(middle, 1);
 
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("Name:"), this));
@@ -94,6 +103,13 @@ void NameListTab::showList()
         m_grid->setCurrentCell(-1, -1);
     m_grid->setUpdatesEnabled(true);
     m_name->setText(m_editor.nameText);
+    const bool readable = m_editor.readable();
+    for (QPushButton* b : m_buttons)
+        b->setEnabled(readable);
+    m_note->setText(readable ? QString()
+                             : QStringLiteral("The names could not be read because ") + m_editor.unreadableReason()
+                                   + QStringLiteral(". Choose the list again to read it."));
+    m_note->setVisible(!readable);
 }
 
 void NameListTab::vsfg_RowColChange()

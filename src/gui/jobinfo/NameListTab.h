@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,6 +31,8 @@ public:
     // Buttons 2 to 6, or nullptr.
     QPushButton* button(int index) const;
     const NameListEditor& editor() const { return m_editor; }
+    // Says why the list shown could not be read; hidden while it could.
+    QLabel* note() const { return m_note; }
 
 private:
     void showList();
@@ -40,6 +43,7 @@ private:
     std::array<QPushButton*, 5> m_buttons{};
     QTableWidget* m_grid;
     QLineEdit* m_name;
+    QLabel* m_note;
 };
 
 } // namespace plenara

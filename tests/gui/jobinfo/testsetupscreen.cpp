@@ -102,6 +102,7 @@ private slots:
     void refusedStoredValueAndReload();
     void scheduleNumbers();
     void nameLists();
+    void unreadableNameListIsNeverRewritten();
     void menuShortcutInACompanyBox();
     void tabsFitTheWindow();
 };
@@ -420,6 +421,50 @@ void TestSetupScreen::nameLists()
     QVERIFY(added && added->tag() == "trunk");
     // The trunk editor shows the stored name, which carries the kind's running number.
     QCOMPARE(added->text(), QString("Attic Trunk ST- 02"));
+}
+
+// A list whose read failed (names.mdb held by another program for longer than a
+// read waits) must not look like an empty list: the next Add would rewrite the
+// table from it and delete every other name.
+void TestSetupScreen::unreadableNameListIsNeverRewritten()
+{
+    Screen s(true, [] {
+        for (const char* n : {"Main Trunk", "Attic Trunk", "Crawl Trunk"})
+            app().NamesDB.exec("INSERT INTO trunk (Name, roworder) VALUES (?, (SELECT count(*) + 1 FROM trunk))", {n});
+    });
+    s.w->show();
+    NameListTab* t = s.setup->namesTab();
+    s.setup->findChild<QTabWidget*>()->setCurrentWidget(t);
+    const auto storedNames = [] {
+        return app().NamesDB.scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM trunk ORDER BY roworder)")
+            .toString();
+    };
+    {
+        Db other("other");
+        QVERIFY(other.open(s.root.file("names.mdb"), false) == 0);
+        other.exec("BEGIN EXCLUSIVE");
+        QTest::mouseClick(t->optName(3), Qt::LeftButton);
+        QCOMPARE(t->vsfg()->rowCount(), 0);
+        QVERIFY(t->note()->isVisible());
+        QCOMPARE(t->note()->text(), QString("The names could not be read because the database is busy: another program "
+                                            "is using it. Choose the list again to read it."));
+        other.exec("ROLLBACK");
+    }
+    // The file is free again, but the list shown was never read: no button may act on it.
+    for (int b = 2; b <= 6; ++b)
+        QVERIFY2(!t->button(b)->isEnabled(), qPrintable(QString::number(b)));
+    t->txtName()->setText("Basement Trunk");
+    QTest::mouseClick(t->button(4), Qt::LeftButton);
+    QCOMPARE(storedNames(), QString("Main Trunk,Attic Trunk,Crawl Trunk"));
+    QVERIFY(s.root.prompter.shown.isEmpty());
+
+    // Chosen again, the list reads whole and every button works again.
+    QTest::mouseClick(t->optName(3), Qt::LeftButton);
+    QCOMPARE(gridNames(t->vsfg()), QStringList({"Main Trunk", "Attic Trunk", "Crawl Trunk"}));
+    QVERIFY(!t->note()->isVisible());
+    t->txtName()->setText("Basement Trunk");
+    QTest::mouseClick(t->button(4), Qt::LeftButton);
+    QCOMPARE(storedNames(), QString("Main Trunk,Attic Trunk,Crawl Trunk,Basement Trunk"));
 }
 
 void TestSetupScreen::menuShortcutInACompanyBox()
