@@ -41,10 +41,31 @@ QString DuctEditor::TelSumTooLargeText()
                           "The fitting TEL is not changed.");
 }
 
+QString DuctEditor::materialNotice() const
+{
+    if (getRf(material) != 0)
+        return {};
+    return QStringLiteral("Unknown duct material \"") + material +
+           QStringLiteral("\": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire Helix.");
+}
+
+void DuctEditor::RefuseNegative(const QString& text)
+{
+    if (text.trimmed().startsWith(QLatin1Char('-')))
+        throw InputRefused{QStringLiteral("a value below 0 cannot be used here.")};
+}
+
+void DuctEditor::RefuseAbove16Bit(const QString& text)
+{
+    ToInt16(LeadingNumber(text)); // raises the overflow
+}
+
 DuctEditor::DuctEditor(const DuctEditorConfig& config)
     : NodeEditor(config.formName, config.namesTable), material(Materials.first()), ductHeight(config.ductHeight),
       m_config(config)
 {
+    for (QString* f : {&material, &cfm, &ductHeight, &roundSize, &velocity, &finalSize, &ductWidth})
+        keep(*f);
 }
 
 DuctSizeInput DuctEditor::chainInput() const
@@ -81,6 +102,8 @@ void DuctEditor::cmbduct0_Change(const QString& text)
 void DuctEditor::DuctHeight_Change(const QString& text)
 {
     handle(QStringLiteral("fpDS3_Change()"), [&] {
+        RefuseNegative(text);
+        RefuseAbove16Bit(text);
         ductHeight = text;
         QString refusal;
         ductWidth = DuctWidthText(chainInput(), roundSize, finalSize, &refusal);

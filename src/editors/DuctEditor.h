@@ -34,6 +34,12 @@ public:
     // 16-bit range (the caller refuses it with TelSumTooLargeText).
     static std::optional<int> FittingTelSum(const QStringList& telCells);
     static QString TelSumTooLargeText();
+    // The rules of the number boxes: a length, distance, airflow, height or quantity
+    // has no meaning below 0 (a lone "-" included); an airflow or a height must fit
+    // the 16-bit range the sizing works in. A text that breaks one is refused (raises
+    // InputRefused or an overflow; see handle).
+    static void RefuseNegative(const QString& text);
+    static void RefuseAbove16Bit(const QString& text);
 
     explicit DuctEditor(const DuctEditorConfig& config);
 
@@ -44,6 +50,10 @@ public:
     QString cfm;                           // the airflow box
     QString ductHeight;                    // the Duct Height box
     QString roundSize, velocity, finalSize, ductWidth; // the result boxes
+
+    // Why the duct is not sized when the material box names none of the four
+    // materials (its factor is 0); empty for a known material.
+    QString materialNotice() const;
 
     // The material box changed (typed or picked): the sizing chain.
     virtual void cmbduct0_Change(const QString& text);

@@ -5,8 +5,23 @@ namespace plenara {
 FittedDuctEditor::FittedDuctEditor(const DuctEditorConfig& config)
     : DuctEditor(config), m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.formName), *this))
 {
+    keep([this] { return m_family->quantity(); }, [this](const QString& q) { m_family->setQuantity(q); });
 }
 
 FittedDuctEditor::~FittedDuctEditor() = default;
+
+QString FittedDuctEditor::quantityLabel() const
+{
+    QString box = m_family->member().quantityBox;
+    return box.replace(QLatin1Char('('), QStringLiteral("_Change("));
+}
+
+void FittedDuctEditor::Quantity_Change(const QString& text)
+{
+    handle(quantityLabel(), [&] {
+        RefuseNegative(text);
+        m_family->setQuantity(text);
+    });
+}
 
 } // namespace plenara

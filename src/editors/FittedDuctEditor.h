@@ -20,7 +20,7 @@ public:
     bool Form_Load() { return m_family->Form_Load(); }
 
     // The quantity box ("Qty. of Fittings"): the quantity of the next fitting added.
-    virtual void Quantity_Change(const QString& text) { m_family->setQuantity(text); }
+    virtual void Quantity_Change(const QString& text);
     // The calculator's result committed into Duct Height: as a change.
     virtual void DuctHeight_Commit(const QString& text) { DuctHeight_Change(text); }
 
@@ -31,6 +31,8 @@ public:
 protected:
     explicit FittedDuctEditor(const DuctEditorConfig& config);
     void ReplaySelection() override { m_family->replaySelection(); }
+    // The quantity's handler label: "fpDS3_Change(1)" for the box fpDS3(1).
+    QString quantityLabel() const;
 
     std::unique_ptr<FittingFamily> m_family;
 };

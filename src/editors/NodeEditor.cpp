@@ -27,7 +27,7 @@ QString failureText()
     try {
         throw;
     } catch (const PlenaraError& e) {
-        return e.description();
+        return UserReason(e.number(), e.description(), e.source());
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -99,6 +99,52 @@ void NodeEditor::handlerFailed(const QString& label)
     reportStatus(QStringLiteral("Not done: ") + why);
     if (overflow)
         Message(why + QStringLiteral("\r\nNumbers above 32767 cannot be used here."), Icon::Exclamation);
+}
+
+void NodeEditor::keep(QString& field)
+{
+    m_keepers << [&field] { return std::function<void()>([&field, was = field] { field = was; }); };
+}
+
+void NodeEditor::keep(bool& field)
+{
+    m_keepers << [&field] { return std::function<void()>([&field, was = field] { field = was; }); };
+}
+
+void NodeEditor::keep(std::function<QString()> get, std::function<void(const QString&)> set)
+{
+    m_keepers << [get = std::move(get), set = std::move(set)] {
+        return std::function<void()>([set, was = get()] { set(was); });
+    };
+}
+
+void NodeEditor::handle(const QString& label, const std::function<void()>& body)
+{
+    QList<std::function<void()>> putBack;
+    for (const auto& k : m_keepers)
+        putBack << k();
+    const QString name = m_name;
+    auto takeBack = [&] {
+        for (const auto& p : putBack)
+            p();
+        setName(name);
+    };
+    const int failedSaves = m_failedSaves;
+    try {
+        Transaction tx(app().JobDB);
+        body();
+        if (m_failedSaves == failedSaves)
+            tx.commit();
+        else
+            takeBack(); // SaveNode has told why; the transaction goes with tx
+    } catch (const InputRefused& r) {
+        takeBack();
+        reportStatus(QStringLiteral("Not taken: ") + r.why);
+    } catch (...) {
+        takeBack();
+        handlerFailed(label);
+    }
+    changed();
 }
 
 void NodeEditor::renameTreeNode()
@@ -196,6 +242,7 @@ void NodeEditor::SaveNode()
             writeRow();
         } catch (...) {
             m_saveFailed = true;
+            ++m_failedSaves;
             if (app().DebugMode)
                 throw;
             const QString why = failureText();

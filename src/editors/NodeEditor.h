@@ -63,19 +63,19 @@ public:
     void setChangeListener(std::function<void()> f) { m_onChange = std::move(f); }
     void setStatusListener(std::function<void(const QString&)> f) { m_onStatus = std::move(f); }
 
-    // Runs a value-change handler: a failure is logged under the label and shown in
-    // the status bar, an overflow is also told in a message; the listener hears of
-    // the change either way.
-    template <class F>
-    void handle(const QString& label, F&& body)
-    {
-        try {
-            std::forward<F>(body)();
-        } catch (...) {
-            handlerFailed(label);
-        }
-        changed();
-    }
+    // Runs a value-change handler as one transaction of the job database. A handler
+    // that fails, or that could not save the row, is refused as a whole: the
+    // transaction is undone and the kept fields (keep) and the name go back to what
+    // they held before, so that box, field and row keep the last accepted value. A
+    // failure is logged under the label and shown in the status bar, an overflow is
+    // also told in a message, a refused input (InputRefused) only in the status bar;
+    // the listener hears of the change either way.
+    void handle(const QString& label, const std::function<void()>& body);
+
+    // What a handler throws for an input it does not take.
+    struct InputRefused {
+        QString why;
+    };
 
 protected:
     // One editor's part of a load, after txtID and the name are set. saved: the row's
@@ -100,6 +100,11 @@ protected:
     // refreshes the job check).
     virtual void afterSave() {}
 
+    // The fields a refused change puts back (see handle).
+    void keep(QString& field);
+    void keep(bool& field);
+    void keep(std::function<QString()> get, std::function<void(const QString&)> set);
+
     // The program sets the name box: the tree node follows.
     void setName(const QString& text);
     void setNames(const QStringList& names) { m_names = names; }
@@ -121,6 +126,9 @@ private:
     QString m_namesTable;
     QString m_txtID = NoNode;
     bool m_saveFailed = false;
+    int m_failedSaves = 0; // saves that meant to write and could not, ever
+    // Each gives a closure that puts its field back to the value it holds now.
+    QList<std::function<std::function<void()>()>> m_keepers;
     QString m_name;
     QStringList m_names;
     std::function<void()> m_onChange;

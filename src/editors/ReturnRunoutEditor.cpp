@@ -29,6 +29,8 @@ RunoutEditorConfig returnRunoutConfig()
 
 ReturnRunoutEditor::ReturnRunoutEditor() : RunoutEditorBase(returnRunoutConfig())
 {
+    for (QString* f : {&cfmRatio, &group6Id, &calcBranchTel})
+        keep(*f);
     cfm = QStringLiteral("1");
     m_family->setQuantity(QStringLiteral("1"));
 }
@@ -102,12 +104,12 @@ void ReturnRunoutEditor::react(bool tels)
 
 void ReturnRunoutEditor::DuctHeight_Change(const QString& text)
 {
-    take(ductHeight, text, QStringLiteral("fpDS3_Change(11)"), false);
+    take(ductHeight, text, QStringLiteral("fpDS3_Change(11)"), Rule::NotNegative16Bit, false);
 }
 
 void ReturnRunoutEditor::cmbduct0_Change(const QString& text)
 {
-    take(material, text, QStringLiteral("cmbduct_Change(0)"), false);
+    take(material, text, QStringLiteral("cmbduct_Change(0)"), Rule::Any, false);
 }
 
 bool ReturnRunoutEditor::FindCalTel() const

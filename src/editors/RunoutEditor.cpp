@@ -23,7 +23,11 @@ RunoutEditorConfig runoutConfig()
 
 } // namespace
 
-RunoutEditor::RunoutEditor() : RunoutEditorBase(runoutConfig()) {}
+RunoutEditor::RunoutEditor() : RunoutEditorBase(runoutConfig())
+{
+    keep(distanceCaption);
+    keep(roomNode);
+}
 
 RunoutEditor::~RunoutEditor() = default;
 

@@ -1,6 +1,5 @@
 #include "RunoutEditorBase.h"
 #include "core/AppState.h"
-#include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "sizing/PathLengths.h"
@@ -19,6 +18,8 @@ QString RunoutDisplayName(const QString& name, const QString& position, const QS
 RunoutEditorBase::RunoutEditorBase(const RunoutEditorConfig& config)
     : FittedDuctEditor(config.duct), m_runout(config)
 {
+    for (QString* f : {&room, &distance, &length, &position, &trunkRunoutTel, &ftgTel, &totalTel, &positionCaption})
+        keep(*f);
 }
 
 RunoutEditorBase::~RunoutEditorBase() = default;
@@ -48,36 +49,38 @@ void RunoutEditorBase::PopDuctInfo()
     changed();
 }
 
-void RunoutEditorBase::take(QString& field, const QString& text, const QString& label, bool tels)
+void RunoutEditorBase::take(QString& field, const QString& text, const QString& label, Rule rule, bool tels)
 {
-    field = text;
+    // The row, the rows its change recomputes and its sizes go in together or not
+    // at all (handle).
     handle(label, [&] {
-        // The row, the rows its change recomputes and its sizes go in together or
-        // not at all.
-        Transaction tx(app().JobDB);
+        if (rule != Rule::Any)
+            RefuseNegative(text);
+        if (rule == Rule::NotNegative16Bit)
+            RefuseAbove16Bit(text);
+        field = text;
         react(tels);
-        tx.commit();
     });
 }
 
 void RunoutEditorBase::Distance_Change(const QString& text)
 {
-    take(distance, text, QStringLiteral("fpDS3_Change(0)"), true);
+    take(distance, text, QStringLiteral("fpDS3_Change(0)"), Rule::NotNegative, true);
 }
 
 void RunoutEditorBase::Length_Change(const QString& text)
 {
-    take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), true);
+    take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), Rule::NotNegative, true);
 }
 
 void RunoutEditorBase::Cfm_Change(const QString& text)
 {
-    take(cfm, text, QStringLiteral("fpDS3_Change(4)"), false);
+    take(cfm, text, QStringLiteral("fpDS3_Change(4)"), Rule::NotNegative16Bit, false);
 }
 
 void RunoutEditorBase::Position_Change(const QString& text)
 {
-    take(position, text, QStringLiteral("fpDS3_Change(5)"), false);
+    take(position, text, QStringLiteral("fpDS3_Change(5)"), Rule::Any, false);
 }
 
 void RunoutEditorBase::Room_Change(const QString& text)

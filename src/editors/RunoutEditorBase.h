@@ -58,8 +58,11 @@ protected:
     double pathTel() const;
     // The parent trunk's node number as text (empty without a node or a parent).
     QString trunkKey() const;
-    // Takes a new value of an input and reacts to it under the handler's label.
-    void take(QString& field, const QString& text, const QString& label, bool tels);
+    // Takes a new value of an input and reacts to it under the handler's label; a
+    // value the rules refuse (below 0, or an airflow or height past 16 bits) is not
+    // taken.
+    enum class Rule { Any, NotNegative, NotNegative16Bit };
+    void take(QString& field, const QString& text, const QString& label, Rule rule, bool tels);
 
 private:
 

@@ -30,7 +30,14 @@ QString spColumn(int k)
 }
 } // namespace
 
-SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLiteral("System")) {}
+SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLiteral("System"))
+{
+    for (QString& f : fpDS3)
+        keep(f);
+    for (QString& f : fptduct)
+        keep(f);
+    keep(loadSystem);
+}
 
 QString SystemEditor::linkedLoadJob()
 {

@@ -60,6 +60,10 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
 TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
     : FittedDuctEditor(config.duct), m_trunk(config)
 {
+    for (QString* f : {&length, &manualCfm, &lengthCopy, &ftgTel, &totalTel})
+        keep(*f);
+    for (bool* f : {&manualEnabled, &primary, &cfmEntry})
+        keep(*f);
 }
 
 TrunkEditor::~TrunkEditor() = default;
@@ -115,10 +119,10 @@ void TrunkEditor::listChanged(bool removal)
 
 void TrunkEditor::Length_Change(const QString& text)
 {
+    // The trunk's row, the runouts' upstream lengths and the system's totals change
+    // together or not at all (handle).
     handle(QStringLiteral("cD1_Change(7)"), [&] {
-        // The trunk's row, the runouts' upstream lengths and the system's totals
-        // change together or not at all.
-        Transaction tx(app().JobDB);
+        RefuseNegative(text);
         length = text;
         // The new length reaches the row first, so that the path lengths and the
         // friction rate below are those of the length on screen.
@@ -130,7 +134,6 @@ void TrunkEditor::Length_Change(const QString& text)
         }
         refreshPathTels(true);
         RunSizingChain();
-        tx.commit();
     });
 }
 
@@ -147,10 +150,12 @@ void TrunkEditor::refreshPathTels(bool lengthChanged)
 
 void TrunkEditor::Quantity_Change(const QString& text)
 {
-    m_family->setQuantity(text);
-    if (m_trunk.quantityColumn.isEmpty() || app().SuppressEvents || app().LoadingNode)
-        return;
-    handle(QStringLiteral("fpDS4_Change(0)"), [&] { SaveNode(); });
+    handle(quantityLabel(), [&] {
+        RefuseNegative(text);
+        m_family->setQuantity(text);
+        if (!m_trunk.quantityColumn.isEmpty() && !app().SuppressEvents && !app().LoadingNode)
+            SaveNode();
+    });
 }
 
 void TrunkEditor::DuctHeight_Commit(const QString& text)
@@ -175,13 +180,13 @@ bool TrunkEditor::loadRefused() const
 void TrunkEditor::ManualCfm_Change(const QString& text)
 {
     handle(QStringLiteral("cD1_Change(0)"), [&] {
-        Transaction tx(app().JobDB);
+        RefuseNegative(text);
+        RefuseAbove16Bit(text);
         manualCfm = text;
         if (!app().SuppressEvents && !app().LoadingNode)
             SaveNode();
         refreshPathTels(false);
         TrunkCfm_Change(manualCfm);
-        tx.commit();
     });
 }
 

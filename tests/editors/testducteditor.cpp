@@ -318,11 +318,12 @@ void TestDuctEditor::failedSaveIsLoggedAndTold()
     QVERIFY2(m_status.first().startsWith(QStringLiteral("Not saved: Saved - ")), qPrintable(m_status.first()));
     QVERIFY(m_status.first().contains(QStringLiteral("disk says no")));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmTrunk - Procedure: SaveNode()")));
-    // The editor shows what was asked for; the next save that works stores it.
-    QCOMPARE(e.material, QStringLiteral("Metal"));
+    // The refused change is taken back: the editor keeps what the row holds, and the
+    // next save that works does not store the refused material.
+    QCOMPARE(e.material, QStringLiteral("Duct Board"));
     app().JobDB.exec(QStringLiteral("DROP TRIGGER nosave"));
     e.SaveNode();
-    QCOMPARE(NodeValue(2, QStringLiteral("rfactor")).toDouble(), 1.0);
+    QCOMPARE(NodeValue(2, QStringLiteral("rfactor")).toDouble(), 1.39);
 }
 
 void TestDuctEditor::nameFollowsTree()
