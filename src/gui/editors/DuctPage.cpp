@@ -17,7 +17,7 @@ namespace plenara {
 
 DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent)
     : EditorPage(editor->formName(), parent), m_editor(std::move(editor)), m_title(new QLabel(config.title, this)),
-      m_name(new QComboBox(this)), m_material(new QComboBox(this))
+      m_name(new QComboBox(this)), m_material(new QComboBox(this)), m_status(new QLabel(this))
 {
     FittedDuctEditor& e = *m_editor;
     e.Form_Load();
@@ -34,6 +34,10 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
     m_material->setEditable(true);
     m_material->setInsertPolicy(QComboBox::NoInsert);
     m_material->addItems(DuctEditor::Materials);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->hide();
 
     addShown(0, [&e] { return e.family().selectedTel(); });
     m_quantity = addInput(
@@ -69,7 +73,15 @@ CalcBox* DuctPage::addInput(const QString& control, std::function<QString()> val
     auto* box = new CalcBox(this);
     box->setObjectName(control);
     ReserveText(box->lineEdit(), WidestDuctNumber());
+    box->setRefusesNegative(true);
     m_inputs.push_back({box, std::move(value)});
+    connect(box, &CalcBox::refused, this, [this, box] {
+        m_refusal = box->acceptedText().isEmpty()
+                        ? QStringLiteral("Not taken: a value below 0 cannot be used here.")
+                        : QStringLiteral("Not taken: a value below 0 cannot be used here; the box keeps %1.")
+                              .arg(box->acceptedText());
+        showStatus();
+    });
     auto run = [this, box](const std::function<void(const QString&)>& handler) {
         return [this, box, handler] {
             if (!m_refreshing)
@@ -145,6 +157,7 @@ void DuctPage::layOut(std::initializer_list<QWidget*> rightGroups, int rightStre
     QList<QWidget*> right(rightGroups);
     right << size;
     LayOutDuctPage(this, m_title, m_name, fittings, right, rightStretch, m_view->grid());
+    layout()->addWidget(m_status);
     m_built = true;
     refresh();
 }
@@ -159,11 +172,23 @@ void DuctPage::refresh()
     if (m_material->currentText() != e.material)
         m_material->setEditText(e.material);
     for (const Input& i : m_inputs)
-        SetIfDifferent(i.box->lineEdit(), i.value());
+        i.box->setText(i.value());
     for (const Shown& s : m_shown)
         SetIfDifferent(s.box, s.value());
     refreshOwn();
+    m_refusal.clear();
+    showStatus();
     m_refreshing = false;
+}
+
+void DuctPage::showStatus()
+{
+    QStringList lines;
+    for (const QString& line : {m_editor->materialNotice(), m_refusal})
+        if (!line.isEmpty())
+            lines << line;
+    m_status->setText(lines.join(QLatin1Char('\n')));
+    m_status->setVisible(!lines.isEmpty());
 }
 
 void DuctPage::LoadNode(QString& key)

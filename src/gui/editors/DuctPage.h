@@ -51,6 +51,8 @@ public:
     NumberBox* shown(int index) const;
     // An input box by control name ("fpDS3(4)", "cD1(7)"); nullptr where the page has none.
     CalcBox* input(const QString& control) const;
+    // The page's status line: why the duct is not sized, or why a value was not taken.
+    QLabel* statusLine() const { return m_status; }
 
 protected:
     DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent);
@@ -58,7 +60,8 @@ protected:
     FittedDuctEditor& ductEditor() const { return *m_editor; }
 
     // An input box named control: it shows value(); the user's typing and the
-    // calculator's commit go to change (commit, when given, takes the commit).
+    // calculator's commit go to change (commit, when given, takes the commit). It
+    // takes no value below 0 unless told otherwise (setRefusesNegative).
     CalcBox* addInput(const QString& control, std::function<QString()> value,
                       std::function<void(const QString&)> change, std::function<void(const QString&)> commit = {});
     // A read-only box fpdsinput(index) showing value().
@@ -78,6 +81,8 @@ protected:
     bool refreshing() const { return m_refreshing; }
 
 private:
+    void showStatus();
+
     struct Input {
         CalcBox* box;
         std::function<QString()> value;
@@ -93,6 +98,8 @@ private:
     QLabel* m_title;
     QComboBox* m_name;
     QComboBox* m_material;
+    QLabel* m_status;
+    QString m_refusal; // a value below 0 not taken, until the next change is taken
     CalcBox* m_quantity = nullptr;
     CalcBox* m_height = nullptr;
     std::vector<Input> m_inputs;

@@ -79,10 +79,14 @@ void SetIfDifferent(QLineEdit* box, const QString& text)
 
 void ShowNames(QComboBox* box, const QStringList& names, const QString& name)
 {
-    if (box->currentText() == name && box->count() == names.size())
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->itemText(i);
+    if (box->currentText() == name && shown == names)
         return;
     const QSignalBlocker b(box);
-    if (box->count() != names.size()) {
+    // A name renamed or moved on the settings screen changes the list, not its count.
+    if (shown != names) {
         box->clear();
         box->addItems(names);
     }

@@ -20,6 +20,25 @@ QValidator* numberValidator(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent);
 }
 
+// What a box that refuses negatives lets be typed: a text with a leading "-" is
+// shown but not acceptable, and ending the edit puts back the box's accepted text.
+class NotNegativeValidator : public QRegularExpressionValidator {
+public:
+    NotNegativeValidator(const CalcBox* box, QObject* parent)
+        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent), m_box(box)
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        const State s = QRegularExpressionValidator::validate(input, pos);
+        return s == Acceptable && input.trimmed().startsWith(QLatin1Char('-')) ? Intermediate : s;
+    }
+    void fixup(QString& input) const override { input = m_box->acceptedText(); }
+
+private:
+    const CalcBox* m_box;
+};
+
 QString opOf(const QString& key)
 {
     if (key == QLatin1String("-") || key == QStringLiteral("\u2212"))
@@ -196,8 +215,30 @@ CalcBox::CalcBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
     m_button->setToolTip(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_edit);
-    connect(m_edit, &QLineEdit::textEdited, this, [this] { emit changed(); });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (isRefused(text)) {
+            emit refused();
+            return;
+        }
+        m_accepted = text;
+        emit changed();
+    });
     connect(m_button, &QToolButton::clicked, this, &CalcBox::showCalculator);
+}
+
+void CalcBox::setRefusesNegative(bool on)
+{
+    if (on == m_refusesNegative)
+        return;
+    m_refusesNegative = on;
+    const QValidator* old = m_edit->validator();
+    m_edit->setValidator(on ? new NotNegativeValidator(this, m_edit) : numberValidator(m_edit));
+    delete old;
+}
+
+bool CalcBox::isRefused(const QString& text) const
+{
+    return m_refusesNegative && text.trimmed().startsWith(QLatin1Char('-'));
 }
 
 QString CalcBox::text() const
@@ -207,6 +248,7 @@ QString CalcBox::text() const
 
 void CalcBox::setText(const QString& text)
 {
+    m_accepted = text;
     if (m_edit->text() != text)
         m_edit->setText(text);
 }
@@ -223,6 +265,12 @@ void CalcBox::showCalculator()
     auto* p = new CalcPopup(value(), this);
     m_popup = p;
     connect(p, &CalcPopup::commit, this, [this](const QString& result) {
+        if (isRefused(result)) {
+            m_edit->setFocus(Qt::PopupFocusReason);
+            emit refused();
+            return;
+        }
+        m_accepted = result;
         m_edit->setText(result);
         m_edit->setFocus(Qt::PopupFocusReason);
         emit committed();

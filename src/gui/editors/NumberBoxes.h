@@ -5,6 +5,12 @@
 // and the calculator's commit (committed); a text the program sets is not a change.
 // NumberBox: a plain number box that reports every change of its text, also one the
 // program makes. Both read their number by the program's leading-number rule.
+//
+// A CalcBox that refuses negatives (lengths, airflows, heights, quantities) takes no
+// text that begins with "-": it shows it while it is typed or pasted but reports no
+// change (refused instead), and when the editing ends (Enter, or the focus leaves)
+// it shows its last accepted text again; a negative result of the calculator is not
+// committed.
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,8 +55,12 @@ public:
     explicit CalcBox(QWidget* parent = nullptr);
 
     QString text() const;
-    // The program's setting: no change is reported.
+    // The program's setting: no change is reported; the text counts as accepted.
     void setText(const QString& text);
+    // The text last taken (set by the program or reported as a change).
+    QString acceptedText() const { return m_accepted; }
+    void setRefusesNegative(bool on);
+    bool refusesNegative() const { return m_refusesNegative; }
     double value() const;
     QLineEdit* lineEdit() const { return m_edit; }
     QToolButton* button() const { return m_button; }
@@ -61,11 +71,17 @@ public:
 signals:
     void changed();
     void committed();
+    // A value below 0 was typed, pasted or computed and not taken.
+    void refused();
 
 private:
+    bool isRefused(const QString& text) const;
+
     QLineEdit* m_edit;
     QToolButton* m_button;
     QPointer<CalcPopup> m_popup;
+    QString m_accepted;
+    bool m_refusesNegative = false;
 };
 
 // The width a box needs to show the text whole: its frame and margins, the text,

@@ -1,0 +1,224 @@
+// What the duct pages (supply and return trunk, supply runout, return runout) share,
+// on the real main window, offscreen. Guards against: a material the list does not
+// hold that unsizes the duct without a word; a name drop-down that keeps the old
+// default names after one was renamed or moved on the settings screen (only their
+// count was compared); a box a page creates but neither lays out nor hides, drawn
+// over the page's title.
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+#include "core/DesignTree.h"
+#include "core/Startup.h"
+#include "gui/editors/DuctPage.h"
+#include "gui/editors/NumberBoxes.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "jobinfo/NameListEditor.h"
+#include "tree/NodeSelection.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// A resumed job: system 1 with the supply trunk 2 over the runout 3, and the return
+// trunk 4 over the return runout 5; every duct has an airflow and is sized in Metal.
+const char* const job = R"(
+Node | Parent | Tag        | Name          | unsaved | Expanded | ESP | CPL | CFM  | Length | Run | ftgtel | pipeTEL | PipePosTEL | ductposition | DuctWidth | rfactor
+0    | ~      | load       | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~      | ~   | ~      | ~       | ~          | ~            | ~         | ~
+1    | 0      | system     | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~      | ~   | ~      | ~       | ~          | ~            | ~         | ~
+2    | 1      | trunk      | Supply ST- 01 | 0       | 1        | ~   | ~   | 120  | 20     | 20  | 30     | ~       | ~          | ~            | 8         | 1
+3    | 2      | runout     | Bed SR-02     | 0       | 0        | ~   | ~   | 120  | ~      | ~   | 10     | 20      | 10         | 2            | 8         | 1
+4    | 1      | returntnk  | Return RT- 01 | 0       | 1        | ~   | ~   | ~    | 10     | 10  | 0      | ~       | ~          | ~            | 8         | 1
+5    | 4      | ReturnRout | Grille RR-01  | 0       | 0        | ~   | ~   | 200  | ~      | ~   | 20     | 10      | 5          | 1            | 8         | 1
+)";
+
+// Whether the layout, or one nested in it, holds the widget.
+bool holds(QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || holds(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestDuctPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void unknownMaterialIsSaid_data();
+    void unknownMaterialIsSaid();
+    void nameListFollowsTheSettings_data();
+    void nameListFollowsTheSettings();
+    void everyBoxIsLaidOutOrHidden_data();
+    void everyBoxIsLaidOutOrHidden();
+
+private:
+    DuctPage* show(int node)
+    {
+        NodeClick(m_window->tree()->find(QStringLiteral("n%1").arg(node)));
+        return qobject_cast<DuctPage*>(m_window->editorArea()->currentWidget());
+    }
+    void pages();
+    std::unique_ptr<DataRoot> m_root;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestDuctPage::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    m_root = std::make_unique<DataRoot>();
+    InstallMissingDataFiles();
+    m_root->openAll();
+    InsertNodes(QString::fromLatin1(job));
+    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
+    m_window = std::make_unique<frmMain>();
+    m_window->load();
+    m_window->resize(1280, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestDuctPage::cleanupTestCase()
+{
+    m_window.reset();
+    m_root.reset();
+}
+
+void TestDuctPage::pages()
+{
+    QTest::addColumn<int>("node");
+    QTest::newRow("supply trunk") << 2;
+    QTest::newRow("supply runout") << 3;
+    QTest::newRow("return trunk") << 4;
+    QTest::newRow("return runout") << 5;
+}
+
+void TestDuctPage::unknownMaterialIsSaid_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("material");
+    for (const auto& [page, node] : {std::pair{"supply trunk", 2}, {"supply runout", 3}, {"return trunk", 4},
+                                     {"return runout", 5}})
+        for (const char* material : {"metal", "Metal ", "", "Flexx", "Metal"})
+            QTest::addRow("%s, \"%s\"", page, material) << node << QString::fromLatin1(material);
+}
+
+void TestDuctPage::unknownMaterialIsSaid()
+{
+    QFETCH(int, node);
+    QFETCH(QString, material);
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    QVERIFY(p->shown(2)->text().toInt() > 0);
+    QVERIFY(!p->statusLine()->isVisible());
+    QLineEdit* box = p->materialBox()->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    if (material.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, material);
+    QCOMPARE(p->materialBox()->currentText(), material);
+
+    const bool known = material == QLatin1String("Metal");
+    QCOMPARE(p->statusLine()->isVisible(), !known);
+    if (known) {
+        QVERIFY(p->shown(2)->text().toInt() > 0);
+        QVERIFY(!p->shown(6)->text().isEmpty());
+        CheckRows(QStringLiteral("%1.rfactor=1; %1.DuctDia=%2").arg(node).arg(p->shown(2)->text()));
+        return;
+    }
+    QCOMPARE(p->statusLine()->text(), QStringLiteral("Unknown duct material \"%1\": the duct is not sized. Choose Metal, "
+                                                     "Duct Board, Duct Liner or Wire Helix.")
+                                          .arg(material));
+    // Not sized: no size of the known material survives.
+    QCOMPARE(p->shown(2)->text(), QStringLiteral("0"));
+    for (int i : {5, 6, 7})
+        QCOMPARE(p->shown(i)->text(), QString());
+    CheckRows(QStringLiteral("%1.rfactor=0; %1.DuctDia=0; %1.Velocity=; %1.ductdianew=; %1.ductlength=").arg(node));
+
+    // Shown again, the stored factor 0 shows "Metal" and sizes the duct.
+    show(1);
+    show(node);
+    QCOMPARE(p->materialBox()->currentText(), QStringLiteral("Metal"));
+    QVERIFY(p->shown(2)->text().toInt() > 0);
+    QVERIFY(!p->statusLine()->isVisible());
+}
+
+void TestDuctPage::nameListFollowsTheSettings_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<int>("list"); // NameListChoices(): 0 return runout, 1 return trunk, 3 supply trunk, 4 supply runout
+    QTest::addColumn<bool>("move");
+    for (const auto& [page, node, list] : {std::tuple{"supply trunk", 2, 3}, {"supply runout", 3, 4},
+                                           {"return trunk", 4, 1}, {"return runout", 5, 0}}) {
+        QTest::addRow("%s, a name renamed", page) << node << list << false;
+        QTest::addRow("%s, a name moved", page) << node << list << true;
+    }
+}
+
+void TestDuctPage::nameListFollowsTheSettings()
+{
+    QFETCH(int, node);
+    QFETCH(int, list);
+    QFETCH(bool, move);
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    const QString name = p->nameBox()->currentText();
+    NameListEditor names;
+    names.choose(list);
+    QVERIFY(names.names().size() >= 2);
+    if (move) {
+        names.setCurrentRow(1);
+        QVERIFY(names.moveDown());
+    } else {
+        names.setCurrentRow(2);
+        names.nameText = names.names().at(1) + QStringLiteral(" renamed");
+        QVERIFY(names.update());
+    }
+    QCOMPARE(int(ReadNameRows(names.table()).size()), names.names().size());
+
+    show(1);
+    show(node);
+    QStringList shown;
+    for (int i = 0; i < p->nameBox()->count(); ++i)
+        shown << p->nameBox()->itemText(i);
+    QCOMPARE(shown, names.names());
+    QCOMPARE(p->nameBox()->currentText(), name);
+}
+
+void TestDuctPage::everyBoxIsLaidOutOrHidden_data()
+{
+    pages();
+}
+
+void TestDuctPage::everyBoxIsLaidOutOrHidden()
+{
+    QFETCH(int, node);
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    for (QWidget* w : p->findChildren<QWidget*>()) {
+        if (w->parentWidget() != p || w->isWindow() || w->isHidden())
+            continue;
+        QVERIFY2(holds(p->layout(), w), qPrintable(w->objectName() + " " + w->metaObject()->className()));
+    }
+    QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(9)")));
+    QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(10)")));
+}
+
+QTEST_MAIN(TestDuctPage)
+#include "testductpage.moc"
