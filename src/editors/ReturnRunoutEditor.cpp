@@ -79,12 +79,10 @@ void ReturnRunoutEditor::runoutChain()
     SaveNode();
     recomputeJunction(trunkKey());
     CalcTEL();
-    QString refusal;
-    if (LeadingNumber(cfm) > 0) {
-        const DuctSizeResult r = SizeDuct(chainInput());
-        applySize(r);
-        refusal = r.refusal;
-    }
+    // An airflow of 0 leaves the duct unsized, as every chain does.
+    const DuctSizeResult r = SizeDuct(chainInput());
+    applySize(r);
+    const QString refusal = r.refusal;
     cfmRatio = hasNode() ? NumText(GetCfmRatio(txtID())) : cfmRatio;
     PopDuctInfo();
     changed();
@@ -243,8 +241,7 @@ void ReturnRunoutEditor::RecomputeOnLoad()
 {
     // Both paths take CalcTEL's lengths, so a value never jumps at the first edit.
     CalcTEL();
-    if (LeadingNumber(cfm) > 0)
-        applySize(SizeDuct(chainInput()));
+    applySize(SizeDuct(chainInput()));
 }
 
 QList<QPair<QString, QVariant>> ReturnRunoutEditor::columnsToWrite() const

@@ -8,7 +8,9 @@
 // siblings' junction TELs and its system's longest TEL); a load reading the ratio
 // before the trunk was recomputed; a key without a row writing the previous node; the
 // Trunk and Runout TEL jumping at the first edit; calculated rows counted in the
-// fitting TEL; the name not following position, room and airflow.
+// fitting TEL; the name not following position, room and airflow; a runout whose
+// airflow went to 0 keeping the sizes of its earlier airflow (the report's
+// recalculation clears them, as the supply runout does).
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Startup.h"
@@ -60,6 +62,8 @@ private slots:
     void keyWithoutRowWritesNothing();
     void sizing_data();
     void sizing();
+    void zeroAirflowIsUnsized_data();
+    void zeroAirflowIsUnsized();
     void nameFollowsInputs();
 
 private:
@@ -276,6 +280,30 @@ void TestReturnRunoutEditor::sizing()
     QCOMPARE(e.ductWidth, NumText(GetRectSide(8, final)));
     CheckRows(QStringLiteral("21.CFM=%1; 21.RoomCFM=%1; 21.DuctDia=%2; 21.ductdianew=%3; 21.ductlength=%4")
                   .arg(cfm, e.roundSize, e.finalSize, e.ductWidth));
+}
+
+void TestReturnRunoutEditor::zeroAirflowIsUnsized_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: loaded with CFM 0 and the sizes of 250 CFM
+    QTest::newRow("0 typed") << "0";
+    QTest::newRow("emptied") << "";
+    QTest::newRow("loaded with 0") << QString();
+}
+
+void TestReturnRunoutEditor::zeroAirflowIsUnsized()
+{
+    QFETCH(QString, typed);
+    if (typed.isNull())
+        app().JobDB.exec("UPDATE nodes SET CFM='0', DuctDia='6', Velocity='1018', ductdianew='8', ductlength='7' "
+                         "WHERE Node=21");
+    ReturnRunoutEditor& e = show("n21");
+    if (!typed.isNull()) {
+        QVERIFY(e.roundSize.toInt() > 0);
+        e.Cfm_Change(typed);
+    }
+    QCOMPARE(QStringList({e.roundSize, e.velocity, e.finalSize, e.ductWidth}), QStringList({"0", "", "", ""}));
+    CheckRows("21.DuctDia=0; 21.Velocity=; 21.ductdianew=; 21.ductlength=");
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 void TestReturnRunoutEditor::nameFollowsInputs()
