@@ -165,14 +165,16 @@ void TestSystemPage::failedSaveIsToldAndStopsTheJobSave()
     app().JobDB.exec("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=1 "
                      "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     type(page()->fpDS3(3)->lineEdit(), "0.7");
-    QCOMPARE(result(2), QStringLiteral("0.6")); // the screen follows the edit
+    // The refused edit is taken back: the screen keeps what the row holds.
+    QCOMPARE(page()->fpDS3(3)->text(), QStringLiteral("0.6"));
+    QCOMPARE(result(2), QStringLiteral("0.5"));
     const QString said = m_window->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QStringLiteral("Not saved: Basement - ")) && said.contains(QStringLiteral("the disk is full")),
              qPrintable(said));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: SaveNode()")));
     CheckRows("1.ESP=0.6");
 
-    // The job is not saved without what the screen shows.
+    // The job is not saved while the system's row cannot be written.
     m_window->editors()->setJobNumber(QStringLiteral("J-2"));
     m_root->prompter.shown.clear();
     QVERIFY(!SaveJob());
