@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace plenara {
 
@@ -157,7 +158,8 @@ void DuctPage::layOut(std::initializer_list<QWidget*> rightGroups, int rightStre
     QList<QWidget*> right(rightGroups);
     right << size;
     LayOutDuctPage(this, m_title, m_name, fittings, right, rightStretch, m_view->grid());
-    layout()->addWidget(m_status);
+    // Under the name, where it shows without scrolling whatever the page's height.
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, m_status);
     m_built = true;
     refresh();
 }

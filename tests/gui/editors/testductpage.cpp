@@ -1,6 +1,7 @@
 // What the duct pages (supply and return trunk, supply runout, return runout) share,
 // on the real main window, offscreen. Guards against: a material the list does not
-// hold that unsizes the duct without a word; a name drop-down that keeps the old
+// hold that unsizes the duct without a word, or says it where the page must be
+// scrolled to see it; a name drop-down that keeps the old
 // default names after one was renamed or moved on the settings screen (only their
 // count was compared); a box a page creates but neither lays out nor hides, drawn
 // over the page's title.
@@ -15,6 +16,7 @@
 #include "jobinfo/NameListEditor.h"
 #include "tree/NodeSelection.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -49,6 +51,18 @@ bool holds(QLayout* layout, QWidget* w)
             return true;
     }
     return false;
+}
+
+// Whether the widget is wholly in view, without scrolling the page that holds it.
+bool inView(QWidget* w)
+{
+    QWidget* viewport = w->parentWidget();
+    while (viewport && !qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
+        viewport = viewport->parentWidget();
+    if (!viewport)
+        return w->isVisible();
+    const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+    return w->isVisible() && viewport->rect().contains(r);
 }
 
 } // namespace
@@ -145,6 +159,12 @@ void TestDuctPage::unknownMaterialIsSaid()
     QCOMPARE(p->statusLine()->text(), QStringLiteral("Unknown duct material \"%1\": the duct is not sized. Choose Metal, "
                                                      "Duct Board, Duct Liner or Wire Helix.")
                                           .arg(material));
+    for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY2(inView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+    m_window->resize(1280, 800);
     // Not sized: no size of the known material survives.
     QCOMPARE(p->shown(2)->text(), QStringLiteral("0"));
     for (int i : {5, 6, 7})
