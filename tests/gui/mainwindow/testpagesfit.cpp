@@ -1,10 +1,10 @@
 // Every page of the editor area on the real main window at a laptop's sizes. A box
 // too narrow for its value shows another number ("200" for 1200, ".44" for 0.44); a
 // page squeezed below its minimum draws its boxes over their units ("14CFM"); a cut
-// caption or an elided one hides what a box is. At 1024 x 700 and 1280 x 800 every
-// page, the settings screen's tabs included, must show every box's text whole, give
-// every caption its room, and lay no control over another: where room runs out, the
-// page scrolls. PLENARA_GRAB_DIR names a folder to keep a picture of each case in.
+// caption or an elided one hides what a box is. At the size the window first opens
+// at, at 1024 x 700 and at 1280 x 800 every page, the settings screen's tabs
+// included, must show every box's text whole, give every caption its room, and lay
+// no control over another: where room runs out, the page scrolls. PLENARA_GRAB_DIR names a folder to keep a picture of each case in.
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
@@ -106,6 +107,16 @@ int textWidth(const QLineEdit* e)
     return fm.horizontalAdvance(e->text()) + 1 + qMax(0, -fm.minLeftBearing()) + qMax(0, -fm.minRightBearing());
 }
 
+// The width a button needs to show its caption whole: a check box its box and
+// text, a push button its text within its margins (not the style's wider minimum).
+int buttonNeeds(const QAbstractButton* b)
+{
+    if (!qobject_cast<const QPushButton*>(b))
+        return b->minimumSizeHint().width();
+    return b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() +
+           b->style()->pixelMetric(QStyle::PM_ButtonMargin) + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
 void settle(QWidget* w)
 {
     for (int i = 0; i < 3; ++i) {
@@ -145,9 +156,12 @@ void TestPagesFit::everythingShowsWhole_data()
                  {"settings: company", "setup", 0},
                  {"settings: velocity", "setup", 2},
                  {"settings: names", "setup", 3}};
-    for (const QSize size : {QSize(1024, 700), QSize(1280, 800)})
+    // An empty size: as the window first opens without a window manager to maximise it.
+    for (const QSize size : {QSize(), QSize(1024, 700), QSize(1280, 800)})
         for (const auto& p : pages)
-            QTest::addRow("%s %dx%d", p.name, size.width(), size.height())
+            QTest::addRow("%s %s", p.name,
+                          size.isValid() ? qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+                                         : "first size")
                 << QString::fromLatin1(p.node) << p.tab << size;
 }
 
@@ -164,7 +178,8 @@ void TestPagesFit::everythingShowsWhole()
     frmMain w;
     w.load();
     w.show();
-    w.resize(size);
+    if (size.isValid())
+        w.resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     NodeClick(w.tree()->find(node));
     QWidget* page = w.editorArea()->currentWidget();
@@ -172,7 +187,8 @@ void TestPagesFit::everythingShowsWhole()
     if (tab >= 0)
         qobject_cast<frmSetup*>(page)->SSTab1()->setCurrentIndex(tab);
     settle(&w);
-    QCOMPARE(w.size(), size);
+    if (size.isValid())
+        QCOMPARE(w.size(), size);
 
     const QByteArray grabs = qgetenv("PLENARA_GRAB_DIR");
     if (!grabs.isEmpty())
@@ -206,6 +222,12 @@ void TestPagesFit::everythingShowsWhole()
         const bool fits = l->wordWrap() ? l->height() >= l->heightForWidth(l->width())
                                         : l->width() >= l->minimumSizeHint().width();
         QVERIFY2(fits, qPrintable(QStringLiteral("%1 is cut: %2x%3").arg(describe(l)).arg(l->width()).arg(l->height())));
+    }
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(page) || b->text().isEmpty())
+            continue;
+        QVERIFY2(b->width() >= buttonNeeds(b),
+                 qPrintable(QStringLiteral("%1 is cut: %2 px, needs %3 px").arg(describe(b)).arg(b->width()).arg(buttonNeeds(b))));
     }
 
     // No control lies over another or outside its parent.
