@@ -494,8 +494,10 @@ QString OpenFailureReason(const QString& path)
     return UserReason(err::Database, QStringLiteral("it could not be opened"), QStringLiteral("SQLite(%1)").arg(code));
 }
 
-bool OpenDB(Db& db, const QString& path, DbAccess access)
+bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
 {
+    if (refused)
+        *refused = 0;
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
         if (!app().LoadingNode)
             Message(QStringLiteral("Error: ") + path + QStringLiteral(" is a folder, not a database file!"),
@@ -511,6 +513,8 @@ bool OpenDB(Db& db, const QString& path, DbAccess access)
     const int code = openAndProbe(db, path, readOnly);
     if (code == 0)
         return true;
+    if (refused)
+        *refused = code;
     if (!isDamageCode(code) || access == DbAccess::External) {
         LogError(QString::number(code), QStringLiteral("The database could not be opened"),
                  QStringLiteral("SQLite(%1)").arg(code), QStringLiteral("modMain"), openLabel(db, path));

@@ -15,8 +15,9 @@ enum class DbAccess {
 
 // True only when the database opened at the first attempt. False when the file is
 // missing (message unless LoadingNode), after a repair (the repaired database is
-// then open in db), and after any failure (logged).
-bool OpenDB(Db& db, const QString& path, DbAccess access);
+// then open in db), and after any failure (logged). A file that SQLite refused
+// leaves its result code in *refused, so the caller can say why.
+bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused = nullptr);
 
 // Why the database at path does not open, in words for the user ("it is a folder,
 // not a database file", "the database is busy: another program is using it").

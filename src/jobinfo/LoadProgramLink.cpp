@@ -1,8 +1,12 @@
 #include "LoadProgramLink.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/OpenDb.h"
+#include "core/Prompter.h"
 #include "tree/JobStore.h"
+
+#include <QFile>
 
 namespace plenara {
 
@@ -25,9 +29,50 @@ LoadProgramCustomer fromRow(const Row& r)
 
 } // namespace
 
+namespace {
+
+// Why SQLite refused the file, in words: what the file is, when it is no database.
+QString refusalReason(const QString& path, int code)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read");
+    const QByteArray head = f.read(100);
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return QStringLiteral("it is an Access-format database, which this program cannot read");
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("it is not a database");
+    switch (code & 0xff) {
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("it is damaged");
+    default:
+        break;
+    }
+    return UserReason(err::Database, QStringLiteral("the database file cannot be opened"),
+                      QStringLiteral("SQLite(%1)").arg(code));
+}
+
+} // namespace
+
+QString LoadProgramFailureText(const QString& reason)
+{
+    return QStringLiteral("The load program's job database ") + app().CalorinPath
+           + QStringLiteral(" could not be read because ") + reason
+           + QStringLiteral(". Nothing was changed.\r\n\r\nIts path is set in Setup, on the tab \"Company "
+                            "Information\", with \"Select Calorin Path\".");
+}
+
 bool OpenLoadProgramDb()
 {
-    return OpenDB(app().CalorinDB, app().CalorinPath, DbAccess::External);
+    AppState& a = app();
+    int refused = 0;
+    if (OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External, &refused))
+        return true;
+    // A missing file or a folder has been told already.
+    if (refused != 0)
+        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, refused)), Icon::Exclamation);
+    return false;
 }
 
 std::optional<LoadProgramCustomer> ReadLoadProgramOpenJob(Db& db)

@@ -19,8 +19,12 @@ struct LoadProgramCustomer {
 };
 
 // Opens the load program's database at CalorinPath again, read only, never
-// repaired. False when it is missing (the message is shown) or does not open.
+// repaired. False when it is missing or does not open; either is told.
 bool OpenLoadProgramDb();
+
+// The message of a load-program database that could not be read, for a reason in
+// plain words: names the file and where its path is set.
+QString LoadProgramFailureText(const QString& reason);
 
 // The load program's open job (its first working customer row); nothing when the
 // load program has none. Failures pass on.

@@ -2,6 +2,7 @@
 #include "JobListWidget.h"
 #include "gui/editors/NumberBoxes.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -159,6 +160,7 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     m_panel->setAutoFillBackground(true);
     auto* panelLayout = new QVBoxLayout(m_panel);
     m_list = new JobListWidget(app().CalorinDB, custForm, m_panel);
+    m_list->setFailureText(LoadProgramFailureText);
     m_useCurrent->setObjectName(QStringLiteral("vaOpen1"));
     m_list->buttonRow()->addWidget(m_useCurrent);
     panelLayout->addWidget(m_list, 1);
@@ -284,9 +286,7 @@ void frmCustInfo::copyCustomer(const CustomerRecord& from)
 void frmCustInfo::loadProgramFailed(const QString& label, const QString& reason)
 {
     Q_UNUSED(label)
-    Message(QStringLiteral("The load program's job database ") + app().CalorinPath +
-                QStringLiteral(" could not be read; nothing was changed.\r\n\r\n") + reason,
-            Icon::Exclamation);
+    Message(LoadProgramFailureText(reason), Icon::Exclamation);
 }
 
 void frmCustInfo::vbtnav_Click(int index)
@@ -328,12 +328,12 @@ void frmCustInfo::vaOpen_Click(int index)
     try {
         Db& db = app().CalorinDB;
         if (!db.isOpen())
-            throw PlenaraError(err::Database, QStringLiteral("The database is not open"));
+            throw PlenaraError(err::Database, QStringLiteral("the database is not open"));
         found = index == 1 ? ReadLoadProgramOpenJob(db) : ReadLoadProgramJob(db, m_list->currentJob());
     } catch (const PlenaraError& e) {
         if (app().DebugMode)
             throw;
-        reason = e.description();
+        reason = PlainReason(e);
         LogException(custForm, label);
     }
     if (!reason.isNull()) {

@@ -1,5 +1,6 @@
 #include "JobListWidget.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
@@ -124,12 +125,13 @@ bool JobListWidget::fill()
     } catch (const PlenaraError& e) {
         if (app().DebugMode)
             throw;
-        reason = e.description();
+        reason = PlainReason(e);
         LogException(m_module, QStringLiteral("vaOpen_Click(0)"));
     }
     if (!reason.isNull()) {
-        Message(QStringLiteral("The job list could not be read from ") + m_db.path() +
-                    QStringLiteral(".\r\n\r\n") + reason,
+        Message(m_failureText ? m_failureText(reason)
+                              : QStringLiteral("The job list could not be read from ") + m_db.path()
+                                    + QStringLiteral(" because ") + reason + QLatin1Char('.'),
                 Icon::Exclamation);
         return false;
     }

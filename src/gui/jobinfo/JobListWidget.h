@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QHBoxLayout;
@@ -51,8 +52,10 @@ public:
 
     SearchBy searchBy() const;
     // Fills the list again from the options and the search text. A failing statement
-    // is logged and told; the list keeps what it showed. True when filled.
+    // is logged and told in plain words; the list keeps what it showed. True when filled.
     bool fill();
+    // The message of a failed fill, given its reason; by default it names the file.
+    void setFailureText(std::function<QString(const QString& reason)> text) { m_failureText = std::move(text); }
     // The job number of the current row; the empty text when no job row is current.
     QString currentJob() const;
     bool hasCurrentJob() const;
@@ -70,6 +73,7 @@ private:
     QHBoxLayout* m_buttons;
     QTableView* m_grid;
     JobListModel* m_model;
+    std::function<QString(const QString&)> m_failureText;
 };
 
 } // namespace plenara

@@ -4,7 +4,8 @@
 // number getting past the box (Ctrl+S typed in the box saved it before the box's
 // check ran); the import copying the wrong fields or setting the wrong link, Select
 // taking another job by pattern, an open load-program job without a number linking
-// silently to nothing, a foreign load-program database ending the program; the open
+// silently to nothing, a foreign load-program database ending the program, a
+// load-program file that does not open left unexplained or explained by a statement; the open
 // dialog replacing unsaved work without asking, a Delete that stops half-way, and a
 // customer row that could not be written being reported as a saved job.
 #include "support/JobFixtures.h"
@@ -363,31 +364,75 @@ void TestCustInfo::importSelectTakesTheExactJob()
     QVERIFY(win.prompter().shown.isEmpty());
 }
 
+namespace {
+// The message of a load-program database that cannot be read, for the reason given.
+QString unreadable(const QString& reason)
+{
+    return "The load program's job database %1 could not be read because " + reason +
+           ". Nothing was changed.\r\n\r\nIts path is set in Setup, on the tab \"Company Information\", with "
+           "\"Select Calorin Path\".";
+}
+} // namespace
+
+// The file at the load program's path is missing, not a database, damaged, held by
+// another program or not the load program's: the user learns which file and why in
+// plain words (never a statement), and nothing on the page or in the link changes.
 void TestCustInfo::importFailuresChangeNothing_data()
 {
+    QTest::addColumn<QString>("file"); // what stands at the path
     QTest::addColumn<QString>("schema");
     QTest::addColumn<bool>("listed");
-    QTest::addColumn<QString>("said");
-    QTest::newRow("missing file") << "" << false << "Error: file ";
-    QTest::newRow("no custdata") << "CREATE TABLE other (x)" << false << "The job list could not be read";
+    QTest::addColumn<QStringList>("said"); // %1: the path
+    QTest::newRow("missing file") << "none" << "" << false << QStringList{"Error: file %1 not found!"};
+    QTest::newRow("text file") << "text" << "" << false << QStringList{unreadable("it is not a database")};
+    QTest::newRow("Access-format file")
+        << "access" << "" << false
+        << QStringList{unreadable("it is an Access-format database, which this program cannot read")};
+    QTest::newRow("damaged file") << "damaged" << "" << false << QStringList{unreadable("it is damaged")};
+    QTest::newRow("held by another program")
+        << "busy" << "" << false << QStringList{unreadable("the database is busy: another program is using it")};
+    QTest::newRow("no custdata") << "sql" << "CREATE TABLE other (x)" << false
+                                 << QStringList{unreadable("a table that this program reads is missing")};
     QTest::newRow("custdata without tempjob")
+        << "sql"
         << "CREATE TABLE custdata (Job TEXT, Name TEXT, SalesConsultant TEXT); "
            "INSERT INTO custdata VALUES ('working', 'Open', 'Zed'), ('7', 'Saved', 'Zed')"
-        << true << "The load program's job database";
+        << true << QStringList(2, unreadable("a column that this program reads is missing"));
 }
 
 void TestCustInfo::importFailuresChangeNothing()
 {
+    QFETCH(QString, file);
     QFETCH(QString, schema);
     QFETCH(bool, listed);
-    QFETCH(QString, said);
+    QFETCH(QStringList, said);
     Window win;
     app().CalorinPath = win.root.file("calorin.mdb");
-    if (!schema.isEmpty()) {
+    if (file == "sql" || file == "damaged" || file == "busy") {
         Db make("make");
         make.open(app().CalorinPath, false);
+        if (schema.isEmpty())
+            schema = "CREATE TABLE custdata (Job TEXT, tempjob TEXT, Name TEXT); INSERT INTO custdata VALUES ('7', '7', 'A')";
         for (const QString& s : schema.split("; "))
             make.exec(s);
+    }
+    if (file == "text" || file == "access" || file == "damaged") {
+        QFile f(app().CalorinPath);
+        QVERIFY(f.open(file == "damaged" ? QIODevice::ReadWrite : QIODevice::WriteOnly));
+        if (file == "text") {
+            f.write("Job,Name\r\n7,Saved\r\n");
+        } else if (file == "access") {
+            f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\x11'));
+        } else {
+            // The header stays; the schema page after it is overwritten.
+            f.seek(100);
+            f.write(QByteArray(int(f.size()) - 100, '\xA5'));
+        }
+    }
+    Db other("other");
+    if (file == "busy") {
+        QVERIFY(other.open(app().CalorinPath, false) == 0);
+        other.exec("BEGIN EXCLUSIVE");
     }
     frmCustInfo* c = win.cust();
     c->box(0)->setText("Mine");
@@ -399,10 +444,11 @@ void TestCustInfo::importFailuresChangeNothing()
         QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
         QTest::mouseClick(c->selectButton(), Qt::LeftButton);
     }
-    const QStringList texts = win.prompter().texts();
-    QVERIFY(!texts.isEmpty());
-    for (const QString& t : texts)
-        QVERIFY2(t.startsWith(said), qPrintable(t));
+    for (QString& t : said)
+        t = t.arg(app().CalorinPath);
+    QCOMPARE(win.prompter().texts(), said);
+    for (const Shown& m : win.prompter().shown)
+        QCOMPARE(m.icon, Icon::Exclamation);
     QCOMPARE(c->box(0)->text(), QString("Mine"));
     QCOMPARE(c->jobNumberBox()->text(), QString("M-1"));
     QCOMPARE(app().CalorinJob, QString());
