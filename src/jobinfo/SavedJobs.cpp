@@ -1,5 +1,6 @@
 #include "SavedJobs.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Editor.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
@@ -7,23 +8,6 @@
 #include "tree/JobStore.h"
 
 namespace plenara {
-
-namespace {
-
-QString reasonOf(const std::exception_ptr& e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const PlenaraError& p) {
-        return p.description();
-    } catch (const std::exception& s) {
-        return QString::fromLocal8Bit(s.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown failure");
-}
-
-} // namespace
 
 bool SettleOpenJob()
 {
@@ -48,12 +32,13 @@ bool DeleteSavedJob(const QString& job)
         return false;
     try {
         DeleteJobRows(app().JobDB, job);
-    } catch (...) {
+    } catch (const std::exception& e) {
         if (app().DebugMode)
             throw;
-        const QString reason = reasonOf(std::current_exception());
         LogException(QStringLiteral("frmOpen"), QStringLiteral("vaOpen_Click(3)"));
-        Message(QStringLiteral("Job ") + job + QStringLiteral(" was not deleted.\r\n\r\n") + reason, Icon::Exclamation);
+        Message(QStringLiteral("Job ") + job + QStringLiteral(" was not deleted because ") + PlainReason(e)
+                    + QLatin1Char('.'),
+                Icon::Exclamation);
         return false;
     }
     return true;

@@ -171,6 +171,12 @@ bool AcceptJobNumber(const QString& number)
     return false;
 }
 
+QString JobNotOpenedText(const QString& job, const QString& reason)
+{
+    return QStringLiteral("Job ") + job + QStringLiteral(" could not be opened because ") + reason
+           + QStringLiteral(".\r\n\r\nThe open job is as it was.");
+}
+
 void CopyJob(Db& db, const QString& source, const QString& target)
 {
     for (const QString& table : JobTables()) {
@@ -264,16 +270,26 @@ bool LoadJob(const QString& job)
         const bool resume = IsWorkingKey(job);
 
         if (!resume) {
-            // Look before touching anything: a job that is not there leaves the open
-            // job as it is.
-            if (!db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid()) {
-                Message(QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), Icon::Exclamation);
+            try {
+                // Look before touching anything: a job that is not there leaves the
+                // open job as it is.
+                if (!db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid()) {
+                    Message(QStringLiteral("Sorry, Job ") + job + QStringLiteral(" not found!"), Icon::Exclamation);
+                    return false;
+                }
+                Transaction tx(db);
+                DeleteJobRows(db, working);
+                CopyJob(db, job, working);
+                tx.commit();
+            } catch (const std::exception& e) {
+                // Nothing was replaced; a busy database must not look like a click
+                // that did nothing.
+                if (app().DebugMode)
+                    throw;
+                LogException(modMain, QStringLiteral("LoadJob()"));
+                Message(JobNotOpenedText(job, PlainReason(e)), Icon::Exclamation);
                 return false;
             }
-            Transaction tx(db);
-            DeleteJobRows(db, working);
-            CopyJob(db, job, working);
-            tx.commit();
             // The link belonged to the job that was open; this one reads no rooms
             // from the load program until it is linked again.
             app().CalorinTempJob.clear();

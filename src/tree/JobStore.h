@@ -42,10 +42,13 @@ void MakeTree();
 
 // Opens a saved job (its rows replace the working rows, in one transaction), or with
 // "working" rebuilds the tree from the working rows as they stand. A job that does
-// not exist changes nothing and says so. Opening a saved job ends the load-program
+// not exist, or whose rows cannot replace the working rows, changes nothing and says so. Opening a saved job ends the load-program
 // link; resuming sets CalorinTempJob from the working customer row. True when the
 // tree was rebuilt.
 bool LoadJob(const QString& job);
+// The message of a saved job that could not replace the open one, for a reason in
+// plain words.
+QString JobNotOpenedText(const QString& job, const QString& reason);
 
 // Saves the working rows under the number in the job number box, replacing that job
 // whole or not at all. A number the job-number rule refuses, or a failing save of

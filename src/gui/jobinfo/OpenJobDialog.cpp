@@ -1,6 +1,7 @@
 #include "OpenJobDialog.h"
 #include "JobListWidget.h"
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "jobinfo/SavedJobs.h"
@@ -74,7 +75,17 @@ void frmOpen::openCurrent()
         return;
     const QString job = m_list->currentJob();
     // Unsaved work is offered for saving first; Cancel keeps the dialog.
-    if (!Trap(openForm, QStringLiteral("vaOpen_Click(1)"), false, [] { return SettleOpenJob(); }))
+    bool settled = false;
+    try {
+        settled = SettleOpenJob();
+    } catch (const std::exception& e) {
+        if (app().DebugMode)
+            throw;
+        LogException(openForm, QStringLiteral("vaOpen_Click(1)"));
+        Message(JobNotOpenedText(job, PlainReason(e)), Icon::Exclamation);
+        return;
+    }
+    if (!settled)
         return;
     hide();
     LoadJob(job);

@@ -6,8 +6,9 @@
 // taking another job by pattern, an open load-program job without a number linking
 // silently to nothing, a foreign load-program database ending the program, a
 // load-program file that does not open left unexplained or explained by a statement; the open
-// dialog replacing unsaved work without asking, a Delete that stops half-way, and a
-// customer row that could not be written being reported as a saved job.
+// dialog replacing unsaved work without asking, a Delete that stops half-way, an
+// Open or a list that fails on a busy database unsaid or said by its statement, and
+// a customer row that could not be written being reported as a saved job.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -130,6 +131,8 @@ private slots:
     void typedPageCountsAsWork();
     void deleteJob();
     void deleteFailureDeletesNothing();
+    void busyJobDatabaseIsTold_data();
+    void busyJobDatabaseIsTold();
     void screenshots();
 };
 
@@ -677,9 +680,8 @@ void TestCustInfo::deleteFailureDeletesNothing()
     QVERIFY(d);
     win.prompter().answers = {Answer::Yes, Answer::Ok};
     QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
-    const QStringList said = win.prompter().texts();
-    QCOMPARE(said.size(), 2);
-    QVERIFY2(said[1].startsWith("Job J-100 was not deleted.") && said[1].contains("locked"), qPrintable(said[1]));
+    QCOMPARE(win.prompter().texts(), QStringList({"Are you sure you want to delete job J-100?",
+                                                  "Job J-100 was not deleted because the database refused the request."}));
     for (const QString& t : jobTables)
         QCOMPARE(dump(t, "J-100"), before[t]);
     QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100"}));
@@ -688,6 +690,78 @@ void TestCustInfo::deleteFailureDeletesNothing()
     win.prompter().answers = {Answer::Yes, Answer::Ok};
     QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
     QCOMPARE(count("nodes", "J-100"), 0);
+}
+
+// Another program holds the job database while the open dialog lists, opens or
+// deletes: the user is told in plain words, the open job and the saved job stay as
+// they were, and once the database is free the same click works.
+void TestCustInfo::busyJobDatabaseIsTold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QStringList>("said"); // %1: the job database
+    const QString busy = "the database is busy: another program is using it";
+    QTest::newRow("list, database held")
+        << "list" << "EXCLUSIVE" << QStringList{"The job list could not be read from %1 because " + busy + "."};
+    QTest::newRow("open, write lock held")
+        << "open" << "IMMEDIATE"
+        << QStringList{"Job J-100 could not be opened because " + busy + ".\r\n\r\nThe open job is as it was."};
+    QTest::newRow("open, database held")
+        << "open" << "EXCLUSIVE"
+        << QStringList{"Job J-100 could not be opened because " + busy + ".\r\n\r\nThe open job is as it was."};
+    QTest::newRow("delete, write lock held")
+        << "delete" << "IMMEDIATE"
+        << QStringList{"Are you sure you want to delete job J-100?", "Job J-100 was not deleted because " + busy + "."};
+}
+
+void TestCustInfo::busyJobDatabaseIsTold()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, lock);
+    QFETCH(QStringList, said);
+    Window win;
+    writeJob("J-100");
+    const QStringList working = dump("nodes", "working");
+    const QStringList saved = dump("nodes", "J-100");
+    QPointer<frmOpen> d;
+    Db other("other");
+    QVERIFY(other.open(win.root.file("loaddata.mdb"), false) == 0);
+    if (action != "list")
+        QVERIFY(d = openDialog());
+    other.exec("BEGIN " + lock);
+    if (action == "list")
+        QVERIFY(d = openDialog());
+    win.prompter().answers = {Answer::Yes};
+    if (action == "open")
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    else if (action == "delete")
+        QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+    other.exec("ROLLBACK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QString& t : said)
+        t = t.arg(win.root.file("loaddata.mdb"));
+    QCOMPARE(win.prompter().texts(), said);
+    QCOMPARE(win.prompter().shown.last().icon, Icon::Exclamation);
+    QCOMPARE(dump("nodes", "working"), working);
+    QCOMPARE(dump("nodes", "J-100"), saved);
+    QCOMPARE(win.w->editors()->jobNumber(), QString());
+
+    // Free again: the same step works.
+    if (!d)
+        QVERIFY(d = openDialog());
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    if (action == "list") {
+        QTest::mouseClick(d->jobList()->searchButton(), Qt::LeftButton);
+        QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100"}));
+    } else if (action == "open") {
+        selectJob(d->jobList(), "J-100");
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+        QCOMPARE(win.w->editors()->jobNumber(), QString("J-100"));
+        QCOMPARE(dump("nodes", "working"), saved);
+    } else {
+        QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
+        QCOMPARE(count("nodes", "J-100"), 0);
+    }
 }
 
 void TestCustInfo::screenshots()
