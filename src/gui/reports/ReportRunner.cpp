@@ -211,10 +211,15 @@ void ShowReport(std::shared_ptr<Report> report, ReportOutput output, QWidget* pa
     if (output == ReportOutput::Preview) {
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(run.doc().title);
-        // A whole page readable on a 1280 x 800 screen, within a smaller one.
+        // A whole page readable on a 1280 x 800 screen, within a smaller one, its
+        // frame included (as wide as the main window's).
         QSize size(940, 740);
-        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size());
+        if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+            QSize room = screen->availableGeometry().size();
+            if (parent && parent->isWindow())
+                room -= parent->frameGeometry().size() - parent->geometry().size();
+            size = size.boundedTo(room);
+        }
         dialog.resize(size);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&run](QPrinter* p) { run.paintPreview(p); });

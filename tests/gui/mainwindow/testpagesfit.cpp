@@ -4,28 +4,18 @@
 // caption or an elided one hides what a box is. At the size the window first opens
 // at, at 1024 x 700 and at 1280 x 800 every page, the settings screen's tabs
 // included, must show every box's text whole, give every caption its room, and lay
-// no control over another: where room runs out, the page scrolls. PLENARA_GRAB_DIR names a folder to keep a picture of each case in.
+// no control over another: where room runs out, the page scrolls. PLENARA_GRAB_DIR
+// names a folder to keep a picture of each case in.
+#include "support/FitChecks.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
-#include "gui/editors/HotSpotPicture.h"
 #include "gui/jobinfo/SetupScreen.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/NodeSelection.h"
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStyleOptionFrame>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QtTest>
 
 using namespace plenara;
@@ -44,87 +34,6 @@ Node | Parent | Tag        | Name                 | unsaved | Expanded | ESP | C
 4    | 1      | returntnk  | Return Trunk RT- 01  | 0       | 1        | ~   | ~    | 12000 | ~     | ~     | ~     | ~     | ~    | ~     | ~     | ~     | ~     | ~     | ~     | ~    | 98.5   | 98.5  | 112.5  | ~       | ~          | ~            | ~              | ~          | ~        | 1          | 12000
 5    | 4      | ReturnRout | Master Bedroom RR-12 | 0       | 0        | ~   | ~    | 1400  | ~     | ~     | ~     | ~     | ~    | ~     | ~     | ~     | ~     | ~     | ~     | ~    | ~      | ~     | 87.5   | 25.5    | 97.5       | 12           | Master Bedroom | ~          | ~        | ~          | ~
 )";
-
-// The kinds of widget a user reads or works; their inner parts are theirs.
-bool isControl(const QWidget* w)
-{
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
-           qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabBar*>(w) ||
-           qobject_cast<const HotSpotPicture*>(w);
-}
-
-bool isInnerPart(const QWidget* w, const QWidget* page)
-{
-    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
-            qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p))
-            return true;
-    return false;
-}
-
-QRect inPage(const QWidget* w, const QWidget* page)
-{
-    return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
-}
-
-QString describe(const QWidget* w)
-{
-    QString text;
-    if (auto* l = qobject_cast<const QLabel*>(w))
-        text = l->text();
-    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        text = b->text();
-    else if (auto* e = qobject_cast<const QLineEdit*>(w))
-        text = e->text();
-    else if (auto* g = qobject_cast<const QGroupBox*>(w))
-        text = g->title();
-    return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
-}
-
-// The room a line edit has for its text, as its own painting works it out.
-int textRoom(const QLineEdit* e)
-{
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->contentsRect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    if (e->isReadOnly())
-        opt.state |= QStyle::State_ReadOnly;
-    QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
-    r = r.marginsRemoved(e->textMargins());
-    const int horizontalMargin = 2; // QLineEdit's own, on either side
-    return r.width() - 2 * horizontalMargin;
-}
-
-// The width a line edit's text takes, cursor and bearings included.
-int textWidth(const QLineEdit* e)
-{
-    const QFontMetrics fm = e->fontMetrics();
-    return fm.horizontalAdvance(e->text()) + 1 + qMax(0, -fm.minLeftBearing()) + qMax(0, -fm.minRightBearing());
-}
-
-// The width a button needs to show its caption whole: a check box its box and
-// text, a push button its text within its margins (not the style's wider minimum).
-int buttonNeeds(const QAbstractButton* b)
-{
-    if (!qobject_cast<const QPushButton*>(b))
-        return b->minimumSizeHint().width();
-    return b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() +
-           b->style()->pixelMetric(QStyle::PM_ButtonMargin) + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-}
-
-void settle(QWidget* w)
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-    w->update();
-}
 
 } // namespace
 
@@ -186,15 +95,11 @@ void TestPagesFit::everythingShowsWhole()
     QVERIFY(page);
     if (tab >= 0)
         qobject_cast<frmSetup*>(page)->SSTab1()->setCurrentIndex(tab);
-    settle(&w);
+    Settle(&w);
     if (size.isValid())
         QCOMPARE(w.size(), size);
 
-    const QByteArray grabs = qgetenv("PLENARA_GRAB_DIR");
-    if (!grabs.isEmpty())
-        w.grab().save(QString::fromLocal8Bit(grabs) + QLatin1Char('/') +
-                      QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(':')) +
-                      QStringLiteral(".png"));
+    KeepPicture(&w, QString::fromLatin1(QTest::currentDataTag()));
 
     // The page is never squeezed below what its layout needs.
     QVERIFY2(page->width() >= page->minimumSizeHint().width() && page->height() >= page->minimumSizeHint().height(),
@@ -204,50 +109,10 @@ void TestPagesFit::everythingShowsWhole()
                             .arg(page->minimumSizeHint().width())
                             .arg(page->minimumSizeHint().height())));
 
-    // Every box shows its text whole (a name box's too).
-    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
-        if (!e->isVisibleTo(page) || e->text().isEmpty())
-            continue;
-        QVERIFY2(textWidth(e) <= textRoom(e), qPrintable(QStringLiteral("%1: text %2 px, room %3 px")
-                                                             .arg(describe(e))
-                                                             .arg(textWidth(e))
-                                                             .arg(textRoom(e))));
-    }
-
-    // Every caption has its room: never cut, never elided.
-    for (QLabel* l : page->findChildren<QLabel*>()) {
-        if (!l->isVisibleTo(page) || l->text().isEmpty() || !l->pixmap().isNull())
-            continue;
-        QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(describe(l) + QStringLiteral(" is elided")));
-        const bool fits = l->wordWrap() ? l->height() >= l->heightForWidth(l->width())
-                                        : l->width() >= l->minimumSizeHint().width();
-        QVERIFY2(fits, qPrintable(QStringLiteral("%1 is cut: %2x%3").arg(describe(l)).arg(l->width()).arg(l->height())));
-    }
-    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(page) || b->text().isEmpty())
-            continue;
-        QVERIFY2(b->width() >= buttonNeeds(b),
-                 qPrintable(QStringLiteral("%1 is cut: %2 px, needs %3 px").arg(describe(b)).arg(b->width()).arg(buttonNeeds(b))));
-    }
-
-    // No control lies over another or outside its parent.
-    QList<QWidget*> controls;
-    for (QWidget* c : page->findChildren<QWidget*>())
-        if (c->isVisibleTo(page) && isControl(c) && !isInnerPart(c, page) && !c->size().isEmpty())
-            controls << c;
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        QWidget* c = controls[i];
-        if (c->parentWidget() != page)
-            QVERIFY2(c->parentWidget()->rect().contains(c->geometry()),
-                     qPrintable(describe(c) + QStringLiteral(" reaches outside ") + describe(c->parentWidget())));
-        for (qsizetype j = i + 1; j < controls.size(); ++j) {
-            QWidget* d = controls[j];
-            if (c->isAncestorOf(d) || d->isAncestorOf(c))
-                continue;
-            QVERIFY2(!inPage(c, page).intersects(inPage(d, page)),
-                     qPrintable(describe(c) + QStringLiteral(" overlaps ") + describe(d)));
-        }
-    }
+    // Every box shows its text whole (a name box's too), every caption has its
+    // room, no control lies over another or outside its parent.
+    const QString clipped = FirstClipped(page);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
 }
 
 QTEST_MAIN(TestPagesFit)

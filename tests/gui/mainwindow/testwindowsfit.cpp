@@ -1,0 +1,243 @@
+// Every window the program opens, over a large job, with the main window filling a
+// 1024 x 700 screen and a 1280 x 800 one: each window opens within its screen, is
+// never squeezed below what its layout needs, shows every box's text and every
+// caption whole and lays no control over another. PLENARA_GRAB_DIR names a folder
+// to keep a picture of each window in.
+#include "support/CalorinHouse.h"
+#include "support/FitChecks.h"
+#include "support/NodeRows.h"
+#include "support/TestSupport.h"
+#include "backup/SecretStore.h"
+#include "core/DesignTree.h"
+#include "core/Startup.h"
+#include "gui/backup/BackupDialog.h"
+#include "gui/backup/RestoreDialog.h"
+#include "gui/editors/RunoutPage.h"
+#include "gui/editors/ReturnRunoutPage.h"
+#include "gui/editors/SnapshotWindow.h"
+#include "gui/jobinfo/DatabaseImportWindow.h"
+#include "gui/jobinfo/OpenJobDialog.h"
+#include "gui/mainwindow/About.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/Splash.h"
+#include "gui/reports/DuctEstimator.h"
+#include "gui/reports/JobCheckWindow.h"
+#include "gui/reports/ReportForm.h"
+#include "gui/reports/ReportRunner.h"
+#include "gui/reports/ReportWindows.h"
+#include "tree/NodeSelection.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace plenara;
+using namespace plenara::test;
+
+namespace {
+
+// A large house linked to the load program's "Main Floor": a 12,000 CFM system
+// with a supply and a return trunk, each with a 1,400 CFM runout; and two saved
+// jobs with long names for the open-job list.
+const char* const job = R"(
+Node | Parent | Tag        | Name                 | unsaved | Expanded | ESP | CPL  | CFM   | QueltoSystemName | Length | ftgtel | pipeTEL | PipePosTEL | ductposition | roomname
+0    | ~      | load       | 2. Plenara           | 0       | 1        | ~   | ~    | ~     | ~                | ~      | ~      | ~       | ~          | ~            | ~
+1    | 0      | system     | Main Floor           | 0       | 1        | 0.8 | 0.44 | 12000 | Main Floor       | ~      | ~      | ~       | ~          | ~            | ~
+2    | 1      | trunk      | Supply Trunk ST- 01  | 0       | 1        | ~   | ~    | 12000 | ~                | 125.5  | 112.5  | ~       | ~          | ~            | ~
+3    | 2      | runout     | Master Bedroom SR-12 | 0       | 0        | ~   | ~    | 1400  | ~                | ~      | 87.5   | 25.5    | 112.5      | 12           | Master Bedroom
+4    | 1      | returntnk  | Return Trunk RT- 01  | 0       | 1        | ~   | ~    | 12000 | ~                | 98.5   | 112.5  | ~       | ~          | ~            | ~
+5    | 4      | ReturnRout | Master Bedroom RR-12 | 0       | 0        | ~   | ~    | 1400  | ~                | ~      | 87.5   | 25.5    | 97.5       | 12           | Master Bedroom
+)";
+
+struct NoSecrets : SecretStore {
+    bool read(const QString&, QString&) override { return false; }
+    bool write(const QString&, const QString&) override { return true; }
+    bool remove(const QString&) override { return true; }
+};
+
+// The preview, shown without its modal loop and kept for the check.
+struct KeptPreview : ReportWindows {
+    std::function<void(QPrintPreviewDialog&)> look;
+    void showPreview(QPrintPreviewDialog& dialog) override
+    {
+        dialog.show();
+        look(dialog);
+        dialog.close();
+    }
+};
+
+// Empty when the window, its frame included, lies within the screen it is on.
+QString withinScreen(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    const QScreen* s = QGuiApplication::screenAt(frame.center());
+    if (s && s->availableGeometry().contains(frame))
+        return {};
+    QString where;
+    QDebug(&where) << frame << "beyond" << (s ? s->availableGeometry() : QRect());
+    return where;
+}
+
+} // namespace
+
+class TestWindowsFit : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    void everyWindowShowsWhole_data();
+    void everyWindowShowsWhole();
+};
+
+void TestWindowsFit::everyWindowShowsWhole_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("screen");
+    QVERIFY2(QGuiApplication::screens().size() == 2, "the offscreen screens were not set up");
+    for (int screen : {0, 1})
+        for (const char* w : {"about", "splash", "open job", "reports", "report preview", "job check", "backup",
+                              "backup options", "backup progress", "restore", "import", "supply snapshot",
+                              "return snapshot", "duct estimator"}) {
+            const QSize size = QGuiApplication::screens().at(screen)->size();
+            QTest::addRow("%s %dx%d", w, size.width(), size.height()) << QString::fromLatin1(w) << screen;
+        }
+}
+
+void TestWindowsFit::everyWindowShowsWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(int, screen);
+    QScreen* on = QGuiApplication::screens().at(screen);
+    DataRoot root;
+    InstallMissingDataFiles();
+    root.openAll();
+    InsertNodes(QString::fromLatin1(job));
+    for (const char* j : {"2026-0117 Whitcombe-Harrington lower level", "2026-0118"})
+        app().JobDB.exec("INSERT INTO custdata (Job, tempjob, Name, SalesConsultant) VALUES (?, ?, "
+                         "'Alexandra Whitcombe-Harrington', 'Bartholomew Featherstonehaugh')",
+                         {QString::fromLatin1(j), QString::fromLatin1(j)});
+    root.prompter.answers = {Answer::Yes}; // resume the job left open
+    CalorinHouse house(root.root());
+    frmMain w;
+    w.load();
+    w.setGeometry(on->availableGeometry());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Maximised, as it opens with a window manager: its frame fills the screen.
+    const QMargins frame(w.geometry().left() - w.frameGeometry().left(), w.geometry().top() - w.frameGeometry().top(),
+                         w.frameGeometry().right() - w.geometry().right(),
+                         w.frameGeometry().bottom() - w.geometry().bottom());
+    w.setGeometry(on->availableGeometry().marginsRemoved(frame));
+    QCOMPARE(w.screen(), on);
+    QCOMPARE(w.frameGeometry(), on->availableGeometry());
+    house.link();
+
+    NoSecrets secrets;
+    std::unique_ptr<QWidget> own; // a window the test made
+    QWidget* shown = nullptr;
+    QString clippedInPreview;
+    if (window == "about") {
+        own = std::make_unique<frmAbout>(&w);
+    } else if (window == "splash") {
+        own = std::make_unique<frmSplash>();
+    } else if (window == "open job") {
+        own = std::make_unique<frmOpen>(&w);
+    } else if (window == "reports") {
+        auto f = std::make_unique<frmReports>(&w, [](const ReportChoice&, ReportOutput, QWidget*) {});
+        QVERIFY(f->Form_Load());
+        own = std::move(f);
+    } else if (window == "report preview") {
+        KeptPreview preview;
+        preview.look = [&](QPrintPreviewDialog& d) {
+            Settle(&d);
+            KeepPicture(&d, QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
+            // The preview's toolbar and page view are Qt's own; the page's texts are
+            // the report's.
+            clippedInPreview = withinScreen(&d);
+            shown = &d;
+        };
+        setReportWindows(&preview);
+        RunReports(ReportChoice{true, true, {1}}, ReportOutput::Preview, &w);
+        setReportWindows(nullptr);
+        QVERIFY(shown);
+        QVERIFY2(clippedInPreview.isEmpty(), qPrintable(clippedInPreview));
+        return;
+    } else if (window == "job check") {
+        QVERIFY(frmVerolan::RunFromTool());
+        frmVerolan::ShowOnTop();
+        shown = frmVerolan::loaded();
+    } else if (window.startsWith("backup")) {
+        auto b = std::make_unique<frmBackup>(&w, nullptr, nullptr, &secrets);
+        if (window == "backup options")
+            b->vbtexport(4)->click();
+        if (window == "backup progress") {
+            b->showProgress(true);
+            b->setStep(QStringLiteral("Compacting databases"));
+            b->FileStatus(QStringLiteral("loaddata.mdb"));
+        }
+        own = std::move(b);
+    } else if (window == "restore") {
+        own = std::make_unique<frmRestore>(&w);
+    } else if (window == "import") {
+        own = std::make_unique<frmDatabases>([] {});
+    } else if (window == "supply snapshot" || window == "return snapshot") {
+        const bool supply = window == "supply snapshot";
+        NodeClick(w.tree()->find(supply ? "n3" : "n5"));
+        QWidget* page = w.editorArea()->currentWidget();
+        if (auto* s = qobject_cast<RunoutPage*>(page)) {
+            QTest::mouseClick(s->snapshotButton(), Qt::LeftButton);
+            shown = s->snapshotWindow();
+        } else if (auto* r = qobject_cast<ReturnRunoutPage*>(page)) {
+            QTest::mouseClick(r->snapshotButton(), Qt::LeftButton);
+            shown = r->snapshotWindow();
+        }
+    } else if (window == "duct estimator") {
+        own = std::make_unique<frmDuctEst>(std::pair{2450.0, 1875.0}, &w);
+    }
+    if (own) {
+        own->show();
+        shown = own.get();
+    }
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    Settle(shown);
+    KeepPicture(shown, QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
+
+    const QString outside = withinScreen(shown);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    const QSize needs = shown->minimumSizeHint();
+    QVERIFY2(shown->width() >= needs.width() && shown->height() >= needs.height(),
+             qPrintable(QStringLiteral("%1x%2, needs %3x%4")
+                            .arg(shown->width())
+                            .arg(shown->height())
+                            .arg(needs.width())
+                            .arg(needs.height())));
+    const QString clipped = FirstClipped(shown);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+}
+
+// Two screens side by side: a small laptop's and a larger one's.
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = folder.filePath(QStringLiteral("screens.json"));
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(R"({"screens": [
+            {"name": "laptop", "x": 0, "y": 0, "width": 1024, "height": 700, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "desk", "x": 1024, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestWindowsFit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "testwindowsfit.moc"
