@@ -159,6 +159,13 @@ QString JobNumberMessage(JobNumberFault fault)
     return {};
 }
 
+QString JobNumberCutMessage(const QString& number, const QString& kept)
+{
+    return QStringLiteral("Job number ") + number + QStringLiteral(" has more than ") + QString::number(kept.size())
+           + QStringLiteral(" characters. It is saved under its first ") + QString::number(kept.size())
+           + QStringLiteral(": ") + kept + QLatin1Char('.');
+}
+
 bool AcceptJobNumber(const QString& number)
 {
     const JobNumberFault fault = CheckJobNumber(number);

@@ -32,6 +32,8 @@ enum class JobNumberFault { None, Blank, Reserved, Symbol };
 JobNumberFault CheckJobNumber(const QString& number);
 // The message of a fault; the empty text for None.
 QString JobNumberMessage(JobNumberFault fault);
+// The message of a number longer than the job number box holds, and what it keeps.
+QString JobNumberCutMessage(const QString& number, const QString& kept);
 // True when the number passes. Otherwise shows the fault's message, empties the job
 // number box for a refused symbol, puts the focus into the box and gives false.
 bool AcceptJobNumber(const QString& number);

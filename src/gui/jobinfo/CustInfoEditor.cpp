@@ -205,8 +205,16 @@ bool frmCustInfo::hasUnsavedEdits() const
 
 void frmCustInfo::setLoadedJobNumber(const QString& number)
 {
+    takeJobNumber(number);
+    m_storedJob = m_job->text();
+}
+
+void frmCustInfo::takeJobNumber(const QString& number)
+{
     m_job->setText(number);
-    m_storedJob = number;
+    // The box holds what tempjob holds; a longer number must not be cut unseen.
+    if (number.size() > m_job->maxLength())
+        Message(JobNumberCutMessage(number, m_job->text()), Icon::Exclamation);
 }
 
 void frmCustInfo::LoadNode(QString& key)
@@ -344,7 +352,7 @@ void frmCustInfo::vaOpen_Click(int index)
         return; // no such row: nothing changes and the panel stays
 
     if (index == 1) {
-        m_job->setText(LinkToLoadProgramOpenJob(*found));
+        takeJobNumber(LinkToLoadProgramOpenJob(*found));
         copyCustomer(found->fields);
         m_panel->hide();
         if (found->tempjob.isEmpty())
@@ -352,7 +360,7 @@ void frmCustInfo::vaOpen_Click(int index)
                                    "number, so no link to its rooms was made."),
                     Icon::Information);
     } else {
-        m_job->setText(LinkToLoadProgramJob(*found));
+        takeJobNumber(LinkToLoadProgramJob(*found));
         copyCustomer(found->fields);
         m_panel->hide();
     }

@@ -8,7 +8,8 @@
 // load-program file that does not open left unexplained or explained by a statement; the open
 // dialog replacing unsaved work without asking, a Delete that stops half-way, an
 // Open or a list that fails on a busy database unsaid or said by its statement, and
-// a customer row that could not be written being reported as a saved job.
+// a customer row that could not be written being reported as a saved job, and a
+// job number longer than its box cut without a word.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -133,6 +134,8 @@ private slots:
     void deleteFailureDeletesNothing();
     void busyJobDatabaseIsTold_data();
     void busyJobDatabaseIsTold();
+    void longJobNumberIsTold_data();
+    void longJobNumberIsTold();
     void screenshots();
 };
 
@@ -762,6 +765,63 @@ void TestCustInfo::busyJobDatabaseIsTold()
         QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
         QCOMPARE(count("nodes", "J-100"), 0);
     }
+}
+
+// A job number longer than the 50 characters the Job# box holds, brought in by the
+// job loader or by the load-program import, is not cut silently: the user is told
+// the number and the 50 characters the job is saved under, and a save uses those.
+void TestCustInfo::longJobNumberIsTold_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open a saved job") << "open";
+    QTest::newRow("resume the working job") << "resume";
+    QTest::newRow("Use Current Job") << "use current";
+    QTest::newRow("Select") << "select";
+}
+
+void TestCustInfo::longJobNumberIsTold()
+{
+    QFETCH(QString, how);
+    const QString number = "Job-" + QString("0123456789").repeated(6);
+    const QString cut = number.left(50);
+    Window win;
+    frmCustInfo* c = win.cust();
+    if (how == "open") {
+        writeJob(number);
+        frmOpen* d = openDialog();
+        QVERIFY(d);
+        selectJob(d->jobList(), number);
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    } else if (how == "resume") {
+        app().JobDB.exec("INSERT INTO custdata (Job, tempjob, Name) VALUES ('working', ?, 'Resumed')", {number});
+        QVERIFY(LoadJob("working"));
+    } else {
+        LoadProgramFixture load(win.root.root(), true, number);
+        {
+            Db db("addlong");
+            QVERIFY(db.open(load.path, false) == 0);
+            db.exec("INSERT INTO custdata (Job, tempjob, Name) VALUES (?, ?, 'Long Job')", {number, number});
+        }
+        QTest::mouseClick(c->importButton(), Qt::LeftButton);
+        if (how == "select") {
+            search(c->jobList(), 1, "789");
+            selectJob(c->jobList(), number);
+            QTest::mouseClick(c->selectButton(), Qt::LeftButton);
+            QCOMPARE(app().CalorinJob, number);
+        } else {
+            QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+            QCOMPARE(app().CalorinTempJob, number);
+        }
+    }
+    QCOMPARE(win.prompter().texts(),
+             QStringList{"Job number " + number + " has more than 50 characters. It is saved under its first 50: " +
+                         cut + "."});
+    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    QCOMPARE(c->jobNumberBox()->text(), cut);
+    win.prompter().answers = {Answer::Ok};
+    QVERIFY(mainHooks().SaveJob());
+    QVERIFY(savedNodes(cut) > 0);
+    QCOMPARE(win.prompter().texts().last(), "Saved job " + cut + " successfully!");
 }
 
 void TestCustInfo::screenshots()
