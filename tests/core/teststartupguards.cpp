@@ -5,7 +5,8 @@
 // job file that never gets its tables; another program's database (even with a
 // table named nodes) gaining our tables and columns; a folder or a locked file in
 // place of a database giving a main window where nothing works; and copies left by
-// an interrupted compaction or repair staying for ever.
+// an interrupted compaction or repair staying for ever; a zero-byte reference
+// database started empty instead of from the installed reference data.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/Database.h"
@@ -186,6 +187,37 @@ private slots:
         QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
         QVERIFY(!app().JobDB.isOpen());
         QCOMPARE(digest(path), before);
+    }
+
+    // A reference database left at zero bytes (a full disk, an interrupted copy) is
+    // copied anew from the installed reference data, not started empty.
+    void zeroByteReferenceFileComesFromTheShare_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("fitting catalogue") << "ductftg.mdb" << int(DbFile::Fitting);
+        QTest::newRow("conversion table") << "ductconv.mdb" << int(DbFile::Conv);
+        QTest::newRow("name lists") << "names.mdb" << int(DbFile::Names);
+    }
+    void zeroByteReferenceFileComesFromTheShare()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        EmptyShare share;
+        {
+            Db made("made");
+            QCOMPARE(made.open(share.dir.filePath(file), false), 0);
+            CreateSchema(made, DbFile(kind));
+            made.exec("CREATE TABLE shared_marker (x)");
+        }
+        test::DataRoot root;
+        writeFile(root.file(file), {});
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QVERIFY(root.prompter.shown.isEmpty());
+        AppState& a = app();
+        Db& db = file == "ductftg.mdb" ? a.FittingDB : file == "ductconv.mdb" ? a.DuctConvDB : a.NamesDB;
+        QVERIFY(db.isOpen());
+        QVERIFY(db.tableExists("shared_marker"));
     }
 
     void folderOrLockedFileInPlaceOfADatabase_data()

@@ -1,7 +1,7 @@
 // The open job lives in the rows under 'working'. These tests guard what a user
 // would lose: a save that half-replaces a saved job, a job number that addresses
 // the open job itself, an open that empties the working rows for a job that is not
-// there, a resume that forgets how the tree looked, and flags left set after a
+// there or whose copy fails part-way, a resume that forgets how the tree looked, and flags left set after a
 // failing editor so that nothing saves any more.
 #include "support/EditorRecorder.h"
 #include "support/JobFixtures.h"
@@ -71,7 +71,8 @@ private slots:
     void failedSaveLeavesSavedJob();
     void reservedNumbersRefused_data();
     void reservedNumbersRefused();
-    void openMissingJobChangesNothing();
+    void openThatFailsChangesNothing_data();
+    void openThatFailsChangesNothing();
     void openReplacesRootWhateverTheTreeHolds();
     void rowWithoutParentIsLoggedAndSkipped();
     void copyFromEmptyKeyAddsNothing();
@@ -273,21 +274,43 @@ void TestJobStore::reservedNumbersRefused()
     QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job<>'working' COLLATE BINARY").toInt(), 0);
 }
 
-void TestJobStore::openMissingJobChangesNothing()
+void TestJobStore::openThatFailsChangesNothing_data()
 {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("job not there") << "404" << "Sorry, Job 404 not found!";
+    // The copy into the working rows fails at its fourth table, after the working
+    // rows were deleted and three tables were copied.
+    QTest::newRow("copy fails part-way")
+        << "8" << "Job 8 could not be opened because the database refused the request.\r\n\r\nThe open job is as it was.";
+}
+
+void TestJobStore::openThatFailsChangesNothing()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, said);
     Fixture f;
     makeTree();
     writeJob("8"); // only the saved job 8 exists
-    const QStringList rows = dump("nodes", "working");
+    if (job == "8") {
+        writeJob("working"); // rows in every table, so a delete that stays shows
+        app().JobDB.exec("CREATE TRIGGER fail_open BEFORE INSERT ON IVDAreas WHEN NEW.Job='working' "
+                         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    }
+    QHash<QString, QStringList> rows;
+    for (const QString& t : jobTables)
+        rows[t] = dump(t, "working");
     const QStringList texts = topTexts(f.tree);
     f.host.job = "typed";
-    QVERIFY(!LoadJob("404"));
-    QCOMPARE(f.prompter().texts(), QStringList({"Sorry, Job 404 not found!"}));
+    QVERIFY(!LoadJob(job));
+    QCOMPARE(f.prompter().texts(), QStringList({said}));
     QCOMPARE(f.prompter().shown[0].icon, Icon::Exclamation);
-    QCOMPARE(dump("nodes", "working"), rows);
+    for (const QString& t : jobTables)
+        QCOMPARE(dump(t, "working"), rows[t]);
     QCOMPARE(topTexts(f.tree), texts);
     QVERIFY(f.tree.find("n3"));
     QCOMPARE(f.host.job, QString("typed"));
+    QVERIFY(!app().JobDB.inTransaction());
 }
 
 void TestJobStore::openReplacesRootWhateverTheTreeHolds()
@@ -540,12 +563,14 @@ void TestJobStore::checkExit_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<bool>("exited");
     QTest::addColumn<bool>("savedAs");
-    QTest::newRow("fresh job") << false << "" << Answer::Cancel << false << false << true << false;
-    QTest::newRow("yes") << true << "40" << Answer::Yes << true << false << true << true;
-    QTest::newRow("yes without number") << true << "" << Answer::Yes << true << true << false << false;
-    QTest::newRow("yes with working") << true << "Working" << Answer::Yes << true << true << false << false;
-    QTest::newRow("no") << true << "40" << Answer::No << true << false << true << false;
-    QTest::newRow("cancel") << true << "40" << Answer::Cancel << true << true << false << false;
+    QTest::addColumn<bool>("existing"); // job 40 is saved already; No to overwriting it
+    QTest::newRow("fresh job") << false << "" << Answer::Cancel << false << false << true << false << false;
+    QTest::newRow("yes") << true << "40" << Answer::Yes << true << false << true << true << false;
+    QTest::newRow("yes without number") << true << "" << Answer::Yes << true << true << false << false << false;
+    QTest::newRow("yes with working") << true << "Working" << Answer::Yes << true << true << false << false << false;
+    QTest::newRow("no") << true << "40" << Answer::No << true << false << true << false << false;
+    QTest::newRow("cancel") << true << "40" << Answer::Cancel << true << true << false << false << false;
+    QTest::newRow("yes, then no to overwrite") << true << "40" << Answer::Yes << true << true << false << true << true;
 }
 
 void TestJobStore::checkExit()
@@ -557,8 +582,12 @@ void TestJobStore::checkExit()
     QFETCH(bool, cancel);
     QFETCH(bool, exited);
     QFETCH(bool, savedAs);
+    QFETCH(bool, existing);
     Fixture f;
     makeTree();
+    if (existing)
+        writeJob("40");
+    const QStringList saved = dump("nodes", "40");
     if (work) {
         // More nodes than a fresh job, and no customer row: still worth a question.
         FlagGuard g(app().SuppressEvents);
@@ -568,7 +597,7 @@ void TestJobStore::checkExit()
     int exits = 0;
     app().appExit = [&exits] { ++exits; };
     f.host.job = job;
-    f.prompter().answers = {answer, Answer::Ok, Answer::Ok};
+    f.prompter().answers = {answer, existing ? Answer::No : Answer::Ok, Answer::Ok};
     bool cancelled = false;
     CheckExit(cancelled);
     QCOMPARE(!f.prompter().shown.isEmpty() &&
@@ -580,6 +609,11 @@ void TestJobStore::checkExit()
     QCOMPARE(exits, exited ? 1 : 0);
     QCOMPARE(count("nodes", "working") == 0, exited);
     QCOMPARE(count("nodes", "40") > 0, savedAs);
+    if (existing) {
+        QCOMPARE(f.prompter().texts().value(1), QString("Job 40 already exists. Do you want to overwrite it?"));
+        QCOMPARE(dump("nodes", "40"), saved);
+        QCOMPARE(f.host.job, QString("40"));
+    }
 }
 
 QTEST_MAIN(TestJobStore)
