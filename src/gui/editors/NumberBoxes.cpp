@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+#include <algorithm>
 
 namespace plenara {
 
@@ -276,9 +278,22 @@ void CalcBox::showCalculator()
         emit committed();
     });
     p->adjustSize();
-    p->move(mapToGlobal(QPoint(width() - p->width(), height())));
+    p->move(CalculatorPlace(p->size(), mapToGlobal(QPoint(width() - p->width(), height())),
+                            QRect(mapToGlobal(QPoint(0, 0)), size()), screen()));
     p->show();
     p->setFocus(Qt::PopupFocusReason);
+}
+
+QPoint CalculatorPlace(const QSize& size, QPoint wanted, const QRect& anchor, const QScreen* screen)
+{
+    if (!screen)
+        return wanted;
+    const QRect room = screen->availableGeometry();
+    if (wanted.y() + size.height() > room.bottom() + 1)
+        wanted.setY(anchor.top() - size.height());
+    wanted.setY(std::clamp(wanted.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    wanted.setX(std::clamp(wanted.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    return wanted;
 }
 
 int WidthForText(const QLineEdit* box, const QString& text)

@@ -17,6 +17,8 @@
 
 class QToolButton;
 
+class QScreen;
+
 namespace plenara {
 
 // The calculator pop-up. Keys: digits, ".", + - * /, =, Enter or Return (commit),
@@ -90,6 +92,11 @@ private:
 int WidthForText(const QLineEdit* box, const QString& text);
 // Keeps the box at least that wide for the widest text it is meant to show.
 void ReserveText(QLineEdit* box, const QString& widest);
+
+// Where a calculator of this size opens: at wanted (global), or above anchor (the
+// global rectangle it belongs to) when it would run off the screen's bottom, and
+// within the screen's sides. A pop-up is placed by no window manager.
+QPoint CalculatorPlace(const QSize& size, QPoint wanted, const QRect& anchor, const QScreen* screen);
 
 class NumberBox : public QLineEdit {
     Q_OBJECT

@@ -260,7 +260,8 @@ CalcPopup* SnapshotWindow::openCalculator(int row)
     });
     p->adjustSize();
     const QRect cell = m_grid->visualItemRect(m_grid->item(row - 1, CfmSnapshot::ThisRunout));
-    p->move(m_grid->viewport()->mapToGlobal(cell.topLeft()));
+    const QRect anchor(m_grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    p->move(CalculatorPlace(p->size(), anchor.topLeft(), anchor, screen()));
     p->show();
     p->setFocus(Qt::PopupFocusReason);
     return p;

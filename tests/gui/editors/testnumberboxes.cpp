@@ -1,11 +1,13 @@
 // The editors' input boxes. Faults they guard against: a calculator that commits a
 // half-done sum or commits on Escape, a division by zero written into a box, a box
 // that reports the program's own settings as the user's change (or, for the plain
-// number box, one that does not), and letters typed into a number box.
+// number box, one that does not), letters typed into a number box, and a calculator
+// opening beyond the screen's edge (no window manager moves a pop-up back).
 #include "gui/editors/NumberBoxes.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -21,6 +23,8 @@ private slots:
     void popupButtonsAndEnterCommit();
     void escapeAndDivisionByZeroCommitNothing();
     void numberBoxReportsEveryChange();
+    void calculatorStaysOnScreen_data();
+    void calculatorStaysOnScreen();
 };
 
 void TestNumberBoxes::typingReportsChange()
@@ -123,6 +127,36 @@ void TestNumberBoxes::numberBoxReportsEveryChange()
     QCOMPARE(box.value(), 3005.0);
     box.setText(QStringLiteral("12abc")); // a stored text: read by its leading number
     QCOMPARE(box.value(), 12.0);
+}
+
+// Places relative to the screen's available area: a box (60 x 20) at anchor's
+// place, its calculator (350 x 166) wanted under the box's right end.
+void TestNumberBoxes::calculatorStaysOnScreen_data()
+{
+    QTest::addColumn<QPoint>("box");      // from the area's top left; negative: from its bottom right
+    QTest::addColumn<QPoint>("expected"); // likewise
+    QTest::newRow("room below") << QPoint(400, 100) << QPoint(110, 120);
+    QTest::newRow("no room below: above the box") << QPoint(400, -30) << QPoint(110, -196);
+    QTest::newRow("near the left side") << QPoint(10, 100) << QPoint(0, 120);
+    QTest::newRow("beyond the right side") << QPoint(-20, 100) << QPoint(-350, 120);
+}
+
+void TestNumberBoxes::calculatorStaysOnScreen()
+{
+    QFETCH(QPoint, box);
+    QFETCH(QPoint, expected);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen->availableGeometry();
+    auto at = [&room](QPoint p) {
+        return QPoint(p.x() < 0 ? room.right() + 1 + p.x() : room.left() + p.x(),
+                      p.y() < 0 ? room.bottom() + 1 + p.y() : room.top() + p.y());
+    };
+    const QSize size(350, 166);
+    const QRect anchor(at(box), QSize(60, 20));
+    const QPoint wanted(anchor.right() + 1 - size.width(), anchor.bottom() + 1);
+    const QPoint place = CalculatorPlace(size, wanted, anchor, screen);
+    QCOMPARE(place, at(expected));
+    QVERIFY(room.contains(QRect(place, size)));
 }
 
 QTEST_MAIN(TestNumberBoxes)

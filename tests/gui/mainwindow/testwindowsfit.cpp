@@ -12,6 +12,7 @@
 #include "core/Startup.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/RestoreDialog.h"
+#include "gui/editors/NumberBoxes.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QToolButton>
 #include <QPushButton>
 #include <QtTest>
 
@@ -101,7 +103,7 @@ void TestWindowsFit::everyWindowShowsWhole_data()
     for (int screen : {0, 1})
         for (const char* w : {"about", "splash", "open job", "reports", "report preview", "job check", "backup",
                               "backup options", "backup progress", "restore", "import", "supply snapshot",
-                              "return snapshot", "duct estimator"}) {
+                              "return snapshot", "duct estimator", "calculator"}) {
             const QSize size = QGuiApplication::screens().at(screen)->size();
             QTest::addRow("%s %dx%d", w, size.width(), size.height()) << QString::fromLatin1(w) << screen;
         }
@@ -195,6 +197,19 @@ void TestWindowsFit::everyWindowShowsWhole()
             QTest::mouseClick(r->snapshotButton(), Qt::LeftButton);
             shown = r->snapshotWindow();
         }
+    } else if (window == "calculator") {
+        // The lowest calculator box the page shows: its calculator opens below it.
+        NodeClick(w.tree()->find("n2"));
+        Settle(&w);
+        CalcBox* lowest = nullptr;
+        for (CalcBox* b : w.editorArea()->currentWidget()->findChildren<CalcBox*>()) {
+            const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+            if (b->isVisible() && w.rect().contains(r) && (!lowest || r.top() > lowest->mapTo(&w, QPoint(0, 0)).y()))
+                lowest = b;
+        }
+        QVERIFY(lowest);
+        QTest::mouseClick(lowest->button(), Qt::LeftButton);
+        shown = lowest->popup();
     } else if (window == "duct estimator") {
         own = std::make_unique<frmDuctEst>(std::pair{2450.0, 1875.0}, &w);
     }
