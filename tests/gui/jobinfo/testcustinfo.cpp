@@ -118,7 +118,8 @@ private slots:
     void jobNumberCheck();
     void ctrlSInTheBoxRefusesTheNumber();
     void failedCustomerRowStopsTheSave();
-    void busyCustomerRowKeepsThePage();
+    void unsavedCustomerRowKeepsThePage_data();
+    void unsavedCustomerRowKeepsThePage();
     void importUseCurrentJob_data();
     void importUseCurrentJob();
     void importSelectTakesTheExactJob();
@@ -255,11 +256,22 @@ void TestCustInfo::failedCustomerRowStopsTheSave()
     QCOMPARE(savedNodes("S-1"), 0);
 }
 
-// The job database held by another program while the user clicks from the customer
-// page to another node: the user is told, the customer node stays selected with its
+// The customer row cannot be written while the user clicks from the customer page
+// to another node (the job database held by another program, or the row refused):
+// the user is told why in plain words, the customer node stays selected with its
 // page and every typed character, and the next click saves the row.
-void TestCustInfo::busyCustomerRowKeepsThePage()
+void TestCustInfo::unsavedCustomerRowKeepsThePage_data()
 {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("database busy") << "busy" << "the database is busy: another program is using it";
+    QTest::newRow("row refused") << "refused" << "the database refused the request";
+}
+
+void TestCustInfo::unsavedCustomerRowKeepsThePage()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
     Window win;
     win.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
@@ -275,12 +287,14 @@ void TestCustInfo::busyCustomerRowKeepsThePage()
 
     Db other("other");
     QVERIFY(other.open(win.root.file("loaddata.mdb"), false) == 0);
-    other.exec("BEGIN IMMEDIATE");
+    if (failure == "busy")
+        other.exec("BEGIN IMMEDIATE");
+    else
+        app().JobDB.exec("CREATE TRIGGER nocust BEFORE INSERT ON custdata BEGIN SELECT RAISE(ABORT, 'no'); END");
     clickNode("n1");
     QCOMPARE(win.prompter().texts(),
-             QStringList{"The customer information could not be saved because the database is busy: another program "
-                         "is using it.\r\n\r\nWhat you typed stays on the page and is saved the next time you "
-                         "leave it."});
+             QStringList{"The customer information could not be saved because " + reason +
+                         ".\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."});
     QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
     QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
     QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));
@@ -288,7 +302,10 @@ void TestCustInfo::busyCustomerRowKeepsThePage()
     QCOMPARE(c->box(0)->text(), QString("Busy Customer"));
     QVERIFY(c->hasUnsavedEdits());
 
-    other.exec("ROLLBACK");
+    if (failure == "busy")
+        other.exec("ROLLBACK");
+    else
+        app().JobDB.exec("DROP TRIGGER nocust");
     clickNode("n1");
     QCOMPARE(win.prompter().shown.size(), 1);
     QCOMPARE(win.w->tree()->selected()->key(), QString("n1"));

@@ -3,7 +3,8 @@
 // before (or without) its row, a Tablet Drag box that shows ticked while the mode is
 // off, a cancelled path choice that changes something, a velocity text that is
 // refused but stored anyway (or stored on filling the screen), a name list shown
-// that differs from its table, and a report header that misses unapplied text.
+// that differs from its table, a list that could not be read rewritten from its
+// empty grid, and a report header that misses unapplied text.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/Database.h"
@@ -102,6 +103,7 @@ private slots:
     void refusedStoredValueAndReload();
     void scheduleNumbers();
     void nameLists();
+    void unreadableNameListIsNeverRewritten_data();
     void unreadableNameListIsNeverRewritten();
     void menuShortcutInACompanyBox();
     void tabsFitTheWindow();
@@ -426,8 +428,24 @@ void TestSetupScreen::nameLists()
 // A list whose read failed (names.mdb held by another program for longer than a
 // read waits) must not look like an empty list: the next Add would rewrite the
 // table from it and delete every other name.
+void TestSetupScreen::unreadableNameListIsNeverRewritten_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("held by another program")
+        << "busy"
+        << "The names could not be read because the database is busy: another program is using it. Choose the list "
+           "again to read it.";
+    QTest::newRow("table missing")
+        << "missing"
+        << "The names could not be read because a table that this program reads is missing. Choose the list again to "
+           "read it.";
+}
+
 void TestSetupScreen::unreadableNameListIsNeverRewritten()
 {
+    QFETCH(QString, failure);
+    QFETCH(QString, note);
     Screen s(true, [] {
         for (const char* n : {"Main Trunk", "Attic Trunk", "Crawl Trunk"})
             app().NamesDB.exec("INSERT INTO trunk (Name, roworder) VALUES (?, (SELECT count(*) + 1 FROM trunk))", {n});
@@ -442,13 +460,12 @@ void TestSetupScreen::unreadableNameListIsNeverRewritten()
     {
         Db other("other");
         QVERIFY(other.open(s.root.file("names.mdb"), false) == 0);
-        other.exec("BEGIN EXCLUSIVE");
+        other.exec(failure == "busy" ? "BEGIN EXCLUSIVE" : "ALTER TABLE trunk RENAME TO trunk_away");
         QTest::mouseClick(t->optName(3), Qt::LeftButton);
         QCOMPARE(t->vsfg()->rowCount(), 0);
         QVERIFY(t->note()->isVisible());
-        QCOMPARE(t->note()->text(), QString("The names could not be read because the database is busy: another program "
-                                            "is using it. Choose the list again to read it."));
-        other.exec("ROLLBACK");
+        QCOMPARE(t->note()->text(), note);
+        other.exec(failure == "busy" ? "ROLLBACK" : "ALTER TABLE trunk_away RENAME TO trunk");
     }
     // The file is free again, but the list shown was never read: no button may act on it.
     for (int b = 2; b <= 6; ++b)
