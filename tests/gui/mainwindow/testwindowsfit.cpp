@@ -6,10 +6,12 @@
 #include "support/CalorinHouse.h"
 #include "support/FitChecks.h"
 #include "support/NodeRows.h"
+#include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "backup/SecretStore.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
+#include "core/Version.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/RestoreDialog.h"
 #include "gui/editors/NumberBoxes.h"
@@ -102,8 +104,8 @@ void TestWindowsFit::everyWindowShowsWhole_data()
     QVERIFY2(QGuiApplication::screens().size() == 2, "the offscreen screens were not set up");
     for (int screen : {0, 1})
         for (const char* w : {"about", "splash", "open job", "reports", "report preview", "job check", "backup",
-                              "backup options", "backup progress", "restore", "import", "supply snapshot",
-                              "return snapshot", "duct estimator", "calculator"}) {
+                              "backup options", "backup progress", "restore", "import", "import found",
+                              "import browse", "supply snapshot", "return snapshot", "duct estimator", "calculator"}) {
             const QSize size = QGuiApplication::screens().at(screen)->size();
             QTest::addRow("%s %dx%d", w, size.width(), size.height()) << QString::fromLatin1(w) << screen;
         }
@@ -184,8 +186,15 @@ void TestWindowsFit::everyWindowShowsWhole()
         own = std::move(b);
     } else if (window == "restore") {
         own = std::make_unique<frmRestore>(&w);
-    } else if (window == "import") {
-        own = std::make_unique<frmDatabases>([] {});
+    } else if (window.startsWith("import")) {
+        if (window == "import found")
+            WriteOldInstall(OlderDataFolder(app().DataFolder, VersionMajor - 1));
+        auto d = std::make_unique<frmDatabases>([] {});
+        if (window == "import browse") {
+            d->show();
+            QTest::mouseClick(d->browseButton(), Qt::LeftButton);
+        }
+        own = std::move(d);
     } else if (window == "supply snapshot" || window == "return snapshot") {
         const bool supply = window == "supply snapshot";
         NodeClick(w.tree()->find(supply ? "n3" : "n5"));
