@@ -5,6 +5,7 @@
 // default names after one was renamed or moved on the settings screen (only their
 // count was compared); a box a page creates but neither lays out nor hides, drawn
 // over the page's title.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -95,14 +96,8 @@ void TestDuctPage::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 

@@ -5,6 +5,7 @@
 // CFM was stored and named the runout "SR-01--- CFM"); a box that keeps showing such
 // a value after the entry ends; a stored negative value that no longer loads as
 // stored; a position that no longer takes its minus.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -78,14 +79,8 @@ void TestNegativeInput::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 

@@ -3,6 +3,7 @@
 // 32767, a fitting TEL sum past 32767, a database another program holds) that stays
 // in the box and in the editor and is stored by the next save, here the save of the
 // node switch or of the job; a failed edit telling raw SQL in the status bar.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -163,18 +164,12 @@ void TestRefusedInput::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
     for (int node : {4, 7, 8})
         app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {overList(node), node});
     // A busy database fails after a short wait here rather than the program's few seconds.
     app().JobDB.scalar("PRAGMA busy_timeout=100");
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    m_window = ResumeInMainWindow(*m_root);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 

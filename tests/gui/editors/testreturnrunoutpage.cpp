@@ -6,6 +6,7 @@
 // fitting added on the page that leaves the list, Calc. Branch TEL, Total TEL or the
 // sibling's junction TEL behind; the snapshot button of a job without a load-program
 // link writing anything, or its window outliving the runout.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -74,14 +75,8 @@ private:
 void TestReturnRunoutPage::init()
 {
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
 }
 
 void TestReturnRunoutPage::cleanup()

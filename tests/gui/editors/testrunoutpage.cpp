@@ -6,6 +6,7 @@
 // inherits the sizes of the runout shown before; the snapshot button of a job
 // without a load-program link asking or writing anything; a return trunk summing the wrong runouts or not storing its length
 // before sizing; values lost by saving the job and opening it again.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "gui/editors/SnapshotWindow.h"
@@ -93,14 +94,8 @@ private:
 void TestRunoutPage::init()
 {
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     click("n3");
     QVERIFY(runout());
     QCOMPARE(runout()->txtID(), QStringLiteral("n3"));

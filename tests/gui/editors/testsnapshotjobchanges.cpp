@@ -5,6 +5,7 @@
 // writes into whatever node later carries its runout's number (a return trunk, a new
 // runout, a trunk of another job, the same number in a restored job) or hands that
 // node's editor the old runout's room and airflow.
+#include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -141,11 +142,7 @@ void TestSnapshotJobChanges::start(SnapshotKind kind)
     InsertNodes(QString::fromLatin1(common) + QString::fromLatin1(kind == SnapshotKind::Supply ? supplyRunout : returnRunout));
     InsertRows(app().JobDB, QStringLiteral("nodes"), QString::fromLatin1(otherJob));
     app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('J2', 'Other customer', 'J2')");
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    m_window = ResumeInMainWindow(*m_root);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();

@@ -4,6 +4,7 @@
 // Selections leaves the airflow, room, name or size of the runout behind; return
 // ticks that do not come back at the next opening; a snapshot left open (and
 // writing) when the editor goes on to another runout.
+#include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -88,14 +89,8 @@ private:
 void TestSnapshotOnMain::init()
 {
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();
     QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));

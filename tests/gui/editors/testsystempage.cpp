@@ -5,6 +5,7 @@
 // follow; a tool shortcut swallowed by the box that has the focus; a new job that
 // keeps the old job's values; a chosen load-program system lost between save job
 // and open job; a window that opens small, or elsewhere than it was closed.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -76,14 +77,8 @@ private:
 void TestSystemPage::init()
 {
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     click("n1");
     QVERIFY(page());
     QCOMPARE(page()->txtID(), QStringLiteral("n1"));

@@ -5,6 +5,7 @@
 // name typed in the editor that the tree does not follow; fittings added on the
 // page that leave Ftg TEL, total TEL or the size behind; a new job that keeps the
 // old job's picker and fitting list.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -72,14 +73,8 @@ private:
 void TestTrunkPage::init()
 {
     m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_root->prompter.answers = {Answer::Yes}; // resume the job left open
-    m_window = std::make_unique<frmMain>();
-    m_window->load();
-    m_window->resize(1280, 800);
-    m_window->show();
+    OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
+    m_window = ResumeInMainWindow(*m_root);
     NodeClick(m_window->tree()->find("n2"));
     QVERIFY(page());
     QCOMPARE(page()->txtID(), QStringLiteral("n2"));

@@ -13,6 +13,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "reports/JobRecalc.h"
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "tree/MainHooks.h"
@@ -87,11 +88,7 @@ struct Window {
         InsertNodes(QString::fromLatin1(job).replace(QStringLiteral("GROUP6"), group6));
         InsertRows(app().JobDB, QStringLiteral("custdata"), QStringLiteral("Job|tempjob\nworking|J-1"));
         mainHooks() = DefaultMainHooks();
-        root.prompter.answers = {Answer::Yes}; // resume the job left open
-        w = std::make_unique<frmMain>();
-        w->load();
-        w->resize(1280, 800);
-        w->show();
+        w = ResumeInMainWindow(root);
         w->activateWindow();
         w->treeView()->expandAll();
         QCoreApplication::processEvents();
