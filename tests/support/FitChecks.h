@@ -1,7 +1,7 @@
 #pragma once
 // What a user finds clipped in a page or a window: a box narrower than its text (it
 // shows another number: "200" for 1200), a caption cut or elided, a button whose
-// caption is cut, a control drawn over another ("14CFM") or reaching outside the
+// caption is cut, a table cell narrower than its text, a control drawn over another ("14CFM") or reaching outside the
 // widget that holds it. For the widget tests only (they link Qt Widgets).
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTableView>
 #include <QtTest>
 
 namespace plenara::test {
@@ -135,6 +136,33 @@ inline QString FirstClipped(QWidget* root)
                                         : l->width() >= l->minimumSizeHint().width();
         if (!fits)
             return QStringLiteral("%1 is cut: %2x%3").arg(describe(l)).arg(l->width()).arg(l->height());
+    }
+    for (QTableView* t : root->findChildren<QTableView*>()) {
+        if (!t->isVisibleTo(root) || !t->model())
+            continue;
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        for (int row = 0; row < qMin(t->model()->rowCount(), 200); ++row)
+            for (int column = 0; column < t->model()->columnCount(); ++column) {
+                if (t->isColumnHidden(column))
+                    continue;
+                const QString text = t->model()->index(row, column).data().toString();
+                if (t->wordWrap()) {
+                    // A wrapping cell needs the height of its lines.
+                    const QRect lines = t->fontMetrics().boundingRect(
+                        QRect(0, 0, t->columnWidth(column) - 2 * margin, 100000), Qt::TextWordWrap, text);
+                    if (lines.height() <= t->rowHeight(row) && lines.width() <= t->columnWidth(column) - 2 * margin)
+                        continue;
+                }
+                const int needs = t->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (t->columnWidth(column) < needs)
+                    return QStringLiteral("%1 cell %2,%3 \"%4\" is cut: %5 px, needs %6 px")
+                        .arg(describe(t))
+                        .arg(row)
+                        .arg(column)
+                        .arg(text)
+                        .arg(t->columnWidth(column))
+                        .arg(needs);
+            }
     }
     for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(root) || b->text().isEmpty() || isInnerPart(b, root))

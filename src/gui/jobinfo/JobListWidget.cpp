@@ -95,8 +95,9 @@ JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Every column as wide as its longest text, so that no job number or name is cut;
+    // a list wider than the dialog scrolls.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->setTabKeyNavigation(false);
     layout->addWidget(m_grid, 1);
 
