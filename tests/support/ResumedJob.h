@@ -7,7 +7,9 @@
 #include "core/Startup.h"
 #include "gui/mainwindow/MainWindow.h"
 
+#include <QAction>
 #include <QSize>
+#include <QToolBar>
 #include <memory>
 
 namespace plenara::test {
@@ -29,6 +31,18 @@ inline std::unique_ptr<frmMain> ResumeInMainWindow(DataRoot& root, QSize size = 
     window->resize(size);
     window->show();
     return window;
+}
+
+// The button a bar of the window shows for the tool, or nullptr when no bar shows it.
+inline QWidget* ToolButton(QWidget& window, const QString& name)
+{
+    auto* action = window.findChild<QAction*>(name);
+    if (!action)
+        return nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 } // namespace plenara::test

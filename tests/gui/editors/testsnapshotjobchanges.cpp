@@ -158,14 +158,9 @@ void TestSnapshotJobChanges::cleanup()
 
 void TestSnapshotJobChanges::clickTool(const QString& name)
 {
-    auto* action = m_window->findChild<QAction*>(name);
-    QVERIFY2(action, qPrintable(name));
-    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
-        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    QFAIL(qPrintable(name + " has no button on a bar"));
+    QWidget* button = ToolButton(*m_window, name);
+    QVERIFY2(button, qPrintable(name + " has no button on a bar"));
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void TestSnapshotJobChanges::drag(const QString& from, const QString& to)

@@ -4,6 +4,7 @@
 // under the pointer) selected, so that Delete, the Add commands, Cut and Copy act on
 // that node; and a fitting row pressed on one duct being removed from the next duct
 // shown, whose list nobody pressed.
+#include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
@@ -115,14 +116,10 @@ void TestPressedRows::cleanup()
 
 void TestPressedRows::clickTool(const QString& name)
 {
-    auto* action = m_window->findChild<QAction*>(name);
-    QVERIFY2(action, qPrintable(name));
-    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
-        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible()) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    action->trigger(); // a tool held on no bar (the tree's pop-up)
+    if (QWidget* button = ToolButton(*m_window, name))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        m_window->findChild<QAction*>(name)->trigger(); // a tool held on no bar (the tree's pop-up)
 }
 
 void TestPressedRows::pressedNodeStaysSelected_data()
