@@ -44,12 +44,8 @@ QString ReturnRunoutEditor::OneJunctionOnlyText()
 
 void ReturnRunoutEditor::recomputeJunction(const QString& trunk)
 {
-    if (trunk.isEmpty())
-        return;
-    Transaction tx(app().JobDB);
-    CalcJunctionEL(trunk);
-    UpdateRunoutTrunkEL(trunk);
-    tx.commit();
+    if (!trunk.isEmpty())
+        RecomputeJunctions(trunk);
 }
 
 void ReturnRunoutEditor::CalcTEL()

@@ -52,7 +52,7 @@ protected:
     void react(bool tels) override;
 
 private:
-    // CalcJunctionEL, then UpdateRunoutTrunkEL, on the trunk.
+    // The trunk's junction recompute; nothing for a runout without a trunk.
     void recomputeJunction(const QString& trunk);
     // Save, junction, TELs, size, ratio, name, save.
     void runoutChain();
