@@ -49,10 +49,4 @@ ReturnRunoutPage::ReturnRunoutPage(QWidget* parent)
     layOut({run, totals}, 2);
 }
 
-void ReturnRunoutPage::refreshOwn()
-{
-    RunoutPageBase::refreshOwn();
-    positionLabel()->setText(editor().positionCaption);
-}
-
 } // namespace plenara

@@ -17,7 +17,6 @@ public:
     SnapshotWindow* snapshotWindow() const { return m_snapshotLink.window(); }
 
 protected:
-    void refreshOwn() override;
     void loaded() override { m_snapshotLink.loaded(); }
     void snapshotClicked(bool down) override { m_snapshotLink.clicked(down); }
 

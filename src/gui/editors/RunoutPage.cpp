@@ -39,9 +39,7 @@ RunoutPage::RunoutPage(QWidget* parent)
 void RunoutPage::refreshOwn()
 {
     RunoutPageBase::refreshOwn();
-    const RunoutEditor& e = editor();
-    m_distanceLabel->setText(e.distanceCaption);
-    positionLabel()->setText(e.positionCaption);
+    m_distanceLabel->setText(editor().distanceCaption);
 }
 
 } // namespace plenara

@@ -42,6 +42,7 @@ RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const R
 void RunoutPageBase::refreshOwn()
 {
     SetIfDifferent(m_room, runoutEditor().room);
+    m_positionLabel->setText(runoutEditor().positionCaption);
 }
 
 } // namespace plenara
