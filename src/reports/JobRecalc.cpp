@@ -60,17 +60,15 @@ struct Progress {
     }
 };
 
-// The description of the failure being handled; call it from a catch handler.
+// The failure being handled in plain words; call it from a catch handler.
 QString currentFailure()
 {
     try {
         throw;
-    } catch (const PlenaraError& e) {
-        return e.description();
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        return PlainReason(e);
     } catch (...) {
-        return QStringLiteral("Unknown failure");
+        return QStringLiteral("an unexpected failure");
     }
 }
 
@@ -300,8 +298,15 @@ RecalcResult RecalculateJob()
         progress.current.clear();
         try {
             CalcSystemTELs();
-        } catch (...) {
-            progress.current = overlongPath(progress);
+        } catch (const PlenaraError& e) {
+            // Only a sum past the 16-bit range names a duct; the search must not
+            // replace the failure being reported.
+            if (e.number() == err::Overflow) {
+                try {
+                    progress.current = overlongPath(progress);
+                } catch (...) {
+                }
+            }
             throw;
         }
         clearStaleFR();
