@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace plenara {
 
@@ -87,9 +86,11 @@ QCheckBox* frmReports::chkReport(int index) const
 
 bool frmReports::Form_Load()
 {
-    std::optional<WaitCursor> wait(std::in_place);
-    const RecalcResult recalc = RecalculateJob();
-    wait.reset();
+    RecalcResult recalc;
+    {
+        WaitCursor wait;
+        recalc = RecalculateJob();
+    }
     if (!recalc) {
         const QString where =
             recalc.stoppedAt.isEmpty() ? QString() : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ");

@@ -179,7 +179,11 @@ private:
             printFailed(m_module, failed + QStringLiteral("the printer could not be started."));
             return false;
         }
-        RenderDocument(m_doc, painter, printer, pages);
+        if (!RenderDocument(m_doc, painter, printer, pages)) {
+            painter.end();
+            printFailed(m_module, failed + QStringLiteral("a page could not be started."));
+            return false;
+        }
         painter.end();
         switch (printer.printerState()) {
         case QPrinter::Error:
