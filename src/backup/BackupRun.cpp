@@ -7,6 +7,7 @@
 #include "XorrisoBurner.h"
 #include "ZipComponent.h"
 #include "core/AppState.h"
+#include "core/FileOps.h"
 #include "core/OpenDb.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
@@ -16,9 +17,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace plenara {
 
@@ -26,28 +24,13 @@ namespace {
 
 const QString frmBackup = QStringLiteral("frmBackup");
 
-bool renameOver(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool syncPath(const QString& path, bool folder)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // The archive on the disk before it takes the target's name: after a power cut the
 // target is then the old archive or the whole new one, never an empty file.
 bool putArchiveInPlace(const QString& temp, const QString& target)
 {
-    if (!syncPath(temp, false) || !renameOver(temp, target))
+    if (!SyncPath(temp, false) || !RenameOver(temp, target))
         return false;
-    syncPath(QFileInfo(target).absolutePath(), true);
+    SyncPath(QFileInfo(target).absolutePath(), true);
     return true;
 }
 

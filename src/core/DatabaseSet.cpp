@@ -1,5 +1,6 @@
 #include "DatabaseSet.h"
 #include "AppState.h"
+#include "FileOps.h"
 #include "Prompter.h"
 
 #include <QDateTime>
@@ -9,9 +10,7 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,33 +85,9 @@ bool present(const QString& path)
     return ::lstat(enc(path).constData(), &st) == 0;
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa, sb;
-    return ::lstat(enc(a).constData(), &sa) == 0 && ::lstat(enc(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
-           && sa.st_ino == sb.st_ino;
-}
-
-bool syncPath(const QString& path, bool folder)
-{
-    const int fd = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return ok;
-}
-
 bool removeFile(const QString& path)
 {
     return ::unlink(enc(path).constData()) == 0 || errno == ENOENT;
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    return std::rename(enc(from).constData(), enc(to).constData()) == 0;
 }
 
 // The live file under a second name without leaving its own: a hard link, or a
@@ -126,7 +101,7 @@ bool keep(const QString& live, const QString& kept)
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP
         && errno != ENOSYS)
         return false;
-    if (!QFile::copy(live, kept) || !syncPath(kept, false)) {
+    if (!QFile::copy(live, kept) || !SyncPath(kept, false)) {
         const int saved = errno ? errno : EIO;
         removeFile(kept);
         errno = saved;
@@ -236,7 +211,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
             continue;
         }
         if (e.newFile.isEmpty()) {
-            if (present(at(e.kept)) && !renameOver(at(e.kept), live))
+            if (present(at(e.kept)) && !RenameOver(at(e.kept), live))
                 problems << e.kept + QStringLiteral(": ") + systemError();
             continue;
         }
@@ -245,7 +220,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
             if (present(kept)) {
                 // A rename between two links of one file does nothing: the live
                 // name is still the original, and only the second name goes.
-                const bool ok = sameFile(kept, live) ? removeFile(kept) : renameOver(kept, live);
+                const bool ok = SameFile(kept, live) ? removeFile(kept) : RenameOver(kept, live);
                 if (!ok)
                     problems << e.kept + QStringLiteral(": ") + systemError();
             } else if (!present(live)) {
@@ -257,7 +232,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
         }
         removeFile(at(e.newFile)); // what is left of it is only a temporary
     }
-    if (!syncPath(app().DataFolder, true))
+    if (!SyncPath(app().DataFolder, true))
         problems << QDir::toNativeSeparators(app().DataFolder) + QStringLiteral(": ") + systemError();
     return int(problems.size()) == before;
 }
@@ -265,7 +240,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
 bool removeRecord(QStringList& problems)
 {
     if (injected(QStringLiteral("remove the record after putting back")) || !removeFile(at(recordName))
-        || !syncPath(app().DataFolder, true)) {
+        || !SyncPath(app().DataFolder, true)) {
         problems << recordName + QStringLiteral(": ") + systemError();
         return false;
     }
@@ -289,7 +264,7 @@ bool writeRecord(const Record& r, QString& why)
     }
     f.close();
     after(QStringLiteral("sync record"));
-    if (injected(QStringLiteral("place record")) || !renameOver(temp, at(recordName))) {
+    if (injected(QStringLiteral("place record")) || !RenameOver(temp, at(recordName))) {
         why = recordName + QStringLiteral(": ") + systemError();
         return false;
     }
@@ -359,7 +334,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
         made << e.kept;
         after(QStringLiteral("keep ") + e.name);
     }
-    if (injected(QStringLiteral("sync folder")) || !syncPath(app().DataFolder, true))
+    if (injected(QStringLiteral("sync folder")) || !SyncPath(app().DataFolder, true))
         return unchanged(shown(app().DataFolder) + QStringLiteral(": ") + systemError());
     after(QStringLiteral("sync folder"));
 
@@ -377,7 +352,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     };
     auto failed = [&](const QString& name) { return undo(name + QStringLiteral(": ") + systemError()); };
 
-    if (injected(QStringLiteral("sync folder after the record")) || !syncPath(app().DataFolder, true))
+    if (injected(QStringLiteral("sync folder after the record")) || !SyncPath(app().DataFolder, true))
         return failed(shown(app().DataFolder));
     after(QStringLiteral("sync folder after the record"));
 
@@ -386,20 +361,20 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
         for (const Entry& c : companions) {
             if (!c.name.startsWith(e.name))
                 continue;
-            if (injected(QStringLiteral("move aside ") + c.name) || !renameOver(at(c.name), at(c.kept)))
+            if (injected(QStringLiteral("move aside ") + c.name) || !RenameOver(at(c.name), at(c.kept)))
                 return failed(c.name);
             after(QStringLiteral("move aside ") + c.name);
         }
-        if (injected(QStringLiteral("rename in ") + e.newFile) || !renameOver(at(e.newFile), at(e.name)))
+        if (injected(QStringLiteral("rename in ") + e.newFile) || !RenameOver(at(e.newFile), at(e.name)))
             return failed(e.newFile);
         after(QStringLiteral("rename in ") + e.newFile);
     }
     for (const Entry& e : databases) {
-        if (injected(QStringLiteral("sync ") + e.name) || !syncPath(at(e.name), false))
+        if (injected(QStringLiteral("sync ") + e.name) || !SyncPath(at(e.name), false))
             return failed(e.name);
         after(QStringLiteral("sync ") + e.name);
     }
-    if (injected(QStringLiteral("sync folder after the renames")) || !syncPath(app().DataFolder, true))
+    if (injected(QStringLiteral("sync folder after the renames")) || !SyncPath(app().DataFolder, true))
         return failed(shown(app().DataFolder));
     after(QStringLiteral("sync folder after the renames"));
 
@@ -407,7 +382,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     if (injected(QStringLiteral("remove record")) || !removeFile(at(recordName)))
         return failed(recordName);
     after(QStringLiteral("remove record"));
-    if (injected(QStringLiteral("sync folder after the removal")) || !syncPath(app().DataFolder, true))
+    if (injected(QStringLiteral("sync folder after the removal")) || !SyncPath(app().DataFolder, true))
         return failed(shown(app().DataFolder)); // the record may come back: put back now, as a start would
     after(QStringLiteral("sync folder after the removal"));
 

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "ErrorLog.h"
 #include "Errors.h"
+#include "FileOps.h"
 #include "Prompter.h"
 #include "Trap.h"
 
@@ -46,12 +47,6 @@ int codeOf(const PlenaraError& e)
 QString stamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-}
-
-// Replaces target by source in one step (rename(2) overwrites atomically).
-bool renameOver(const QString& source, const QString& target)
-{
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 // A raw connection for the file-level work of repair and compaction.
@@ -535,7 +530,7 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
         return false;
     }
     const QString kept = path + QStringLiteral(".damaged-") + when;
-    if (!QFile::copy(path, kept) || !renameOver(temp, path)) {
+    if (!QFile::copy(path, kept) || !RenameOver(temp, path)) {
         QFile::remove(temp);
         LogError(QString::number(err::Database), QStringLiteral("The repaired database could not replace the damaged one"),
                  QStringLiteral("Plenara"), QStringLiteral("modMain"), openLabel(db, path));
@@ -584,7 +579,7 @@ void compactFile(const QString& path)
         QFile::remove(target);
         throw PlenaraError(err::Database, QStringLiteral("The compacted copy of %1 is not sound").arg(path));
     }
-    if (!renameOver(target, path))
+    if (!RenameOver(target, path))
         throw PlenaraError(err::Database, QStringLiteral("Cannot replace %1 by its compacted copy").arg(path));
 }
 
