@@ -39,6 +39,10 @@ QString CfmSnapshot::TooLargeText()
 {
     return QStringLiteral("Error! An airflow above 32767 CFM cannot be stored.");
 }
+QString CfmSnapshot::BelowZeroText()
+{
+    return QStringLiteral("Error! A value below 0 cannot be used here.");
+}
 
 SnapshotConfig SnapshotConfig::supply()
 {
@@ -258,6 +262,11 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
                     Message(NotANumberText(), Icon::Exclamation);
                     putBack();
                     afterRefusedEdit();
+                } else if (text.trimmed().startsWith(QLatin1Char('-'))) {
+                    // The editor refuses it at Save Selections ("-0" too).
+                    Message(BelowZeroText(), Icon::Exclamation);
+                    putBack();
+                    afterRefusedEdit();
                 } else if (!airflowChanged(row)) {
                     putBack();
                     afterRefusedEdit();
@@ -279,6 +288,11 @@ void CfmSnapshot::CalculatorClosed(int row, double value)
     if (row < 1 || row >= m_grid.rowCount())
         return;
     if (!checkOwnsRunout()) {
+        changed();
+        return;
+    }
+    if (value < 0) {
+        Message(BelowZeroText(), Icon::Exclamation);
         changed();
         return;
     }
@@ -332,8 +346,13 @@ void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode)
 
 std::optional<int> CfmSnapshot::ToStoredCfm(double value)
 {
+    // No runout takes less than nothing; the editors refuse it too.
+    if (value < 0) {
+        Message(BelowZeroText(), Icon::Exclamation);
+        return std::nullopt;
+    }
     const double r = RoundHalfEven(value);
-    if (r > 32767 || r < -32768) {
+    if (r > 32767) {
         Message(TooLargeText(), Icon::Exclamation);
         return std::nullopt;
     }

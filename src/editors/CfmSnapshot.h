@@ -42,9 +42,11 @@ public:
     // The hidden room-node box (fpdsinput(18)); the supply editor only.
     virtual void setRoomNode(const QString& node) { Q_UNUSED(node) }
     // A new airflow in the CFM box, handled as if typed: sized, named and saved.
-    virtual void setCfm(const QString& text) = 0;
-    // The room box (fpText1).
-    virtual void setRoom(const QString& text) = 0;
+    // False when the editor refused it (a value it does not take, a busy database):
+    // nothing of it was kept.
+    virtual bool setCfm(const QString& text) = 0;
+    // The room box (fpText1); False as setCfm.
+    virtual bool setRoom(const QString& text) = 0;
     virtual void PopDuctInfo() = 0;
     virtual void PopNames() = 0;
     virtual void SaveNode() = 0;
@@ -76,6 +78,7 @@ public:
     static QString NotEditableText();
     static QString NotANumberText();
     static QString TooLargeText();
+    static QString BelowZeroText();
 
     static std::unique_ptr<CfmSnapshot> create(SnapshotKind kind, SnapshotRunout& runout);
     virtual ~CfmSnapshot();
@@ -125,7 +128,8 @@ public:
     // The calculator over a CFM this Runout cell closed with this value.
     void CalculatorClosed(int row, double value);
 
-    // Save Selections: True when the window is to close.
+    // Save Selections: True when the window is to close. When the runout editor
+    // refuses the airflow or the room, False and nothing more is written.
     bool SaveSelections();
     // Cancel: nothing is undone; the window is to close.
     void Cancel() { Closed(); }
@@ -157,7 +161,8 @@ protected:
     void recolour();
     // Writes AlNode (Alnode 0: none) and Runoutcfm of the remembered runout's row.
     void SaveRunoutCFM(int cfm, int alnode);
-    // A whole number for a 16-bit store; nothing (with the message) when out of range.
+    // A whole number from 0 to 32767 for the store; nothing (with the message) below
+    // 0 or past it.
     static std::optional<int> ToStoredCfm(double value);
     // The runout's tag ("runout", "ReturnRout").
     QString runoutTag() const;

@@ -118,7 +118,7 @@ void NodeEditor::keep(std::function<QString()> get, std::function<void(const QSt
     };
 }
 
-void NodeEditor::handle(const QString& label, const std::function<void()>& body)
+bool NodeEditor::handle(const QString& label, const std::function<void()>& body)
 {
     QList<std::function<void()>> putBack;
     for (const auto& k : m_keepers)
@@ -130,13 +130,16 @@ void NodeEditor::handle(const QString& label, const std::function<void()>& body)
         setName(name);
     };
     const int failedSaves = m_failedSaves;
+    bool kept = false;
     try {
         Transaction tx(app().JobDB);
         body();
-        if (m_failedSaves == failedSaves)
+        if (m_failedSaves == failedSaves) {
             tx.commit();
-        else
+            kept = true;
+        } else {
             takeBack(); // SaveNode has told why; the transaction goes with tx
+        }
     } catch (const InputRefused& r) {
         takeBack();
         reportStatus(QStringLiteral("Not taken: ") + r.why);
@@ -145,6 +148,7 @@ void NodeEditor::handle(const QString& label, const std::function<void()>& body)
         handlerFailed(label);
     }
     changed();
+    return kept;
 }
 
 void NodeEditor::renameTreeNode()

@@ -69,8 +69,8 @@ public:
     // they held before, so that box, field and row keep the last accepted value. A
     // failure is logged under the label and shown in the status bar, an overflow is
     // also told in a message, a refused input (InputRefused) only in the status bar;
-    // the listener hears of the change either way.
-    void handle(const QString& label, const std::function<void()>& body);
+    // the listener hears of the change either way. True when the change was kept.
+    bool handle(const QString& label, const std::function<void()>& body);
 
     // What a handler throws for an input it does not take.
     struct InputRefused {

@@ -107,10 +107,10 @@ bool ReturnSnapshot::save()
     if (!ToStoredCfm(LeadingNumber(fpText1)))
         return false;
     const bool shown = m_runout.txtID() == m_key;
-    if (shown) {
-        m_runout.setCfm(fpText1);
-        m_runout.setRoom(fpText2);
-    }
+    // A value the editor refused would leave the selection and the editor's row
+    // disagreeing: the window stays open.
+    if (shown && (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2)))
+        return false;
     TextGrid kept(7, Headers);
     for (int r = 1; r < m_grid.rowCount(); ++r) {
         QStringList cells;

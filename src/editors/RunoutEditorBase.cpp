@@ -49,11 +49,11 @@ void RunoutEditorBase::PopDuctInfo()
     changed();
 }
 
-void RunoutEditorBase::take(QString& field, const QString& text, const QString& label, Rule rule, bool tels)
+bool RunoutEditorBase::take(QString& field, const QString& text, const QString& label, Rule rule, bool tels)
 {
     // The row, the rows its change recomputes and its sizes go in together or not
     // at all (handle).
-    handle(label, [&] {
+    return handle(label, [&] {
         if (rule != Rule::Any)
             RefuseNegative(text);
         if (rule == Rule::NotNegative16Bit)
@@ -73,9 +73,9 @@ void RunoutEditorBase::Length_Change(const QString& text)
     take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), Rule::NotNegative, true);
 }
 
-void RunoutEditorBase::Cfm_Change(const QString& text)
+bool RunoutEditorBase::Cfm_Change(const QString& text)
 {
-    take(cfm, text, QStringLiteral("fpDS3_Change(4)"), Rule::NotNegative16Bit, false);
+    return take(cfm, text, QStringLiteral("fpDS3_Change(4)"), Rule::NotNegative16Bit, false);
 }
 
 void RunoutEditorBase::Position_Change(const QString& text)
@@ -83,9 +83,9 @@ void RunoutEditorBase::Position_Change(const QString& text)
     take(position, text, QStringLiteral("fpDS3_Change(5)"), Rule::Any, false);
 }
 
-void RunoutEditorBase::Room_Change(const QString& text)
+bool RunoutEditorBase::Room_Change(const QString& text)
 {
-    handle(QStringLiteral("fpText1_Change()"), [&] {
+    return handle(QStringLiteral("fpText1_Change()"), [&] {
         room = text;
         PopDuctInfo();
     });

@@ -36,13 +36,14 @@ public:
     // The caption of the position box, naming the parent trunk.
     QString positionCaption = QStringLiteral("Position on ");
 
-    // The user's changes.
+    // The user's changes. Cfm_Change and Room_Change: True when the value was
+    // taken (see handle).
     void Distance_Change(const QString& text);
     void Length_Change(const QString& text);
-    void Cfm_Change(const QString& text);
+    bool Cfm_Change(const QString& text);
     void Position_Change(const QString& text);
     // The room box renames the runout; the row follows at the next save.
-    void Room_Change(const QString& text);
+    bool Room_Change(const QString& text);
 
     // Renames the runout by RunoutDisplayName; nothing while a node is loading.
     void PopDuctInfo();
@@ -60,9 +61,9 @@ protected:
     QString trunkKey() const;
     // Takes a new value of an input and reacts to it under the handler's label; a
     // value the rules refuse (below 0, or an airflow or height past 16 bits) is not
-    // taken.
+    // taken. True when the value was taken.
     enum class Rule { Any, NotNegative, NotNegative16Bit };
-    void take(QString& field, const QString& text, const QString& label, Rule rule, bool tels);
+    bool take(QString& field, const QString& text, const QString& label, Rule rule, bool tels);
 
 private:
 

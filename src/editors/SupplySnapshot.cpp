@@ -127,8 +127,10 @@ bool SupplySnapshot::save()
     const bool shown = m_runout.txtID() == m_key;
     if (shown) {
         m_runout.setRoomNode(fpText3);
-        m_runout.setCfm(fpText1);
-        m_runout.setRoom(fpText2);
+        // A value the editor refused would leave the link and the editor's row
+        // disagreeing: the window stays open.
+        if (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2))
+            return false;
     }
     SaveRunoutCFM(*cfm, alnode);
     if (shown) {

@@ -11,7 +11,9 @@
 // a TAB in a room name; an airflow on an unticked return row that counts now and is
 // gone at the next opening; 32767 CFM refused or 32768 taken; the return side's
 // system total counting another system's return runouts; a snapshot writing once its
-// runout's tree node is gone, into whatever node took the number since.
+// runout's tree node is gone, into whatever node took the number since; an airflow
+// below 0 typed, calculated or in the runout's box taken; Save Selections writing
+// and closing after the runout editor refused the airflow or the room.
 #include "core/DesignTree.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
@@ -54,13 +56,22 @@ Node | Parent | Tag        | Name  | unsaved | QueltoSystemName | CFM | AlNode |
 class FakeRunout : public SnapshotRunout {
 public:
     QString key, cfm = QStringLiteral("100");
+    QString refuses; // "cfm" or "room": the editor does not take that input
     bool down = true;
     QStringList calls;
     QString txtID() const override { return key; }
     QString cfmText() const override { return cfm; }
     void setRoomNode(const QString& n) override { calls << "node " + n; }
-    void setCfm(const QString& t) override { calls << "cfm " + t; }
-    void setRoom(const QString& t) override { calls << "room " + t; }
+    bool setCfm(const QString& t) override
+    {
+        calls << "cfm " + t;
+        return refuses != "cfm";
+    }
+    bool setRoom(const QString& t) override
+    {
+        calls << "room " + t;
+        return refuses != "room";
+    }
     void PopDuctInfo() override { calls << "PopDuctInfo"; }
     void PopNames() override { calls << "PopNames"; }
     void SaveNode() override { calls << "SaveNode"; }
@@ -133,6 +144,8 @@ private slots:
     void returnSelectionRoundTrip();
     void airflowLimit_data();
     void airflowLimit();
+    void saveStopsAtARefusal_data();
+    void saveStopsAtARefusal();
     void returnSystemTotalIsItsOwn();
     void writesNothingOnceItsNodeIsGone_data();
     void writesNothingOnceItsNodeIsGone();
@@ -321,6 +334,10 @@ void TestCfmSnapshot::calculator()
     CheckRows("4.AlNode=2; 4.Runoutcfm=0");
     s->CalculatorClosed(r, 50000);
     QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::TooLargeText()});
+    QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QString());
+    CheckRows("4.AlNode=2; 4.Runoutcfm=0");
+    s->CalculatorClosed(r, -20);
+    QCOMPARE(m_root->prompter.texts(), (QStringList{CfmSnapshot::TooLargeText(), CfmSnapshot::BelowZeroText()}));
     QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QString());
     CheckRows("4.AlNode=2; 4.Runoutcfm=0");
 }
@@ -549,11 +566,18 @@ void TestCfmSnapshot::airflowLimit_data()
     QTest::addColumn<SnapshotKind>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // Runoutcfm afterwards
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("supply 32767") << SnapshotKind::Supply << "32767" << "32767" << false;
-    QTest::newRow("supply 32768") << SnapshotKind::Supply << "32768" << "110" << true;
-    QTest::newRow("return 32767") << SnapshotKind::Return << "32767" << "32767" << false;
-    QTest::newRow("return 32768") << SnapshotKind::Return << "32768" << "250" << true;
+    QTest::addColumn<QString>("message"); // why it was refused; "" when taken
+    const QString tooLarge = CfmSnapshot::TooLargeText();
+    const QString belowZero = CfmSnapshot::BelowZeroText();
+    QTest::newRow("supply 32767") << SnapshotKind::Supply << "32767" << "32767" << "";
+    QTest::newRow("supply 32768") << SnapshotKind::Supply << "32768" << "110" << tooLarge;
+    QTest::newRow("supply 0") << SnapshotKind::Supply << "0" << "0" << "";
+    QTest::newRow("supply below 0") << SnapshotKind::Supply << "-50" << "110" << belowZero;
+    QTest::newRow("supply minus 0") << SnapshotKind::Supply << " -0 " << "110" << belowZero;
+    QTest::newRow("return 32767") << SnapshotKind::Return << "32767" << "32767" << "";
+    QTest::newRow("return 32768") << SnapshotKind::Return << "32768" << "250" << tooLarge;
+    QTest::newRow("return below 0") << SnapshotKind::Return << "-50" << "250" << belowZero;
+    QTest::newRow("return below 0, rounding to 0") << SnapshotKind::Return << "-0.4" << "250" << belowZero;
 }
 
 void TestCfmSnapshot::airflowLimit()
@@ -561,7 +585,8 @@ void TestCfmSnapshot::airflowLimit()
     QFETCH(SnapshotKind, kind);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    const bool refused = !message.isEmpty();
     const bool supply = kind == SnapshotKind::Supply;
     const int node = supply ? 4 : 6;
     auto s = open(kind, supply ? "n4" : "n6");
@@ -569,7 +594,7 @@ void TestCfmSnapshot::airflowLimit()
         edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
     const QString before = s->cell(rowOf(*s, "Kitchen"), CfmSnapshot::ThisRunout);
     edit(*s, "Kitchen", CfmSnapshot::ThisRunout, typed);
-    QCOMPARE(m_root->prompter.texts(), refused ? QStringList{CfmSnapshot::TooLargeText()} : QStringList{});
+    QCOMPARE(m_root->prompter.texts(), refused ? QStringList{message} : QStringList{});
     QCOMPARE(s->cell(rowOf(*s, "Kitchen"), CfmSnapshot::ThisRunout), refused ? before : typed);
     CheckRows(QStringLiteral("%1.Runoutcfm=%2").arg(node).arg(stored));
     if (refused)
@@ -577,6 +602,53 @@ void TestCfmSnapshot::airflowLimit()
     QVERIFY(s->SaveSelections());
     CheckRows(QStringLiteral("%1.Runoutcfm=%2").arg(node).arg(stored));
     QVERIFY(m_runout.calls.contains("cfm " + stored));
+}
+
+void TestCfmSnapshot::saveStopsAtARefusal_data()
+{
+    QTest::addColumn<SnapshotKind>("kind");
+    QTest::addColumn<QString>("refusal");
+    for (const auto& [kind, name] : {std::pair{SnapshotKind::Supply, "supply"}, std::pair{SnapshotKind::Return, "return"}}) {
+        QTest::addRow("%s: the editor refuses the airflow", name) << kind << "cfm";
+        QTest::addRow("%s: the editor refuses the room", name) << kind << "room";
+    }
+    QTest::newRow("supply: the runout's airflow below 0") << SnapshotKind::Supply << "below";
+}
+
+void TestCfmSnapshot::saveStopsAtARefusal()
+{
+    QFETCH(SnapshotKind, kind);
+    QFETCH(QString, refusal);
+    const bool supply = kind == SnapshotKind::Supply;
+    const int node = supply ? 4 : 6;
+    // The supply snapshot saves the runout's own airflow (95) over the room's 110.
+    m_runout.cfm = refusal == "below" ? "-5" : "95";
+    auto s = open(kind, supply ? "n4" : "n6");
+    if (!supply)
+        edit(*s, "Bath", CfmSnapshot::Include, "-1");
+    const QString rows = col(node, "AlNode") + " " + col(node, "Runoutcfm") + " " + col(node, "includedCfm");
+    m_root->prompter.shown.clear();
+    m_runout.calls.clear();
+    m_runout.refuses = refusal;
+    QVERIFY(!s->SaveSelections());
+    // The window stays open, nothing of the snapshot's own is written and the editor
+    // is not renamed or saved.
+    QVERIFY(m_runout.down);
+    QCOMPARE(col(node, "AlNode") + " " + col(node, "Runoutcfm") + " " + col(node, "includedCfm"), rows);
+    QVERIFY2(!m_runout.calls.contains("SaveNode") && !m_runout.calls.contains("PopDuctInfo"),
+             qPrintable(m_runout.calls.join('|')));
+    if (refusal == "below") {
+        QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::BelowZeroText()});
+        QCOMPARE(m_runout.calls, QStringList{});
+        return;
+    }
+    // Once the editor takes it, the same selection saves.
+    m_runout.refuses.clear();
+    QVERIFY(s->SaveSelections());
+    QVERIFY(!m_runout.down);
+    CheckRows(supply ? QStringLiteral("4.AlNode=2; 4.Runoutcfm=95") : QStringLiteral("6.Runoutcfm=40"));
+    if (!supply)
+        QVERIFY(col(6, "includedCfm").startsWith("Bath\t-1\t40"));
 }
 
 void TestCfmSnapshot::returnSystemTotalIsItsOwn()

@@ -31,8 +31,8 @@ public:
         if constexpr (requires { m_page.editor().roomNode; })
             m_page.editor().roomNode = node;
     }
-    void setCfm(const QString& text) override { m_page.editor().Cfm_Change(text); }
-    void setRoom(const QString& text) override { m_page.editor().Room_Change(text); }
+    bool setCfm(const QString& text) override { return m_page.editor().Cfm_Change(text); }
+    bool setRoom(const QString& text) override { return m_page.editor().Room_Change(text); }
     void PopDuctInfo() override { m_page.editor().PopDuctInfo(); }
     void PopNames() override { m_page.PopNames(); }
     void SaveNode() override { m_page.SaveNode(); }

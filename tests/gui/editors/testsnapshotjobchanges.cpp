@@ -75,8 +75,8 @@ public:
     }
     QString cfmText() const override { return QStringLiteral("110"); }
     void setRoomNode(const QString& n) override { calls << "node " + n; }
-    void setCfm(const QString& t) override { calls << "cfm " + t; }
-    void setRoom(const QString& t) override { calls << "room " + t; }
+    bool setCfm(const QString& t) override { calls << "cfm " + t; return true; }
+    bool setRoom(const QString& t) override { calls << "room " + t; return true; }
     void PopDuctInfo() override { calls << "PopDuctInfo"; }
     void PopNames() override { calls << "PopNames"; }
     void SaveNode() override { calls << "SaveNode"; }

@@ -3,7 +3,10 @@
 // runout page whose "..." button does not open the snapshot, or whose Save
 // Selections leaves the airflow, room, name or size of the runout behind; return
 // ticks that do not come back at the next opening; a snapshot left open (and
-// writing) when the editor goes on to another runout.
+// writing) when the editor goes on to another runout; an airflow below 0 typed into
+// the grid and written; Save Selections that closes the window and writes the
+// selection although the editor refused the airflow (a busy database, a fitting
+// list past 32767 ft), so that the rows disagree.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -22,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -53,6 +57,26 @@ QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
     return nullptr;
 }
 
+// Another program writing the job: it holds the write lock until released.
+struct Writer {
+    Db db{"writer"};
+    explicit Writer(const QString& path)
+    {
+        db.open(path, false);
+        db.exec("BEGIN IMMEDIATE");
+    }
+    ~Writer() { db.exec("ROLLBACK"); }
+};
+
+// The runout's columns a snapshot save changes, as one text.
+QString savedColumns(int node)
+{
+    QStringList out;
+    for (const char* c : {"CFM", "roomname", "Name", "AlNode", "Runoutcfm", "includedCfm"})
+        out << NodeValue(node, c).toString();
+    return out.join('|');
+}
+
 QString ticks(QTableWidget* g)
 {
     QString out;
@@ -73,6 +97,8 @@ private slots:
     void supplyRunoutTakesOneRoom();
     void returnRunoutTakesThreeRooms();
     void newJobClosesTheSnapshot();
+    void refusedAirflowKeepsTheWindowOpen_data();
+    void refusedAirflowKeepsTheWindowOpen();
 
 private:
     template <class Page>
@@ -198,6 +224,87 @@ void TestSnapshotOnMain::newJobClosesTheSnapshot()
     NewJob();
     QTRY_VERIFY(!w);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("supply, database busy") << 6 << "busy";
+    QTest::newRow("return, database busy") << 3 << "busy";
+    QTest::newRow("return, fitting list past 32767 ft") << 4 << "list";
+}
+
+void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
+{
+    QFETCH(int, node);
+    QFETCH(QString, refusal);
+    const bool supply = node == 6;
+    if (refusal == "list") {
+        const QString row = QStringLiteral("1\t4-A\tx\t20000\t20000\t4\t0");
+        app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {row + "\r\n" + row, node});
+    }
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* p = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                               : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
+    QVERIFY(p);
+    p->snapshotButton()->click();
+    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(p)->snapshotWindow()
+                               : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    QVERIFY(w);
+    QTableWidget* g = w->grid();
+    cellOf(g, "Living", 1)->setCheckState(Qt::Checked);
+
+    // An airflow below 0 typed into the grid is refused in the editors' words.
+    m_root->prompter.shown.clear();
+    const QString before = savedColumns(node);
+    QTableWidgetItem* living = cellOf(g, "Living", 3);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(living).center());
+    auto* cell = g->viewport()->findChild<QLineEdit*>();
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, "-50");
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the edit queued
+    QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::BelowZeroText()});
+    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
+    QCOMPARE(cellOf(g, "Living", 3)->text(), share);
+    QCOMPARE(savedColumns(node), before);
+
+    // Save Selections with an airflow the editor does not take: the window stays
+    // open, nothing is written, the editor keeps its airflow and room.
+    const QString cfm = p->cfmBox()->text();
+    const QString room = p->roomBox()->text();
+    m_root->prompter.shown.clear();
+    m_root->prompter.answers = {Answer::Ok};
+    {
+        std::unique_ptr<Writer> writer;
+        if (refusal == "busy") {
+            app().JobDB.scalar("PRAGMA busy_timeout=100");
+            writer = std::make_unique<Writer>(app().JobDB.path());
+        }
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    }
+    QVERIFY(supply ? static_cast<RunoutPage*>(p)->snapshotWindow() : static_cast<ReturnRunoutPage*>(p)->snapshotWindow());
+    QVERIFY(w->isVisible());
+    QVERIFY(p->snapshotButton()->isChecked());
+    QCOMPARE(savedColumns(node), before);
+    QCOMPARE(p->cfmBox()->text(), cfm);
+    QCOMPARE(p->roomBox()->text(), room);
+    if (refusal == "busy")
+        QVERIFY2(m_window->statusBar()->currentMessage().contains("the database is busy"),
+                 qPrintable(m_window->statusBar()->currentMessage()));
+    else
+        QVERIFY2(m_root->prompter.texts().join('|').contains("32767"), qPrintable(m_root->prompter.texts().join('|')));
+    if (refusal == "list")
+        return;
+
+    // Once the database is free the same selection saves.
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(p->cfmBox()->text(), share);
+    QCOMPARE(NodeValue(node, "CFM").toString(), share);
+    QCOMPARE(NodeValue(node, "roomname").toString(), QStringLiteral("Living"));
 }
 
 QTEST_MAIN(TestSnapshotOnMain)

@@ -41,8 +41,8 @@ public:
     QStringList calls;
     QString txtID() const override { return key; }
     QString cfmText() const override { return QStringLiteral("100"); }
-    void setCfm(const QString& t) override { calls << "cfm " + t; }
-    void setRoom(const QString& t) override { calls << "room " + t; }
+    bool setCfm(const QString& t) override { calls << "cfm " + t; return true; }
+    bool setRoom(const QString& t) override { calls << "room " + t; return true; }
     void PopDuctInfo() override {}
     void PopNames() override {}
     void SaveNode() override { calls << "SaveNode"; }
