@@ -18,10 +18,14 @@ QString FittedDuctEditor::quantityLabel() const
 
 void FittedDuctEditor::Quantity_Change(const QString& text)
 {
-    handle(quantityLabel(), [&] {
-        RefuseNegative(text);
-        m_family->setQuantity(text);
-    });
+    // The quantity of the next fitting added; nothing is stored.
+    handle(
+        quantityLabel(),
+        [&] {
+            RefuseNegative(text);
+            m_family->setQuantity(text);
+        },
+        Writes::Nothing);
 }
 
 } // namespace plenara

@@ -7,6 +7,8 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 
+#include <optional>
+
 namespace plenara {
 
 namespace {
@@ -118,7 +120,7 @@ void NodeEditor::keep(std::function<QString()> get, std::function<void(const QSt
     };
 }
 
-bool NodeEditor::handle(const QString& label, const std::function<void()>& body)
+bool NodeEditor::handle(const QString& label, const std::function<void()>& body, Writes writes)
 {
     QList<std::function<void()>> putBack;
     for (const auto& k : m_keepers)
@@ -132,10 +134,15 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body)
     const int failedSaves = m_failedSaves;
     bool kept = false;
     try {
-        Transaction tx(app().JobDB);
+        // The transaction takes the write lock at once, waiting while another
+        // program writes.
+        std::optional<Transaction> tx;
+        if (writes == Writes::Rows)
+            tx.emplace(app().JobDB);
         body();
         if (m_failedSaves == failedSaves) {
-            tx.commit();
+            if (tx)
+                tx->commit();
             kept = true;
         } else {
             takeBack(); // SaveNode has told why; the transaction goes with tx

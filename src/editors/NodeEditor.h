@@ -70,7 +70,10 @@ public:
     // failure is logged under the label and shown in the status bar, an overflow is
     // also told in a message, a refused input (InputRefused) only in the status bar;
     // the listener hears of the change either way. True when the change was kept.
-    bool handle(const QString& label, const std::function<void()>& body);
+    // A body that writes nothing (Writes::Nothing) runs without the transaction, so
+    // that another program writing the job never refuses it.
+    enum class Writes { Rows, Nothing };
+    bool handle(const QString& label, const std::function<void()>& body, Writes writes = Writes::Rows);
 
     // What a handler throws for an input it does not take.
     struct InputRefused {

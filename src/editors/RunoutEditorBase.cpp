@@ -85,10 +85,14 @@ void RunoutEditorBase::Position_Change(const QString& text)
 
 bool RunoutEditorBase::Room_Change(const QString& text)
 {
-    return handle(QStringLiteral("fpText1_Change()"), [&] {
-        room = text;
-        PopDuctInfo();
-    });
+    // A new name for the tree; the row follows at the next save.
+    return handle(
+        QStringLiteral("fpText1_Change()"),
+        [&] {
+            room = text;
+            PopDuctInfo();
+        },
+        Writes::Nothing);
 }
 
 } // namespace plenara

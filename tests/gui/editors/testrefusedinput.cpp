@@ -2,7 +2,9 @@
 // scripted answers. Guards against: a value the program refused (a number past
 // 32767, a fitting TEL sum past 32767, a database another program holds) that stays
 // in the box and in the editor and is stored by the next save, here the save of the
-// node switch or of the job; a failed edit telling raw SQL in the status bar.
+// node switch or of the job; a failed edit telling raw SQL in the status bar; an
+// input that writes nothing (a runout's room, its fitting quantity) refused because
+// another program is writing the job.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -74,6 +76,17 @@ struct Holder {
     ~Holder() { db.exec("ROLLBACK"); }
 };
 
+// Another program writing the job: it holds the write lock until released.
+struct Writer {
+    Db db{"writer"};
+    explicit Writer(const QString& path)
+    {
+        db.open(path, false);
+        db.exec("BEGIN IMMEDIATE");
+    }
+    ~Writer() { db.exec("ROLLBACK"); }
+};
+
 // A stored value as text ("~" for Null).
 QString rowText(int node, const QString& column)
 {
@@ -143,6 +156,8 @@ private slots:
     void typedOverflowThenNodeSwitch();
     void refusedInputIsTakenBack_data();
     void refusedInputIsTakenBack();
+    void inputWritingNothingTakenWhileBusy_data();
+    void inputWritingNothingTakenWhileBusy();
 
 private:
     DuctPage* page() const { return qobject_cast<DuctPage*>(m_window->editorArea()->currentWidget()); }
@@ -308,6 +323,50 @@ void TestRefusedInput::refusedInputIsTakenBack()
     QCOMPARE(savedText(saved, node, column), stored == QLatin1String("~") ? QString() : stored);
     clickNode(node);
     QCOMPARE(box->text(), shown);
+}
+
+void TestRefusedInput::inputWritingNothingTakenWhileBusy_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("box"); // "room" or "quantity"
+    QTest::addColumn<QString>("value");
+    QTest::newRow("supply runout room") << 3 << "room" << "Study";
+    QTest::newRow("return runout room") << 6 << "room" << "Study";
+    QTest::newRow("supply runout quantity") << 3 << "quantity" << "3";
+    QTest::newRow("return runout quantity") << 6 << "quantity" << "3";
+}
+
+void TestRefusedInput::inputWritingNothingTakenWhileBusy()
+{
+    QFETCH(int, node);
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    clickNode(node);
+    auto* p = qobject_cast<RunoutPageBase*>(page());
+    QVERIFY(p);
+    QCOMPARE(p->txtID(), QStringLiteral("n%1").arg(node));
+    const bool room = box == QLatin1String("room");
+    QLineEdit* edit = room ? p->roomBox() : p->quantityBox()->lineEdit();
+    const RunoutEditorBase& e = node == 3 ? static_cast<const RunoutEditorBase&>(static_cast<RunoutPage*>(p)->editor())
+                                          : static_cast<ReturnRunoutPage*>(p)->editor();
+    auto field = [&] { return room ? e.room : e.family().quantity(); };
+    const QString stored = rowText(node, "roomname");
+    m_window->statusBar()->clearMessage();
+    {
+        Writer writer(app().JobDB.path());
+        paste(edit, value);
+        // Taken at once: box and field hold it; the row is left to the next save.
+        QCOMPARE(edit->text(), value);
+        QCOMPARE(field(), value);
+        QCOMPARE(rowText(node, "roomname"), stored);
+        QVERIFY2(m_window->statusBar()->currentMessage().isEmpty(), qPrintable(m_window->statusBar()->currentMessage()));
+        if (room)
+            QVERIFY2(m_window->tree()->find(p->txtID())->text().contains(value),
+                     qPrintable(m_window->tree()->find(p->txtID())->text()));
+    }
+    // The node switch's save stores the room.
+    clickNode(1);
+    QCOMPARE(rowText(node, "roomname"), room ? value : stored);
 }
 
 void TestRefusedInput::typedOverflowThenNodeSwitch()
