@@ -47,8 +47,9 @@ const QString oldPlaceKey = QStringLiteral("MainWindowPlace");
 
 // When a window of the program that had the focus closes (a dialog, a message box,
 // the About box), the focus goes back to the window below it: the modal one still
-// open, else the main window. A window manager does this; without one nobody
-// would, and the tools' keys would reach nothing until the user clicked somewhere.
+// open, else the window it was shown over, else the main window. A window manager
+// does this; without one nobody would, and the tools' keys would reach nothing
+// until the user clicked somewhere.
 class FocusKeeper : public QObject {
 public:
     explicit FocusKeeper(QWidget* main) : QObject(main), m_main(main)
@@ -71,6 +72,7 @@ protected:
             if (w->isWindow() && w != m_main && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
                 QGuiApplication::applicationState() == Qt::ApplicationActive) {
                 m_closed.start();
+                m_over = w->parentWidget() ? w->parentWidget()->window() : nullptr;
                 reclaimSoon();
             }
         }
@@ -81,14 +83,20 @@ private:
     void reclaimSoon()
     {
         QTimer::singleShot(0, this, [this] {
-            if (!m_main || !m_main->isVisible() || QApplication::activePopupWidget())
+            // A window that took the focus meanwhile keeps it (a hidden one holds none).
+            const QWidget* active = QApplication::activeWindow();
+            if (!m_main || !m_main->isVisible() || QApplication::activePopupWidget() || (active && active->isVisible()))
                 return;
             QWidget* next = QApplication::activeModalWidget();
+            if (!next && m_over && m_over->isVisible())
+                next = m_over;
             (next ? next : m_main.data())->activateWindow();
         });
     }
 
     QPointer<QWidget> m_main;
+    // The window the last closed one was shown over.
+    QPointer<QWidget> m_over;
     QElapsedTimer m_closed;
 };
 

@@ -14,6 +14,7 @@
 #include "tree/ItemCommands.h"
 #include "tree/MainHooks.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/reports/JobCheckWindow.h"
 #include "core/Shell.h"
 #include "core/Startup.h"
 
@@ -70,6 +71,8 @@ private slots:
     void ctrlSInEditorPageSaves();
     void shortcutsAfterAWindowCloses_data();
     void shortcutsAfterAWindowCloses();
+    void focusStaysOnAWindowBesideTheMain_data();
+    void focusStaysOnAWindowBesideTheMain();
     void userManualOpensFromHelp();
 };
 
@@ -220,6 +223,46 @@ void TestMainCommands::shortcutsAfterAWindowCloses()
     QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m.root.prompter.texts(), QStringList{"You must enter a job number before saving!"});
     setDialogHooks(nullptr);
+}
+
+void TestMainCommands::focusStaysOnAWindowBesideTheMain_data()
+{
+    QTest::addColumn<bool>("overCheck");
+    QTest::newRow("a dialog over the job check window closes") << true;
+    QTest::newRow("a window over the main window hides") << false;
+}
+
+// The job check window stays open beside the main window; a window closing while
+// the user works in it must not hand the focus to the main window.
+void TestMainCommands::focusStaysOnAWindowBesideTheMain()
+{
+    QFETCH(bool, overCheck);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    QVERIFY(frmVerolan::RunFromTool());
+    frmVerolan::ShowOnTop();
+    QPointer<frmVerolan> check = frmVerolan::loaded();
+    QVERIFY(check);
+    check->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), check.data());
+
+    // Owned by its parent window.
+    auto* dialog = new QDialog(overCheck ? static_cast<QWidget*>(check.data()) : m.w.get());
+    dialog->show();
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    if (overCheck) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    } else {
+        check->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), check.data());
+        dialog->hide();
+    }
+    QVERIFY(!dialog->isVisible());
+    // The window the focus goes back to is settled once the queued steps have run.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), check.data());
+    delete check;
 }
 
 namespace {
