@@ -215,7 +215,13 @@ void frmDatabases::Dir1_Change()
 
 void frmDatabases::enableImport()
 {
-    if (m_folder.isEmpty() || m_import->isEnabled())
+    if (m_folder.isEmpty()) {
+        // Nothing can be imported from a folder that is not there (yet).
+        m_import->setEnabled(false);
+        m_import->setStyleSheet(QStringLiteral("color: grey; padding: 6px;"));
+        return;
+    }
+    if (m_import->isEnabled())
         return;
     m_import->setEnabled(true);
     m_import->setStyleSheet(QStringLiteral("color: white; background-color: rgb(0,128,0); padding: 6px;"));

@@ -88,6 +88,8 @@ private slots:
     void missingFileOrForeignFileImportsNothing();
     void failedImportLeavesEverythingAsItWas();
     void typedFolderTakenWithoutEnter();
+    void typedNonFolderTurnsImportOff_data();
+    void typedNonFolderTurnsImportOff();
     void refusalsSayWhy_data();
     void refusalsSayWhy();
     void importThatCannotBePutBackEndsTheProgram();
@@ -284,6 +286,38 @@ void TestDatabaseImport::typedFolderTakenWithoutEnter()
     QTest::mouseClick(d->importButton(), Qt::LeftButton);
     QCOMPARE(start.root.prompter.texts(), QStringList({"Old Job & Setup Databases Imported Successfully!"}));
     QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='OLD-1'").toString(), QString("Typed Customer"));
+}
+
+// A good folder typed, then changed into one that is no folder: nothing can be
+// imported from it, so the Import button is off again.
+void TestDatabaseImport::typedNonFolderTurnsImportOff_data()
+{
+    QTest::addColumn<bool>("emptied");
+    QTest::newRow("a letter added") << false;
+    QTest::newRow("box emptied") << true;
+}
+
+void TestDatabaseImport::typedNonFolderTurnsImportOff()
+{
+    QFETCH(bool, emptied);
+    FirstStart start(false);
+    const QString elsewhere = start.root.root() + "/typed copy";
+    WriteOldInstall(elsewhere, "Typed Customer");
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    QTest::mouseClick(d->browseButton(), Qt::LeftButton);
+    QTest::keyClicks(d->folderBox(), elsewhere);
+    QVERIFY(d->importButton()->isEnabled());
+    if (emptied) {
+        d->folderBox()->selectAll();
+        QTest::keyClick(d->folderBox(), Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(d->folderBox(), "x");
+    }
+    QCOMPARE(d->fileListing(3)->text(), QString());
+    QVERIFY(!d->importButton()->isEnabled());
+    QVERIFY(!d->importButton()->styleSheet().contains("background-color"));
 }
 
 // Why an old database is not imported, word for word.
