@@ -221,10 +221,13 @@ void frmCustInfo::LoadNode(QString& key)
 {
     Q_UNUSED(key)
     TrapVoid(custForm, QStringLiteral("LoadNode()"), [this] {
-        const auto row = ReadWorkingCustomer(app().JobDB);
-        if (!row)
-            return;
-        setCustomerRecord(*row);
+        // A job without a customer row shows the empty customer a new job shows,
+        // not the boxes of the job before it.
+        CustomerRecord shown;
+        shown.date = QDate::currentDate();
+        if (const auto row = ReadWorkingCustomer(app().JobDB))
+            shown = *row;
+        setCustomerRecord(shown);
         m_stored = customerRecord();
     });
     if (app().tree)

@@ -131,6 +131,7 @@ private slots:
     void openAsksAboutUnsavedWork();
     void typedPageCountsAsWork_data();
     void typedPageCountsAsWork();
+    void jobWithoutCustomerRowShowsAnEmptyPage();
     void deleteJob();
     void deleteFailureDeletesNothing();
     void busyJobDatabaseIsTold_data();
@@ -658,6 +659,35 @@ void TestCustInfo::typedPageCountsAsWork()
         QCOMPARE(c->box(0)->text(), QString("Typed Customer"));
         QCOMPARE(c->jobNumberBox()->text(), QString("U-1"));
     }
+}
+
+// A job without a customer row (the job list offers none such, so it is loaded as
+// Open loads a job once it is settled), after a job with a customer: the page shows
+// an empty customer as a new job's page does, not the other job's, and what is
+// typed there counts as unsaved.
+void TestCustInfo::jobWithoutCustomerRowShowsAnEmptyPage()
+{
+    Window win;
+    writeJob("J-100");
+    writeJob("J-200");
+    app().JobDB.exec("DELETE FROM custdata WHERE Job='J-200'");
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    selectJob(d->jobList(), "J-100");
+    QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmCustInfo* c = win.cust();
+    QCOMPARE(c->box(0)->text(), QString("Name-1"));
+
+    QVERIFY(LoadJob("J-200"));
+    QCOMPARE(win.w->editors()->jobNumber(), QString("J-200"));
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11})
+        QCOMPARE(c->box(i)->text(), QString());
+    QCOMPARE(c->notesBox()->toPlainText(), QString());
+    QCOMPARE(c->dateBox()->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+    QVERIFY(!c->hasUnsavedEdits());
+    QTest::keyClicks(c->box(0), "Typed Customer");
+    QVERIFY(c->hasUnsavedEdits());
 }
 
 void TestCustInfo::deleteJob()
