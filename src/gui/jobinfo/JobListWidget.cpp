@@ -98,6 +98,8 @@ JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
     // Every column as wide as its longest text, so that no job number or name is cut;
     // a list wider than the dialog scrolls.
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every row is measured, not only the first thousand.
+    m_grid->horizontalHeader()->setResizeContentsPrecision(-1);
     m_grid->setTabKeyNavigation(false);
     layout->addWidget(m_grid, 1);
 

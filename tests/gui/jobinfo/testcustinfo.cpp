@@ -127,6 +127,7 @@ private slots:
     void importFailuresChangeNothing();
     void openDialogSearch_data();
     void openDialogSearch();
+    void longJobNumberAfterManyJobsIsNotCut();
     void openAsksAboutUnsavedWork_data();
     void openAsksAboutUnsavedWork();
     void typedPageCountsAsWork_data();
@@ -509,6 +510,33 @@ void TestCustInfo::openDialogSearch()
     search(d->jobList(), by, text);
     QCOMPARE(listedJobs(d->jobList()), jobs);
     QVERIFY(win.prompter().shown.isEmpty());
+}
+
+// A long job number or name far down a long list: its column is as wide as its
+// text all the same.
+void TestCustInfo::longJobNumberAfterManyJobsIsNotCut()
+{
+    Window win;
+    {
+        Transaction tx(app().JobDB);
+        for (int i = 0; i < 1100; ++i)
+            app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
+                             {QString("A-%1").arg(i, 4, 10, QChar('0')), QString("A %1").arg(i, 4, 10, QChar('0'))});
+        app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
+                         {"Z-2025-0001-HOUSE-ADDITION-WEST-WING", "Zimmermann-Castellanos Residence"});
+        tx.commit();
+    }
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QTableView* grid = d->jobList()->grid();
+    const int last = d->jobList()->model()->rowCount() - 1;
+    QCOMPARE(last, 1100);
+    for (int column : {0, 1}) {
+        const QString text = d->jobList()->model()->index(last, column).data().toString();
+        QVERIFY(text.startsWith('Z'));
+        QVERIFY2(grid->columnWidth(column) >= grid->fontMetrics().horizontalAdvance(text),
+                 qPrintable(QString("%1: %2 px").arg(text).arg(grid->columnWidth(column))));
+    }
 }
 
 void TestCustInfo::openAsksAboutUnsavedWork_data()
