@@ -76,12 +76,16 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
         const std::optional<int> start = SettingsCacheValue(editStart);
         if (!start)
             return {false, false, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(kept)};
-        try {
-            write(editStart);
-        } catch (const std::exception& e) {
-            return failed(e);
+        // Each refused key comes here: the row is written only when a value typed
+        // before it is in effect.
+        if (cacheOf(index) != *start) {
+            try {
+                write(editStart);
+            } catch (const std::exception& e) {
+                return failed(e);
+            }
+            cacheOf(index) = *start;
         }
-        cacheOf(index) = *start;
         return {false, true, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(editStart)};
     }
     try {

@@ -32,6 +32,8 @@ private slots:
     void typedText();
     void missingRowIsCreated();
     void failedWriteKeepsBoth();
+    void refusedKeyPutsBackTheStart_data();
+    void refusedKeyPutsBackTheStart();
     void firstStartShowsTheSeeds();
     void refusedStoredValueShowsTheValueInUse();
     void sizingUsesTheNewLimit_data();
@@ -113,6 +115,36 @@ void TestVelocityLimits::failedWriteKeepsBoth()
     QCOMPARE(app().cache.MaxRaRoomVel, 700);
     QCOMPARE(storedValue("MaxRaRoomVel").toString(), QString("700"));
     QVERIFY(ErrorLogText().contains("fpDuct_Change(10)"));
+}
+
+// A refused key puts the value the edit started with back in effect; it writes the
+// row only when a value typed before it is in effect.
+void TestVelocityLimits::refusedKeyPutsBackTheStart_data()
+{
+    QTest::addColumn<QString>("before"); // stored before the refused key; empty: nothing
+    QTest::addColumn<int>("writes");
+    QTest::newRow("start in effect") << "" << 0;
+    QTest::newRow("typed value in effect") << "950" << 1;
+}
+
+void TestVelocityLimits::refusedKeyPutsBackTheStart()
+{
+    QFETCH(QString, before);
+    QFETCH(int, writes);
+    DataRoot root;
+    root.openAll();
+    CheckTables();
+    ReadSettingsCache();
+    if (!before.isEmpty())
+        QVERIFY(StoreVelocity(SupplyTrunkMax, before, "900").stored);
+    const int changes = app().SettingsDB.scalar("SELECT total_changes()").toInt();
+    const VelocityChange c = StoreVelocity(SupplyTrunkMax, before + "x", "900");
+    QVERIFY(!c.stored);
+    QVERIFY(c.restored);
+    QCOMPARE(c.note, QString("Not stored: enter a number from 1 to 32767. 900 is kept."));
+    QCOMPARE(app().SettingsDB.scalar("SELECT total_changes()").toInt() - changes, writes);
+    QCOMPARE(storedValue("MaxSaMainVel").toString(), QString("900"));
+    QCOMPARE(app().cache.MaxSaMainVel, 900);
 }
 
 void TestVelocityLimits::firstStartShowsTheSeeds()
