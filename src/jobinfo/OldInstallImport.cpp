@@ -1,4 +1,5 @@
 #include "OldInstallImport.h"
+#include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DatabaseSet.h"
 #include "core/DbIdentity.h"
@@ -150,8 +151,10 @@ bool CanWriteDataFolder(const QString& dataFolder)
     return f.open();
 }
 
-ImportOutcome ImportOldDatabases(const QString& fromFolder, const QString& dataFolder)
+ImportOutcome ImportOldDatabases(const QString& fromFolder)
 {
+    // The set is replaced in the program's data folder: the copies go there too.
+    const QString dataFolder = app().DataFolder;
     ImportOutcome out;
     const QDir from(fromFolder);
     const QDir to(dataFolder);

@@ -30,12 +30,12 @@ struct ImportOutcome {
     QString reason;
 };
 
-// Copies loaddata.mdb and settings.mdb of the folder into the data folder (which
-// is the program's, app().DataFolder). Each is copied through SQLite into a file
+// Copies loaddata.mdb and settings.mdb of the folder into the program's data folder
+// (app().DataFolder). Each is copied through SQLite into a file
 // beside its target and checked to be ours; then both replace their targets as one
 // set that a crash cannot leave half replaced (DatabaseSet), and a journal or WAL
 // left beside a target moves aside with it. The data folder ends either with both
 // old databases or as it was. Writes no setting.
-ImportOutcome ImportOldDatabases(const QString& fromFolder, const QString& dataFolder);
+ImportOutcome ImportOldDatabases(const QString& fromFolder);
 
 } // namespace plenara

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         return 65;
     QString failure;
     if (args[1] == QLatin1String("import")) {
-        const ImportOutcome out = ImportOldDatabases(args[2], app().DataFolder);
+        const ImportOutcome out = ImportOldDatabases(args[2]);
         failure = out.ok ? QString() : out.reason;
     } else {
         LibZipComponent zip;

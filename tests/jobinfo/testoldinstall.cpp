@@ -80,7 +80,7 @@ void TestOldInstall::importKeepsEveryRow()
     const QString old = OlderDataFolder(root.folder(), 16);
     WriteOldInstall(old);
     QDir(root.folder()).removeRecursively(); // a true first start
-    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    const ImportOutcome out = ImportOldDatabases(old);
     QVERIFY2(out.ok, qPrintable(out.reason));
     Db job("check");
     QCOMPARE(job.open(root.file("loaddata.mdb"), true), 0);
@@ -124,7 +124,7 @@ void TestOldInstall::foreignFileRefused()
         foreign.open(old + "/" + file, false);
         foreign.exec(content);
     }
-    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    const ImportOutcome out = ImportOldDatabases(old);
     QVERIFY(!out.ok);
     QCOMPARE(out.foreignFile, old + "/" + file);
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
@@ -143,7 +143,7 @@ void TestOldInstall::failureBetweenTheFilesPutsEverythingBack()
     WriteOldInstall(old);
     // The job database goes in; setting the new settings database aside then fails.
     QDir().mkpath(root.file("settings.mdb.before-import/blocker"));
-    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    const ImportOutcome out = ImportOldDatabases(old);
     QVERIFY(!out.ok);
     QVERIFY(out.foreignFile.isEmpty());
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
@@ -195,7 +195,7 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
     WriteOldInstall(old);
     bool failed = false;
     SetFaultHook([&](const QString& step) { return step == failAt && !std::exchange(failed, true); });
-    const ImportOutcome out = ImportOldDatabases(old, root.folder());
+    const ImportOutcome out = ImportOldDatabases(old);
     SetFaultHook(nullptr);
     QCOMPARE(out.ok, failAt.isEmpty());
     if (out.ok) {

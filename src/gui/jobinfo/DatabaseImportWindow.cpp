@@ -247,7 +247,7 @@ void frmDatabases::cmdImportDatabases_Click()
     }
     ImportOutcome outcome;
     try {
-        outcome = ImportOldDatabases(m_folder, app().DataFolder);
+        outcome = ImportOldDatabases(m_folder);
     } catch (...) {
         outcome.reason = QStringLiteral("Unknown failure");
     }
