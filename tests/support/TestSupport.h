@@ -2,6 +2,7 @@
 // Shared test fixtures: a temporary data root with the program's databases, and a
 // prompter that answers from a script and records every message it was shown.
 #include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Prompter.h"
 
 #include <QList>
@@ -52,5 +53,16 @@ private:
 
 // Text of the error log, or empty.
 QString ErrorLogText();
+
+// Another program writing a database: it holds the write lock until released.
+struct Writer {
+    Db db{"writer"};
+    explicit Writer(const QString& path)
+    {
+        db.open(path, false);
+        db.exec("BEGIN IMMEDIATE");
+    }
+    ~Writer() { db.exec("ROLLBACK"); }
+};
 
 } // namespace plenara::test

@@ -76,17 +76,6 @@ struct Holder {
     ~Holder() { db.exec("ROLLBACK"); }
 };
 
-// Another program writing the job: it holds the write lock until released.
-struct Writer {
-    Db db{"writer"};
-    explicit Writer(const QString& path)
-    {
-        db.open(path, false);
-        db.exec("BEGIN IMMEDIATE");
-    }
-    ~Writer() { db.exec("ROLLBACK"); }
-};
-
 // A stored value as text ("~" for Null).
 QString rowText(int node, const QString& column)
 {

@@ -57,17 +57,6 @@ QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
     return nullptr;
 }
 
-// Another program writing the job: it holds the write lock until released.
-struct Writer {
-    Db db{"writer"};
-    explicit Writer(const QString& path)
-    {
-        db.open(path, false);
-        db.exec("BEGIN IMMEDIATE");
-    }
-    ~Writer() { db.exec("ROLLBACK"); }
-};
-
 // The runout's columns a snapshot save changes, as one text.
 QString savedColumns(int node)
 {
