@@ -4,7 +4,7 @@
 #include "FittingGrid.h"
 #include "FittingPickerWidget.h"
 #include "HotSpotPicture.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>

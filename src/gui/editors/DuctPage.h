@@ -7,7 +7,7 @@
 // lays out its right-hand groups; the page only shows the editor's values and hands
 // every user action to it.
 #include "editors/FittedDuctEditor.h"
-#include "gui/mainwindow/EditorArea.h"
+#include "gui/common/EditorPage.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "ReturnRunoutPage.h"
 #include "DuctPageLayout.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>

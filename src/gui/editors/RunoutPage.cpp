@@ -1,6 +1,6 @@
 #include "RunoutPage.h"
 #include "DuctPageLayout.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "RunoutPageBase.h"
 #include "DuctPageLayout.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "SnapshotWindow.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include "core/AppState.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "gui/mainwindow/TopMost.h"
+#include "gui/common/TopMost.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "SystemPage.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // the results (CPL, ASP, TEL, FR and the installed runout airflows). The page shows
 // SystemEditor's values and hands it every change.
 #include "editors/SystemEditor.h"
-#include "gui/mainwindow/EditorArea.h"
+#include "gui/common/EditorPage.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "TrunkPage.h"
 #include "DuctPageLayout.h"
-#include "NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "CustInfoEditor.h"
 #include "JobListWidget.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"

@@ -3,7 +3,7 @@
 // job's customer row, holds the job number box from which the job store takes the
 // number, and carries the Import button with the panel that links the job to a
 // job of the load program and copies its customer.
-#include "gui/mainwindow/EditorArea.h"
+#include "gui/common/EditorPage.h"
 #include "jobinfo/CustomerRow.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // and the name lists. Everything but the company data is stored the moment it
 // changes. The screen shows its company boxes to the report page header, applied or
 // not.
-#include "gui/mainwindow/EditorArea.h"
+#include "gui/common/EditorPage.h"
 #include "jobinfo/CompanyData.h"
 
 #include <array>

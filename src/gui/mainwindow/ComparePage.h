@@ -1,6 +1,6 @@
 #pragma once
 // The information page: shown for the job's root and the load program's nodes.
-#include "EditorArea.h"
+#include "gui/common/EditorPage.h"
 
 class QLabel;
 

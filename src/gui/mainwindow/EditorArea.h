@@ -3,7 +3,7 @@
 // loaded on first use and kept until exit; one page in front at a time. A page
 // never shrinks below what its layout needs: where the area is smaller, the page
 // scrolls, so that no box is squeezed over its unit or its caption.
-#include "core/Editor.h"
+#include "gui/common/EditorPage.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,17 +13,6 @@ class QScrollArea;
 class QStackedWidget;
 
 namespace plenara {
-
-// A page of the editor area: a widget that offers the editor contract.
-class EditorPage : public QWidget, public Editor {
-    Q_OBJECT
-public:
-    explicit EditorPage(const QString& formName, QWidget* parent = nullptr);
-    QString formName() const override { return m_formName; }
-
-private:
-    QString m_formName;
-};
 
 // The page of a form name, or nullptr for a name without a page.
 EditorPage* CreateEditorPage(const QString& formName);

@@ -1,7 +1,7 @@
 #include "DuctEstimator.h"
 #include "core/Numbers.h"
 #include "core/Prompter.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "reports/DuctEstimate.h"
 
 #include <QDoubleValidator>

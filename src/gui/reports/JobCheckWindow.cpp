@@ -3,7 +3,7 @@
 #include "core/DesignTree.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
-#include "gui/mainwindow/TopMost.h"
+#include "gui/common/TopMost.h"
 #include "reports/JobCheck.h"
 #include "tree/MainHooks.h"
 

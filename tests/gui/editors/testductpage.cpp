@@ -11,7 +11,7 @@
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/editors/DuctPage.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "jobinfo/NameListEditor.h"

@@ -11,7 +11,7 @@
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Startup.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/SystemPage.h"

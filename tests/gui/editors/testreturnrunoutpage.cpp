@@ -15,7 +15,7 @@
 #include "core/Startup.h"
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/editors/FittingGrid.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"

@@ -13,7 +13,7 @@
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "editors/SupplySnapshot.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"

@@ -6,7 +6,7 @@
 // Save Selections still offered and no word of why; a window that blocks the rest
 // of the program or falls behind it.
 #include "editors/SupplySnapshot.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/editors/SnapshotWindow.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"

@@ -12,7 +12,7 @@
 #include "core/Startup.h"
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/editors/FittingGrid.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/editors/TrunkPage.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"

@@ -14,7 +14,7 @@
 #include "core/Version.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/RestoreDialog.h"
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"

@@ -1,7 +1,7 @@
 // The duct surface-area estimator. Faults guarded: a wrong factor or a result left
 // stale after a box changes, a floor area taken from the smaller figure, and a number
 // of returns outside one to five accepted (or one and five refused).
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/reports/DuctEstimator.h"
 #include "core/Numbers.h"
 #include "support/TestSupport.h"

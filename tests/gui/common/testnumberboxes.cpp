@@ -3,7 +3,7 @@
 // that reports the program's own settings as the user's change (or, for the plain
 // number box, one that does not), letters typed into a number box, and a calculator
 // opening beyond the screen's edge (no window manager moves a pop-up back).
-#include "gui/editors/NumberBoxes.h"
+#include "gui/common/NumberBoxes.h"
 
 #include <QApplication>
 #include <QPushButton>
