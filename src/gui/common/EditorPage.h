@@ -1,5 +1,7 @@
 #pragma once
-// A page of the editor area: a widget that offers the editor contract.
+// A page of the editor area: a widget that offers the editor contract. What it has
+// to say in the main window's status bar goes out through statusMessage, which the
+// editor area passes on.
 #include "core/Editor.h"
 
 #include <QWidget>
@@ -11,6 +13,10 @@ class EditorPage : public QWidget, public Editor {
 public:
     explicit EditorPage(const QString& formName, QWidget* parent = nullptr);
     QString formName() const override { return m_formName; }
+
+signals:
+    // A line for the status bar, shown for timeout milliseconds (0: until the next).
+    void statusMessage(const QString& text, int timeout);
 
 private:
     QString m_formName;

@@ -62,7 +62,7 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
             m_editor->cmbduct0_Change(t);
     });
     e.setChangeListener([this] { refresh(); });
-    e.setStatusListener([this](const QString& t) { TellStatus(this, t); });
+    e.setStatusListener([this](const QString& t) { emit statusMessage(t, 15000); });
     connect(&e.family(), &FittingFamily::changed, this, &DuctPage::refresh);
 }
 

@@ -6,9 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace plenara {
@@ -91,12 +89,6 @@ void ShowNames(QComboBox* box, const QStringList& names, const QString& name)
         box->addItems(names);
     }
     box->setEditText(name);
-}
-
-void TellStatus(QWidget* page, const QString& text)
-{
-    if (auto* w = qobject_cast<QMainWindow*>(page->window()))
-        w->statusBar()->showMessage(text, 15000);
 }
 
 } // namespace plenara

@@ -42,7 +42,4 @@ void SetIfDifferent(QLineEdit* box, const QString& text);
 // reporting a change.
 void ShowNames(QComboBox* box, const QStringList& names, const QString& name);
 
-// A line in the main window's status bar (for a page inside the main window).
-void TellStatus(QWidget* page, const QString& text);
-
 } // namespace plenara

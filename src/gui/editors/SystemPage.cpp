@@ -5,9 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -170,19 +168,13 @@ SystemPage::SystemPage(QWidget* parent)
             m_logic.setLoadSystemText(t);
     });
     m_logic.setChangeListener([this] { refresh(); });
-    m_logic.setStatusListener([this](const QString& t) { status(t); });
+    m_logic.setStatusListener([this](const QString& t) { emit statusMessage(t, 0); });
     refresh();
 }
 
 CalcBox* SystemPage::fpDS3(int index) const
 {
     return index >= 3 && index <= 16 ? m_boxes[size_t(index)] : nullptr;
-}
-
-void SystemPage::status(const QString& text)
-{
-    if (auto* w = qobject_cast<QMainWindow*>(window()))
-        w->statusBar()->showMessage(text);
 }
 
 void SystemPage::refresh()

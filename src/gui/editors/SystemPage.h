@@ -36,7 +36,6 @@ public:
 
 private:
     void refresh();
-    void status(const QString& text);
 
     SystemEditor m_logic;
     QComboBox* m_name;

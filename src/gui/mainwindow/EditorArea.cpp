@@ -92,6 +92,7 @@ Editor* EditorArea::editor(const QString& formName)
         return nullptr;
     m_stack->addWidget(scrolling(p));
     m_pages.insert(formName, p);
+    connect(p, &EditorPage::statusMessage, this, &EditorArea::statusMessage);
     return p;
 }
 

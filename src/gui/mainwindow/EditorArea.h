@@ -40,6 +40,10 @@ public:
     // The page of a form when it is loaded, else nullptr (loads nothing).
     EditorPage* loadedPage(const QString& formName) const { return m_pages.value(formName); }
 
+signals:
+    // A page's line for the main window's status bar, passed on.
+    void statusMessage(const QString& text, int timeout);
+
 private:
     frmCustInfo* custInfo() const;
     void bringToFront(QWidget* page);

@@ -143,6 +143,7 @@ frmMain::frmMain(QWidget* parent)
     new FocusKeeper(this);
     // Where the editors say what they could not do (a save that failed).
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    connect(m_area, &EditorArea::statusMessage, statusBar(), &QStatusBar::showMessage);
 
     // 11880 x 8085 twips, centred.
     resize(int(std::lround(11880 / twipsPerPixel())), int(std::lround(8085 / twipsPerPixel())));
