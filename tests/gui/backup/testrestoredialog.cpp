@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <stdexcept>
 #include <zip.h>
 
 using namespace plenara;
@@ -300,6 +301,25 @@ private slots:
         QVERIFY(app().exitRequested);
         QVERIFY(!app().JobDB.isOpen() && !app().SettingsDB.isOpen());
         QVERIFY(QFileInfo::exists(app().DataFolder + "/" + SetRecordName()));
+    }
+
+    // A failure inside a button's action is logged under the dialog's button array;
+    // the panel goes, the databases open again and the dialog answers as before.
+    void failedActionIsLoggedAndTheDatabasesReopen()
+    {
+        Dialog d;
+        d.browse(d.backUp("a.pbk"));
+        const QByteArray live = readFile(app().DataFolder + "/loaddata.mdb");
+        d.zip->during = [] { throw std::runtime_error("the drive went away"); };
+        d.job.data.prompter.answers = {Answer::Yes};
+        d.dlg->show();
+        d.dlg->vbtexport_Click(0);
+        QVERIFY(ErrorLogText().contains("Form: frmRestore - Procedure: vbtexport_Click(0)"));
+        QVERIFY(ErrorLogText().contains("the drive went away"));
+        QVERIFY(!d.dlg->running() && !d.dlg->frameProgress()->isVisible() && d.dlg->vbtexport(0)->isEnabled());
+        QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
+        QCOMPARE(readFile(app().DataFolder + "/loaddata.mdb"), live);
+        QVERIFY(d.dlg->close());
     }
 };
 
