@@ -1,9 +1,6 @@
 #include "BackupDialog.h"
-#include "DialogFileChooser.h"
 #include "ProgressPanel.h"
-#include "backup/BackupArchive.h"
 #include "backup/BackupSettings.h"
-#include "backup/LibZipComponent.h"
 #include "backup/SecretStore.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
@@ -13,7 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,47 +36,26 @@ void setMasked(QLineEdit* box, bool on)
 
 frmBackup::frmBackup(QWidget* parent, std::unique_ptr<ZipComponent> zip, std::unique_ptr<FileChooser> chooser,
                      SecretStore* store)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_zip(zip ? std::move(zip) : std::make_unique<LibZipComponent>()),
-      m_chooser(chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>(this)),
+    : ArchiveDialog(formName, QStringLiteral("Plenara - Backup"), QStringLiteral("Backup in progress... please wait."),
+                    parent, std::move(zip), std::move(chooser)),
       m_store(store ? store : &CurrentSecretStore())
 {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("Plenara - Backup"));
-    m_zip->setEvents(this);
-    m_run = std::make_unique<BackupRun>(*m_zip, *m_chooser, *this);
-
-    auto* outer = new QVBoxLayout(this);
-    m_cover = new QStackedWidget(this);
-    outer->addWidget(m_cover);
-    auto* page = new QWidget(m_cover);
-    auto* layout = new QVBoxLayout(page);
-    m_cover->addWidget(page);
-    m_progress = new ProgressPanel(QStringLiteral("Backup in progress... please wait."), m_cover);
-    m_cover->addWidget(m_progress);
+    m_run = std::make_unique<BackupRun>(this->zip(), this->chooser(), *this);
+    QVBoxLayout* layout = pageLayout();
 
     // The title and the groups, or the options panel over them.
-    m_top = new QStackedWidget(page);
+    m_top = new QStackedWidget(page());
     auto* groupsPage = new QWidget(m_top);
     auto* gl = new QVBoxLayout(groupsPage);
     gl->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(QStringLiteral("Backup"), groupsPage);
+    QLabel* title = titleLabel(QStringLiteral("Backup"), groupsPage);
     title->setObjectName(QStringLiteral("lbl0"));
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
     gl->addWidget(title);
     auto* frame1 = new QGroupBox(QStringLiteral("Include:"), groupsPage);
     frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* fl = new QVBoxLayout(frame1);
-    for (int i = 0; i < BackupGroupCount; ++i) {
-        m_chkBackup[i] = new QCheckBox(BackupGroupCaption(i), frame1);
-        m_chkBackup[i]->setObjectName(QStringLiteral("chkBackup%1").arg(i));
-        m_chkBackup[i]->setToolTip(BackupGroupTip());
-        m_chkBackup[i]->setChecked(true);
-        fl->addWidget(m_chkBackup[i]);
-    }
+    addGroupBoxes(frame1, new QVBoxLayout(frame1));
+    for (QCheckBox* c : groupBoxes())
+        c->setChecked(true);
     gl->addWidget(frame1);
     gl->addStretch(1);
     m_top->addWidget(groupsPage);
@@ -121,38 +97,30 @@ frmBackup::frmBackup(QWidget* parent, std::unique_ptr<ZipComponent> zip, std::un
     // The button row: Backup, Select All, Select None (or Save Default over them),
     // then Options and Close, which stay usable.
     auto* row = new QHBoxLayout;
-    m_buttonRow = new QStackedWidget(page);
+    m_buttonRow = new QStackedWidget(page());
     auto* runButtons = new QWidget(m_buttonRow);
     auto* rl = new QHBoxLayout(runButtons);
     rl->setContentsMargins(0, 0, 0, 0);
     const char* captions[] = {"&Backup", "&Close", "Select &All", "Select &None", "&Options"};
-    for (int i = 0; i < 5; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromLatin1(captions[i]));
-        m_buttons[i]->setObjectName(QStringLiteral("vbtexport%1").arg(i));
-        m_buttons[i]->setAutoDefault(false);
-    }
-    m_buttons[4]->setCheckable(true);
-    rl->addWidget(m_buttons[0]);
-    rl->addWidget(m_buttons[2]);
-    rl->addWidget(m_buttons[3]);
+    for (int i = 0; i < 5; ++i)
+        addButton(i, QString::fromLatin1(captions[i]));
+    vbtexport(4)->setCheckable(true);
+    rl->addWidget(vbtexport(0));
+    rl->addWidget(vbtexport(2));
+    rl->addWidget(vbtexport(3));
     m_buttonRow->addWidget(runButtons);
     m_frame3 = new QWidget(m_buttonRow);
     m_frame3->setObjectName(QStringLiteral("Frame3"));
     auto* f3 = new QHBoxLayout(m_frame3);
     f3->setContentsMargins(0, 0, 0, 0);
-    m_buttons[6] = new QPushButton(QStringLiteral("Save Default"), m_frame3);
-    m_buttons[6]->setObjectName(QStringLiteral("vbtexport6"));
-    m_buttons[6]->setAutoDefault(false);
-    f3->addWidget(m_buttons[6]);
+    f3->addWidget(addButton(6, QStringLiteral("Save Default"), m_frame3));
     f3->addStretch(1);
     m_buttonRow->addWidget(m_frame3);
     row->addWidget(m_buttonRow, 1);
-    row->addWidget(m_buttons[4]);
-    row->addWidget(m_buttons[1]);
+    row->addWidget(vbtexport(4));
+    row->addWidget(vbtexport(1));
     layout->addLayout(row);
 
-    for (int i : {0, 1, 2, 3, 4, 6})
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { vbtexport_Click(i); });
     connect(m_chkPW, &QCheckBox::toggled, this, [this] { chkPW_Click(); });
     connect(m_optSave[1], &QRadioButton::toggled, this, [this] { optSave_Click(); });
 
@@ -283,7 +251,7 @@ BackupOptions frmBackup::options() const
 {
     BackupOptions o;
     for (int i = 0; i < BackupGroupCount; ++i)
-        o.groups[i] = m_chkBackup[i]->isChecked();
+        o.groups[i] = chkBackup(i)->isChecked();
     o.protect = m_chkPW->isChecked();
     o.password = o.protect ? m_txtPW[0]->text() : QString();
     o.span = m_chkSpan->isChecked();
@@ -292,110 +260,89 @@ BackupOptions frmBackup::options() const
     return o;
 }
 
-void frmBackup::vbtexport_Click(int index)
+void frmBackup::buttonClick(int index)
 {
-    if (m_running)
-        return;
-    TrapVoid(formName, QStringLiteral("vbtexport_Click(%1)").arg(index), [&] {
-        switch (index) {
-        case 0: {
-            if (m_chkPW->isChecked() && passwordsDiffer()) {
-                Message(QStringLiteral("Error: passwords do not match. Please correct or disable them."),
-                        Icon::Exclamation);
+    switch (index) {
+    case 0: {
+        if (m_chkPW->isChecked() && passwordsDiffer()) {
+            Message(QStringLiteral("Error: passwords do not match. Please correct or disable them."),
+                    Icon::Exclamation);
+            return;
+        }
+        FlagGuard running(runningFlag());
+        m_run->run(options());
+        break;
+    }
+    case 1:
+        close();
+        break;
+    case 2:
+    case 3:
+        for (QCheckBox* c : groupBoxes())
+            c->setChecked(index == 2);
+        break;
+    case 4:
+        if (vbtexport(4)->isChecked()) {
+            m_top->setCurrentWidget(m_frame2);
+            m_buttonRow->setCurrentWidget(m_frame3);
+        } else if (passwordsDiffer()) {
+            vbtexport(4)->setChecked(true);
+            Message(QStringLiteral("Error: passwords do not match. Please correct or disable them."),
+                    Icon::Exclamation);
+        } else if (emptyPassword()) {
+            vbtexport(4)->setChecked(true);
+            Message(BackupRun::EmptyPasswordMessage(), Icon::Exclamation);
+        } else {
+            m_top->setCurrentIndex(0);
+            m_buttonRow->setCurrentIndex(0);
+        }
+        break;
+    case 6: {
+        if (m_chkPW->isChecked()) {
+            if (passwordsDiffer()) {
+                Message(QStringLiteral("Error: supplied passwords do not match. Please correct them or disable "
+                                       "password protection."),
+                        Icon::Critical);
                 return;
             }
-            FlagGuard running(m_running);
-            m_run->run(options());
-            break;
-        }
-        case 1:
-            close();
-            break;
-        case 2:
-        case 3:
-            for (QCheckBox* c : m_chkBackup)
-                c->setChecked(index == 2);
-            break;
-        case 4:
-            if (m_buttons[4]->isChecked()) {
-                m_top->setCurrentWidget(m_frame2);
-                m_buttonRow->setCurrentWidget(m_frame3);
-            } else if (passwordsDiffer()) {
-                m_buttons[4]->setChecked(true);
-                Message(QStringLiteral("Error: passwords do not match. Please correct or disable them."),
-                        Icon::Exclamation);
-            } else if (emptyPassword()) {
-                m_buttons[4]->setChecked(true);
+            if (emptyPassword()) {
                 Message(BackupRun::EmptyPasswordMessage(), Icon::Exclamation);
-            } else {
-                m_top->setCurrentIndex(0);
-                m_buttonRow->setCurrentIndex(0);
+                return;
             }
-            break;
-        case 6: {
-            if (m_chkPW->isChecked()) {
-                if (passwordsDiffer()) {
-                    Message(QStringLiteral("Error: supplied passwords do not match. Please correct them or disable "
-                                           "password protection."),
-                            Icon::Critical);
-                    return;
-                }
-                if (emptyPassword()) {
-                    Message(BackupRun::EmptyPasswordMessage(), Icon::Exclamation);
-                    return;
-                }
-                if (Ask(QStringLiteral("Warning: this option will set a password that will be REQUIRED to restore "
-                                       "from this backup.\r\nYou are saving this password as default. It will apply "
-                                       "to all future backups until it is disabled, and there will be no more "
-                                       "warnings.\r\nAre you sure you wish to enable password protection?"),
-                        Buttons::YesNo, Icon::Critical)
-                    != Answer::Yes) {
-                    m_chkPW->setChecked(false);
-                    chkPW_Click();
-                }
+            if (Ask(QStringLiteral("Warning: this option will set a password that will be REQUIRED to restore "
+                                   "from this backup.\r\nYou are saving this password as default. It will apply "
+                                   "to all future backups until it is disabled, and there will be no more "
+                                   "warnings.\r\nAre you sure you wish to enable password protection?"),
+                    Buttons::YesNo, Icon::Critical)
+                != Answer::Yes) {
+                m_chkPW->setChecked(false);
+                chkPW_Click();
             }
-            const bool kept = SaveBackupDefaults(*m_store, m_chkPW->isChecked(), m_txtPW[0]->text(),
-                                                 m_chkSpan->isChecked(), m_chkVerify->isChecked(),
-                                                 m_optSave[1]->isChecked());
-            if (!kept)
-                Message(QStringLiteral("The password could not be kept in the desktop's password store: it will be "
-                                       "asked for at each backup."),
-                        Icon::Exclamation);
-            Message(QStringLiteral("Saved."), Icon::Information);
-            break;
         }
-        default:
-            break;
-        }
-    });
-}
-
-void frmBackup::showProgress(bool shown)
-{
-    m_cover->setCurrentWidget(shown ? static_cast<QWidget*>(m_progress) : m_cover->widget(0));
-    // Nothing under the panel answers while the databases are closed.
-    m_cover->widget(0)->setEnabled(!shown);
+        const bool kept = SaveBackupDefaults(*m_store, m_chkPW->isChecked(), m_txtPW[0]->text(),
+                                             m_chkSpan->isChecked(), m_chkVerify->isChecked(),
+                                             m_optSave[1]->isChecked());
+        if (!kept)
+            Message(QStringLiteral("The password could not be kept in the desktop's password store: it will be "
+                                   "asked for at each backup."),
+                    Icon::Exclamation);
+        Message(QStringLiteral("Saved."), Icon::Information);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void frmBackup::setStep(const QString& text)
 {
-    m_progress->setStep(text);
-}
-
-void frmBackup::FileStatus(const QString& name)
-{
-    TrapVoid(formName, QStringLiteral("AZip_FileStatus()"), [&] { m_progress->fileStatus(name); });
-}
-
-void frmBackup::GlobalStatus(qint64 total, qint64 done, int percent)
-{
-    TrapVoid(formName, QStringLiteral("AZip_GlobalStatus()"), [&] { m_progress->globalStatus(total, done, percent); });
+    frameProgress()->setStep(text);
 }
 
 void frmBackup::InsertDisk(int disk, bool& goOn)
 {
     TrapVoid(formName, QStringLiteral("AZip_InsertDisk()"), [&] {
-        const QString text = m_zip->CurrentOperation == ZipOperation::Zipping
+        const QString text = zip().CurrentOperation == ZipOperation::Zipping
                                  ? QStringLiteral("The current disk is full. Please remove it and label it disk ")
                                        + QString::number(disk - 1) + QStringLiteral(", then insert a new disk.")
                                  : QStringLiteral("A different disk is required.\r\nPlease insert disk ")
@@ -409,25 +356,7 @@ void frmBackup::InsertDisk(int disk, bool& goOn)
 
 void frmBackup::SkippingFile(const QString& name, bool, int reason)
 {
-    TrapVoid(formName, QStringLiteral("AZip_SkippingFile()"), [&] {
-        Message(QStringLiteral("Skipping file: ") + name + QStringLiteral("\r\nReason: ")
-                    + m_zip->GetErrorDescription(SkipReason, reason),
-                Icon::None);
-    });
-}
-
-void frmBackup::closeEvent(QCloseEvent* event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void frmBackup::reject()
-{
-    if (!m_running)
-        QDialog::reject();
+    TrapVoid(formName, QStringLiteral("AZip_SkippingFile()"), [&] { showSkipped(name, reason); });
 }
 
 } // namespace plenara

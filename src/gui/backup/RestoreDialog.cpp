@@ -1,10 +1,6 @@
 #include "RestoreDialog.h"
-#include "DialogFileChooser.h"
-#include "ProgressPanel.h"
-#include "backup/BackupArchive.h"
 #include "backup/BackupDatabases.h"
 #include "backup/BackupSettings.h"
-#include "backup/LibZipComponent.h"
 #include "backup/RestoreRun.h"
 #include "core/AppState.h"
 #include "core/Prompter.h"
@@ -12,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace plenara {
@@ -43,31 +37,13 @@ struct BusyPointer {
 } // namespace
 
 frmRestore::frmRestore(QWidget* parent, std::unique_ptr<ZipComponent> zip, std::unique_ptr<FileChooser> chooser)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_zip(zip ? std::move(zip) : std::make_unique<LibZipComponent>()),
-      m_chooser(chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>(this))
+    : ArchiveDialog(formName, QStringLiteral("Plenara - Restore"), QStringLiteral("Restore in progress... please wait."),
+                    parent, std::move(zip), std::move(chooser))
 {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("Plenara - Restore"));
-    m_zip->setEvents(this);
+    QVBoxLayout* layout = pageLayout();
+    layout->addWidget(titleLabel(QStringLiteral("Restore"), page()));
 
-    auto* outer = new QVBoxLayout(this);
-    m_cover = new QStackedWidget(this);
-    outer->addWidget(m_cover);
-    auto* page = new QWidget(m_cover);
-    auto* layout = new QVBoxLayout(page);
-    m_cover->addWidget(page);
-    m_progress = new ProgressPanel(QStringLiteral("Restore in progress... please wait."), m_cover);
-    m_cover->addWidget(m_progress);
-
-    auto* title = new QLabel(QStringLiteral("Restore"), page);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
-    title->setFont(big);
-    layout->addWidget(title);
-
-    auto* source = new QGroupBox(QStringLiteral("Source File"), page);
+    auto* source = new QGroupBox(QStringLiteral("Source File"), page());
     auto* sl = new QHBoxLayout(source);
     m_lblFile = new QLabel(QStringLiteral("Click Browse... to select a source file."), source);
     m_lblFile->setObjectName(QStringLiteral("lblFile"));
@@ -78,29 +54,21 @@ frmRestore::frmRestore(QWidget* parent, std::unique_ptr<ZipComponent> zip, std::
     sl->addWidget(m_lblFile, 1);
 
     const char* captions[] = {"&Restore", "&Close", "Select &All", "Select &None", "&Browse..."};
-    for (int i = 0; i < 5; ++i) {
-        m_buttons[i] = new QPushButton(QString::fromLatin1(captions[i]));
-        m_buttons[i]->setObjectName(QStringLiteral("vbtexport%1").arg(i));
-        m_buttons[i]->setAutoDefault(false);
-        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { vbtexport_Click(i); });
-    }
-    sl->addWidget(m_buttons[4]);
+    for (int i = 0; i < 5; ++i)
+        addButton(i, QString::fromLatin1(captions[i]));
+    sl->addWidget(vbtexport(4));
     layout->addWidget(source);
 
-    m_groups = new QGroupBox(QStringLiteral("Restore the following:"), page);
+    m_groups = new QGroupBox(QStringLiteral("Restore the following:"), page());
     auto* gl = new QVBoxLayout(m_groups);
     gl->addWidget(new QLabel(QStringLiteral("(only options selected when the backup was made will be available)"), m_groups));
-    for (int i = 0; i < BackupGroupCount; ++i) {
-        m_chkBackup[i] = new QCheckBox(BackupGroupCaption(i), m_groups);
-        m_chkBackup[i]->setObjectName(QStringLiteral("chkBackup%1").arg(i));
-        m_chkBackup[i]->setToolTip(BackupGroupTip());
-        m_chkBackup[i]->setEnabled(false);
-        gl->addWidget(m_chkBackup[i]);
-    }
+    addGroupBoxes(m_groups, gl);
+    for (QCheckBox* c : groupBoxes())
+        c->setEnabled(false);
     m_groups->setEnabled(false);
     layout->addWidget(m_groups);
 
-    m_passwordFrame = new QGroupBox(QStringLiteral("Password Protection"), page);
+    m_passwordFrame = new QGroupBox(QStringLiteral("Password Protection"), page());
     auto* pl = new QGridLayout(m_passwordFrame);
     m_lblPW = new QLabel(QStringLiteral("File is not password protected."), m_passwordFrame);
     m_lblPWBox = new QLabel(QStringLiteral("Password:"), m_passwordFrame);
@@ -120,13 +88,13 @@ frmRestore::frmRestore(QWidget* parent, std::unique_ptr<ZipComponent> zip, std::
     layout->addWidget(m_passwordFrame);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(m_buttons[0]);
-    row->addWidget(m_buttons[2]);
-    row->addWidget(m_buttons[3]);
+    row->addWidget(vbtexport(0));
+    row->addWidget(vbtexport(2));
+    row->addWidget(vbtexport(3));
     row->addStretch(1);
-    row->addWidget(m_buttons[1]);
+    row->addWidget(vbtexport(1));
     for (int i : {0, 2, 3})
-        m_buttons[i]->setEnabled(false);
+        vbtexport(i)->setEnabled(false);
     layout->addLayout(row);
 
     setFixedSize(sizeHint());
@@ -136,7 +104,7 @@ frmRestore::~frmRestore() = default;
 
 bool frmRestore::BoxesChecked() const
 {
-    for (QCheckBox* c : m_chkBackup)
+    for (QCheckBox* c : groupBoxes())
         if (c->isChecked())
             return true;
     return false;
@@ -150,33 +118,29 @@ void frmRestore::colourPasswordBox()
     m_txtPWBox->setPalette(p);
 }
 
-void frmRestore::vbtexport_Click(int index)
+void frmRestore::buttonClick(int index)
 {
-    if (m_running)
-        return;
-    try {
-        switch (index) {
-        case 0: restore(); break;
-        case 1: close(); break;
-        case 2:
-            for (QCheckBox* c : m_chkBackup)
-                if (c->isEnabled())
-                    c->setChecked(true);
-            break;
-        case 3:
-            for (QCheckBox* c : m_chkBackup)
-                c->setChecked(false);
-            break;
-        case 4: browse(); break;
-        default: break;
-        }
-    } catch (...) {
-        showProgress(false);
-        ReopenBackupDatabases();
-        if (app().DebugMode)
-            throw;
-        LogException(formName, QStringLiteral("vbtexport_Click(%1)").arg(index));
+    switch (index) {
+    case 0: restore(); break;
+    case 1: close(); break;
+    case 2:
+        for (QCheckBox* c : groupBoxes())
+            if (c->isEnabled())
+                c->setChecked(true);
+        break;
+    case 3:
+        for (QCheckBox* c : groupBoxes())
+            c->setChecked(false);
+        break;
+    case 4: browse(); break;
+    default: break;
     }
+}
+
+void frmRestore::clickFailed()
+{
+    showProgress(false);
+    ReopenBackupDatabases();
 }
 
 void frmRestore::browse()
@@ -184,7 +148,7 @@ void frmRestore::browse()
     const QString folder = ReadSettingValue(QStringLiteral("restore"), QStringLiteral("lastloc"));
     QString chosen;
     do {
-        chosen = m_chooser->openFile(QStringLiteral("Select restore file location"), folder,
+        chosen = chooser().openFile(QStringLiteral("Select restore file location"), folder,
                                      RestoreOpenFilter(app().DebugMode));
         if (chosen.isEmpty())
             return;
@@ -193,7 +157,7 @@ void frmRestore::browse()
 
     m_archive = chosen;
     m_passwordReqd = false;
-    for (QCheckBox* c : m_chkBackup) {
+    for (QCheckBox* c : groupBoxes()) {
         c->setEnabled(false);
         c->setChecked(false);
     }
@@ -204,11 +168,11 @@ void frmRestore::browse()
     QList<ZipEntry> entries;
     {
         BusyPointer busy;
-        m_zip->ZipFilename = chosen;
-        entries = m_zip->ListZipContents(code);
+        zip().ZipFilename = chosen;
+        entries = zip().ListZipContents(code);
     }
     if (code != 0) {
-        Message(restoreError(code, m_zip->GetErrorDescription(ResultCode, code)), Icon::None);
+        Message(restoreError(code, zip().GetErrorDescription(ResultCode, code)), Icon::None);
         return;
     }
     for (const ZipEntry& e : entries) {
@@ -216,8 +180,8 @@ void frmRestore::browse()
             m_passwordReqd = true;
         for (int g = 0; g < BackupGroupCount; ++g)
             if (SameEntry(e.name, BackupGroupKeyFile(g))) {
-                m_chkBackup[g]->setEnabled(true);
-                m_chkBackup[g]->setChecked(true);
+                chkBackup(g)->setEnabled(true);
+                chkBackup(g)->setChecked(true);
                 break;
             }
     }
@@ -233,7 +197,7 @@ void frmRestore::browse()
     }
     m_groups->setEnabled(true);
     for (int i : {0, 2, 3})
-        m_buttons[i]->setEnabled(true);
+        vbtexport(i)->setEnabled(true);
 }
 
 void frmRestore::restore()
@@ -249,16 +213,16 @@ void frmRestore::restore()
         Message(QStringLiteral("Aborted."), Icon::Exclamation);
         return;
     }
-    FlagGuard running(m_running);
+    FlagGuard running(runningFlag());
     m_focusPassword = false;
     CloseBackupDatabases();
     showProgress(true);
-    m_zip->ZipFilename = m_archive;
-    m_zip->Password = m_passwordReqd ? m_txtPWBox->text() : QString(); // set on every run
+    zip().ZipFilename = m_archive;
+    zip().Password = m_passwordReqd ? m_txtPWBox->text() : QString(); // set on every run
     QList<bool> ticked;
-    for (QCheckBox* c : m_chkBackup)
+    for (QCheckBox* c : groupBoxes())
         ticked << c->isChecked();
-    const RestoreResult r = RestoreDatabaseFiles(*m_zip, RestoreFiles(ticked));
+    const RestoreResult r = RestoreDatabaseFiles(zip(), RestoreFiles(ticked));
     if (r.code == 0)
         Message(QStringLiteral("Restore completed!"), Icon::Information);
     else if (r.code != zipcode::Aborted && r.code != zipcode::DiskCancelled)
@@ -280,22 +244,6 @@ void frmRestore::restore()
         m_txtPWBox->setFocus(Qt::OtherFocusReason);
 }
 
-void frmRestore::showProgress(bool shown)
-{
-    m_cover->setCurrentWidget(shown ? static_cast<QWidget*>(m_progress) : m_cover->widget(0));
-    m_cover->widget(0)->setEnabled(!shown);
-}
-
-void frmRestore::FileStatus(const QString& name)
-{
-    TrapVoid(formName, QStringLiteral("AZip_FileStatus()"), [&] { m_progress->fileStatus(name); });
-}
-
-void frmRestore::GlobalStatus(qint64 total, qint64 done, int percent)
-{
-    TrapVoid(formName, QStringLiteral("AZip_GlobalStatus()"), [&] { m_progress->globalStatus(total, done, percent); });
-}
-
 void frmRestore::InsertDisk(int disk, bool& goOn)
 {
     TrapVoid(formName, QStringLiteral("AZip_InsertDisk()"), [&] {
@@ -312,30 +260,14 @@ void frmRestore::SkippingFile(const QString& name, bool encrypted, int reason)
     TrapVoid(formName, QStringLiteral("AZip_SkippingFile()"), [&] {
         if (encrypted && reason == zipcode::WrongPassword) {
             Message(QStringLiteral("Error: the password provided is not correct. Aborting restore."), Icon::Exclamation);
-            m_zip->Abort = true;
+            zip().Abort = true;
             // The box is under the progress panel now; it takes the focus once the panel goes.
             m_focusPassword = true;
             m_txtPWBox->setFocus(Qt::OtherFocusReason);
             return;
         }
-        Message(QStringLiteral("Skipping file: ") + name + QStringLiteral("\r\nReason: ")
-                    + m_zip->GetErrorDescription(SkipReason, reason),
-                Icon::None);
+        showSkipped(name, reason);
     });
-}
-
-void frmRestore::closeEvent(QCloseEvent* event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
-void frmRestore::reject()
-{
-    if (!m_running)
-        QDialog::reject();
 }
 
 } // namespace plenara
