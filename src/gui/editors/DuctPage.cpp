@@ -1,5 +1,7 @@
 #include "DuctPage.h"
+#include "BoxRefresh.h"
 #include "DuctPageLayout.h"
+#include "FormRow.h"
 #include "FittingFamilyView.h"
 #include "FittingGrid.h"
 #include "FittingPickerWidget.h"

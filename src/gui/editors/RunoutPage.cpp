@@ -1,5 +1,5 @@
 #include "RunoutPage.h"
-#include "DuctPageLayout.h"
+#include "FormRow.h"
 #include "gui/common/NumberBoxes.h"
 
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "RunoutPageBase.h"
-#include "DuctPageLayout.h"
+#include "BoxRefresh.h"
+#include "FormRow.h"
 #include "gui/common/NumberBoxes.h"
 
 #include <QLabel>

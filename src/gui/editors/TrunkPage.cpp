@@ -1,5 +1,5 @@
 #include "TrunkPage.h"
-#include "DuctPageLayout.h"
+#include "FormRow.h"
 #include "gui/common/NumberBoxes.h"
 
 #include <QCheckBox>
