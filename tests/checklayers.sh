@@ -58,26 +58,13 @@ while IFS= read -r f; do
 done < <(grep -rlE '#include <Q(Widget|Dialog|MainWindow|Action|LineEdit|Label|PushButton|Menu|TreeView|TableWidget|Printer|PrintDialog|MessageBox|FileDialog|ApplicationStatic)>' . --include=*.cpp --include=*.h | sed 's|^\./||' | grep -v '^gui/')
 
 # Inside src/gui the main window uses the subsystem windows and they use common;
-# nothing points back up or sideways. Each gui folder and the gui folders it may
-# include; a folder missing here is reported until its arrows are written down.
-declare -A gui_arrows=(
-  [mainwindow]="mainwindow editors jobinfo reports backup common"
-  [editors]="editors common"
-  [jobinfo]="jobinfo common"
-  [reports]="reports common"
-  [backup]="backup common"
-  [common]="common"
-)
-for dir in gui/*/; do
-  from=$(basename "$dir")
-  if [ -z "${gui_arrows[$from]}" ]; then
-    report "gui/$from has no arrows listed in checklayers.sh"
-    continue
-  fi
-  allowed=$(tr ' ' '|' <<<"${gui_arrows[$from]}")
-  while IFS= read -r line; do
-    report "gui/$from includes against the arrows: $line"
-  done < <(grep -rn '#include "\(gui/\|\.\./\)' "$dir" --include=*.cpp --include=*.h | grep -Ev "#include \"gui/($allowed)/")
-done
+# nothing points back up or sideways.
+arrows gui \
+  "mainwindow: editors jobinfo reports backup common" \
+  "editors: common" \
+  "jobinfo: common" \
+  "reports: common" \
+  "backup: common" \
+  "common:"
 [ $bad = 0 ] && echo "layers: 1 passed, 0 failed" || echo "layers: 0 passed, 1 failed"
 exit $bad
