@@ -6,6 +6,7 @@
 // program's own writers would.
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/Numbers.h"
 
 #include <QStringList>
 #include <QTest>
@@ -62,6 +63,14 @@ inline QVariant NodeValue(int node, const QString& column)
         QStringLiteral("SELECT %1 FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1").arg(quoteId(column)),
         {node});
     return r.isEmpty() ? QVariant() : r.value(0);
+}
+
+// A column of the node's working row as text: "~" for Null or no row, numbers as
+// the program writes them.
+inline QString NodeText(int node, const QString& column)
+{
+    const QVariant v = NodeValue(node, column);
+    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
 }
 
 // Checks "node.column=value; ..." against the working rows: numbers compare as
