@@ -9,11 +9,9 @@
 // with the width of the old height.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "core/Startup.h"
 #include "editors/TrunkEditor.h"
 #include "sizing/SizingChain.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -76,24 +74,13 @@ private slots:
 
 private:
     TrunkEditor& show(const QString& key);
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     std::unique_ptr<TrunkEditor> m_editor;
 };
 
 void TestReturnTrunkEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
+    m_job = std::make_unique<EditorJob>(job);
     m_editor = std::make_unique<TrunkEditor>(TrunkEditorConfig::returnTrunk());
     QVERIFY(m_editor->Form_Load());
 }
@@ -101,18 +88,12 @@ void TestReturnTrunkEditor::init()
 void TestReturnTrunkEditor::cleanup()
 {
     m_editor.reset();
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 TrunkEditor& TestReturnTrunkEditor::show(const QString& key)
 {
-    QString k = key;
-    FlagGuard loading(app().LoadingNode);
-    m_editor->LoadNode(k);
-    m_editor->PopNames();
-    return *m_editor;
+    return ShowNode(*m_editor, key);
 }
 
 void TestReturnTrunkEditor::airflowSource_data()
@@ -249,7 +230,7 @@ void TestReturnTrunkEditor::newTrunkStoresNoTotalAndSortsNothing()
     QCOMPARE(e.length, QStringLiteral("0"));
     QCOMPARE(e.totalTel, QStringLiteral("0"));
     CheckRows("2.Height=null; 2.rfactor=1.39; 2.DuctWidth=10; 2.unsaved=0; 2.Length=0");
-    QVERIFY(!m_tree->find("n1")->sorted());
+    QVERIFY(!m_job->tree.find("n1")->sorted());
 }
 
 void TestReturnTrunkEditor::nullColumnsLoad()

@@ -8,10 +8,8 @@
 // back when a trunk is shown again; the TEL sums rounded the wrong way.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "core/Startup.h"
 #include "editors/TrunkEditor.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -37,12 +35,6 @@ Node | Parent | Tag    | Name    | unsaved | ESP | CPL | CFM  | Run | Length | f
 8    | 7      | trunk  | Primary | 1       | ~   | ~   | ~    | ~   | ~      | ~      | ~       | ~          | ~       | 1    | ~    | ~                           | ~                                           | ~
 )";
 
-QString col(int node, const char* column)
-{
-    const QVariant v = NodeValue(node, QString::fromLatin1(column));
-    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
-}
-
 } // namespace
 
 class TestTrunkEditor : public QObject {
@@ -62,24 +54,13 @@ private slots:
 
 private:
     TrunkEditor& show(const QString& key);
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     std::unique_ptr<TrunkEditor> m_editor;
 };
 
 void TestTrunkEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
+    m_job = std::make_unique<EditorJob>(job);
     m_editor = std::make_unique<TrunkEditor>();
     QVERIFY(m_editor->Form_Load());
 }
@@ -87,18 +68,12 @@ void TestTrunkEditor::init()
 void TestTrunkEditor::cleanup()
 {
     m_editor.reset();
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 TrunkEditor& TestTrunkEditor::show(const QString& key)
 {
-    QString k = key;
-    FlagGuard loading(app().LoadingNode);
-    m_editor->LoadNode(k);
-    m_editor->PopNames();
-    return *m_editor;
+    return ShowNode(*m_editor, key);
 }
 
 void TestTrunkEditor::airflowSource_data()
@@ -192,7 +167,7 @@ void TestTrunkEditor::lengthIsStoredBeforeSizing()
     // The runouts' upstream length and the sizes follow the new length at once.
     CheckRows("2.Length=400; 3.parenttel=450; 6.parenttel=445");
     QVERIFY(e.roundSize.toInt() > before.toInt());
-    const QString stored = col(2, "DuctDia") + ' ' + col(2, "Velocity") + ' ' + col(2, "ductdianew") + ' ' + col(2, "ductlength");
+    const QString stored = NodeText(2, "DuctDia") + ' ' + NodeText(2, "Velocity") + ' ' + NodeText(2, "ductdianew") + ' ' + NodeText(2, "ductlength");
     QCOMPARE(stored, e.roundSize + ' ' + e.velocity + ' ' + e.finalSize + ' ' + e.ductWidth);
     // Shown afresh (sized from the stored rows), the trunk keeps those sizes.
     TrunkEditor other;
@@ -230,7 +205,7 @@ void TestTrunkEditor::savedTrunkComesBack()
     QCOMPARE(e.ftgTel, QStringLiteral("5"));
     QCOMPARE(e.totalTel, QStringLiteral("15"));
     QCOMPARE(e.cfm, QStringLiteral("150"));
-    const QStringList parts = col(5, "Construction").split('|');
+    const QStringList parts = NodeText(5, "Construction").split('|');
     QCOMPARE(parts.size(), 4);
     QVERIFY(!parts.contains(QString()));
     CheckRows("5.Type=6; 5.unsaved=0; 5.DDIndex=5");
@@ -249,7 +224,7 @@ void TestTrunkEditor::addAndRemoveResizeAndStore()
     QCOMPARE(e.totalTel, QStringLiteral("90"));
     QVERIFY(e.roundSize.toInt() >= sizeBefore);
     CheckRows(QStringLiteral("2.ftgtel=70; 2.Height=90; 2.Type=1; 2.DuctDia=%1; 2.Velocity=%2").arg(e.roundSize, e.velocity));
-    QCOMPARE(col(2, "roomloads"), QStringLiteral("2\t1-A\tTrunk straight off the plenum top\t35\t70\t1"));
+    QCOMPARE(NodeText(2, "roomloads"), QStringLiteral("2\t1-A\tTrunk straight off the plenum top\t35\t70\t1"));
 
     // Shown again after another trunk: list, picker, group and pictures come back.
     f.groupChosen(2);
@@ -265,7 +240,7 @@ void TestTrunkEditor::addAndRemoveResizeAndStore()
     QCOMPARE(e.ftgTel, QStringLiteral("0"));
     CheckRows("2.ftgtel=0; 2.roomloads=; 2.Height=20");
     f.removeFitting();
-    QCOMPARE(m_root->prompter.texts(), QStringList({"You must select a row to update!"}));
+    QCOMPARE(m_job->root.prompter.texts(), QStringList({"You must select a row to update!"}));
 }
 
 QTEST_GUILESS_MAIN(TestTrunkEditor)
