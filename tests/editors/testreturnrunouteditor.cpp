@@ -13,12 +13,10 @@
 // recalculation clears them, as the supply runout does).
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "core/Startup.h"
 #include "editors/ReturnRunoutEditor.h"
 #include "sizing/DuctSize.h"
 #include "sizing/Junction.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -40,12 +38,6 @@ Node | Parent | Tag        | Name   | unsaved | ESP | CPL | CFM | Length | ftgte
 22   | 20     | ReturnRout | RR     | 0       | ~   | ~   | 200 | ~      | 0      | 8       | 20         | 2            | Hall     | 1.39    | 8         | 0
 23   | 20     | ReturnRout | New    | 1       | ~   | ~   | 50  | ~      | ~      | ~       | ~          | 3            | ~        | ~       | ~         | ~
 )";
-
-QString col(int node, const char* column)
-{
-    const QVariant v = NodeValue(node, QString::fromLatin1(column));
-    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
-}
 
 } // namespace
 
@@ -69,24 +61,13 @@ private slots:
 private:
     ReturnRunoutEditor& show(const QString& key);
     void pick(qint64 id);
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     std::unique_ptr<ReturnRunoutEditor> m_editor;
 };
 
 void TestReturnRunoutEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
+    m_job = std::make_unique<EditorJob>(job);
     m_editor = std::make_unique<ReturnRunoutEditor>();
     QVERIFY(m_editor->Form_Load());
 }
@@ -94,18 +75,12 @@ void TestReturnRunoutEditor::init()
 void TestReturnRunoutEditor::cleanup()
 {
     m_editor.reset();
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 ReturnRunoutEditor& TestReturnRunoutEditor::show(const QString& key)
 {
-    QString k = key;
-    FlagGuard loading(app().LoadingNode);
-    m_editor->LoadNode(k);
-    m_editor->PopNames();
-    return *m_editor;
+    return ShowNode(*m_editor, key);
 }
 
 void TestReturnRunoutEditor::pick(qint64 id)
@@ -133,13 +108,13 @@ void TestReturnRunoutEditor::junctionAddRefuseRemove()
               "21.runouttkcalc=0; 21.totalcalctel=28; 21.ftgtel=0");
     QCOMPARE(e.calcBranchTel, QStringLiteral("28"));
     QCOMPARE(e.totalTel, NumText(LeadingNumber(e.trunkRunoutTel) + 28));
-    QCOMPARE(col(21, "runouttel"), e.totalTel);
+    QCOMPARE(NodeText(21, "runouttel"), e.totalTel);
 
     // A second junction fitting is refused, but the trunk's ratios are rewritten.
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET cfmratio='9' WHERE Node=22"));
-    m_root->prompter.shown.clear();
+    m_job->root.prompter.shown.clear();
     e.family().addFitting();
-    QCOMPARE(m_root->prompter.texts(), QStringList{ReturnRunoutEditor::OneJunctionOnlyText()});
+    QCOMPARE(m_job->root.prompter.texts(), QStringList{ReturnRunoutEditor::OneJunctionOnlyText()});
     QCOMPARE(e.family().list().rowCount(), 2);
     CheckRows("22.cfmratio=0.8");
 
@@ -239,14 +214,14 @@ void TestReturnRunoutEditor::loadReadsTheFreshRatio()
 void TestReturnRunoutEditor::keyWithoutRowWritesNothing()
 {
     ReturnRunoutEditor& e = show("n21");
-    const QString before = col(21, "roomloads");
+    const QString before = NodeText(21, "roomloads");
     pick(6);
     show("n99");
     QVERIFY(!e.hasNode());
     e.SaveNode();
     e.family().addFitting(); // does nothing while no node is shown
     QCOMPARE(e.family().list().rowCount(), 1);
-    QCOMPARE(col(21, "roomloads"), before);
+    QCOMPARE(NodeText(21, "roomloads"), before);
 }
 
 void TestReturnRunoutEditor::sizing_data()
@@ -319,11 +294,11 @@ void TestReturnRunoutEditor::nameFollowsInputs()
     e.Room_Change("");
     e.Position_Change("3");
     QCOMPARE(e.name(), QStringLiteral("RR-03--95 CFM"));
-    QCOMPARE(m_tree->find("n21")->text(), e.name());
+    QCOMPARE(m_job->tree.find("n21")->text(), e.name());
     CheckRows("21.Name=RR-03--95 CFM; 21.ductposition=3");
     // Siblings re-sorted by their text: "New", "RR", "RR-03--95 CFM".
     QStringList order;
-    for (const TreeNode* c : m_tree->find("n20")->children())
+    for (const TreeNode* c : m_job->tree.find("n20")->children())
         order << c->key();
     QCOMPARE(order, (QStringList{"n23", "n22", "n21"}));
 }

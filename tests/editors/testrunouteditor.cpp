@@ -9,10 +9,8 @@
 // a node; a failed save that nobody hears of.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "core/Startup.h"
 #include "editors/RunoutEditor.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -46,10 +44,8 @@ QString sizesOf(const RunoutEditor& e)
 QString stored(int node, const QStringList& columns)
 {
     QStringList out;
-    for (const QString& c : columns) {
-        const QVariant v = NodeValue(node, c);
-        out << (v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble()));
-    }
+    for (const QString& c : columns)
+        out << NodeText(node, c);
     return out.join(' ');
 }
 
@@ -86,28 +82,16 @@ private slots:
 
 private:
     RunoutEditor& show(const QString& key);
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     std::unique_ptr<RunoutEditor> m_editor;
     QStringList m_status;
 };
 
 void TestRunoutEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    app().prompter = &m_root->prompter;
-    InsertNodes(QString::fromLatin1(job));
+    m_job = std::make_unique<EditorJob>(job);
     app().JobDB.exec(QStringLiteral("UPDATE nodes SET roomloads=? WHERE Node=7"),
                      {QStringLiteral("1\t2-A\tx\t32000\t32000\t1\r\n1\t2-A\tx\t800\t800\t1")});
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
     m_editor = std::make_unique<RunoutEditor>();
     QVERIFY(m_editor->Form_Load());
     m_status.clear();
@@ -117,18 +101,12 @@ void TestRunoutEditor::init()
 void TestRunoutEditor::cleanup()
 {
     m_editor.reset();
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 RunoutEditor& TestRunoutEditor::show(const QString& key)
 {
-    QString k = key;
-    FlagGuard loading(app().LoadingNode);
-    m_editor->LoadNode(k);
-    m_editor->PopNames();
-    return *m_editor;
+    return ShowNode(*m_editor, key);
 }
 
 void TestRunoutEditor::displayName_data()
@@ -178,7 +156,7 @@ void TestRunoutEditor::loadSaved()
     QCOMPARE(storedSizes(4), sizesOf(e));
     QCOMPARE(stored(4, {"TEL", "runouttel", "ftgtel", "pipeTEL", "PipePosTEL", "ductposition", "nameprefix", "unsaved"}),
              QStringLiteral("95 105 10 20 10 3  0"));
-    QVERIFY(m_tree->find("n3")->sorted());
+    QVERIFY(m_job->tree.find("n3")->sorted());
 }
 
 void TestRunoutEditor::loadNeverSavedInheritsInputsOnly()
@@ -209,7 +187,7 @@ void TestRunoutEditor::loadWithoutRowWritesNothing()
 {
     RunoutEditor& e = show("n4");
     const QString before = stored(4, {"CFM", "roomloads", "ftgtel", "DuctDia", "Name"});
-    m_tree->add(m_tree->find("n3"), "n9", "No row");
+    m_job->tree.add(m_job->tree.find("n3"), "n9", "No row");
     show("n9");
     QCOMPARE(e.txtID(), NodeEditor::NoNode);
     e.Cfm_Change("500");
@@ -313,7 +291,7 @@ void TestRunoutEditor::airflowSizesRenamesSaves()
     RunoutEditor& e = show("n4");
     e.Cfm_Change(cfm);
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Kitchen-%1 CFM").arg(cfm));
-    QCOMPARE(m_tree->find("n4")->text(), e.name());
+    QCOMPARE(m_job->tree.find("n4")->text(), e.name());
     QCOMPARE(!e.velocity.isEmpty(), sized);
     if (!sized)
         QCOMPARE(sizesOf(e), QStringLiteral("0   "));
@@ -346,7 +324,7 @@ void TestRunoutEditor::roomRenamesWithoutSaving()
     RunoutEditor& e = show("n4");
     e.Room_Change("Den");
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Den-120 CFM"));
-    QCOMPARE(m_tree->find("n4")->text(), e.name());
+    QCOMPARE(m_job->tree.find("n4")->text(), e.name());
     CheckRows("4.Name=Main SR-01; 4.roomname=Kitchen");
     e.SaveNode();
     CheckRows("4.Name=Main SR-03-Den-120 CFM; 4.roomname=Den");
