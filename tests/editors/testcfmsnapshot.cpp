@@ -78,12 +78,6 @@ public:
     void setSnapshotButtonDown(bool d) override { down = d; }
 };
 
-QString col(int node, const char* column)
-{
-    const QVariant v = NodeValue(node, QString::fromLatin1(column));
-    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
-}
-
 int rowOf(const CfmSnapshot& s, const QString& room)
 {
     for (int r = 1; r <= s.roomCount(); ++r)
@@ -240,7 +234,7 @@ void TestCfmSnapshot::tickTakesShareOrBalance()
     QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), take);
     QCOMPARE(s->cell(r, CfmSnapshot::Installed) + " " + s->cell(r, CfmSnapshot::Balance), after);
     QCOMPARE(s->highlighted(r), after.section(' ', 1).toInt() > 0);
-    QCOMPARE(col(3, "AlNode") + " " + col(3, "Runoutcfm"), s->cell(r, CfmSnapshot::NodeCol) + " " + take);
+    QCOMPARE(NodeText(3, "AlNode") + " " + NodeText(3, "Runoutcfm"), s->cell(r, CfmSnapshot::NodeCol) + " " + take);
     QCOMPARE(s->fpText1, take);
     QCOMPARE(s->fpText2, room);
 }
@@ -534,7 +528,7 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
                                           "SaveNode"}));
     QVERIFY(!m_runout.down);
     CheckRows("6.Runoutcfm=540");
-    const QString stored = col(6, "includedCfm");
+    const QString stored = NodeText(6, "includedCfm");
     QCOMPARE(stored.split("\r\n").size(), 3);
     QVERIFY(stored.contains("GreatRoom\t-1\t300\t300"));
 
@@ -550,14 +544,14 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
     QCOMPARE(column(*u, 1), QStringLiteral("-1 _ _ -1"));
     CheckRows("6.Runoutcfm=340");
     u->Cancel();
-    QCOMPARE(col(6, "includedCfm"), stored);
+    QCOMPARE(NodeText(6, "includedCfm"), stored);
 
     // Saving with nothing ticked empties the selection.
     edit(*u, "Bath", CfmSnapshot::Include, "0");
     edit(*u, great, CfmSnapshot::Include, "0");
     QVERIFY(u->SaveSelections());
     CheckRows("6.Runoutcfm=0");
-    QCOMPARE(col(6, "includedCfm"), QString());
+    QCOMPARE(NodeText(6, "includedCfm"), QString());
     QVERIFY(m_runout.calls.contains("cfm 0"));
 }
 
@@ -626,7 +620,7 @@ void TestCfmSnapshot::saveStopsAtARefusal()
     auto s = open(kind, supply ? "n4" : "n6");
     if (!supply)
         edit(*s, "Bath", CfmSnapshot::Include, "-1");
-    const QString rows = col(node, "AlNode") + " " + col(node, "Runoutcfm") + " " + col(node, "includedCfm");
+    const QString rows = NodeText(node, "AlNode") + " " + NodeText(node, "Runoutcfm") + " " + NodeText(node, "includedCfm");
     m_root->prompter.shown.clear();
     m_runout.calls.clear();
     m_runout.refuses = refusal;
@@ -634,7 +628,7 @@ void TestCfmSnapshot::saveStopsAtARefusal()
     // The window stays open, nothing of the snapshot's own is written and the editor
     // is not renamed or saved.
     QVERIFY(m_runout.down);
-    QCOMPARE(col(node, "AlNode") + " " + col(node, "Runoutcfm") + " " + col(node, "includedCfm"), rows);
+    QCOMPARE(NodeText(node, "AlNode") + " " + NodeText(node, "Runoutcfm") + " " + NodeText(node, "includedCfm"), rows);
     QVERIFY2(!m_runout.calls.contains("SaveNode") && !m_runout.calls.contains("PopDuctInfo"),
              qPrintable(m_runout.calls.join('|')));
     if (refusal == "below") {
@@ -648,7 +642,7 @@ void TestCfmSnapshot::saveStopsAtARefusal()
     QVERIFY(!m_runout.down);
     CheckRows(supply ? QStringLiteral("4.AlNode=2; 4.Runoutcfm=95") : QStringLiteral("6.Runoutcfm=40"));
     if (!supply)
-        QVERIFY(col(6, "includedCfm").startsWith("Bath\t-1\t40"));
+        QVERIFY(NodeText(6, "includedCfm").startsWith("Bath\t-1\t40"));
 }
 
 void TestCfmSnapshot::returnSystemTotalIsItsOwn()
@@ -718,13 +712,13 @@ void TestCfmSnapshot::writesNothingOnceItsNodeIsGone()
             build();
         }
     }
-    const QString before = col(supply ? 3 : 6, "AlNode") + col(supply ? 3 : 6, "Runoutcfm") +
-                           col(supply ? 3 : 6, "includedCfm") + col(supply ? 3 : 6, "Tag");
+    const QString before = NodeText(supply ? 3 : 6, "AlNode") + NodeText(supply ? 3 : 6, "Runoutcfm") +
+                           NodeText(supply ? 3 : 6, "includedCfm") + NodeText(supply ? 3 : 6, "Tag");
     edit(*s, "Living", CfmSnapshot::Include, "-1");
     m_runout.calls.clear();
     QCOMPARE(s->SaveSelections(), writes);
-    const QString after = col(supply ? 3 : 6, "AlNode") + col(supply ? 3 : 6, "Runoutcfm") +
-                          col(supply ? 3 : 6, "includedCfm") + col(supply ? 3 : 6, "Tag");
+    const QString after = NodeText(supply ? 3 : 6, "AlNode") + NodeText(supply ? 3 : 6, "Runoutcfm") +
+                          NodeText(supply ? 3 : 6, "includedCfm") + NodeText(supply ? 3 : 6, "Tag");
     app().tree = nullptr;
     if (writes) {
         QVERIFY(after != before);

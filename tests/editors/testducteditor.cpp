@@ -10,8 +10,7 @@
 #include "core/Numbers.h"
 #include "core/Schema.h"
 #include "editors/DuctEditor.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 #include <cmath>
@@ -66,10 +65,8 @@ protected:
 QString rowText(int node)
 {
     QStringList out;
-    for (const char* c : {"unsaved", "Name", "CFM", "rfactor", "DuctDia", "Velocity", "ductdianew", "DuctWidth", "ductlength"}) {
-        const QVariant v = NodeValue(node, QString::fromLatin1(c));
-        out << (v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble()));
-    }
+    for (const char* c : {"unsaved", "Name", "CFM", "rfactor", "DuctDia", "Velocity", "ductdianew", "DuctWidth", "ductlength"})
+        out << NodeText(node, QString::fromLatin1(c));
     return out.join(QLatin1Char('|'));
 }
 
@@ -99,17 +96,13 @@ private slots:
     void chainRefusesHugeAirflow();
 
 private:
-    void buildTree();
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     QStringList m_status;
 };
 
 void TestDuctEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
+    m_job = std::make_unique<EditorJob>(job, EditorJob::Reference::Empty);
     QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
     QVariantList binds{8};
     for (int h = 1; h <= DiaconvColumns; ++h) {
@@ -120,26 +113,12 @@ void TestDuctEditor::init()
     app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
                               .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                           binds);
-    buildTree();
     m_status.clear();
 }
 
 void TestDuctEditor::cleanup()
 {
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
-}
-
-void TestDuctEditor::buildTree()
-{
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
+    m_job.reset();
 }
 
 void TestDuctEditor::getRf_data()
@@ -238,7 +217,7 @@ void TestDuctEditor::loadWithoutRowWritesNothing()
     e.LoadNode(key);
     const QString before = rowText(2);
     const int rows = app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes")).toInt();
-    m_tree->add(m_tree->find(QStringLiteral("n1")), QStringLiteral("n9"), QStringLiteral("No row"));
+    m_job->tree.add(m_job->tree.find(QStringLiteral("n1")), QStringLiteral("n9"), QStringLiteral("No row"));
     key = QStringLiteral("n9");
     e.LoadNode(key);
     QCOMPARE(e.txtID(), NodeEditor::NoNode);
@@ -334,7 +313,7 @@ void TestDuctEditor::nameFollowsTree()
     QString key = QStringLiteral("n2");
     e.LoadNode(key);
     e.cmbName_Change(QStringLiteral("ST-01 Main"));
-    QCOMPARE(m_tree->find(QStringLiteral("n2"))->text(), QStringLiteral("ST-01 Main"));
+    QCOMPARE(m_job->tree.find(QStringLiteral("n2"))->text(), QStringLiteral("ST-01 Main"));
     // The row takes the name at the next save only.
     QCOMPARE(NodeValue(2, QStringLiteral("Name")).toString(), QStringLiteral("Saved"));
     e.SaveNode();
@@ -366,7 +345,7 @@ void TestDuctEditor::popNames()
     e.PopNames();
     QCOMPARE(e.names(), table);
     QCOMPARE(e.name(), name);
-    QCOMPARE(m_tree->find(QStringLiteral("n2"))->text(), name);
+    QCOMPARE(m_job->tree.find(QStringLiteral("n2"))->text(), name);
 }
 
 void TestDuctEditor::chainRefusesHugeAirflow()
@@ -376,9 +355,9 @@ void TestDuctEditor::chainRefusesHugeAirflow()
     e.LoadNode(key);
     e.cfm = QStringLiteral("40000");
     e.RunSizingChain();
-    QCOMPARE(m_root->prompter.shown.size(), 1);
-    QVERIFY(m_root->prompter.shown.first().text.contains(QStringLiteral("32767")));
-    QCOMPARE(m_root->prompter.shown.first().icon, Icon::Exclamation);
+    QCOMPARE(m_job->root.prompter.shown.size(), 1);
+    QVERIFY(m_job->root.prompter.shown.first().text.contains(QStringLiteral("32767")));
+    QCOMPARE(m_job->root.prompter.shown.first().icon, Icon::Exclamation);
     QCOMPARE(rowText(2), QStringLiteral("0|Saved|40000|1.39|0|||8|"));
 }
 

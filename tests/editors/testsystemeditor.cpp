@@ -11,8 +11,7 @@
 #include "core/Numbers.h"
 #include "editors/SystemEditor.h"
 #include "sizing/AirflowSums.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -73,23 +72,13 @@ private:
         e.LoadNode(k);
     }
     void makeLoadProgram(const QString& rows);
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
     int m_checks = 0;
 };
 
 void TestSystemEditor::init()
 {
-    m_root = std::make_unique<DataRoot>();
-    m_root->openAll();
-    InsertNodes(QString::fromLatin1(job));
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
+    m_job = std::make_unique<EditorJob>(job, EditorJob::Reference::Empty);
     m_checks = 0;
     JobCheckGenerateHook() = [this] {
         ++m_checks;
@@ -100,14 +89,12 @@ void TestSystemEditor::init()
 void TestSystemEditor::cleanup()
 {
     JobCheckGenerateHook() = nullptr;
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 void TestSystemEditor::makeLoadProgram(const QString& rows)
 {
-    const QString path = m_root->root() + QStringLiteral("/calorin.db");
+    const QString path = m_job->root.root() + QStringLiteral("/calorin.db");
     {
         Db db(QStringLiteral("MakeCalorin"));
         QCOMPARE(db.open(path, false), 0);
@@ -229,7 +216,7 @@ void TestSystemEditor::loadSavedRow()
     QCOMPARE(e.fptduct[7], QStringLiteral("1200"));
     QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
     QCOMPARE(e.fptduct[5], QStringLiteral("640"));
-    QVERIFY(m_tree->find(QStringLiteral("n1"))->sorted());
+    QVERIFY(m_job->tree.find(QStringLiteral("n1"))->sorted());
     // Null QueltoSystemName and designcfm read empty; nothing fails.
     load(e, QStringLiteral("n5"));
     QCOMPARE(e.txtID(), QStringLiteral("n5"));
@@ -242,7 +229,7 @@ void TestSystemEditor::loadWithoutRowWritesNothing()
 {
     SystemEditor e;
     load(e, QStringLiteral("n1"));
-    m_tree->add(nullptr, QStringLiteral("n40"), QStringLiteral("No row"));
+    m_job->tree.add(nullptr, QStringLiteral("n40"), QStringLiteral("No row"));
     load(e, QStringLiteral("n40"));
     QCOMPARE(e.txtID(), NodeEditor::NoNode);
     e.fpDS3_Change(3, QStringLiteral("0.9"));
@@ -301,14 +288,14 @@ J1      | 1    | 0      | system | Saved system   | 300
 
 void TestSystemEditor::loadProgramMissing()
 {
-    app().CalorinPath = m_root->root() + QStringLiteral("/missing.db");
+    app().CalorinPath = m_job->root.root() + QStringLiteral("/missing.db");
     app().CalorinTempJob = QStringLiteral("1234");
     SystemEditor e;
     e.loadSystems = QStringList{"Earlier"};
     load(e, QStringLiteral("n7"));
     QCOMPARE(e.txtID(), QStringLiteral("n7"));
     QCOMPARE(e.loadSystems, QStringList{"Earlier"});
-    QVERIFY(m_root->prompter.shown.isEmpty());
+    QVERIFY(m_job->root.prompter.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSystemEditor)

@@ -8,13 +8,11 @@
 // other than the sum of its runouts; sizes of an earlier pass left in the rows.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
-#include "core/Startup.h"
 #include "editors/ReturnRunoutEditor.h"
 #include "editors/RunoutEditor.h"
 #include "editors/SystemEditor.h"
 #include "editors/TrunkEditor.h"
-#include "support/NodeRows.h"
-#include "support/TestSupport.h"
+#include "support/EditorJob.h"
 
 #include <QtTest>
 
@@ -42,21 +40,6 @@ Node | Parent | Tag        | Name  | unsaved
 11   | 10     | ReturnRout | RR    | 1
 )";
 
-QString stored(int node, const char* column)
-{
-    const QVariant v = NodeValue(node, QString::fromLatin1(column));
-    return v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::QString ? v.toString() : NumText(v.toDouble());
-}
-
-template <class Editor> Editor& show(Editor& e, const QString& key)
-{
-    QString k = key;
-    FlagGuard loading(app().LoadingNode);
-    e.LoadNode(k);
-    e.PopNames();
-    return e;
-}
-
 } // namespace
 
 class TestWholeDesign : public QObject {
@@ -68,30 +51,18 @@ private slots:
     void storedSizes();
 
 private:
-    std::unique_ptr<DataRoot> m_root;
-    std::unique_ptr<DesignTree> m_tree;
+    std::unique_ptr<EditorJob> m_job;
 };
 
 void TestWholeDesign::initTestCase()
 {
-    m_root = std::make_unique<DataRoot>();
-    InstallMissingDataFiles();
-    m_root->openAll();
-    app().prompter = &m_root->prompter;
+    m_job = std::make_unique<EditorJob>(job);
     // Limits chosen so that some ducts of each kind are enlarged and some are not.
     SettingsCache& c = app().cache;
     c.MaxSaMainVel = 1500;
     c.MaxSaRoomVel = 900;
     c.MaxRaMainVel = 700;
     c.MaxRaRoomVel = 700;
-    InsertNodes(QString::fromLatin1(job));
-    m_tree = std::make_unique<DesignTree>();
-    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT Node, Parent, Tag, Name FROM nodes ORDER BY Parent, Node"))) {
-        TreeNode* parent = r.value(1).isNull() ? nullptr : m_tree->find(QStringLiteral("n") + r.value(1).toString());
-        TreeNode* n = m_tree->add(parent, QStringLiteral("n") + r.value(0).toString(), r.value(3).toString());
-        m_tree->setTag(n, r.value(2).toString());
-    }
-    app().tree = m_tree.get();
 
     SystemEditor system;
     TrunkEditor supplyTrunk;
@@ -104,20 +75,20 @@ void TestWholeDesign::initTestCase()
     QVERIFY(returnRunout.Form_Load());
 
     // ESP and one component loss per system: ASP 0.3 and 0.5.
-    show(system, "n1").fpDS3_Change(3, "0.5");
+    ShowNode(system, "n1").fpDS3_Change(3, "0.5");
     system.fpDS3_Change(5, "0.2");
-    show(system, "n7").fpDS3_Change(3, "0.6");
+    ShowNode(system, "n7").fpDS3_Change(3, "0.6");
     system.fpDS3_Change(5, "0.1");
 
-    show(supplyTrunk, "n2").Length_Change("30");
-    show(supplyTrunk, "n8").Length_Change("40");
-    show(returnTrunk, "n5").Length_Change("15");
-    show(returnTrunk, "n10").Length_Change("20");
+    ShowNode(supplyTrunk, "n2").Length_Change("30");
+    ShowNode(supplyTrunk, "n8").Length_Change("40");
+    ShowNode(returnTrunk, "n5").Length_Change("15");
+    ShowNode(returnTrunk, "n10").Length_Change("20");
 
     struct Supply { const char* key; const char* material; const char* distance; const char* length; const char* position; const char* cfm; };
     for (const Supply& s : {Supply{"n3", "Metal", "10", "20", "1", "120"}, Supply{"n4", "Metal", "20", "25", "2", "250"},
                             Supply{"n9", "Duct Board", "30", "40", "1", "400"}}) {
-        RunoutEditor& e = show(runout, s.key);
+        RunoutEditor& e = ShowNode(runout, s.key);
         e.cmbduct0_Change(s.material);
         e.Distance_Change(s.distance);
         e.Length_Change(s.length);
@@ -126,7 +97,7 @@ void TestWholeDesign::initTestCase()
     }
     struct Return { const char* key; const char* distance; const char* length; const char* cfm; };
     for (const Return& r : {Return{"n6", "5", "15", "370"}, Return{"n11", "10", "20", "400"}}) {
-        ReturnRunoutEditor& e = show(returnRunout, r.key);
+        ReturnRunoutEditor& e = ShowNode(returnRunout, r.key);
         e.cmbduct0_Change("Metal");
         e.Distance_Change(r.distance);
         e.Length_Change(r.length);
@@ -136,20 +107,18 @@ void TestWholeDesign::initTestCase()
     // Every duct shown once more, runouts before their trunks, as a user pages
     // through the finished design: each is sized with its system's final path lengths.
     for (const char* k : {"n3", "n4", "n9"})
-        show(runout, k);
+        ShowNode(runout, k);
     for (const char* k : {"n6", "n11"})
-        show(returnRunout, k);
+        ShowNode(returnRunout, k);
     for (const char* k : {"n2", "n8"})
-        show(supplyTrunk, k);
+        ShowNode(supplyTrunk, k);
     for (const char* k : {"n5", "n10"})
-        show(returnTrunk, k);
+        ShowNode(returnTrunk, k);
 }
 
 void TestWholeDesign::cleanupTestCase()
 {
-    app().tree = nullptr;
-    m_tree.reset();
-    m_root.reset();
+    m_job.reset();
 }
 
 void TestWholeDesign::storedSizes_data()
@@ -190,10 +159,10 @@ void TestWholeDesign::storedSizes()
     QFETCH(QString, velocity);
     QFETCH(QString, finalSize);
     QFETCH(QString, width);
-    QCOMPARE(stored(node, "DuctDia"), roundSize);
-    QCOMPARE(stored(node, "Velocity"), velocity);
-    QCOMPARE(stored(node, "ductdianew"), finalSize);
-    QCOMPARE(stored(node, "ductlength"), width);
+    QCOMPARE(NodeText(node, "DuctDia"), roundSize);
+    QCOMPARE(NodeText(node, "Velocity"), velocity);
+    QCOMPARE(NodeText(node, "ductdianew"), finalSize);
+    QCOMPARE(NodeText(node, "ductlength"), width);
 }
 
 QTEST_GUILESS_MAIN(TestWholeDesign)
