@@ -13,7 +13,6 @@
 #include "support/EditorJob.h"
 
 #include <QtTest>
-#include <cmath>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -33,11 +32,6 @@ Node | Parent | Tag    | Name     | unsaved | ESP | CPL  | CFM | Length | ftgtel
 6    | 0      | system | NoCFM    | 0       | 0.5 | 0.1  | ~   | ~      | ~      | ~       | ~          | ~       | ~        | ~          | ~         | ~          | ~       | ~
 5    | 6      | trunk  | Primary  | ~       | ~   | ~    | ~   | ~      | ~      | ~       | ~          | ~       | ~        | ~          | ~         | ~          | ~       | 1
 )";
-
-double huebscher(int a, int b)
-{
-    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
-}
 
 // A duct editor reduced to the frame: its airflow is the row's CFM, or the system's
 // for a primary trunk (which fails on a Null system airflow, as the trunk's does).
@@ -103,16 +97,7 @@ private:
 void TestDuctEditor::init()
 {
     m_job = std::make_unique<EditorJob>(job, EditorJob::Reference::Empty);
-    QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-    QVariantList binds{8};
-    for (int h = 1; h <= DiaconvColumns; ++h) {
-        names << QStringLiteral("h%1").arg(h);
-        marks << QStringLiteral("?");
-        binds << huebscher(8, h);
-    }
-    app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                              .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                          binds);
+    InsertConversionRow(8);
     m_status.clear();
 }
 

@@ -11,7 +11,6 @@
 #include "support/TestSupport.h"
 
 #include <QtTest>
-#include <cmath>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -31,27 +30,11 @@ Node | Parent | Tag     | Name  | ESP | CPL  | Length | ftgtel | pipeTEL | PipeP
 7    | 6      | runout  | C     | ~   | ~    | ~      | 10     | 10      | 10
 )";
 
-// Huebscher's round equivalent of a side-by-h rectangle, to one decimal.
-double huebscher(int a, int b)
-{
-    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
-}
-
 void insertDiaconv(const QList<int>& widths)
 {
-    for (int w : widths) {
-        QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-        QVariantList binds{w};
-        for (int h = 1; h <= DiaconvColumns; ++h) {
-            names << QStringLiteral("h%1").arg(h);
-            marks << QStringLiteral("?");
-            // Width 12 has its columns past 20 empty: an empty column never matches.
-            binds << (w == 12 && h > 20 ? QVariant() : QVariant(huebscher(w, h)));
-        }
-        app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                              binds);
-    }
+    // Width 12 has its columns past 20 empty: an empty column never matches.
+    for (int w : widths)
+        InsertConversionRow(w, w == 12 ? 20 : DiaconvColumns);
 }
 
 } // namespace
@@ -278,7 +261,7 @@ void TestDuctSize::rectSide()
     DataRoot root;
     root.openAll();
     insertDiaconv({6, 8, 10, 12});
-    QCOMPARE(huebscher(10, 8), 9.8); // the published figure
+    QCOMPARE(Huebscher(10, 8), 9.8); // the published figure
     QCOMPARE(GetRectSide(side, dia), expected);
 }
 

@@ -9,7 +9,6 @@
 #include "support/TestSupport.h"
 
 #include <QtTest>
-#include <cmath>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -29,26 +28,6 @@ Node | Parent | Tag     | Name  | ESP | CPL  | Length | ftgtel | pipeTEL | PipeP
 5    | 0      | system  | Empty | 0.5 | 0.1  | ~      | ~      | ~       | ~
 6    | 5      | trunk   | T2    | ~   | ~    | 20     | 0      | ~       | ~
 )";
-
-double huebscher(int a, int b)
-{
-    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
-}
-
-// Height 8 of the conversion table: sides 9, 10, 11 and 13 hold 9.3, 9.8, 10.2 and 11.1.
-void insertHeight8()
-{
-    QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-    QVariantList binds{8};
-    for (int h = 1; h <= DiaconvColumns; ++h) {
-        names << QStringLiteral("h%1").arg(h);
-        marks << QStringLiteral("?");
-        binds << huebscher(8, h);
-    }
-    app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                              .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                          binds);
-}
 
 void setAllLimits(int v)
 {
@@ -78,7 +57,8 @@ void TestSizingChain::init()
     m_root = std::make_unique<DataRoot>();
     m_root->openAll();
     InsertNodes(QString::fromLatin1(job));
-    insertHeight8();
+    // Height 8 of the conversion table: sides 9, 10, 11 and 13 hold 9.3, 9.8, 10.2 and 11.1.
+    InsertConversionRow(8);
 }
 
 void TestSizingChain::cleanup()

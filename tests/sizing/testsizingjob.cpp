@@ -14,7 +14,6 @@
 
 #include <QSqlField>
 #include <QtTest>
-#include <cmath>
 #include <map>
 
 using namespace plenara;
@@ -50,27 +49,6 @@ Node | Parent | Tag        | Name     | ESP | CPL | ASP | FR  | Length | ftgtel 
 15   | 14     | returntnk  | RT3      | ~   | ~   | ~   | ~   | 10     | 5      | ~       | ~          | ~            | 350    | 1       | 10
 16   | 15     | ReturnRout | RR3      | ~   | ~   | ~   | ~   | ~      | ~      | 10      | 10         | ~            | abc    | 1       | 8
 )";
-
-double huebscher(int a, int b)
-{
-    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
-}
-
-void insertDiaconv()
-{
-    for (int w : {6, 8, 10}) {
-        QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-        QVariantList binds{w};
-        for (int h = 1; h <= DiaconvColumns; ++h) {
-            names << QStringLiteral("h%1").arg(h);
-            marks << QStringLiteral("?");
-            binds << huebscher(w, h);
-        }
-        app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                              binds);
-    }
-}
 
 // The chain of one duct as the report runs it, its results written to the row.
 void sizeDuct(int node)
@@ -208,7 +186,8 @@ void TestSizingJob::init()
 {
     m_root = std::make_unique<DataRoot>();
     m_root->openAll();
-    insertDiaconv();
+    for (int w : {6, 8, 10})
+        InsertConversionRow(w);
     InsertNodes(QString::fromUtf8(twoSystems));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
 namespace plenara::test {
 
@@ -66,6 +67,25 @@ void DataRoot::openAll()
         f.db->open(file(DbFileName(f.file)), false);
         CreateSchema(*f.db, f.file);
     }
+}
+
+double Huebscher(int a, int b)
+{
+    return std::round(1.30 * std::pow(a * b, 0.625) / std::pow(a + b, 0.25) * 10) / 10;
+}
+
+void InsertConversionRow(int width, int filledColumns)
+{
+    QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
+    QVariantList binds{width};
+    for (int h = 1; h <= DiaconvColumns; ++h) {
+        names << QStringLiteral("h%1").arg(h);
+        marks << QStringLiteral("?");
+        binds << (h > filledColumns ? QVariant() : QVariant(Huebscher(width, h)));
+    }
+    app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
+                              .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                          binds);
 }
 
 QString ErrorLogText()

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Prompter.h"
+#include "core/Schema.h"
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,13 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Huebscher's round equivalent of an a-by-b rectangle, to one decimal.
+double Huebscher(int a, int b);
+
+// A row of the conversion table: for each height up to filledColumns the round
+// equivalent of width by height; the columns past it left empty.
+void InsertConversionRow(int width, int filledColumns = DiaconvColumns);
 
 // Text of the error log, or empty.
 QString ErrorLogText();
