@@ -6,21 +6,9 @@
 // add in a job of ten such systems takes at most twice as long as in a job of that
 // one system, and at most five times as long as reading that system's rows. Between
 // timed adds the fitting is removed again, untimed. The program prints both ratios.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
-#include "core/DesignTree.h"
-#include "core/Schema.h"
-#include "core/Startup.h"
 #include "editors/ReturnRunoutEditor.h"
+#include "support/EditorBenchJob.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include "EditorBenchJob.h"
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace plenara;
@@ -28,22 +16,10 @@ using namespace plenara;
 namespace {
 
 std::unique_ptr<ReturnRunoutEditor> editor;
-int runoutNode = 0;
 
 void makeJob(int systems)
 {
-    if (benchJob().systems == systems)
-        return;
-    editor.reset();
-    BuildEditorBenchJob(systems);
-    runoutNode = benchJob().firstReturnTrunk + Runouts / 8;
-    editor = std::make_unique<ReturnRunoutEditor>();
-    editor->Form_Load();
-    QString key = QStringLiteral("n%1").arg(runoutNode);
-    {
-        FlagGuard loading(app().LoadingNode);
-        editor->LoadNode(key);
-    }
+    ReadyEditor(editor, systems, [] { return benchJob().firstReturnTrunk + Runouts / 8; });
 }
 
 void BM_AddJunction(benchmark::State& state, int systems)

@@ -4,21 +4,9 @@
 // an edit in a job of ten such systems takes at most twice as long as in a job of
 // that one system, and at most five times as long as reading that system's rows.
 // The program prints both ratios.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
-#include "core/DesignTree.h"
-#include "core/Schema.h"
-#include "core/Startup.h"
 #include "editors/RunoutEditor.h"
+#include "support/EditorBenchJob.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include "EditorBenchJob.h"
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace plenara;
@@ -29,19 +17,8 @@ std::unique_ptr<RunoutEditor> editor;
 
 void makeJob(int systems)
 {
-    if (benchJob().systems == systems)
-        return;
-    editor.reset();
-    BuildEditorBenchJob(systems);
-    const int firstNode = benchJob().firstNode;
-    editor = std::make_unique<RunoutEditor>();
-    editor->Form_Load();
     // A runout on a branch trunk, half way down the system's list.
-    QString key = QStringLiteral("n%1").arg(firstNode + 4 + Runouts / 2 + 1);
-    {
-        FlagGuard loading(app().LoadingNode);
-        editor->LoadNode(key);
-    }
+    ReadyEditor(editor, systems, [] { return benchJob().firstNode + 4 + Runouts / 2 + 1; });
 }
 
 void BM_EditAirflow(benchmark::State& state, int systems)

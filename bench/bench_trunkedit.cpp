@@ -5,21 +5,9 @@
 // edit in a job of ten such systems takes at most twice as long as in a job of
 // that one system, and at most five times as long as reading that system's rows.
 // The program prints both ratios.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
-#include "core/DesignTree.h"
-#include "core/Schema.h"
-#include "core/Startup.h"
 #include "editors/TrunkEditor.h"
+#include "support/EditorBenchJob.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-#include "EditorBenchJob.h"
-#include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace plenara;
@@ -30,18 +18,7 @@ std::unique_ptr<TrunkEditor> editor;
 
 void makeJob(int systems)
 {
-    if (benchJob().systems == systems)
-        return;
-    editor.reset();
-    BuildEditorBenchJob(systems);
-    const int firstNode = benchJob().firstNode;
-    editor = std::make_unique<TrunkEditor>();
-    editor->Form_Load();
-    QString key = QStringLiteral("n%1").arg(firstNode + 1);
-    {
-        FlagGuard loading(app().LoadingNode);
-        editor->LoadNode(key);
-    }
+    ReadyEditor(editor, systems, [] { return benchJob().firstNode + 1; });
 }
 
 void BM_EditLength(benchmark::State& state, int systems)

@@ -1,22 +1,15 @@
 #pragma once
 // The job the editor benchmarks edit: systems with a main trunk over two branch
 // trunks, 200 supply runouts spread over the three, and a return trunk with 50
-// return runouts, every duct saved once; and the reporter that keeps each
-// benchmark's median time, from which the programs print their ratios.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
+// return runouts, every duct saved once; and the program that times an edit of it.
+#include "BenchHarness.h"
 #include "core/DesignTree.h"
-#include "core/Schema.h"
 #include "core/Startup.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QString>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace plenara {
@@ -38,18 +31,12 @@ inline BenchJob& benchJob()
 
 inline void SetUpBenchDataFolder(const QString& root)
 {
-    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
+    UseBenchDataFolder(root);
     InstallMissingDataFiles();
-    const struct { Db* db; DbFile file; bool readOnly; } dbs[] = {
-        {&app().DuctConvDB, DbFile::Conv, true}, {&app().FittingDB, DbFile::Fitting, true},
-        {&app().JobDB, DbFile::Job, false}, {&app().NamesDB, DbFile::Names, true}};
-    for (const auto& d : dbs) {
-        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), d.readOnly);
-        if (!d.readOnly)
-            CreateSchema(*d.db, d.file);
-    }
+    OpenBenchDatabase(app().DuctConvDB, DbFile::Conv, true);
+    OpenBenchDatabase(app().FittingDB, DbFile::Fitting, true);
+    OpenBenchDatabase(app().JobDB, DbFile::Job);
+    OpenBenchDatabase(app().NamesDB, DbFile::Names, true);
 }
 
 // Systems with a main trunk over two branch trunks, 200 runouts spread over the
@@ -120,18 +107,21 @@ inline void BuildEditorBenchJob(int systems)
     j.systems = systems;
 }
 
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// Writes the job of that many systems, unless it is the one written now, and
+// readies a fresh editor with the node `node` picks loaded, as a node is loaded
+// when it is clicked.
+template <class E> void ReadyEditor(std::unique_ptr<E>& editor, int systems, int (*node)())
+{
+    if (benchJob().systems == systems)
+        return;
+    editor.reset();
+    BuildEditorBenchJob(systems);
+    editor = std::make_unique<E>();
+    editor->Form_Load();
+    QString key = QStringLiteral("n%1").arg(node());
+    FlagGuard loading(app().LoadingNode);
+    editor->LoadNode(key);
+}
 
 // Times one edit (`name`, "EditLength" …) against reading the first system's rows,
 // in jobs of one and of ten systems, and prints the two ratios the targets are
@@ -146,11 +136,8 @@ inline int RunEditorBench(int argc, char** argv, const std::string& name, const 
 
     for (int systems : {1, 10}) {
         const std::string n = std::to_string(systems);
-        benchmark::RegisterBenchmark((name + "/" + n).c_str(), edit, systems)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(
+        Repeated(benchmark::RegisterBenchmark((name + "/" + n).c_str(), edit, systems));
+        Repeated(benchmark::RegisterBenchmark(
             ("ReadSystemRows/" + n).c_str(),
             [makeJob](benchmark::State& state, int systems) {
                 makeJob(systems);
@@ -161,30 +148,17 @@ inline int RunEditorBench(int argc, char** argv, const std::string& name, const 
                     benchmark::DoNotOptimize(rows.size());
                 }
             },
-            systems)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+            systems));
     }
     benchmark::Initialize(&argc, argv);
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto t = [&](const std::string& n) {
-        auto it = collector.seconds.find(n);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const std::string& what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-58s %6.2f  (at most %g: %s)\n", what.c_str(), r, limit, r <= limit ? "met" : "NOT met");
-    };
     const std::string v = verb;
     std::printf("\n");
-    ratio(v + " in a job of 10 systems / in a job of 1", name + "/10", name + "/1", 2);
-    ratio(v + " / reading the system's rows (job of 10)", name + "/10", "ReadSystemRows/10", 5);
-    ratio(v + " / reading the system's rows (job of 1)", name + "/1", "ReadSystemRows/1", 5);
+    collector.ratio(v + " in a job of 10 systems / in a job of 1", name + "/10", name + "/1", 2);
+    collector.ratio(v + " / reading the system's rows (job of 10)", name + "/10", "ReadSystemRows/10", 5);
+    collector.ratio(v + " / reading the system's rows (job of 1)", name + "/1", "ReadSystemRows/1", 5);
     release();
     app().tree = nullptr;
     benchJob().tree.reset();
