@@ -8,21 +8,16 @@
 #include "backup/BackupDatabases.h"
 #include "backup/LibZipComponent.h"
 #include "backup/RestoreRun.h"
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
-#include "core/Schema.h"
+#include "support/BenchHarness.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace plenara;
@@ -35,15 +30,11 @@ QString archiveDir;
 // Node rows with the texts and numbers a real job holds, until the file is ~50 MB.
 void setUpDataFolder(const QString& root)
 {
-    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
-    const struct { Db* db; DbFile file; } dbs[] = {{&app().JobDB, DbFile::Job}, {&app().SettingsDB, DbFile::Settings},
-                                                 {&app().NamesDB, DbFile::Names}, {&app().FittingDB, DbFile::Fitting}};
-    for (const auto& d : dbs) {
-        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), false);
-        CreateSchema(*d.db, d.file);
-    }
+    UseBenchDataFolder(root);
+    OpenBenchDatabase(app().JobDB, DbFile::Job);
+    OpenBenchDatabase(app().SettingsDB, DbFile::Settings);
+    OpenBenchDatabase(app().NamesDB, DbFile::Names);
+    OpenBenchDatabase(app().FittingDB, DbFile::Fitting);
     Db& db = app().JobDB;
     QRandomGenerator g(7);
     const char* rooms[] = {"Kitchen", "Living", "Master Bed", "Bed 2", "Bath", "Den", "Hall", "Laundry"};
@@ -130,18 +121,6 @@ void BM_UnzipCommand(benchmark::State& state)
         run(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), archive("plain.pbk"), QStringLiteral("-d"), out});
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,25 +143,14 @@ int main(int argc, char** argv)
                                               {"ZipCommand", BM_ZipCommand}, {"Restore", BM_Restore},
                                               {"UnzipCommand", BM_UnzipCommand}};
     for (const auto& [name, fn] : all)
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-            ->ReportAggregatesOnly(true)->UseRealTime();
+        Repeated(benchmark::RegisterBenchmark(name, fn))->Iterations(1)->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto t = [&](const std::string& name) {
-        auto it = collector.seconds.find(name);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char* what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-58s %6.2f  (at most %g: %s)\n", what, r, limit, r <= limit ? "met" : "NOT met");
-    };
     std::printf("\n");
-    ratio("backup / zip command", "Backup", "ZipCommand", 1.5);
-    ratio("backup with a password / without", "BackupWithPassword", "Backup", 1.3);
-    ratio("restore / unzip command", "Restore", "UnzipCommand", 2);
+    collector.ratio("backup / zip command", "Backup", "ZipCommand", 1.5);
+    collector.ratio("backup with a password / without", "BackupWithPassword", "Backup", 1.3);
+    collector.ratio("restore / unzip command", "Restore", "UnzipCommand", 2);
     ResetAppState();
     return 0;
 }

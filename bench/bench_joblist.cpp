@@ -2,21 +2,16 @@
 // 5,000 saved jobs. Each case runs the dialog's own search (statement, rows, the
 // grid's model, the window repainted) and the bare read of the matching rows with
 // the same statement. Target: the dialog takes at most three times as long.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Schema.h"
 #include "gui/jobinfo/JobListWidget.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "jobinfo/JobList.h"
+#include "support/BenchHarness.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 using namespace plenara;
 
@@ -46,12 +41,9 @@ struct Setup {
 
     Setup()
     {
-        qputenv("PLENARA_DATA_ROOT", dir.path().toUtf8());
-        app().DataFolder = DataFolderPath();
-        QDir().mkpath(app().DataFolder);
+        UseBenchDataFolder(dir.path());
         Db& db = app().JobDB;
-        db.open(app().DataFolder + QStringLiteral("/loaddata.mdb"), false);
-        CreateSchema(db, DbFile::Job);
+        OpenBenchDatabase(db, DbFile::Job);
         Transaction tx(db);
         const QString sql = QStringLiteral(
             "INSERT INTO custdata (Job, tempjob, Name, Address1, City, State, Zip, HomePh, SalesConsultant) "
@@ -97,18 +89,6 @@ void BM_DialogSearch(benchmark::State& state, Case c)
     state.counters["rows"] = double(list->model()->rowCount());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -125,7 +105,7 @@ int main(int argc, char** argv)
     }
     Setup s;
     setup = &s;
-    RatioReporter reporter;
+    IterationTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Case& c : cases) {
         const double read = reporter.times[std::string("BM_ReadRows/") + c.name];

@@ -1,22 +1,17 @@
 // Opening a saved job into the design tree against reading that job's rows, on a
 // data folder holding 200 saved jobs of 2,000 nodes. Target: the open takes at most
 // five times as long as the read.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
 #include "core/Editor.h"
-#include "core/Schema.h"
 #include "core/DesignTree.h"
 #include "gui/mainwindow/DesignTreeModel.h"
 #include "gui/mainwindow/DesignTreeView.h"
+#include "support/BenchHarness.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
 using namespace plenara;
 
@@ -89,12 +84,9 @@ struct Setup {
 
     Setup()
     {
-        qputenv("PLENARA_DATA_ROOT", dir.path().toUtf8());
-        app().DataFolder = DataFolderPath();
-        QDir().mkpath(app().DataFolder);
+        UseBenchDataFolder(dir.path());
         Db& db = app().JobDB;
-        db.open(app().DataFolder + QStringLiteral("/loaddata.mdb"), false);
-        CreateSchema(db, DbFile::Job);
+        OpenBenchDatabase(db, DbFile::Job);
         writeWorkingJob(db);
         {
             Transaction tx(db);
@@ -136,18 +128,6 @@ void BM_OpenJobIntoTree(benchmark::State& state)
 }
 BENCHMARK(BM_OpenJobIntoTree)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +138,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Setup s;
     setup = &s;
-    RatioReporter reporter;
+    IterationTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double read = reporter.times["BM_ReadJobRows"];
     const double open = reporter.times["BM_OpenJobIntoTree"];

@@ -9,21 +9,14 @@
 // of the trunks take their airflow from the system or a typed entry, and some ducts
 // are left incomplete for the check to list. The data folder is a temporary one,
 // with a conversion table computed by Huebscher's equation.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
 #include "core/DesignTree.h"
-#include "core/Schema.h"
 #include "reports/JobCheck.h"
 #include "reports/JobRecalc.h"
+#include "support/BenchHarness.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -37,32 +30,6 @@ struct Shape {
     int ducts() const { return systems * (4 + runouts + std::max(1, runouts / 4)); }
     std::string name() const { return std::to_string(systems) + "x" + std::to_string(runouts); }
 };
-
-void setUpDataFolder(const QString& root)
-{
-    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
-    const struct { Db* db; DbFile file; } dbs[] = {{&app().DuctConvDB, DbFile::Conv}, {&app().JobDB, DbFile::Job}};
-    for (const auto& d : dbs) {
-        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), false);
-        CreateSchema(*d.db, d.file);
-    }
-    Transaction tx(app().DuctConvDB);
-    for (int w = 3; w <= 30; ++w) {
-        QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-        QVariantList binds{w};
-        for (int h = 1; h <= DiaconvColumns; ++h) {
-            names << QStringLiteral("h%1").arg(h);
-            marks << QStringLiteral("?");
-            binds << std::round(1.30 * std::pow(w * h, 0.625) / std::pow(w + h, 0.25) * 10) / 10;
-        }
-        app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                              binds);
-    }
-    tx.commit();
-}
 
 Shape currentShape{0, 0};
 std::unique_ptr<DesignTree> tree;
@@ -134,51 +101,24 @@ void makeJob(const Shape& shape)
     currentShape = shape;
 }
 
-// Back to an unsized job, so that every iteration writes what a first sizing writes.
-void clearSizes()
-{
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET totaltel=NULL, TotalSATEL=NULL, TotalRATEL=NULL, FR=NULL, "
-                                    "DuctDia=NULL, Velocity=NULL, ductdianew=NULL, ductlength=NULL "
-                                    "WHERE Job='working'"));
-}
-
-// The floor: every duct row read once, every duct row written once, one transaction.
-void readAndWriteOnce()
-{
-    Db& db = app().JobDB;
-    Transaction tx(db);
-    const auto rows = db.rows(QStringLiteral(
-        "SELECT * FROM nodes WHERE Job='working' AND Tag IN ('trunk','runout','returntnk','ReturnRout')"));
-    for (const Row& r : rows)
-        db.exec(QStringLiteral("UPDATE nodes SET DuctDia=?, Velocity=?, ductdianew=?, ductlength=? WHERE "
-                               "Job='working' AND Node=?"),
-                {QStringLiteral("8"), QStringLiteral("700"), QStringLiteral("8"), QStringLiteral("10"),
-                 r.value(QStringLiteral("Node"))});
-    tx.commit();
-}
-
 void BM_Recalculate(benchmark::State& state, Shape shape)
 {
     makeJob(shape);
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSizes();
-        state.ResumeTiming();
+    TimeFromUnsized(state, [&state] {
         if (!RecalculateJob())
             state.SkipWithError("the recalculation failed");
-    }
+    });
     state.counters["ducts"] = shape.ducts();
 }
 
+// The floor: every duct row read once, every duct row written once, one transaction.
 void BM_ReadAndWriteOnce(benchmark::State& state, Shape shape)
 {
     makeJob(shape);
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSizes();
-        state.ResumeTiming();
-        readAndWriteOnce();
-    }
+    TimeFromUnsized(state, [] {
+        ReadAndWriteOnce(QStringLiteral(
+            "SELECT * FROM nodes WHERE Job='working' AND Tag IN ('trunk','runout','returntnk','ReturnRout')"));
+    });
 }
 
 void BM_JobCheck(benchmark::State& state, Shape shape)
@@ -198,26 +138,13 @@ void BM_ReadRows(benchmark::State& state, Shape shape)
             app().JobDB.rows(QStringLiteral("SELECT * FROM nodes WHERE Job='working' ORDER BY Node, Parent")).size());
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
-    setUpDataFolder(dir.path());
+    SetUpSizingDataFolder(dir.path());
 
     const Shape small{10, 160}, larger{100, 160};
     for (const Shape& s : {small, larger}) {
@@ -227,35 +154,22 @@ int main(int argc, char** argv)
             {"JobCheck/", BM_JobCheck},
             {"ReadRows/", BM_ReadRows}};
         for (const auto& [name, fn] : runs)
-            benchmark::RegisterBenchmark((name + s.name()).c_str(), fn, s)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
+            Repeated(benchmark::RegisterBenchmark((name + s.name()).c_str(), fn, s));
     }
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    MedianCollector collector(66);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto t = [&](const std::string& name) {
-        auto it = collector.seconds.find(name);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const std::string& what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-66s %6.2f  (at most %g: %s)\n", what.c_str(), r, limit, r <= limit ? "met" : "NOT met");
-    };
     const std::string sm = small.name(), lg = larger.name();
     std::printf("\n");
-    ratio("recalculation / reading and writing once (" + std::to_string(small.ducts()) + " ducts)",
-          "Recalculate/" + sm, "ReadAndWriteOnce/" + sm, 3);
-    ratio("recalculation, larger job / smaller job (" + lg + " / " + sm + ")", "Recalculate/" + lg,
-          "Recalculate/" + sm, 12);
-    ratio("job check / reading its rows (" + std::to_string(small.ducts()) + " ducts)", "JobCheck/" + sm,
-          "ReadRows/" + sm, 3);
-    ratio("job check / reading its rows (" + std::to_string(larger.ducts()) + " ducts)", "JobCheck/" + lg,
-          "ReadRows/" + lg, 3);
+    collector.ratio("recalculation / reading and writing once (" + std::to_string(small.ducts()) + " ducts)",
+                    "Recalculate/" + sm, "ReadAndWriteOnce/" + sm, 3);
+    collector.ratio("recalculation, larger job / smaller job (" + lg + " / " + sm + ")", "Recalculate/" + lg,
+                    "Recalculate/" + sm, 12);
+    collector.ratio("job check / reading its rows (" + std::to_string(small.ducts()) + " ducts)", "JobCheck/" + sm,
+                    "ReadRows/" + sm, 3);
+    collector.ratio("job check / reading its rows (" + std::to_string(larger.ducts()) + " ducts)", "JobCheck/" + lg,
+                    "ReadRows/" + lg, 3);
     app().tree = nullptr;
     tree.reset();
     ResetAppState();

@@ -8,26 +8,20 @@
 // The jobs are generated: systems of a main trunk, two branch trunks, supply
 // runouts and a return trunk with return runouts, 100 ducts a system; 2,000
 // ducts against 20,000 (ten times the systems, or ten times the ducts a system).
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
 #include "core/DesignTree.h"
-#include "core/Schema.h"
 #include "reports/ReportAssembly.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportTexts.h"
+#include "support/BenchHarness.h"
 
-#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace plenara;
@@ -168,19 +162,6 @@ void BM_DrawStraight(benchmark::State& state, Shape shape)
     state.counters["pages"] = d.pageCount();
 }
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,11 +169,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qapp(argc, argv);
     QTemporaryDir dir;
-    qputenv("PLENARA_DATA_ROOT", dir.path().toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
-    app().JobDB.open(app().DataFolder + QStringLiteral("/") + DbFileName(DbFile::Job), false);
-    CreateSchema(app().JobDB, DbFile::Job);
+    UseBenchDataFolder(dir.path());
+    OpenBenchDatabase(app().JobDB, DbFile::Job);
     DesignTree designTree;
     tree = &designTree;
     app().tree = tree;
@@ -206,36 +184,22 @@ int main(int argc, char** argv)
 
     const Shape small{20, 100}, larger{200, 100}, deeper{20, 1000};
     for (const Shape& s : {small, larger, deeper}) {
-        benchmark::RegisterBenchmark(("ReportsToPdf/" + s.name()).c_str(), BM_ReportsToPdf, s)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("DrawStraight/" + s.name()).c_str(), BM_DrawStraight, s)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
+        Repeated(benchmark::RegisterBenchmark(("ReportsToPdf/" + s.name()).c_str(), BM_ReportsToPdf, s), 3);
+        Repeated(benchmark::RegisterBenchmark(("DrawStraight/" + s.name()).c_str(), BM_DrawStraight, s), 3);
     }
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    MedianCollector collector(62);
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto t = [&](const std::string& name) {
-        auto it = collector.seconds.find(name);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char* what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-62s %6.2f  (at most %g: %s)\n", what, r, limit, r <= limit ? "met" : "NOT met");
-    };
     std::printf("\n");
-    ratio("larger job / 2,000 ducts (200x100 / 20x100)", "ReportsToPdf/" + larger.name(),
-          "ReportsToPdf/" + small.name(), 12);
-    ratio("larger systems / 2,000 ducts (20x1000 / 20x100)", "ReportsToPdf/" + deeper.name(),
-          "ReportsToPdf/" + small.name(), 12);
-    ratio("whole run / drawing straight (20x100)", "ReportsToPdf/" + small.name(), "DrawStraight/" + small.name(), 2);
-    ratio("whole run / drawing straight (200x100)", "ReportsToPdf/" + larger.name(), "DrawStraight/" + larger.name(), 2);
+    collector.ratio("larger job / 2,000 ducts (200x100 / 20x100)", "ReportsToPdf/" + larger.name(),
+                    "ReportsToPdf/" + small.name(), 12);
+    collector.ratio("larger systems / 2,000 ducts (20x1000 / 20x100)", "ReportsToPdf/" + deeper.name(),
+                    "ReportsToPdf/" + small.name(), 12);
+    collector.ratio("whole run / drawing straight (20x100)", "ReportsToPdf/" + small.name(),
+                    "DrawStraight/" + small.name(), 2);
+    collector.ratio("whole run / drawing straight (200x100)", "ReportsToPdf/" + larger.name(),
+                    "DrawStraight/" + larger.name(), 2);
     SetReportTextSource({});
     app().tree = nullptr;
     ResetAppState();

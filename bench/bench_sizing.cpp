@@ -9,21 +9,14 @@
 // runouts spread over the three, and a return trunk with return runouts. The data
 // folder is a temporary one, with a conversion table computed by Huebscher's
 // equation.
-#include "core/AppState.h"
-#include "core/DataFolder.h"
-#include "core/Database.h"
 #include "core/Numbers.h"
-#include "core/Schema.h"
 #include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
+#include "support/BenchHarness.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 
 using namespace plenara;
@@ -35,33 +28,6 @@ struct Shape {
     int runouts; // supply runouts per system
     std::string name() const { return std::to_string(systems) + "x" + std::to_string(runouts); }
 };
-
-void setUpDataFolder(const QString& root)
-{
-    qputenv("PLENARA_DATA_ROOT", root.toUtf8());
-    app().DataFolder = DataFolderPath();
-    QDir().mkpath(app().DataFolder);
-    const struct { Db* db; DbFile file; } dbs[] = {{&app().DuctConvDB, DbFile::Conv}, {&app().JobDB, DbFile::Job}};
-    for (const auto& d : dbs) {
-        d.db->open(app().DataFolder + QLatin1Char('/') + DbFileName(d.file), false);
-        CreateSchema(*d.db, d.file);
-    }
-    // Round equivalents of width x h rectangles, Huebscher's equation to 0.1 inch.
-    Transaction tx(app().DuctConvDB);
-    for (int w = 3; w <= 30; ++w) {
-        QStringList names{QStringLiteral("width")}, marks{QStringLiteral("?")};
-        QVariantList binds{w};
-        for (int h = 1; h <= DiaconvColumns; ++h) {
-            names << QStringLiteral("h%1").arg(h);
-            marks << QStringLiteral("?");
-            binds << std::round(1.30 * std::pow(w * h, 0.625) / std::pow(w + h, 0.25) * 10) / 10;
-        }
-        app().DuctConvDB.exec(QStringLiteral("INSERT INTO diaconv (%1) VALUES (%2)")
-                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                              binds);
-    }
-    tx.commit();
-}
 
 Shape currentShape{0, 0};
 
@@ -119,14 +85,6 @@ void makeJob(const Shape& shape)
     currentShape = shape;
 }
 
-// Back to an unsized job, so that every iteration writes what a first sizing writes.
-void clearSizes()
-{
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET totaltel=NULL, TotalSATEL=NULL, TotalRATEL=NULL, FR=NULL, "
-                                    "DuctDia=NULL, Velocity=NULL, ductdianew=NULL, ductlength=NULL "
-                                    "WHERE Job='working'"));
-}
-
 void sizeJob()
 {
     Db& db = app().JobDB;
@@ -163,57 +121,19 @@ void sizeJob()
     tx.commit();
 }
 
-// The floor: every row read once, every row written once, one transaction.
-void readAndWriteOnce()
-{
-    Db& db = app().JobDB;
-    Transaction tx(db);
-    const auto rows = db.rows(QStringLiteral("SELECT * FROM nodes WHERE Job='working'"));
-    for (const Row& r : rows)
-        db.exec(QStringLiteral("UPDATE nodes SET DuctDia=?, Velocity=?, ductdianew=?, ductlength=? WHERE "
-                               "Job='working' AND Node=?"),
-                {QStringLiteral("8"), QStringLiteral("700"), QStringLiteral("8"), QStringLiteral("10"),
-                 r.value(QStringLiteral("Node"))});
-    tx.commit();
-}
-
 void BM_SizeJob(benchmark::State& state, Shape shape)
 {
     makeJob(shape);
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSizes();
-        state.ResumeTiming();
-        sizeJob();
-    }
+    TimeFromUnsized(state, sizeJob);
     state.counters["rows"] = double(app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes")).toInt());
 }
 
+// The floor: every row read once, every row written once, one transaction.
 void BM_ReadAndWriteOnce(benchmark::State& state, Shape shape)
 {
     makeJob(shape);
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSizes();
-        state.ResumeTiming();
-        readAndWriteOnce();
-    }
+    TimeFromUnsized(state, [] { ReadAndWriteOnce(QStringLiteral("SELECT * FROM nodes WHERE Job='working'")); });
 }
-
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds; // median real time per iteration
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // The median of the repetitions: one slow repetition on a busy machine
-        // should not decide a ratio.
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -221,40 +141,26 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
-    setUpDataFolder(dir.path());
+    SetUpSizingDataFolder(dir.path());
 
     const Shape small{10, 20}, larger{100, 20}, deeper{10, 200};
     for (const Shape& s : {small, larger, deeper}) {
-        benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        Repeated(benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s));
+        Repeated(benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s));
     }
     benchmark::Initialize(&argc, argv);
-    Collector collector;
+    MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    auto t = [&](const std::string& name) {
-        auto it = collector.seconds.find(name);
-        return it == collector.seconds.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char* what, const std::string& a, const std::string& b, double limit) {
-        if (t(a) <= 0 || t(b) <= 0)
-            return;
-        const double r = t(a) / t(b);
-        std::printf("%-58s %6.2f  (at most %g: %s)\n", what, r, limit, r <= limit ? "met" : "NOT met");
-    };
     std::printf("\n");
-    ratio("larger job / smaller job (100x20 / 10x20)", "SizeJob/" + larger.name(), "SizeJob/" + small.name(), 12);
-    ratio("sizing / reading and writing once (100x20)", "SizeJob/" + larger.name(),
-          "ReadAndWriteOnce/" + larger.name(), 5);
-    ratio("larger systems / smaller job (10x200 / 10x20)", "SizeJob/" + deeper.name(), "SizeJob/" + small.name(), 12);
-    ratio("sizing / reading and writing once (10x200)", "SizeJob/" + deeper.name(),
-          "ReadAndWriteOnce/" + deeper.name(), 5);
+    collector.ratio("larger job / smaller job (100x20 / 10x20)", "SizeJob/" + larger.name(),
+                    "SizeJob/" + small.name(), 12);
+    collector.ratio("sizing / reading and writing once (100x20)", "SizeJob/" + larger.name(),
+                    "ReadAndWriteOnce/" + larger.name(), 5);
+    collector.ratio("larger systems / smaller job (10x200 / 10x20)", "SizeJob/" + deeper.name(),
+                    "SizeJob/" + small.name(), 12);
+    collector.ratio("sizing / reading and writing once (10x200)", "SizeJob/" + deeper.name(),
+                    "ReadAndWriteOnce/" + deeper.name(), 5);
     ResetAppState();
     return 0;
 }
