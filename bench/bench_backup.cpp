@@ -144,10 +144,8 @@ int main(int argc, char** argv)
                                               {"UnzipCommand", BM_UnzipCommand}};
     for (const auto& [name, fn] : all)
         Repeated(benchmark::RegisterBenchmark(name, fn))->Iterations(1)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
     MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\n");
+    RunBenchmarks(argc, argv, collector);
     collector.ratio("backup / zip command", "Backup", "ZipCommand", 1.5);
     collector.ratio("backup with a password / without", "BackupWithPassword", "Backup", 1.3);
     collector.ratio("restore / unzip command", "Restore", "UnzipCommand", 2);

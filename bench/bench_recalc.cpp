@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -156,12 +155,9 @@ int main(int argc, char** argv)
         for (const auto& [name, fn] : runs)
             Repeated(benchmark::RegisterBenchmark((name + s.name()).c_str(), fn, s));
     }
-    benchmark::Initialize(&argc, argv);
     MedianCollector collector(66);
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
+    RunBenchmarks(argc, argv, collector);
     const std::string sm = small.name(), lg = larger.name();
-    std::printf("\n");
     collector.ratio("recalculation / reading and writing once (" + std::to_string(small.ducts()) + " ducts)",
                     "Recalculate/" + sm, "ReadAndWriteOnce/" + sm, 3);
     collector.ratio("recalculation, larger job / smaller job (" + lg + " / " + sm + ")", "Recalculate/" + lg,

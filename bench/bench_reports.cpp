@@ -21,7 +21,6 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 using namespace plenara;
@@ -187,11 +186,8 @@ int main(int argc, char** argv)
         Repeated(benchmark::RegisterBenchmark(("ReportsToPdf/" + s.name()).c_str(), BM_ReportsToPdf, s), 3);
         Repeated(benchmark::RegisterBenchmark(("DrawStraight/" + s.name()).c_str(), BM_DrawStraight, s), 3);
     }
-    benchmark::Initialize(&argc, argv);
     MedianCollector collector(62);
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n");
+    RunBenchmarks(argc, argv, collector);
     collector.ratio("larger job / 2,000 ducts (200x100 / 20x100)", "ReportsToPdf/" + larger.name(),
                     "ReportsToPdf/" + small.name(), 12);
     collector.ratio("larger systems / 2,000 ducts (20x1000 / 20x100)", "ReportsToPdf/" + deeper.name(),

@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <string>
 
 using namespace plenara;
@@ -148,11 +147,8 @@ int main(int argc, char** argv)
         Repeated(benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s));
         Repeated(benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s));
     }
-    benchmark::Initialize(&argc, argv);
     MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    std::printf("\n");
+    RunBenchmarks(argc, argv, collector);
     collector.ratio("larger job / smaller job (100x20 / 10x20)", "SizeJob/" + larger.name(),
                     "SizeJob/" + small.name(), 12);
     collector.ratio("sizing / reading and writing once (100x20)", "SizeJob/" + larger.name(),

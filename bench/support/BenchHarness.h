@@ -144,6 +144,15 @@ private:
     int m_width;
 };
 
+// Reads the benchmark flags, runs the benchmarks they select into the collector,
+// and leaves a blank line before the ratios.
+inline void RunBenchmarks(int& argc, char** argv, MedianCollector& collector)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::printf("\n");
+}
+
 // Keeps each benchmark's real time per iteration, for programs that run each once.
 class IterationTimes : public benchmark::ConsoleReporter {
 public:

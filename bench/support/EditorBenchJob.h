@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QString>
-#include <cstdio>
 #include <memory>
 
 namespace plenara {
@@ -150,12 +149,9 @@ inline int RunEditorBench(int argc, char** argv, const std::string& name, const 
             },
             systems));
     }
-    benchmark::Initialize(&argc, argv);
     MedianCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
+    RunBenchmarks(argc, argv, collector);
     const std::string v = verb;
-    std::printf("\n");
     collector.ratio(v + " in a job of 10 systems / in a job of 1", name + "/10", name + "/1", 2);
     collector.ratio(v + " / reading the system's rows (job of 10)", name + "/10", "ReadSystemRows/10", 5);
     collector.ratio(v + " / reading the system's rows (job of 1)", name + "/1", "ReadSystemRows/1", 5);
