@@ -6,9 +6,10 @@
 // and each kept name's removal. A fresh start-up then runs here, and the data
 // folder must hold, byte for byte and with nothing else of the work, the whole old
 // set with the message that the operation was undone (stopped before the record
-// went) or the whole new set and no message (after). A record that names a file
-// outside the program's own, or that cannot be read, opens nothing; so does a start
-// that cannot put a set back.
+// went) or the whole new set and no message (after). The program started straight
+// on the same folder, settling and clearing by itself, must say the same and end on
+// the same files. A record that names a file outside the program's own, or that
+// cannot be read, opens nothing; so does a start that cannot put a set back.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "backup/LibZipComponent.h"
@@ -82,6 +83,18 @@ QMap<QString, QByteArray> files(const QString& folder)
         out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
     return out;
+}
+
+// Puts the folder back to exactly these files.
+void restoreFiles(const QString& folder, const QMap<QString, QByteArray>& set)
+{
+    QVERIFY(QDir(folder).removeRecursively());
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        QDir().mkpath(QFileInfo(folder + "/" + it.key()).path());
+        QFile f(folder + "/" + it.key());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(it.value()), it.value().size());
+    }
 }
 
 void copyTree(const QString& from, const QString& to)
@@ -205,6 +218,7 @@ private slots:
             copyTree(templ.path(), root.root());
             const QString folder = root.folder();
             QDir().mkpath(folder);
+            QMap<QString, QByteArray> stopped; // the folder as the child left it
             if (k == 0) { // the old set as a start finds it, untouched
                 oldSet = files(folder);
             } else {
@@ -219,6 +233,7 @@ private slots:
                     recorded = recorded || run.point.endsWith(" place record");
                     done = done || run.point.endsWith(" remove record");
                 }
+                stopped = files(folder);
                 QVERIFY(TakeInstanceLock() == LockState::Taken);
                 const QString point = run.exitCode == 0 ? QString("the end") : run.point;
                 QVERIFY2(SettleInterruptedSet(), qPrintable(point));
@@ -252,6 +267,21 @@ private slots:
             QCOMPARE(seen, expected);
             CloseDatabases();
             ReleaseInstanceLock();
+            if (k > 0) {
+                // The program started straight on what the child left settles and
+                // clears by itself, in that order: it says the same and ends on the
+                // same files as the start above.
+                const QStringList said = root.prompter.texts();
+                const QMap<QString, QByteArray> started = files(folder);
+                restoreFiles(folder, stopped);
+                root.prompter.shown.clear();
+                QCOMPARE(InitApp({}), InitResult::Ok);
+                QCOMPARE(root.prompter.texts(), said);
+                QCOMPARE(markers(), seen);
+                CloseDatabases();
+                ReleaseInstanceLock();
+                QVERIFY2(files(folder) == started, qPrintable(files(folder).keys().join(' ')));
+            }
             if (passed > 0)
                 break;
         }
