@@ -305,6 +305,16 @@ private slots:
             << QByteArray("Plenara database set 1\noperation\trestore\nsource\t%2Fb.pbk\n"
                           "file\t../loaddata.mdb\tloaddata.mdb.restoring\tnone\nend\n")
             << "line 4 names a file that is not one of the program's databases";
+        // Put back, the first would delete the live loaddata.mdb and the second put
+        // settings.mdb's original in its place.
+        QTest::newRow("a database with another's new file")
+            << QByteArray("Plenara database set 1\noperation\trestore\nsource\t%2Fb.pbk\n"
+                          "file\tloaddata.mdb\tsettings.mdb.restoring\tnone\nend\n")
+            << "line 4 names a file that is not one of the program's databases";
+        QTest::newRow("a database with another's kept file")
+            << QByteArray("Plenara database set 1\noperation\trestore\nsource\t%2Fb.pbk\n"
+                          "file\tloaddata.mdb\tloaddata.mdb.restoring\tsettings.mdb.before-restore-20240102030405\nend\n")
+            << "line 4 names a file that is not one of the program's databases";
         QTest::newRow("cut short") << QByteArray("Plenara database set 1\noperation\timport\nsource\t%2Fold\n"
                                                  "file\tloaddata.mdb\tloaddata.mdb.import\tloaddata.mdb.before-import\n")
                                    << "it is incomplete";
