@@ -119,6 +119,31 @@ void makeBomb(const QString& path, const QByteArray& name, const QByteArray& dat
     f.write(out);
 }
 
+// The database file rewritten with another page size.
+QByteArray withPageSize(const QByteArray& database, int size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("resized.mdb");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(database) != database.size())
+            return {};
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "resize");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec("PRAGMA journal_mode=DELETE");
+        q.exec(QString("PRAGMA page_size=%1").arg(size));
+        q.exec("VACUUM");
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("resize");
+    return readFile(path);
+}
+
 // What a restore may leave in the data folder: nothing of its own.
 QStringList leftovers()
 {
@@ -300,6 +325,14 @@ private slots:
         QTest::newRow("header followed by zeros") << "zeros" << int(restorecode::NotOurs)
                                                   << "loaddata.mdb is damaged or was altered: it is 1052672 bytes long "
                                                      "where its database header gives ";
+        // The header's page size at the edges of the valid ones (65536 is stored as 1).
+        for (const char* size : {"256", "511", "513"})
+            QTest::newRow(qPrintable(QString("page size %1").arg(size)))
+                << QString("page size %1").arg(size) << int(restorecode::NotOurs)
+                << "loaddata.mdb is damaged: its database header is not sound";
+        QTest::newRow("page size 65536 taken") << "page size 65536" << int(restorecode::NotOurs)
+                                               << "loaddata.mdb is damaged or was altered: it is <length> bytes long "
+                                                  "where its database header gives <header length>";
         QTest::newRow("more than the disk holds") << "space" << int(restorecode::NoSpace)
                                                   << "The chosen files need 1073741824.0 MB, but the disk of the data "
                                                      "folder has ";
@@ -363,6 +396,24 @@ private slots:
                                       {"loaddata.mdb", jobFile.left(4096) + QByteArray(1 << 20, '\0')}});
             QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
         }
+        if (kind.startsWith("page size ")) {
+            // Its temporary name is blocked too: a header taken would be written first.
+            const int size = kind.mid(10).toInt();
+            QByteArray entry = jobFile;
+            if (size == 65536) {
+                entry = withPageSize(jobFile, size);
+                QCOMPARE(entry.mid(16, 2), QByteArray("\x00\x01", 2));
+                reason.replace("<header length>", QString::number(entry.size()));
+                entry += QByteArray(4096, '\0'); // bytes past its last page
+                reason.replace("<length>", QString::number(entry.size()));
+            } else {
+                entry[16] = char(size >> 8);
+                entry[17] = char(size & 0xff);
+            }
+            makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"names.mdb", job.backedUp["names.mdb"]},
+                                      {"ductftg.mdb", job.backedUp["ductftg.mdb"]}, {"loaddata.mdb", entry}});
+            QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
+        }
         if (kind == "space")
             makeBomb(job.archive, "loaddata.mdb", jobFile.left(100), quint64(1) << 50);
         if (kind == "blocked")
@@ -383,7 +434,7 @@ private slots:
             QVERIFY(r.code != 0 && r.code < 500);
         QCOMPARE(snapshot(), before);
         QVERIFY2(r.description.contains(reason), qPrintable(r.description));
-        if (kind == "writer" || kind == "zeros" || kind == "space")
+        if (kind == "writer" || kind == "zeros" || kind == "space" || kind.startsWith("page size "))
             QVERIFY2(r.description.startsWith(reason), qPrintable(r.description));
         if (kind != "password")
             QVERIFY(r.description.endsWith("Nothing was restored: the databases are as they were."));
