@@ -1,10 +1,10 @@
 #include "BackupArchive.h"
+#include "core/FileOps.h"
 #include "core/Helpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace plenara {
 
@@ -57,17 +57,6 @@ QString FolderOfFile(const QString& path)
 
 namespace {
 
-bool statOf(const QString& path, struct stat& st, bool followLink = true)
-{
-    const QByteArray p = QFile::encodeName(path);
-    return (followLink ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) == 0;
-}
-
-bool sameNode(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The folder as it really is: links and ".." resolved, up to the nearest folder
 // that exists.
 QString resolvedFolder(const QString& folder)
@@ -88,12 +77,12 @@ QString resolvedFolder(const QString& folder)
 
 QString RefusedBackupTarget(const QString& path, const QString& dataFolder, const QString& loadProgramFile)
 {
-    struct stat data;
-    if (!dataFolder.isEmpty() && statOf(dataFolder, data)) {
+    FileIdentity data;
+    if (!dataFolder.isEmpty() && IdentityOf(dataFolder, data)) {
         // The chosen file's folder and every folder above it, by device and inode.
         for (QString d = resolvedFolder(QFileInfo(path).absolutePath());; d = QFileInfo(d).path()) {
-            struct stat st;
-            if (statOf(d, st) && sameNode(st, data))
+            FileIdentity id;
+            if (IdentityOf(d, id) && id == data)
                 return QStringLiteral("A backup cannot be saved in the data folder ") + QDir::toNativeSeparators(dataFolder)
                        + QStringLiteral(" or a folder below it: it holds the databases themselves, and the backup "
                                         "could replace one of them. Please choose another folder.");
@@ -102,8 +91,8 @@ QString RefusedBackupTarget(const QString& path, const QString& dataFolder, cons
         }
     }
     if (!loadProgramFile.isEmpty()) {
-        struct stat chosen, load;
-        const bool sameFile = statOf(path, chosen, false) && statOf(loadProgramFile, load) && sameNode(chosen, load);
+        FileIdentity chosen, load;
+        const bool sameFile = IdentityOf(path, chosen, false) && IdentityOf(loadProgramFile, load) && chosen == load;
         const bool sameName = resolvedFolder(QFileInfo(path).absolutePath()) + QLatin1Char('/') + QFileInfo(path).fileName()
                               == resolvedFolder(QFileInfo(loadProgramFile).absolutePath()) + QLatin1Char('/')
                                      + QFileInfo(loadProgramFile).fileName();

@@ -24,16 +24,6 @@ namespace {
 
 const QString frmBackup = QStringLiteral("frmBackup");
 
-// The archive on the disk before it takes the target's name: after a power cut the
-// target is then the old archive or the whole new one, never an empty file.
-bool putArchiveInPlace(const QString& temp, const QString& target)
-{
-    if (!SyncPath(temp, false) || !RenameOver(temp, target))
-        return false;
-    SyncPath(QFileInfo(target).absolutePath(), true);
-    return true;
-}
-
 // What an interrupted run left of this very target: "<target>.partial" and the
 // archive library's "<target>.partial.XXXXXX". Nothing else of the folder.
 void removePartials(const QString& target)
@@ -193,7 +183,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
     const int code = m_zip.Zip();
     if (code == 0) {
         auto putInPlace = [&]() {
-            if (!putArchiveInPlace(temp, target)) {
+            if (!PutInPlace(temp, target)) {
                 Message(creationError(2, QStringLiteral("The archive could not be put in place as ") + target),
                         Icon::None);
                 return false;

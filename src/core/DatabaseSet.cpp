@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plenara {
@@ -69,45 +68,9 @@ bool injected(const QString& step)
     return false;
 }
 
-QByteArray enc(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool present(const QString& path)
-{
-    struct stat st;
-    return ::lstat(enc(path).constData(), &st) == 0;
-}
-
-bool removeFile(const QString& path)
-{
-    return ::unlink(enc(path).constData()) == 0 || errno == ENOENT;
-}
-
-// The live file under a second name without leaving its own: a hard link, or a
-// synced copy where the file system makes none.
-bool keep(const QString& live, const QString& kept)
-{
-    if (!removeFile(kept))
-        return false;
-    if (::link(enc(live).constData(), enc(kept).constData()) == 0)
-        return true;
-    if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP
-        && errno != ENOSYS)
-        return false;
-    if (!QFile::copy(live, kept) || !SyncPath(kept, false)) {
-        const int saved = errno ? errno : EIO;
-        removeFile(kept);
-        errno = saved;
-        return false;
-    }
-    return true;
 }
 
 const QString dbName = QStringLiteral("(?:loaddata|settings|names|ductftg)\\.mdb");
@@ -211,26 +174,26 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
             continue;
         }
         if (e.newFile.isEmpty()) {
-            if (present(at(e.kept)) && !RenameOver(at(e.kept), live))
+            if (PathExists(at(e.kept)) && !RenameOver(at(e.kept), live))
                 problems << e.kept + QStringLiteral(": ") + systemError();
             continue;
         }
         if (!e.kept.isEmpty()) {
             const QString kept = at(e.kept);
-            if (present(kept)) {
+            if (PathExists(kept)) {
                 // A rename between two links of one file does nothing: the live
                 // name is still the original, and only the second name goes.
-                const bool ok = SameFile(kept, live) ? removeFile(kept) : RenameOver(kept, live);
+                const bool ok = SameFile(kept, live) ? RemoveFile(kept) : RenameOver(kept, live);
                 if (!ok)
                     problems << e.kept + QStringLiteral(": ") + systemError();
-            } else if (!present(live)) {
+            } else if (!PathExists(live)) {
                 problems << e.name + QStringLiteral(": neither it nor its original (") + e.kept
                                 + QStringLiteral(") is there");
             }
-        } else if (!removeFile(live)) {
+        } else if (!RemoveFile(live)) {
             problems << e.name + QStringLiteral(": ") + systemError();
         }
-        removeFile(at(e.newFile)); // what is left of it is only a temporary
+        RemoveFile(at(e.newFile)); // what is left of it is only a temporary
     }
     if (!SyncPath(app().DataFolder, true))
         problems << QDir::toNativeSeparators(app().DataFolder) + QStringLiteral(": ") + systemError();
@@ -239,12 +202,12 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
 
 bool removeRecord(QStringList& problems)
 {
-    if (injected(QStringLiteral("remove the record after putting back")) || !removeFile(at(recordName))
+    if (injected(QStringLiteral("remove the record after putting back")) || !RemoveFile(at(recordName))
         || !SyncPath(app().DataFolder, true)) {
         problems << recordName + QStringLiteral(": ") + systemError();
         return false;
     }
-    removeFile(at(recordTemp));
+    RemoveFile(at(recordTemp));
     return true;
 }
 
@@ -258,7 +221,7 @@ bool writeRecord(const Record& r, QString& why)
         return false;
     }
     after(QStringLiteral("write record"));
-    if (injected(QStringLiteral("sync record")) || ::fsync(f.handle()) != 0) {
+    if (injected(QStringLiteral("sync record")) || !SyncHandle(f.handle())) {
         why = recordTemp + QStringLiteral(": ") + systemError();
         return false;
     }
@@ -299,10 +262,10 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     Record record{operation, source, {}};
     QList<Entry> databases, companions;
     for (const SetFile& f : files) {
-        const bool there = present(at(f.name));
+        const bool there = PathExists(at(f.name));
         databases << Entry{f.name, f.newFile, there ? f.name + keptSuffix : QString()};
         for (const char* s : companionSuffixes)
-            if (present(at(f.name + QLatin1String(s))))
+            if (PathExists(at(f.name + QLatin1String(s))))
                 companions << Entry{f.name + QLatin1String(s), {}, f.name + keptSuffix + QLatin1String(s)};
     }
     record.entries = databases + companions;
@@ -310,26 +273,26 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     QStringList made;
     auto dropNewFiles = [&] {
         for (const Entry& e : databases)
-            removeFile(at(e.newFile));
+            RemoveFile(at(e.newFile));
     };
     auto unchanged = [&](const QString& why) {
         for (const QString& k : made)
-            removeFile(at(k));
-        removeFile(at(recordTemp));
+            RemoveFile(at(k));
+        RemoveFile(at(recordTemp));
         dropNewFiles();
         return SetOutcome{SetOutcome::Unchanged, why};
     };
     for (const Entry& e : record.entries)
         if (!validEntry(e))
             return unchanged(e.name + QStringLiteral(" cannot be replaced"));
-    if (present(at(recordName)))
+    if (PathExists(at(recordName)))
         return unchanged(QStringLiteral("an earlier restore or import is not settled (%1)").arg(recordName));
 
     // 1. Every live file also under its kept name.
     for (const Entry& e : databases) {
         if (e.kept.isEmpty())
             continue;
-        if (injected(QStringLiteral("keep ") + e.name) || !keep(at(e.name), at(e.kept)))
+        if (injected(QStringLiteral("keep ") + e.name) || !KeepUnderSecondName(at(e.name), at(e.kept)))
             return unchanged(e.name + QStringLiteral(" could not be kept aside: ") + systemError());
         made << e.kept;
         after(QStringLiteral("keep ") + e.name);
@@ -379,7 +342,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     after(QStringLiteral("sync folder after the renames"));
 
     // 4. Done: the record goes.
-    if (injected(QStringLiteral("remove record")) || !removeFile(at(recordName)))
+    if (injected(QStringLiteral("remove record")) || !RemoveFile(at(recordName)))
         return failed(recordName);
     after(QStringLiteral("remove record"));
     if (injected(QStringLiteral("sync folder after the removal")) || !SyncPath(app().DataFolder, true))
@@ -390,7 +353,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     for (const Entry& e : record.entries) {
         if (e.kept.isEmpty())
             continue;
-        removeFile(at(e.kept));
+        RemoveFile(at(e.kept));
         after(QStringLiteral("remove ") + e.kept);
     }
     return {SetOutcome::Done, {}};
@@ -399,7 +362,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
 bool SettleInterruptedSet()
 {
     const QString path = at(recordName);
-    if (!present(path))
+    if (!PathExists(path))
         return true;
     Record record;
     QString why;

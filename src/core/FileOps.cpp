@@ -1,6 +1,7 @@
 #include "FileOps.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,14 +11,23 @@
 
 namespace plenara {
 
+namespace {
+
+QByteArray enc(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
 bool RenameOver(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return std::rename(enc(from).constData(), enc(to).constData()) == 0;
 }
 
 bool SyncPath(const QString& path, bool folder)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const int fd = ::open(enc(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -27,11 +37,78 @@ bool SyncPath(const QString& path, bool folder)
     return ok;
 }
 
+bool SyncHandle(int handle)
+{
+    return ::fsync(handle) == 0;
+}
+
+bool PutInPlace(const QString& temp, const QString& target)
+{
+    if (!SyncPath(temp, false) || !RenameOver(temp, target))
+        return false;
+    SyncPath(QFileInfo(target).absolutePath(), true);
+    return true;
+}
+
+bool CopyInPlace(const QString& from, const QString& to)
+{
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(from, part))
+        return false;
+    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!PutInPlace(part, to)) {
+        const int saved = errno;
+        QFile::remove(part);
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+bool PathExists(const QString& path)
+{
+    struct stat st;
+    return ::lstat(enc(path).constData(), &st) == 0;
+}
+
+bool RemoveFile(const QString& path)
+{
+    return ::unlink(enc(path).constData()) == 0 || errno == ENOENT;
+}
+
+bool KeepUnderSecondName(const QString& file, const QString& second)
+{
+    if (!RemoveFile(second))
+        return false;
+    if (::link(enc(file).constData(), enc(second).constData()) == 0)
+        return true;
+    if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        return false;
+    if (!QFile::copy(file, second) || !SyncPath(second, false)) {
+        const int saved = errno ? errno : EIO;
+        RemoveFile(second);
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+bool IdentityOf(const QString& path, FileIdentity& identity, bool followLink)
+{
+    struct stat st;
+    const QByteArray p = enc(path);
+    if ((followLink ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
+        return false;
+    identity = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
-    struct stat sa, sb;
-    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    FileIdentity ia, ib;
+    return IdentityOf(a, ia, false) && IdentityOf(b, ib, false) && ia == ib;
 }
 
 } // namespace plenara

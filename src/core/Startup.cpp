@@ -7,6 +7,7 @@
 #include "DatabaseSet.h"
 #include "ErrorLog.h"
 #include "Errors.h"
+#include "FileOps.h"
 #include "Numbers.h"
 #include "OpenDb.h"
 #include "Prompter.h"
@@ -24,7 +25,6 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -59,21 +59,6 @@ void pump()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-}
-
-// Copies a file so that a half-written copy never stands under the real name.
-bool copyInPlace(const QString& from, const QString& to)
-{
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part))
-        return false;
-    QFile::setPermissions(part, QFile::permissions(part) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
 }
 
 // A file of zero bytes holds nothing: what a full disk or an interrupted copy leaves.
@@ -217,7 +202,7 @@ void InstallMissingDataFiles()
             if (QFileInfo::exists(to) && !isEmptyFile(to))
                 continue;
             QDir().mkpath(QFileInfo(to).absolutePath());
-            copyInPlace(from, to);
+            CopyInPlace(from, to);
         }
     }
     // What the reference data did not provide is made here with its schema.
