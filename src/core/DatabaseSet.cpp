@@ -68,6 +68,17 @@ bool injected(const QString& step)
     return false;
 }
 
+// One step of the set: the hook may make it fail before it is done; once done, it
+// passes its fault point. False, with errno telling why, when it failed.
+template <class Do>
+bool step(const QString& name, Do&& doIt)
+{
+    if (injected(name) || !doIt())
+        return false;
+    after(name);
+    return true;
+}
+
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -215,23 +226,21 @@ bool writeRecord(const Record& r, QString& why)
 {
     const QString temp = at(recordTemp);
     QFile f(temp);
-    if (injected(QStringLiteral("write record")) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(recordText(r)) < 0 || !f.flush()) {
+    if (!step(QStringLiteral("write record"), [&] {
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(recordText(r)) >= 0 && f.flush();
+        })) {
         why = recordTemp + QStringLiteral(": ") + (f.error() ? f.errorString() : systemError());
         return false;
     }
-    after(QStringLiteral("write record"));
-    if (injected(QStringLiteral("sync record")) || !SyncHandle(f.handle())) {
+    if (!step(QStringLiteral("sync record"), [&] { return SyncHandle(f.handle()); })) {
         why = recordTemp + QStringLiteral(": ") + systemError();
         return false;
     }
     f.close();
-    after(QStringLiteral("sync record"));
-    if (injected(QStringLiteral("place record")) || !RenameOver(temp, at(recordName))) {
+    if (!step(QStringLiteral("place record"), [&] { return RenameOver(temp, at(recordName)); })) {
         why = recordName + QStringLiteral(": ") + systemError();
         return false;
     }
-    after(QStringLiteral("place record"));
     return true;
 }
 
@@ -288,18 +297,18 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     if (PathExists(at(recordName)))
         return unchanged(QStringLiteral("an earlier restore or import is not settled (%1)").arg(recordName));
 
+    const auto syncFolder = [] { return SyncPath(app().DataFolder, true); };
+
     // 1. Every live file also under its kept name.
     for (const Entry& e : databases) {
         if (e.kept.isEmpty())
             continue;
-        if (injected(QStringLiteral("keep ") + e.name) || !KeepUnderSecondName(at(e.name), at(e.kept)))
+        if (!step(QStringLiteral("keep ") + e.name, [&] { return KeepUnderSecondName(at(e.name), at(e.kept)); }))
             return unchanged(e.name + QStringLiteral(" could not be kept aside: ") + systemError());
         made << e.kept;
-        after(QStringLiteral("keep ") + e.name);
     }
-    if (injected(QStringLiteral("sync folder")) || !SyncPath(app().DataFolder, true))
+    if (!step(QStringLiteral("sync folder"), syncFolder))
         return unchanged(shown(app().DataFolder) + QStringLiteral(": ") + systemError());
-    after(QStringLiteral("sync folder"));
 
     // 2. The record: from the moment it stands, a start puts the originals back.
     QString why;
@@ -315,39 +324,29 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     };
     auto failed = [&](const QString& name) { return undo(name + QStringLiteral(": ") + systemError()); };
 
-    if (injected(QStringLiteral("sync folder after the record")) || !SyncPath(app().DataFolder, true))
+    if (!step(QStringLiteral("sync folder after the record"), syncFolder))
         return failed(shown(app().DataFolder));
-    after(QStringLiteral("sync folder after the record"));
 
     // 3. The new files in, each live file's journal aside first.
     for (const Entry& e : databases) {
-        for (const Entry& c : companions) {
-            if (!c.name.startsWith(e.name))
-                continue;
-            if (injected(QStringLiteral("move aside ") + c.name) || !RenameOver(at(c.name), at(c.kept)))
+        for (const Entry& c : companions)
+            if (c.name.startsWith(e.name)
+                && !step(QStringLiteral("move aside ") + c.name, [&] { return RenameOver(at(c.name), at(c.kept)); }))
                 return failed(c.name);
-            after(QStringLiteral("move aside ") + c.name);
-        }
-        if (injected(QStringLiteral("rename in ") + e.newFile) || !RenameOver(at(e.newFile), at(e.name)))
+        if (!step(QStringLiteral("rename in ") + e.newFile, [&] { return RenameOver(at(e.newFile), at(e.name)); }))
             return failed(e.newFile);
-        after(QStringLiteral("rename in ") + e.newFile);
     }
-    for (const Entry& e : databases) {
-        if (injected(QStringLiteral("sync ") + e.name) || !SyncPath(at(e.name), false))
+    for (const Entry& e : databases)
+        if (!step(QStringLiteral("sync ") + e.name, [&] { return SyncPath(at(e.name), false); }))
             return failed(e.name);
-        after(QStringLiteral("sync ") + e.name);
-    }
-    if (injected(QStringLiteral("sync folder after the renames")) || !SyncPath(app().DataFolder, true))
+    if (!step(QStringLiteral("sync folder after the renames"), syncFolder))
         return failed(shown(app().DataFolder));
-    after(QStringLiteral("sync folder after the renames"));
 
     // 4. Done: the record goes.
-    if (injected(QStringLiteral("remove record")) || !RemoveFile(at(recordName)))
+    if (!step(QStringLiteral("remove record"), [] { return RemoveFile(at(recordName)); }))
         return failed(recordName);
-    after(QStringLiteral("remove record"));
-    if (injected(QStringLiteral("sync folder after the removal")) || !SyncPath(app().DataFolder, true))
+    if (!step(QStringLiteral("sync folder after the removal"), syncFolder))
         return failed(shown(app().DataFolder)); // the record may come back: put back now, as a start would
-    after(QStringLiteral("sync folder after the removal"));
 
     // 5. The kept originals are not needed any more.
     for (const Entry& e : record.entries) {
