@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "core/Startup.h"
 #include "gui/mainwindow/MessageBoxPrompter.h"
+#include "gui/mainwindow/OverrideBusyCursor.h"
 #include "gui/mainwindow/StartupFlow.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
 
     MessageBoxPrompter prompter;
     app().prompter = &prompter;
+    OverrideBusyCursor busyCursor;
+    app().busyCursor = &busyCursor;
     app().DataFolder = DataFolderPath();
 
     const QStringList arguments = QCoreApplication::arguments();

@@ -33,6 +33,7 @@ void ResetAppState()
     a.tree = nullptr;
     a.editors = nullptr;
     a.shell = nullptr;
+    a.busyCursor = nullptr;
     a.appExit = nullptr;
     a.exitRequested = false;
 }

@@ -7,6 +7,7 @@
 
 namespace plenara {
 
+class BusyCursor;
 class Prompter;
 class DesignTree;
 class EditorHost;
@@ -59,6 +60,7 @@ struct AppState {
     DesignTree* tree = nullptr;
     EditorHost* editors = nullptr;
     Shell* shell = nullptr;
+    BusyCursor* busyCursor = nullptr;
 
     // Ends the program from any state (the main window plugs in the full shut-down).
     // Set once an exit was asked for, so that start-up stops at its next step.
@@ -73,7 +75,7 @@ void AppExit();
 AppState& app();
 
 // Closes every database and puts the state back to its start values. Tests call it
-// between cases; the edges (prompter, tree, editors, shell) are cleared too.
+// between cases; the edges (prompter, tree, editors, shell, busy cursor) are cleared too.
 void ResetAppState();
 
 // Sets a flag for the lifetime of the guard and restores the value it had before.

@@ -1,5 +1,6 @@
 #include "OpenDb.h"
 #include "AppState.h"
+#include "BusyCursor.h"
 #include "Database.h"
 #include "ErrorLog.h"
 #include "Errors.h"
@@ -11,8 +12,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -547,20 +546,6 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
 }
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); m_set = true; }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    bool m_set = false;
-};
 
 void compactFile(const QString& path)
 {

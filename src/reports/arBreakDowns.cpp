@@ -5,7 +5,7 @@
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Trap.h"
-#include "tree/NodeSelection.h"
+#include "core/BusyCursor.h"
 
 #include <QSet>
 #include <algorithm>

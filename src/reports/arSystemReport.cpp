@@ -6,7 +6,7 @@
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
-#include "tree/NodeSelection.h"
+#include "core/BusyCursor.h"
 
 #include <optional>
 

@@ -4,6 +4,7 @@
 #include "NodeSelection.h"
 #include "TreeClipboard.h"
 #include "core/AppState.h"
+#include "core/BusyCursor.h"
 #include "core/Editor.h"
 #include "core/Errors.h"
 #include "core/ErrorLog.h"

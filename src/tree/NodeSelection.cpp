@@ -2,23 +2,16 @@
 #include "core/DesignTree.h"
 #include "JobStore.h"
 #include "core/AppState.h"
+#include "core/BusyCursor.h"
 #include "core/Editor.h"
 #include "core/Database.h"
 #include "core/Helpers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace plenara {
 
 namespace {
-
-bool haveGui()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
 
 // The node number of a row key; false for the fixed top nodes, which have no row.
 bool rowNumber(const QString& key, int& number)
@@ -82,18 +75,6 @@ bool saveActivePageOrStay()
 }
 
 } // namespace
-
-WaitCursor::WaitCursor()
-{
-    if (haveGui())
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-WaitCursor::~WaitCursor()
-{
-    if (haveGui())
-        QGuiApplication::restoreOverrideCursor();
-}
 
 QString EditorForTag(const QString& tag)
 {

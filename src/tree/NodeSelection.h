@@ -10,15 +10,6 @@ class DesignTree;
 class Editor;
 class TreeNode;
 
-// Shows the wait cursor for its lifetime; removed on every way out.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // The editor form of a tag ("frmTrunk" for "trunk"), the empty text when the kind
 // has no editor.
 QString EditorForTag(const QString& tag);

@@ -6,12 +6,14 @@
 #include "support/EditorRecorder.h"
 #include "support/JobFixtures.h"
 #include "support/TestSupport.h"
+#include "core/BusyCursor.h"
 #include "core/NodeStore.h"
 #include "tree/AddCommands.h"
 #include "core/DesignTree.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -22,14 +24,22 @@ Q_DECLARE_METATYPE(plenara::Answer)
 
 namespace {
 
+// The busy cursor as the windows show it.
+struct OverrideCursor : BusyCursor {
+    void show() override { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    void restore() override { QGuiApplication::restoreOverrideCursor(); }
+};
+
 struct Fixture {
     test::DataRoot root;
     DesignTree tree;
     test::RecordingHost host;
+    OverrideCursor cursor;
     Fixture()
     {
         root.openAll();
         app().tree = &tree;
+        app().busyCursor = &cursor;
         ConnectExpandWrites(&tree);
     }
     test::ScriptedPrompter& prompter() { return root.prompter; }

@@ -3,6 +3,7 @@
 #include "backup/BackupSettings.h"
 #include "backup/RestoreRun.h"
 #include "core/AppState.h"
+#include "core/BusyCursor.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 
@@ -28,11 +29,6 @@ QString restoreError(int code, const QString& description)
     return QStringLiteral("Restore error.\r\nError number: ") + QString::number(code)
            + QStringLiteral("\r\nError description: ") + description;
 }
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -167,7 +163,7 @@ void frmRestore::browse()
     int code = 0;
     QList<ZipEntry> entries;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         zip().ZipFilename = chosen;
         entries = zip().ListZipContents(code);
     }

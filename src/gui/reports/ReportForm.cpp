@@ -1,7 +1,7 @@
 #include "ReportForm.h"
 #include "core/Prompter.h"
 #include "reports/JobRecalc.h"
-#include "tree/NodeSelection.h"
+#include "core/BusyCursor.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

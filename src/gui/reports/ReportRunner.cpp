@@ -7,7 +7,7 @@
 #include "reports/ReportAssembly.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportRun.h"
-#include "tree/NodeSelection.h"
+#include "core/BusyCursor.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 // file name that a "/" or ":" of the caption makes invalid.
 #include "../../reports/ReportJob.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/OverrideBusyCursor.h"
 #include "gui/mainwindow/WindowDialogs.h"
 #include "gui/reports/ReportRunner.h"
 #include "gui/reports/ReportWindows.h"
@@ -166,6 +167,7 @@ private slots:
         m_job->texts.companyName = QStringLiteral("Cool & Warm Air");
         m_job->texts.customerName = QStringLiteral("Smith");
         m_job->texts.jobNumber = QStringLiteral("1234");
+        app().busyCursor = &m_busyCursor;
         setReportWindows(&m_windows);
     }
     void cleanup()
@@ -342,6 +344,7 @@ private slots:
 private:
     std::unique_ptr<ReportJob> m_job;
     AnsweringWindows m_windows;
+    OverrideBusyCursor m_busyCursor;
 };
 
 QTEST_MAIN(TestReportRunner)
