@@ -3,6 +3,7 @@
 // Trap(); a failure is written to the error log under the procedure's module and
 // label and the procedure returns its failure value. Nothing is shown to the user.
 #include "AppState.h"
+#include "Database.h"
 #include "ErrorLog.h"
 #include "Errors.h"
 
@@ -21,6 +22,23 @@ inline void LogException(const QString& module, const QString& label)
         LogError(QStringLiteral("5"), QString::fromLocal8Bit(e.what()), QStringLiteral("Plenara"), module, label);
     } catch (...) {
         LogError(QStringLiteral("5"), QStringLiteral("Unknown failure"), QStringLiteral("Plenara"), module, label);
+    }
+}
+
+// The reason of the failure being handled, in the words of the message that
+// reports it. A failure of unknown kind reads "Unknown failure", or "unknown
+// failure" where the reason goes on a sentence.
+enum class LetterCase { Capital, Lower };
+inline QString failureText(LetterCase unknown = LetterCase::Capital)
+{
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        return UserReason(e.number(), e.description(), e.source());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return unknown == LetterCase::Lower ? QStringLiteral("unknown failure") : QStringLiteral("Unknown failure");
     }
 }
 

@@ -24,19 +24,6 @@ bool savedRow(const QVariant& unsaved)
     return StartsWithNumber(unsaved) && LeadingNumber(unsaved) == 0;
 }
 
-QString failureText()
-{
-    try {
-        throw;
-    } catch (const PlenaraError& e) {
-        return UserReason(e.number(), e.description(), e.source());
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 bool isOverflow()
 {
     try {
@@ -96,7 +83,7 @@ void NodeEditor::handlerFailed(const QString& label)
     if (app().DebugMode)
         throw;
     const bool overflow = isOverflow();
-    const QString why = failureText();
+    const QString why = failureText(LetterCase::Lower);
     LogException(m_formName, label);
     reportStatus(QStringLiteral("Not done: ") + why);
     if (overflow)
@@ -256,7 +243,7 @@ void NodeEditor::SaveNode()
             ++m_failedSaves;
             if (app().DebugMode)
                 throw;
-            const QString why = failureText();
+            const QString why = failureText(LetterCase::Lower);
             LogException(m_formName, QStringLiteral("SaveNode()"));
             reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + why);
         }

@@ -89,20 +89,6 @@ void addFreshRoot(DesignTree& t)
     AddNodeToDB(root);
 }
 
-// The reason of a failure, for the message that reports it.
-QString failureText()
-{
-    try {
-        throw;
-    } catch (const PlenaraError& e) {
-        return UserReason(e.number(), e.description(), e.source());
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown failure");
-    }
-}
-
 } // namespace
 
 NodeLook LookForTag(const QString& tag)
