@@ -8,7 +8,7 @@
 #include "ZipComponent.h"
 #include "core/AppState.h"
 #include "core/FileOps.h"
-#include "core/OpenDb.h"
+#include "core/DbCompact.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 

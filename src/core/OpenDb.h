@@ -1,6 +1,6 @@
 #pragma once
 // Opening a database file: a missing file is reported, a damaged one repaired on
-// the spot; and the compaction of the four writable databases.
+// the spot.
 #include <QString>
 
 namespace plenara {
@@ -22,10 +22,5 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused = nullptr
 // Why the database at path does not open, in words for the user ("it is a folder,
 // not a database file", "the database is busy: another program is using it").
 QString OpenFailureReason(const QString& path);
-
-// Compacts ductftg.mdb, settings.mdb, names.mdb and loaddata.mdb. True when all four
-// were compacted and are open again; False (logged) after a failure, with every
-// database open again all the same.
-bool DBCompact();
 
 } // namespace plenara

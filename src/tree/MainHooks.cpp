@@ -6,7 +6,7 @@
 #include "core/AppState.h"
 #include "core/Editor.h"
 #include "core/Helpers.h"
-#include "core/OpenDb.h"
+#include "core/DbCompact.h"
 
 namespace plenara {
 

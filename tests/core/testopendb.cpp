@@ -6,6 +6,7 @@
 // happened.
 #include "support/TestSupport.h"
 #include "core/Database.h"
+#include "core/DbCompact.h"
 #include "core/OpenDb.h"
 #include "core/Schema.h"
 

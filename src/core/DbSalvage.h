@@ -1,0 +1,28 @@
+#pragma once
+// The repair of a damaged database file: what can still be read of it, table by
+// table and row range by row range, copied into a new file, and the count of what
+// was kept against what the damaged file held.
+#include <QString>
+
+namespace plenara {
+
+// What a repair kept, counted against what the damaged file held.
+struct SalvageCount {
+    qint64 kept = 0;      // rows copied into the new file
+    qint64 held = 0;      // rows the damaged file held, as far as it tells
+    bool exact = true;    // held is the file's own count, not an estimate
+    bool unknown = false; // rows were lost where the file no longer tells how many
+    int jobsKept = -1;    // saved jobs in the new file (-1: not a job database)
+    int jobsHeld = -1;    // saved jobs the damaged file's index still lists (-1: unknown)
+};
+
+// Copies what can be read of a damaged file into a new one, table by table, and
+// counts it. False when the schema cannot be read, when a table that held rows
+// kept none, or when the new file is not sound.
+bool Salvage(const QString& damaged, const QString& target, SalvageCount& count);
+
+// What the user is told after a repair: what was kept, what was lost, and where
+// the damaged file was kept.
+QString RepairMessage(const QString& path, const QString& kept, const SalvageCount& c);
+
+} // namespace plenara
