@@ -1,6 +1,6 @@
 #include "BackupArchive.h"
+#include "core/FileNames.h"
 #include "core/FileOps.h"
-#include "core/Helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,6 +11,11 @@
 
 namespace plenara {
 
+bool IsXP()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty();
+}
+
 XorrisoBurner::XorrisoBurner(QString target) : m_target(std::move(target)) {}
 
 void XorrisoBurner::Initialise(quintptr)

@@ -33,4 +33,8 @@ private:
     QString m_output;
 };
 
+// Whether the backup may offer its CD option: a CD-burning program (xorriso) is
+// installed. It stands in for the Windows version test the option once rested on.
+bool IsXP();
+
 } // namespace plenara

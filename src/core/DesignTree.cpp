@@ -1,4 +1,5 @@
 #include "DesignTree.h"
+#include "AppState.h"
 #include "core/Errors.h"
 
 #include <algorithm>
@@ -173,6 +174,13 @@ void DesignTree::setTopSorted(bool sorted)
     m_topSorted = sorted;
     if (sorted)
         sortChildren(nullptr);
+}
+
+bool NodeExists(const QString& key, const DesignTree* tree)
+{
+    if (!tree)
+        tree = app().tree;
+    return tree && tree->contains(key);
 }
 
 } // namespace plenara

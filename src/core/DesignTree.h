@@ -117,4 +117,7 @@ private:
     bool m_topSorted = false;
 };
 
+// True when the design tree (app().tree unless one is given) has a node with the key.
+bool NodeExists(const QString& key, const DesignTree* tree = nullptr);
+
 } // namespace plenara

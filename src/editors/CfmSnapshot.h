@@ -17,7 +17,7 @@
 // window closes before that can happen. When no room is listed (no link, a
 // load-program database that does not open or read, no rooms of the system) the
 // opening writes nothing, Save Selections is refused and reason() says why.
-#include "core/Helpers.h"
+#include "core/GridText.h"
 
 #include <QColor>
 #include <QString>

@@ -2,7 +2,7 @@
 // A duct's fitting list: the header row and one row per fitting added. Its rows are
 // stored in the node's roomloads as grid text and its TEL column sums to the duct's
 // fitting TEL. The windows show it; the rules live here.
-#include "core/Helpers.h"
+#include "core/GridText.h"
 #include "editors/FittingCatalogue.h"
 
 #include <QStringList>

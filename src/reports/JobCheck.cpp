@@ -2,7 +2,7 @@
 #include "core/AppState.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
-#include "core/Helpers.h"
+#include "core/TextTests.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
 

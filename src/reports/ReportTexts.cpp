@@ -1,7 +1,7 @@
 #include "ReportTexts.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
-#include "core/Helpers.h"
+#include "core/TextTests.h"
 #include "core/Trap.h"
 #include "jobinfo/CompanyData.h"
 #include "jobinfo/CustomerRow.h"

@@ -1,6 +1,6 @@
 #include "arMainReport.h"
 #include "ReportTexts.h"
-#include "core/Helpers.h"
+#include "core/TextTests.h"
 #include "core/Trap.h"
 #include "core/Version.h"
 

@@ -8,7 +8,7 @@
 #include "core/Editor.h"
 #include "core/Errors.h"
 #include "core/ErrorLog.h"
-#include "core/Helpers.h"
+#include "core/TextTests.h"
 #include "core/NodeStore.h"
 #include "core/Prompter.h"
 #include "core/Schema.h"

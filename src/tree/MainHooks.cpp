@@ -5,7 +5,6 @@
 #include "NodeSelection.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
-#include "core/Helpers.h"
 #include "core/DbCompact.h"
 
 namespace plenara {

@@ -5,7 +5,6 @@
 #include "core/BusyCursor.h"
 #include "core/Editor.h"
 #include "core/Database.h"
-#include "core/Helpers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 

@@ -2,7 +2,6 @@
 #include "core/DesignTree.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
-#include "core/Helpers.h"
 #include "core/NodeStore.h"
 #include "core/Trap.h"
 

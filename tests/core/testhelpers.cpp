@@ -1,6 +1,8 @@
 // Fitting lists are stored as grid text in one column: a lost TAB or an extra
 // line ending would shift every cell of a duct's fittings after a save and load.
-#include "core/Helpers.h"
+#include "core/FileNames.h"
+#include "core/GridText.h"
+#include "core/TextTests.h"
 #include "core/DesignTree.h"
 
 #include <QtTest>

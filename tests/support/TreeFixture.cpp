@@ -1,6 +1,5 @@
 #include "support/TreeFixture.h"
 #include "core/Database.h"
-#include "core/Helpers.h"
 #include "core/Schema.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"

@@ -3,7 +3,7 @@
 #include "backup/BackupSettings.h"
 #include "backup/SecretStore.h"
 #include "core/AppState.h"
-#include "core/Helpers.h"
+#include "backup/XorrisoBurner.h"
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"

@@ -1,7 +1,7 @@
 #include "ReportRunner.h"
 #include "ReportWindows.h"
 #include "core/ErrorLog.h"
-#include "core/Helpers.h"
+#include "core/FileNames.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "reports/ReportAssembly.h"

@@ -9,7 +9,7 @@
 #include "backup/BackupSettings.h"
 #include "backup/SecretStore.h"
 #include "core/Database.h"
-#include "core/Helpers.h"
+#include "backup/XorrisoBurner.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/ProgressPanel.h"
 #include "backup/LibZipComponent.h"

@@ -1,13 +1,10 @@
 #pragma once
-// Small shared helpers: grids stored as text, text tests, the file-name cleaner
-// and the test whether the design tree holds a key.
+// Grids stored as text in one column: cells joined by TAB, rows by CR LF.
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace plenara {
-
-class DesignTree;
 
 // What the grid-text helpers need of a grid; row 0 is the header row.
 class Grid {
@@ -44,17 +41,5 @@ QString CheckedRowsToText(const Grid& grid, bool includeHeader);
 // Refills the grid from text: the header row stays, one row per line. The empty
 // text leaves the grid as it is.
 void TextToGrid(Grid& grid, const QString& text);
-
-// The empty text when text equals value (exactly), otherwise text.
-QString BlankIfEqual(const QString& text, const QString& value);
-// True when no "|"-separated part is empty; the empty text is True.
-bool AllPartsFilled(const QString& text);
-// The name without / \ : * ? " < > |.
-QString SanitizeFilename(const QString& name);
-// Whether the backup may offer its CD option: a CD-burning program (xorriso) is
-// installed. It stands in for the Windows version test the option once rested on.
-bool IsXP();
-// True when the design tree (app().tree unless one is given) has a node with the key.
-bool NodeExists(const QString& key, const DesignTree* tree = nullptr);
 
 } // namespace plenara

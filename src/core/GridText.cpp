@@ -1,8 +1,6 @@
-#include "Helpers.h"
-#include "AppState.h"
-#include "DesignTree.h"
+#include "GridText.h"
 
-#include <QStandardPaths>
+#include <algorithm>
 
 namespace plenara {
 
@@ -83,41 +81,6 @@ void TextToGrid(Grid& grid, const QString& text)
         for (int c = 0; c < cells.size() && c < grid.columnCount(); ++c)
             grid.setText(r, c, cells[c]);
     }
-}
-
-QString BlankIfEqual(const QString& text, const QString& value)
-{
-    return text == value ? QString() : text;
-}
-
-bool AllPartsFilled(const QString& text)
-{
-    if (text.isEmpty())
-        return true;
-    for (const QString& part : text.split(QLatin1Char('|')))
-        if (part.isEmpty())
-            return false;
-    return true;
-}
-
-QString SanitizeFilename(const QString& name)
-{
-    QString out = name;
-    for (QChar c : QStringLiteral("/\\:*?\"<>|"))
-        out.remove(c);
-    return out;
-}
-
-bool IsXP()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("xorriso")).isEmpty();
-}
-
-bool NodeExists(const QString& key, const DesignTree* tree)
-{
-    if (!tree)
-        tree = app().tree;
-    return tree && tree->contains(key);
 }
 
 } // namespace plenara
