@@ -1,6 +1,7 @@
 #include "AppState.h"
 
 #include <QCoreApplication>
+#include <vector>
 
 namespace plenara {
 
@@ -8,6 +9,20 @@ AppState& app()
 {
     static AppState state;
     return state;
+}
+
+namespace {
+// Never destroyed, so that a reset at the program's end finds it still there.
+std::vector<std::function<void()>>& resets()
+{
+    static auto* list = new std::vector<std::function<void()>>;
+    return *list;
+}
+} // namespace
+
+void OnResetAppState(std::function<void()> reset)
+{
+    resets().push_back(std::move(reset));
 }
 
 void ResetAppState()
@@ -25,10 +40,6 @@ void ResetAppState()
     a.CompanyName.clear();
     a.TabletDrag = false;
     a.SystemESP = a.SystemCPL = a.SystemASP = a.SystemFR = 0;
-    a.ClipboardKey.clear();
-    a.ClipboardMode.clear();
-    a.DropSourceKey.clear();
-    a.DropTargetKey.clear();
     a.prompter = nullptr;
     a.tree = nullptr;
     a.editors = nullptr;
@@ -36,6 +47,8 @@ void ResetAppState()
     a.busyCursor = nullptr;
     a.appExit = nullptr;
     a.exitRequested = false;
+    for (const std::function<void()>& reset : resets())
+        reset();
 }
 
 void AppExit()

@@ -48,13 +48,6 @@ struct AppState {
 
     double SystemESP = 0, SystemCPL = 0, SystemASP = 0, SystemFR = 0;
 
-    // Tree clipboard.
-    QString ClipboardKey;
-    QString ClipboardMode;
-    // The last tablet-mode drop: its source and target, kept apart from the clipboard.
-    QString DropSourceKey;
-    QString DropTargetKey;
-
     // Edges the core talks through; the windows (or the tests) plug them in.
     Prompter* prompter = nullptr;
     DesignTree* tree = nullptr;
@@ -77,6 +70,9 @@ AppState& app();
 // Closes every database and puts the state back to its start values. Tests call it
 // between cases; the edges (prompter, tree, editors, shell, busy cursor) are cleared too.
 void ResetAppState();
+// The folders above the core keep their own state; each registers here how to put
+// it back to its start values, and ResetAppState() does so after its own.
+void OnResetAppState(std::function<void()> reset);
 
 // Sets a flag for the lifetime of the guard and restores the value it had before.
 class FlagGuard {

@@ -2,6 +2,7 @@
 #include "core/DesignTree.h"
 #include "MainHooks.h"
 #include "TreeLookups.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -97,8 +98,8 @@ void CutNode()
 {
     TreeNode* node = app().tree ? app().tree->selected() : nullptr;
     if (node && IsMovableTag(node->tag())) {
-        app().ClipboardKey = node->key();
-        app().ClipboardMode = QStringLiteral("cut");
+        treeState().ClipboardKey = node->key();
+        treeState().ClipboardMode = QStringLiteral("cut");
         return;
     }
     Message(QStringLiteral("Sorry, this item cannot be cut and pasted."), Icon::Exclamation);
@@ -108,8 +109,8 @@ void CopyNode()
 {
     TreeNode* node = app().tree ? app().tree->selected() : nullptr;
     if (node && IsMovableTag(node->tag())) {
-        app().ClipboardKey = node->key();
-        app().ClipboardMode = QStringLiteral("copy");
+        treeState().ClipboardKey = node->key();
+        treeState().ClipboardMode = QStringLiteral("copy");
         return;
     }
     Message(QStringLiteral("Sorry, this item cannot be copied and pasted."), Icon::Exclamation);
@@ -275,15 +276,15 @@ bool MoveNode(TreeNode* source, TreeNode* destination)
 void PasteNode()
 {
     AppState& a = app();
-    if (a.ClipboardKey.isEmpty() || !a.tree)
+    if (treeState().ClipboardKey.isEmpty() || !a.tree)
         return;
     TreeNode* destination = a.tree->selected();
-    TreeNode* source = a.tree->find(a.ClipboardKey);
+    TreeNode* source = a.tree->find(treeState().ClipboardKey);
     // Nothing selected, or the clipboard's node is gone: nothing to do.
     if (!destination || !source)
         return;
-    const bool cut = a.ClipboardMode == QLatin1String("cut");
-    if (!cut && a.ClipboardMode != QLatin1String("copy"))
+    const bool cut = treeState().ClipboardMode == QLatin1String("cut");
+    if (!cut && treeState().ClipboardMode != QLatin1String("copy"))
         return;
     QString message;
     if (!CanPaste(source, destination, message)) {
@@ -306,7 +307,7 @@ void PasteNode()
 
 void ClearClipboard()
 {
-    AppState& a = app();
+    TreeState& a = treeState();
     a.ClipboardKey.clear();
     a.ClipboardMode.clear();
     a.DropSourceKey.clear();
@@ -319,7 +320,7 @@ void WatchClipboard(DesignTree* tree)
         return;
     tree->setProperty("plenaraClipboardWatch", true);
     QObject::connect(tree, &DesignTree::aboutToRemove, tree, [](TreeNode* node) {
-        AppState& a = app();
+        TreeState& a = treeState();
         if (refersToSubtree(a.ClipboardKey, node)) {
             a.ClipboardKey.clear();
             a.ClipboardMode.clear();
@@ -337,10 +338,10 @@ void TabletDrop(bool copy)
     AppState& a = app();
     if (!a.tree)
         return;
-    TreeNode* source = a.tree->find(a.DropSourceKey);
-    TreeNode* target = a.tree->find(a.DropTargetKey);
-    a.DropSourceKey.clear();
-    a.DropTargetKey.clear();
+    TreeNode* source = a.tree->find(treeState().DropSourceKey);
+    TreeNode* target = a.tree->find(treeState().DropTargetKey);
+    treeState().DropSourceKey.clear();
+    treeState().DropTargetKey.clear();
     if (!source || !target)
         return;
     QString message;

@@ -3,6 +3,7 @@
 #include "MainHooks.h"
 #include "TreeClipboard.h"
 #include "TreeLookups.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/NodeStore.h"
 
@@ -56,8 +57,8 @@ TreeDrag::DropResult TreeDrag::drop(TreeNode* highlighted)
     QString ignored;
     if (highlighted && source && CanPaste(source, highlighted, ignored)) {
         if (app().TabletDrag) {
-            app().DropSourceKey = source->key();
-            app().DropTargetKey = highlighted->key();
+            treeState().DropSourceKey = source->key();
+            treeState().DropTargetKey = highlighted->key();
             result = DropResult::AskTablet;
         } else {
             const QString targetKey = highlighted->key();

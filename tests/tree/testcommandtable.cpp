@@ -9,6 +9,7 @@
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
 #include "tree/TreeClipboard.h"
+#include "tree/TreeState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -178,10 +179,10 @@ void TestCommandTable::everyToolReachesItsCommand()
         QVERIFY(manual.open(QIODevice::WriteOnly));
         manual.write("%PDF-1.4\n");
         manual.close();
-        app().DropSourceKey = "n5";
-        app().DropTargetKey = "n7";
-        app().ClipboardKey = "n5";
-        app().ClipboardMode = "copy";
+        treeState().DropSourceKey = "n5";
+        treeState().DropTargetKey = "n7";
+        treeState().ClipboardKey = "n5";
+        treeState().ClipboardMode = "copy";
         if (*e->select)
             t.select(QString::fromLatin1(e->select));
         events.clear();
@@ -189,8 +190,8 @@ void TestCommandTable::everyToolReachesItsCommand()
         ActiveBar1_ToolClick(tool.name);
 
         QStringList seen = events + t.data.prompter.texts();
-        if (app().ClipboardKey != "n5" || app().ClipboardMode != "copy")
-            seen << "clipboard:" + app().ClipboardMode + ":" + app().ClipboardKey;
+        if (treeState().ClipboardKey != "n5" || treeState().ClipboardMode != "copy")
+            seen << "clipboard:" + treeState().ClipboardMode + ":" + treeState().ClipboardKey;
         if (TreeNode* added = t.node("n8"))
             seen << "added:" + added->tag();
         if (!t.node("n5"))

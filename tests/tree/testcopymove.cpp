@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "tree/MainHooks.h"
 #include "tree/TreeClipboard.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -93,7 +94,7 @@ void TestCopyMove::copyOncePasteTwice()
     t.build(job);
     t.select("n7");
     CopyNode();
-    QCOMPARE(app().ClipboardMode, QString("copy"));
+    QCOMPARE(treeState().ClipboardMode, QString("copy"));
     t.select("n1");
     PasteNode();
     PasteNode();
@@ -106,7 +107,7 @@ void TestCopyMove::copyOncePasteTwice()
     QVERIFY(!t.node("n1")->sorted());
     QVERIFY(t.node("n1")->expanded());
     QVERIFY(t.opened.isEmpty());
-    QCOMPARE(app().ClipboardKey, QString("n7"));
+    QCOMPARE(treeState().ClipboardKey, QString("n7"));
     QCOMPARE(t.mismatch(), QString());
 }
 
@@ -117,7 +118,7 @@ void TestCopyMove::cutAndPasteMoves()
     mainHooks().NodeClick(t.node("n5")); // the runout's page is on screen
     t.select("n5");
     CutNode();
-    QCOMPARE(app().ClipboardMode, QString("cut"));
+    QCOMPARE(treeState().ClipboardMode, QString("cut"));
     QVERIFY(t.node("n5")); // nothing moves before the paste
     t.select("n7");
     PasteNode();
@@ -133,7 +134,7 @@ void TestCopyMove::cutAndPasteMoves()
     QCOMPARE(t.host.activeForm(), QString("frmTrunk"));
     QCOMPARE(t.host.active->txtID(), QString("n7"));
     QVERIFY(t.host.page("frmRunout")->saves.isEmpty()); // opened without saving the old page
-    QCOMPARE(app().ClipboardKey, QString()); // its node left the tree
+    QCOMPARE(treeState().ClipboardKey, QString()); // its node left the tree
     QCOMPARE(t.mismatch(), QString());
 }
 

@@ -9,6 +9,7 @@
 #include "tree/ItemCommands.h"
 #include "tree/MainHooks.h"
 #include "tree/TreeClipboard.h"
+#include "tree/TreeState.h"
 #include "tree/TreeLookups.h"
 
 #include <QtTest>
@@ -452,11 +453,11 @@ void TestTreeCommands::clipboardClearedWhenNodeLeaves()
     // The highest node goes; its number comes back for the next new node.
     t.select("n14");
     CopyNode();
-    QCOMPARE(app().ClipboardKey, QString("n14"));
+    QCOMPARE(treeState().ClipboardKey, QString("n14"));
     t.data.prompter.answers = {Answer::Yes};
     RemoveItem();
-    QCOMPARE(app().ClipboardKey, QString());
-    QCOMPARE(app().ClipboardMode, QString());
+    QCOMPARE(treeState().ClipboardKey, QString());
+    QCOMPARE(treeState().ClipboardMode, QString());
     t.select("n1");
     AddReturnTrunk();
     QVERIFY(t.node("n14"));
@@ -475,13 +476,13 @@ void TestTreeCommands::clipboardClearedOnRebuild()
     t.build(job);
     t.select("n5");
     CutNode();
-    app().DropSourceKey = "n8";
-    app().DropTargetKey = "n4";
+    treeState().DropSourceKey = "n8";
+    treeState().DropTargetKey = "n4";
     t.tree.clear(); // a job made, opened or started anew rebuilds the tree
-    QCOMPARE(app().ClipboardKey, QString());
-    QCOMPARE(app().ClipboardMode, QString());
-    QCOMPARE(app().DropSourceKey, QString());
-    QCOMPARE(app().DropTargetKey, QString());
+    QCOMPARE(treeState().ClipboardKey, QString());
+    QCOMPARE(treeState().ClipboardMode, QString());
+    QCOMPARE(treeState().DropSourceKey, QString());
+    QCOMPARE(treeState().DropTargetKey, QString());
 }
 
 void TestTreeCommands::scenario()

@@ -6,6 +6,7 @@
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
 #include "tree/TreeClipboard.h"
+#include "tree/TreeState.h"
 #include "tree/TreeDrag.h"
 
 #include <QtTest>
@@ -218,10 +219,10 @@ void TestTreeDrag::tabletDrop()
     d.move(true, true, t.node("n5"), start + QPoint(0, 20)); // Ctrl has no say here
     QCOMPARE(d.drop(d.dragOver(t.node("n7"))), TreeDrag::DropResult::AskTablet);
     QVERIFY(!d.inDrag());
-    QCOMPARE(app().DropSourceKey, QString("n5"));
-    QCOMPARE(app().DropTargetKey, QString("n7"));
-    QCOMPARE(app().ClipboardKey, QString("n8")); // the clipboard keeps what the user cut
-    QCOMPARE(app().ClipboardMode, QString("cut"));
+    QCOMPARE(treeState().DropSourceKey, QString("n5"));
+    QCOMPARE(treeState().DropTargetKey, QString("n7"));
+    QCOMPARE(treeState().ClipboardKey, QString("n8")); // the clipboard keeps what the user cut
+    QCOMPARE(treeState().ClipboardMode, QString("cut"));
     QCOMPARE(t.workingRows(), 9); // nothing happens before the choice
     if (!choice.isEmpty())
         ActiveBar1_ToolClick(choice);
@@ -230,9 +231,9 @@ void TestTreeDrag::tabletDrop()
     if (!choice.isEmpty()) {
         QCOMPARE(t.tree.selected()->key(), QString("n7"));
         QCOMPARE(t.host.active->txtID(), QString("n7"));
-        QCOMPARE(app().DropSourceKey, QString());
+        QCOMPARE(treeState().DropSourceKey, QString());
     }
-    QCOMPARE(app().ClipboardKey, QString("n8"));
+    QCOMPARE(treeState().ClipboardKey, QString("n8"));
     QCOMPARE(t.mismatch(), QString());
 }
 

@@ -15,6 +15,7 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
+#include "tree/TreeState.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -166,7 +167,7 @@ void TestPressedRows::pressedNodeStaysSelected()
         QCOMPARE(added->parent()->key(), QStringLiteral("n3"));
         QCOMPARE(NodeValue(8, "Parent").toInt(), 3);
     } else {
-        QCOMPARE(app().ClipboardKey, QStringLiteral("n6"));
+        QCOMPARE(treeState().ClipboardKey, QStringLiteral("n6"));
     }
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }

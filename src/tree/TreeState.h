@@ -1,0 +1,19 @@
+#pragma once
+// What the tree's commands keep between one call and the next. One instance; it is
+// put back to its start values with the core's state (ResetAppState()).
+#include <QString>
+
+namespace plenara {
+
+struct TreeState {
+    // Tree clipboard.
+    QString ClipboardKey;
+    QString ClipboardMode;
+    // The last tablet-mode drop: its source and target, kept apart from the clipboard.
+    QString DropSourceKey;
+    QString DropTargetKey;
+};
+
+TreeState& treeState();
+
+} // namespace plenara
