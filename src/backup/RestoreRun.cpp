@@ -13,6 +13,7 @@
 #include "core/Trap.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,7 +217,7 @@ void ReloadAfterRestore()
         a.CompanyName = company.isEmpty() ? QString() : company.value(0).toString();
         const std::optional<QVariant> drag =
             ReadSettingsRow(a.SettingsDB, QStringLiteral("frmSetup"), QStringLiteral("tabletdrag"));
-        a.TabletDrag = drag && !IsEmptyValue(*drag) && LeadingNumber(*drag) == 1;
+        treeState().TabletDrag = drag && !IsEmptyValue(*drag) && LeadingNumber(*drag) == 1;
 
         // What the pages show came from the old files: nothing of it is saved, and
         // every page starts afresh.

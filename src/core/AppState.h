@@ -44,7 +44,6 @@ struct AppState {
     QString CalorinTempJob;
     QString CalorinJob;
     QString CompanyName;
-    bool TabletDrag = false;
 
     double SystemESP = 0, SystemCPL = 0, SystemASP = 0, SystemFR = 0;
 

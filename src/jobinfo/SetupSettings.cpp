@@ -1,5 +1,6 @@
 #include "SetupSettings.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
@@ -25,7 +26,7 @@ void WriteSetupOption(const QString& option, const QVariant& value1, const std::
 void StoreTabletDrag(bool on)
 {
     WriteSetupOption(QStringLiteral("TabletDrag"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    app().TabletDrag = on;
+    treeState().TabletDrag = on;
 }
 
 bool ReadTabletDrag()

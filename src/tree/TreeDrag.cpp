@@ -56,7 +56,7 @@ TreeDrag::DropResult TreeDrag::drop(TreeNode* highlighted)
     DropResult result = DropResult::Nothing;
     QString ignored;
     if (highlighted && source && CanPaste(source, highlighted, ignored)) {
-        if (app().TabletDrag) {
+        if (treeState().TabletDrag) {
             treeState().DropSourceKey = source->key();
             treeState().DropTargetKey = highlighted->key();
             result = DropResult::AskTablet;

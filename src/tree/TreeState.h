@@ -12,6 +12,8 @@ struct TreeState {
     // The last tablet-mode drop: its source and target, kept apart from the clipboard.
     QString DropSourceKey;
     QString DropTargetKey;
+    // "Tablet Drag Mode": a drop asks whether to copy or move.
+    bool TabletDrag = false;
 };
 
 TreeState& treeState();

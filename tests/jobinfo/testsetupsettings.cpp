@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "jobinfo/CompanyData.h"
 #include "jobinfo/SetupSettings.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -74,10 +75,10 @@ void TestSetupSettings::tabletDrag()
     const bool ownRow = !value.isEmpty() && form.compare("frmSetup", Qt::CaseInsensitive) == 0;
 
     StoreTabletDrag(!flag);
-    QCOMPARE(app().TabletDrag, !flag);
+    QCOMPARE(treeState().TabletDrag, !flag);
     QCOMPARE(ReadTabletDrag(), !flag);
     StoreTabletDrag(flag);
-    QCOMPARE(app().TabletDrag, flag);
+    QCOMPARE(treeState().TabletDrag, flag);
     // The option's own row is edited in whatever case it is stored; only a missing one is added.
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt(), before + (ownRow ? 0 : 1));
     QCOMPARE(app().SettingsDB
@@ -118,7 +119,7 @@ void TestSetupSettings::failedWriteKeepsTheFlag()
     } catch (const std::exception& e) {
         QCOMPARE(FailureReason(e), reason);
     }
-    QVERIFY(!app().TabletDrag);
+    QVERIFY(!treeState().TabletDrag);
     QVERIFY_THROWS_EXCEPTION(std::exception, StoreCalorinPath("/new/loaddata.mdb"));
     QCOMPARE(app().CalorinPath, QString("/old/loaddata.mdb"));
     if (busy)
@@ -131,7 +132,7 @@ void TestSetupSettings::failedWriteKeepsTheFlag()
     if (!busy)
         s.exec("DROP TRIGGER refuse2");
     StoreTabletDrag(true);
-    QVERIFY(app().TabletDrag);
+    QVERIFY(treeState().TabletDrag);
 }
 
 void TestSetupSettings::calorinPath()

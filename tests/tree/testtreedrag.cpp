@@ -211,7 +211,7 @@ void TestTreeDrag::tabletDrop()
     QFETCH(QString, choice);
     TreeJob t;
     t.build(job);
-    app().TabletDrag = true;
+    treeState().TabletDrag = true;
     t.select("n8");
     CutNode();
     TreeDrag d;

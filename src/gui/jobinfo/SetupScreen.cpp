@@ -2,6 +2,7 @@
 #include "NameListTab.h"
 #include "VelocityTab.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "jobinfo/SetupSettings.h"
@@ -129,9 +130,9 @@ void frmSetup::Form_Load()
     });
     TrapVoid(frmSetupName, QStringLiteral("Form_Load()"), [this] {
         if (ReadSetupOption(QStringLiteral("TabletDrag")))
-            app().TabletDrag = ReadTabletDrag();
+            treeState().TabletDrag = ReadTabletDrag();
         // The box shows the mode in effect, also when there is no row.
-        m_tabletDrag->setChecked(app().TabletDrag);
+        m_tabletDrag->setChecked(treeState().TabletDrag);
     });
     TrapVoid(frmSetupName, QStringLiteral("Form_Load()"), [this] {
         if (const std::optional<QVariant> path = ReadSetupOption(QStringLiteral("CalorinPath")))
@@ -192,7 +193,7 @@ void frmSetup::chkTabletDrag_Click()
         StoreTabletDrag(on);
     } catch (const std::exception& e) {
         LogSetupFailure(QStringLiteral("chkTabletDrag_Click()"));
-        m_tabletDrag->setChecked(app().TabletDrag);
+        m_tabletDrag->setChecked(treeState().TabletDrag);
         Message(QStringLiteral("Tablet Drag Mode was not changed: %1.").arg(FailureReason(e)), Icon::Exclamation);
     }
 }

@@ -21,6 +21,7 @@
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -216,12 +217,12 @@ void TestSetupScreen::tabletDrag()
     });
     QCheckBox* box = s.setup->chkTabletDrag();
     QCOMPARE(box->isChecked(), ticked);
-    QCOMPARE(app().TabletDrag, ticked);
+    QCOMPARE(treeState().TabletDrag, ticked);
     QCOMPARE(s.setting("TabletDrag").toString(), stored); // loading wrote nothing
 
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(box->isChecked(), !ticked);
-    QCOMPARE(app().TabletDrag, !ticked);
+    QCOMPARE(treeState().TabletDrag, !ticked);
     QCOMPARE(s.setting("TabletDrag").toString(), QString(ticked ? "0" : "1"));
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings WHERE \"Option\"='TabletDrag'").toInt(), 1);
 
@@ -232,7 +233,7 @@ void TestSetupScreen::tabletDrag()
     QTest::mouseClick(box, Qt::LeftButton);
     other.exec("ROLLBACK");
     QCOMPARE(box->isChecked(), !ticked);
-    QCOMPARE(app().TabletDrag, !ticked);
+    QCOMPARE(treeState().TabletDrag, !ticked);
     QCOMPARE(s.root.prompter.texts(),
              QStringList{"Tablet Drag Mode was not changed: the database is busy: another program is using it."});
 }

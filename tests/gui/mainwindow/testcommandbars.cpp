@@ -10,6 +10,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
+#include "tree/TreeState.h"
 #include "gui/mainwindow/TreeMouse.h"
 
 #include <QAction>
@@ -288,7 +289,7 @@ void TestCommandBars::dropOutsideTree()
 void TestCommandBars::tabletDropShowsPopup()
 {
     TreeWindow w;
-    app().TabletDrag = true;
+    treeState().TabletDrag = true;
     const QPoint from = w.at("n5");
     const QPoint to = w.at("n7");
     QTest::mousePress(w.vp(), Qt::LeftButton, {}, from);

@@ -14,6 +14,7 @@
 #include "tree/JobStore.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 #include "gui/mainwindow/Splash.h"
 #include "gui/mainwindow/StartupFlow.h"
 
@@ -173,7 +174,7 @@ void TestMainWindow::loadSequence()
     QVERIFY(!w.editors()->loadedPage("frmTrunk"));
     QVERIFY(!w.editors()->loadedPage("frmSystem"));
     QCOMPARE(app().CompanyName, QString("Acme Heating"));
-    QVERIFY(app().TabletDrag);
+    QVERIFY(treeState().TabletDrag);
 }
 
 void TestMainWindow::resumedTreeShowsTheLook()
