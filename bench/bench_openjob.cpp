@@ -8,6 +8,7 @@
 #include "support/BenchHarness.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -99,7 +100,7 @@ struct Setup {
         app().editors = &host;
         ConnectExpandWrites(&tree);
         // The fixed nodes, as the main window's tree always holds them.
-        FlagGuard suppress(app().SuppressEvents);
+        FlagGuard suppress(treeState().SuppressEvents);
         MakeTree();
     }
 };

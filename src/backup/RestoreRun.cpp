@@ -221,7 +221,7 @@ void ReloadAfterRestore()
 
         // What the pages show came from the old files: nothing of it is saved, and
         // every page starts afresh.
-        FlagGuard suppress(a.SuppressEvents);
+        FlagGuard suppress(treeState().SuppressEvents);
         a.CalorinTempJob.clear();
         a.CalorinJob.clear();
         if (a.editors)

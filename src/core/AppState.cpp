@@ -32,7 +32,7 @@ void ResetAppState()
         db->close();
     a.DataFolder.clear();
     a.DebugMode = false;
-    a.SuppressEvents = a.LoadingNode = a.RemovingItem = false;
+    a.LoadingNode = false;
     a.cache = SettingsCache{};
     a.CalorinPath.clear();
     a.CalorinTempJob.clear();

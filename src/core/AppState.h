@@ -27,10 +27,8 @@ struct AppState {
     QString DataFolder;
     bool DebugMode = false;
 
-    // Re-entry flags; set them through FlagGuard so they are cleared on every way out.
-    bool SuppressEvents = false;
+    // Re-entry flag; set it through FlagGuard so it is cleared on every way out.
     bool LoadingNode = false;
-    bool RemovingItem = false;
 
     Db JobDB{QStringLiteral("JobDB")};
     Db SettingsDB{QStringLiteral("SettingsDB")};

@@ -1,5 +1,6 @@
 #include "FittingFamily.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Numbers.h"
@@ -72,11 +73,11 @@ bool FittingFamily::Form_Load()
     const bool ok = Trap(m_member.form, QStringLiteral("Form_Load()"), false, [&] {
         std::optional<FlagGuard> whole;
         if (m_member.suppressWholeLoad)
-            whole.emplace(app().SuppressEvents);
+            whole.emplace(treeState().SuppressEvents);
         m_picker.setup(m_member.table, QStringLiteral("ID"), QStringLiteral("Type Selection"),
                        QStringLiteral("Description|Group|Subtype|Downstream Branches"),
                        QStringLiteral("Number Selection"), QStringLiteral("Group|Subtype|Downstream Branches"));
-        FlagGuard suppress(app().SuppressEvents);
+        FlagGuard suppress(treeState().SuppressEvents);
         const QStringList groups = m_catalogue.groups();
         if (!groups.isEmpty())
             m_groups.clear();
@@ -115,7 +116,7 @@ void FittingFamily::dd_SelectionChanged(const QString& id)
         if (id.isEmpty() || id == QLatin1String("IDText")) {
             m_label = nothingSelected();
             emit changed();
-            if (!app().SuppressEvents && !app().LoadingNode)
+            if (!treeState().SuppressEvents && !app().LoadingNode)
                 m_host.SaveNode();
             return;
         }

@@ -1,5 +1,6 @@
 #include "NodeEditor.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
 #include "core/NodeStore.h"
@@ -227,7 +228,7 @@ void NodeEditor::LoadNode(QString& key)
 
 bool NodeEditor::saveBlocked() const
 {
-    return app().RemovingItem || app().LoadingNode;
+    return treeState().RemovingItem || app().LoadingNode;
 }
 
 void NodeEditor::SaveNode()

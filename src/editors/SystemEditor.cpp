@@ -1,5 +1,6 @@
 #include "SystemEditor.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
 #include "core/OpenDb.h"
@@ -170,7 +171,7 @@ QList<QPair<QString, QVariant>> SystemEditor::columnsToWrite() const
 bool SystemEditor::saveBlocked() const
 {
     // The system's row is written also while a node loads; a removal skips it.
-    return app().RemovingItem;
+    return treeState().RemovingItem;
 }
 
 void SystemEditor::afterSave()

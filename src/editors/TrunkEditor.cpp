@@ -1,5 +1,6 @@
 #include "TrunkEditor.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
@@ -112,7 +113,7 @@ void TrunkEditor::listChanged(bool removal)
     Q_UNUSED(removal)
     // The new fitting TEL reaches the row before the trunk is sized, so that the
     // friction rate is that of the list on screen; then as a change of "Trunk CFM".
-    if (!app().SuppressEvents && !app().LoadingNode)
+    if (!treeState().SuppressEvents && !app().LoadingNode)
         SaveNode();
     RunSizingChain();
 }
@@ -127,8 +128,8 @@ void TrunkEditor::Length_Change(const QString& text)
         // The new length reaches the row first, so that the path lengths and the
         // friction rate below are those of the length on screen.
         CalcTEL();
-        if (!app().SuppressEvents && !app().LoadingNode) {
-            if (hasNode() && !app().RemovingItem && app().tree && app().tree->find(txtID()))
+        if (!treeState().SuppressEvents && !app().LoadingNode) {
+            if (hasNode() && !treeState().RemovingItem && app().tree && app().tree->find(txtID()))
                 StoreLength(txtID(), LeadingNumber(lengthCopy));
             SaveNode();
         }
@@ -153,7 +154,7 @@ void TrunkEditor::Quantity_Change(const QString& text)
     handle(quantityLabel(), [&] {
         RefuseNegative(text);
         m_family->setQuantity(text);
-        if (!m_trunk.quantityColumn.isEmpty() && !app().SuppressEvents && !app().LoadingNode)
+        if (!m_trunk.quantityColumn.isEmpty() && !treeState().SuppressEvents && !app().LoadingNode)
             SaveNode();
     });
 }
@@ -174,7 +175,7 @@ TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
 
 bool TrunkEditor::loadRefused() const
 {
-    return m_trunk.refusesLoadWhileRemoving && app().RemovingItem;
+    return m_trunk.refusesLoadWhileRemoving && treeState().RemovingItem;
 }
 
 void TrunkEditor::ManualCfm_Change(const QString& text)
@@ -183,7 +184,7 @@ void TrunkEditor::ManualCfm_Change(const QString& text)
         RefuseNegative(text);
         RefuseAbove16Bit(text);
         manualCfm = text;
-        if (!app().SuppressEvents && !app().LoadingNode)
+        if (!treeState().SuppressEvents && !app().LoadingNode)
             SaveNode();
         refreshPathTels(false);
         TrunkCfm_Change(manualCfm);

@@ -1,6 +1,7 @@
 #include "AddCommands.h"
 #include "core/DesignTree.h"
 #include "NodeSelection.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "core/NodeStore.h"
@@ -51,7 +52,7 @@ TreeNode* addWithRow(DesignTree& t, TreeNode* parent, const QString& key, const 
 void AddSystem()
 {
     TrapVoid(modMain, QStringLiteral("AddSystem()"), [] {
-        if (!app().SuppressEvents &&
+        if (!treeState().SuppressEvents &&
             Ask(QStringLiteral("Do you want to add a new system?"), Buttons::YesNo, Icon::Question) == Answer::No)
             return;
         if (!app().tree)
@@ -82,7 +83,7 @@ void AddSystem()
             throw;
         }
         t.setExpanded(system, true);
-        if (!app().SuppressEvents && !app().LoadingNode) {
+        if (!treeState().SuppressEvents && !app().LoadingNode) {
             t.select(system);
             NodeClick(system);
         }

@@ -3,6 +3,7 @@
 #include "MainHooks.h"
 #include "TreeClipboard.h"
 #include "TreeLookups.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Editor.h"
@@ -229,7 +230,7 @@ void AddZone()
         return;
     }
     tree->setExpanded(zone, true);
-    FlagGuard g(app().SuppressEvents);
+    FlagGuard g(treeState().SuppressEvents);
     OpenNode(zone);
     // A moved trunk's page would keep a key that is gone.
     ReplaceStalePage(system);
@@ -237,7 +238,7 @@ void AddZone()
 
 void RemoveItem()
 {
-    FlagGuard removing(app().RemovingItem);
+    FlagGuard removing(treeState().RemovingItem);
     TrapVoid(modMain, QStringLiteral("RemoveItem()"), [] {
         DesignTree* tree = app().tree;
         TreeNode* node = tree ? tree->selected() : nullptr;

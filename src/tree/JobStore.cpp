@@ -3,6 +3,7 @@
 #include "core/DesignTree.h"
 #include "NodeSelection.h"
 #include "TreeClipboard.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/BusyCursor.h"
 #include "core/Editor.h"
@@ -341,7 +342,7 @@ bool LoadJob(const QString& job)
             }
 
             {
-                FlagGuard suppress(app().SuppressEvents);
+                FlagGuard suppress(treeState().SuppressEvents);
                 if (TreeNode* cust = t.find(QStringLiteral("custinfo")))
                     NodeClick(cust);
             }
@@ -430,7 +431,7 @@ void NewJob()
     DeleteJobRows(app().JobDB, working);
     app().CalorinTempJob.clear();
     app().CalorinJob.clear();
-    FlagGuard suppress(app().SuppressEvents);
+    FlagGuard suppress(treeState().SuppressEvents);
     MakeTree();
     if (app().editors)
         app().editors->reloadEditors();
@@ -477,7 +478,7 @@ void CheckExit(bool& cancel)
 
 void SaveActiveEditor()
 {
-    if (app().SuppressEvents || !app().editors)
+    if (treeState().SuppressEvents || !app().editors)
         return;
     Editor* active = app().editors->activeEditor();
     if (!active || !nodeEditorForms().contains(active->formName()))

@@ -3,6 +3,7 @@
 #include "core/DesignTree.h"
 #include "JobStore.h"
 #include "NodeSelection.h"
+#include "TreeState.h"
 #include "core/AppState.h"
 #include "core/Editor.h"
 #include "core/DbCompact.h"
@@ -82,7 +83,7 @@ void ReplaceStalePage(TreeNode* preferred)
     if (!page || showsNoNode(page) || NodeExists(page->txtID()))
         return;
     if (preferred && NodeExists(preferred->key()) && HasPage(preferred->tag())) {
-        FlagGuard g(app().SuppressEvents);
+        FlagGuard g(treeState().SuppressEvents);
         OpenNode(preferred);
         page = host->activeEditor();
         if (!page || showsNoNode(page) || NodeExists(page->txtID()))

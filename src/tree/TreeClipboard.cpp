@@ -294,7 +294,7 @@ void PasteNode()
     if (cut) {
         if (!MoveNode(source, destination))
             return;
-        FlagGuard g(a.SuppressEvents);
+        FlagGuard g(treeState().SuppressEvents);
         a.tree->select(destination);
         a.tree->setExpanded(destination, true);
         OpenNode(destination);
@@ -349,7 +349,7 @@ void TabletDrop(bool copy)
         return; // the drop highlighted only allowed targets; the tree changed since
     if (!(copy ? CopyNodeTo(source, target) : MoveNode(source, target)))
         return;
-    FlagGuard g(a.SuppressEvents);
+    FlagGuard g(treeState().SuppressEvents);
     a.tree->select(target);
     OpenNode(target);
     ReplaceStalePage(target);

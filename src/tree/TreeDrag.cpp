@@ -65,7 +65,7 @@ TreeDrag::DropResult TreeDrag::drop(TreeNode* highlighted)
             const bool ok = m_dragCopy ? CopyNodeTo(source, highlighted) : MoveNode(source, highlighted);
             TreeNode* target = app().tree->find(targetKey);
             if (ok && target) {
-                FlagGuard g(app().SuppressEvents);
+                FlagGuard g(treeState().SuppressEvents);
                 app().tree->select(target);
                 OpenNode(target);
                 ReplaceStalePage(target);

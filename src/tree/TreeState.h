@@ -6,6 +6,10 @@
 namespace plenara {
 
 struct TreeState {
+    // Re-entry flags; set them through FlagGuard so they are cleared on every way out.
+    bool SuppressEvents = false;
+    bool RemovingItem = false;
+
     // Tree clipboard.
     QString ClipboardKey;
     QString ClipboardMode;

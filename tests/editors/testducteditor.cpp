@@ -11,6 +11,7 @@
 #include "core/Schema.h"
 #include "editors/DuctEditor.h"
 #include "support/EditorJob.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -262,7 +263,7 @@ void TestDuctEditor::saveGuards()
         QString k = key;
         e.LoadNode(k); // no row for these keys: nothing is loaded
     }
-    FlagGuard r(app().RemovingItem, removing), l(app().LoadingNode, loading), s(app().SuppressEvents, suppress);
+    FlagGuard r(treeState().RemovingItem, removing), l(app().LoadingNode, loading), s(treeState().SuppressEvents, suppress);
     e.SaveNode();
     QCOMPARE(LeadingNumber(NodeValue(4, QStringLiteral("unsaved"))) == 0, written);
 }

@@ -8,6 +8,7 @@
 // picture ending the load instead of showing empty and logging.
 #include "support/TestSupport.h"
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Startup.h"
 #include "editors/FittingFamily.h"
 
@@ -102,7 +103,7 @@ void TestFittingFamily::formLoadListsTheGroups()
     QVERIFY(f().hotSpotMap().endsWith("/bmp/hsp/grp01.hsp"));
     QVERIFY(f().fittingPicture().endsWith("/bmp/ftg01a.bmp"));
     QCOMPARE(f().lblType(), QStringLiteral("Nothing selected."));
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
     QVERIFY(m_host->calls.isEmpty());
     QVERIFY(ErrorLogText().isEmpty());
 }
@@ -111,7 +112,7 @@ void TestFittingFamily::failedFormLoadClearsSuppressEvents()
 {
     app().FittingDB.close();
     QVERIFY(!f().Form_Load());
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
     QVERIFY(ErrorLogText().contains("Form: frmTrunk - Procedure: Form_Load()"));
     QVERIFY(f().groups().isEmpty());
 }
@@ -122,7 +123,7 @@ void TestFittingFamily::missingPictureIsLoggedAndLoadGoesOn()
     QVERIFY(f().Form_Load());
     QCOMPARE(f().groups().size(), 3);
     QVERIFY(ErrorLogText().contains("grp01.bmp"));
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
 }
 
 void TestFittingFamily::threeWaysGiveTheSameFitting_data()

@@ -12,6 +12,7 @@
 #include "editors/TrunkEditor.h"
 #include "sizing/SizingChain.h"
 #include "support/EditorJob.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -209,7 +210,7 @@ void TestReturnTrunkEditor::loadDuringRemovalChangesNothing()
     TrunkEditor& e = show("n5");
     const QString sizes = sizesOf(e);
     {
-        FlagGuard removing(app().RemovingItem);
+        FlagGuard removing(treeState().RemovingItem);
         QString k = "n2";
         e.LoadNode(k);
         QVERIFY(!app().LoadingNode);

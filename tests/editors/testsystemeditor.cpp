@@ -7,6 +7,7 @@
 // forgets the job check; a zoned system's Supply Side leaving out the runouts under
 // its zones.
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "editors/SystemEditor.h"
@@ -195,7 +196,7 @@ void TestSystemEditor::saveGuards()
     if (key != QLatin1String("n1"))
         load(e, key);
     m_checks = 0;
-    FlagGuard r(app().RemovingItem, removing), l(app().LoadingNode, loading);
+    FlagGuard r(treeState().RemovingItem, removing), l(app().LoadingNode, loading);
     e.SaveNode();
     QCOMPARE(NodeValue(1, QStringLiteral("ESP")).toString() == QLatin1String("0.9"), written);
     QCOMPARE(m_checks, checks);

@@ -4,6 +4,7 @@
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
 #include "tree/TreeClipboard.h"
+#include "tree/TreeState.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +20,7 @@ void FakePage::LoadNode(QString& key)
 
 void FakePage::SaveNode()
 {
-    if (app().RemovingItem)
+    if (treeState().RemovingItem)
         return;
     saves << m_key;
 }

@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -31,7 +32,7 @@ struct Fixture {
         app().tree = &tree;
         writeJob("working");
         root.prompter.answers = {Answer::Yes};
-        FlagGuard g(app().SuppressEvents);
+        FlagGuard g(treeState().SuppressEvents);
         MakeTree();
         root.prompter.shown.clear();
     }

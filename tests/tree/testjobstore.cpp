@@ -12,6 +12,7 @@
 #include "core/DesignTree.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -48,7 +49,7 @@ struct Fixture {
 // As the main window's load and the new-job command call it.
 void makeTree()
 {
-    FlagGuard g(app().SuppressEvents);
+    FlagGuard g(treeState().SuppressEvents);
     MakeTree();
 }
 
@@ -161,7 +162,7 @@ void TestJobStore::resumeYesRestoresTheLook()
     QCOMPARE(f.host.active->formName(), QString("frmCustInfo"));
     QCOMPARE(f.host.job, QString("J-100"));
     QCOMPARE(app().CalorinTempJob, QString("J-100"));
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
 }
 
 void TestJobStore::resumeNoEmptiesEveryJobTable()
@@ -453,7 +454,7 @@ void TestJobStore::saveActiveEditor()
     e->m_id = shown;
     f.host.active = e;
     {
-        FlagGuard g(app().SuppressEvents, suppress);
+        FlagGuard g(treeState().SuppressEvents, suppress);
         SaveActiveEditor();
     }
     QCOMPARE(f.host.log.contains("SaveNode " + form + " " + shown), saves);
@@ -468,7 +469,7 @@ void TestJobStore::failingLoadNodeLeavesNoFlag()
     QVERIFY_THROWS_EXCEPTION(PlenaraError, NodeClick(n));
     QVERIFY(f.host.recorder("frmTrunk")->loadingSeen);
     QVERIFY(!app().LoadingNode);
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // And the next node opens and saves as usual.
@@ -561,7 +562,7 @@ void TestJobStore::newJob()
     QCOMPARE(f.tree.selected()->key(), QString("custinfo"));
     QCOMPARE(f.host.log.first(), QString("Reload"));
     QCOMPARE(f.host.log.last(), QString("Show frmCustInfo"));
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
 }
 
 void TestJobStore::checkExit_data()
@@ -600,7 +601,7 @@ void TestJobStore::checkExit()
     const QStringList saved = dump("nodes", "40");
     if (work) {
         // More nodes than a fresh job, and no customer row: still worth a question.
-        FlagGuard g(app().SuppressEvents);
+        FlagGuard g(treeState().SuppressEvents);
         AddSystem();
         QCOMPARE(count("custdata", "working"), 0);
     }

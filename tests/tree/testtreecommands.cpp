@@ -308,7 +308,7 @@ void TestTreeCommands::removeRefusals()
     QCOMPARE(t.data.prompter.texts(), QStringList{"You can't remove this item."});
     QCOMPARE(t.data.prompter.shown[0].icon, Icon::Exclamation);
     QCOMPARE(t.workingRows(), 15);
-    QVERIFY(!app().RemovingItem);
+    QVERIFY(!treeState().RemovingItem);
 }
 
 void TestTreeCommands::removeNo()

@@ -6,6 +6,7 @@
 #include "tree/JobStore.h"
 #include "MainCommands.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 #include "Splash.h"
 #include "WindowDialogs.h"
 #include "core/AppState.h"
@@ -176,7 +177,7 @@ frmMain::~frmMain()
 
 void frmMain::load(frmSplash* splash)
 {
-    FlagGuard suppress(app().SuppressEvents);
+    FlagGuard suppress(treeState().SuppressEvents);
     auto progress = [splash](int value) {
         if (splash)
             splash->pb()->setValue(value);
@@ -285,7 +286,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
             // The program is busy rebuilding: the splitter stays where it is.
-            if (app().SuppressEvents)
+            if (treeState().SuppressEvents)
                 return true;
             break;
         case QEvent::MouseButtonRelease:

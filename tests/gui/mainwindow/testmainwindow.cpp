@@ -150,7 +150,7 @@ void TestMainWindow::firstStart()
     QCOMPARE(w->treeView()->currentIndex(), w->treeModel()->indexOf(t.find("custinfo")));
     QVERIFY(w->treeView()->isExpanded(w->treeModel()->indexOf(t.find("n0"))));
     QCOMPARE(currentPage(*w), QString("frmCustInfo"));
-    QVERIFY(!app().SuppressEvents);
+    QVERIFY(!treeState().SuppressEvents);
     delete w;
 }
 
@@ -321,7 +321,7 @@ void TestMainWindow::splitterDrag()
 
     // While the program rebuilds, the splitter does not move.
     {
-        FlagGuard g(app().SuppressEvents);
+        FlagGuard g(treeState().SuppressEvents);
         dragSplitter(w, 100);
     }
     QCOMPARE(w.panelWidthTwips(), 500.0);
@@ -429,7 +429,7 @@ void TestMainWindow::placeholderPagesKeepTheContract()
     // While a remove runs, no editor writes and the return trunk editor keeps its node.
     app().JobDB.exec("UPDATE nodes SET unsaved=1 WHERE Job='working'");
     {
-        FlagGuard g(app().RemovingItem);
+        FlagGuard g(treeState().RemovingItem);
         Editor* rt = w.editors()->activeEditor();
         rt->SaveNode();
         QString other = "n3";
