@@ -38,7 +38,6 @@ void ResetAppState()
     a.CalorinTempJob.clear();
     a.CalorinJob.clear();
     a.CompanyName.clear();
-    a.SystemESP = a.SystemCPL = a.SystemASP = a.SystemFR = 0;
     a.prompter = nullptr;
     a.tree = nullptr;
     a.editors = nullptr;

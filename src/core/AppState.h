@@ -43,8 +43,6 @@ struct AppState {
     QString CalorinJob;
     QString CompanyName;
 
-    double SystemESP = 0, SystemCPL = 0, SystemASP = 0, SystemFR = 0;
-
     // Edges the core talks through; the windows (or the tests) plug them in.
     Prompter* prompter = nullptr;
     DesignTree* tree = nullptr;

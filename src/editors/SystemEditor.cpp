@@ -7,6 +7,7 @@
 #include "core/Trap.h"
 #include "sizing/AirflowSums.h"
 #include "sizing/PathLengths.h"
+#include "sizing/SystemPressures.h"
 
 namespace plenara {
 
@@ -49,7 +50,7 @@ QString SystemEditor::linkedLoadJob()
 
 void SystemEditor::showFrictionRate(int tel)
 {
-    AppState& a = app();
+    SystemPressures& a = systemPressures();
     if (tel > 0) {
         a.SystemFR = a.SystemASP * 100 / tel;
         fptduct[3] = NumText(RoundHalfEven(a.SystemFR, 3));
@@ -61,7 +62,7 @@ void SystemEditor::showFrictionRate(int tel)
 
 void SystemEditor::fillFromRow(const Row& row, bool saved)
 {
-    AppState& a = app();
+    SystemPressures& a = systemPressures();
     a.SystemESP = LeadingNumber(row.value(QStringLiteral("ESP")));
     a.SystemCPL = LeadingNumber(row.value(QStringLiteral("CPL")));
     a.SystemASP = a.SystemESP - a.SystemCPL;
@@ -126,8 +127,8 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         fptduct[0] = cpl;
         fptduct[7] = fpDS3[4];
         AppState& a = app();
-        a.SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
-        fptduct[2] = NumText(a.SystemASP);
+        systemPressures().SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
+        fptduct[2] = NumText(systemPressures().SystemASP);
         const int tel = hasNode() ? CalcLongestTEL(txtID()) : 0;
         fptduct[1] = NumText(tel);
         showFrictionRate(tel);

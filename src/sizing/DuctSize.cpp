@@ -1,6 +1,7 @@
 #include "DuctSize.h"
 #include "JobSnapshot.h"
 #include "PathLengths.h"
+#include "SystemPressures.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/NodeStore.h"
@@ -32,7 +33,7 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label)
 {
     if (!row)
         return 0;
-    AppState& a = app();
+    SystemPressures& a = systemPressures();
     a.SystemESP = row->num(ESP);
     a.SystemCPL = row->num(CPL);
     a.SystemASP = a.SystemESP - a.SystemCPL;

@@ -12,6 +12,7 @@
 #include "core/Numbers.h"
 #include "editors/SystemEditor.h"
 #include "sizing/AirflowSums.h"
+#include "sizing/SystemPressures.h"
 #include "support/EditorJob.h"
 
 #include <QtTest>
@@ -133,7 +134,7 @@ void TestSystemEditor::results()
     for (const QString& l : losses)
         e.fpDS3_Change(l.section(QLatin1Char('='), 0, 0).toInt(), l.section(QLatin1Char('='), 1));
     QCOMPARE(shown(e), want);
-    QCOMPARE(NumText(RoundHalfEven(app().SystemFR, 3)), want.section(QLatin1Char('|'), 3));
+    QCOMPARE(NumText(RoundHalfEven(systemPressures().SystemFR, 3)), want.section(QLatin1Char('|'), 3));
 }
 
 void TestSystemEditor::changeWritesRow()

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Schema.h"
 #include "sizing/DuctSize.h"
+#include "sizing/SystemPressures.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 
@@ -149,12 +150,12 @@ void TestDuctSize::frictionRate()
     root.openAll();
     InsertNodes(QString::fromUtf8(job300));
     for (const QString& key : {QStringLiteral("n3"), QStringLiteral("3"), QStringLiteral("n2"), QStringLiteral("n1")}) {
-        app().SystemFR = 0;
+        systemPressures().SystemFR = 0;
         QCOMPARE(CalcFrictionRate(key), 0.0833);
-        QCOMPARE(app().SystemESP, 0.5);
-        QCOMPARE(app().SystemCPL, 0.25);
-        QCOMPARE(app().SystemASP, 0.25);
-        QCOMPARE(app().SystemFR, 0.25 * 100 / 300);
+        QCOMPARE(systemPressures().SystemESP, 0.5);
+        QCOMPARE(systemPressures().SystemCPL, 0.25);
+        QCOMPARE(systemPressures().SystemASP, 0.25);
+        QCOMPARE(systemPressures().SystemFR, 0.25 * 100 / 300);
     }
     // The walk stores the path on the way.
     QCOMPARE(NodeValue(3, QStringLiteral("totaltel")).toDouble(), 300.0);
@@ -178,11 +179,11 @@ void TestDuctSize::frictionRateWithoutSystem()
     DataRoot root;
     root.openAll();
     InsertNodes(QString::fromUtf8(job300));
-    app().SystemFR = 42;
+    systemPressures().SystemFR = 42;
     QCOMPARE(CalcFrictionRate(key), expected);
     // SystemFR is only set with a longest TEL.
     if (key != QLatin1String("n7"))
-        QCOMPARE(app().SystemFR, 42.0);
+        QCOMPARE(systemPressures().SystemFR, 42.0);
 }
 
 void TestDuctSize::ductDiameter_data()

@@ -9,6 +9,7 @@
 #include "core/Schema.h"
 #include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
+#include "sizing/SystemPressures.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 
@@ -203,7 +204,7 @@ void TestSizingJob::everyWrittenValue()
     compareTables(readTable(), expected);
     QCOMPARE(CalcFrictionRate(QStringLiteral("n4")), 0.2674);
     QCOMPARE(CalcFrictionRate(QStringLiteral("n16")), 0.2);
-    QCOMPARE(app().SystemFR, 0.4 * 100 / 200);
+    QCOMPARE(systemPressures().SystemFR, 0.4 * 100 / 200);
 }
 
 void TestSizingJob::sizingAgainChangesNothing()
