@@ -222,8 +222,8 @@ void ReloadAfterRestore()
         // What the pages show came from the old files: nothing of it is saved, and
         // every page starts afresh.
         FlagGuard suppress(treeState().SuppressEvents);
-        a.CalorinTempJob.clear();
-        a.CalorinJob.clear();
+        treeState().CalorinTempJob.clear();
+        treeState().CalorinJob.clear();
         if (a.editors)
             a.editors->reloadEditors();
         const bool working = a.JobDB.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' LIMIT 1")).isValid();

@@ -35,8 +35,6 @@ void ResetAppState()
     a.LoadingNode = false;
     a.cache = SettingsCache{};
     a.CalorinPath.clear();
-    a.CalorinTempJob.clear();
-    a.CalorinJob.clear();
     a.CompanyName.clear();
     a.prompter = nullptr;
     a.tree = nullptr;

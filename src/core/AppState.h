@@ -39,8 +39,6 @@ struct AppState {
 
     SettingsCache cache;
     QString CalorinPath;
-    QString CalorinTempJob;
-    QString CalorinJob;
     QString CompanyName;
 
     // Edges the core talks through; the windows (or the tests) plug them in.

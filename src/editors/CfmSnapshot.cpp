@@ -3,6 +3,7 @@
 #include "SupplySnapshot.h"
 
 #include "core/AppState.h"
+#include "tree/TreeState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/NodeStore.h"
@@ -165,15 +166,15 @@ void CfmSnapshot::fill()
     const QString linked = GetLinkedSystemName(m_key);
     AppState& a = app();
     QString job;
-    if (!a.CalorinTempJob.isEmpty()) {
-        job = a.CalorinTempJob;
+    if (!treeState().CalorinTempJob.isEmpty()) {
+        job = treeState().CalorinTempJob;
         if (!OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
             Message(DatabaseNotFoundText());
             m_reason = QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
             return;
         }
-    } else if (!a.CalorinJob.isEmpty()) {
-        job = a.CalorinJob;
+    } else if (!treeState().CalorinJob.isEmpty()) {
+        job = treeState().CalorinJob;
         // The import that set the link opened the database; a restore since then closed it.
         if (!a.CalorinDB.isOpen() && !OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
             Message(DatabaseNotFoundText());

@@ -43,9 +43,9 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
 
 QString SystemEditor::linkedLoadJob()
 {
-    if (!app().CalorinTempJob.isEmpty())
+    if (!treeState().CalorinTempJob.isEmpty())
         return QStringLiteral("working");
-    return app().CalorinJob;
+    return treeState().CalorinJob;
 }
 
 void SystemEditor::showFrictionRate(int tel)

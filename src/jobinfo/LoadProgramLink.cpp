@@ -5,6 +5,7 @@
 #include "core/OpenDb.h"
 #include "core/Prompter.h"
 #include "tree/JobStore.h"
+#include "tree/TreeState.h"
 
 #include <QFile>
 
@@ -98,15 +99,15 @@ std::optional<LoadProgramCustomer> ReadLoadProgramJob(Db& db, const QString& job
 
 QString LinkToLoadProgramOpenJob(const LoadProgramCustomer& c)
 {
-    app().CalorinTempJob = c.tempjob;
-    app().CalorinJob.clear();
+    treeState().CalorinTempJob = c.tempjob;
+    treeState().CalorinJob.clear();
     return IsWorkingKey(c.tempjob) ? QString() : c.tempjob;
 }
 
 QString LinkToLoadProgramJob(const LoadProgramCustomer& c)
 {
-    app().CalorinTempJob.clear();
-    app().CalorinJob = c.job;
+    treeState().CalorinTempJob.clear();
+    treeState().CalorinJob = c.job;
     return c.job;
 }
 

@@ -287,8 +287,8 @@ bool LoadJob(const QString& job)
             }
             // The link belonged to the job that was open; this one reads no rooms
             // from the load program until it is linked again.
-            app().CalorinTempJob.clear();
-            app().CalorinJob.clear();
+            treeState().CalorinTempJob.clear();
+            treeState().CalorinJob.clear();
         }
         setJobNumber(job);
 
@@ -356,7 +356,7 @@ bool LoadJob(const QString& job)
             if (!c.isEmpty()) {
                 const QString typed = c.value(0).toString();
                 setJobNumber(typed);
-                app().CalorinTempJob = typed;
+                treeState().CalorinTempJob = typed;
             }
         }
         return rebuilt;
@@ -429,8 +429,8 @@ void NewJob()
         return;
     WaitCursor wait;
     DeleteJobRows(app().JobDB, working);
-    app().CalorinTempJob.clear();
-    app().CalorinJob.clear();
+    treeState().CalorinTempJob.clear();
+    treeState().CalorinJob.clear();
     FlagGuard suppress(treeState().SuppressEvents);
     MakeTree();
     if (app().editors)

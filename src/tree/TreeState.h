@@ -1,6 +1,8 @@
 #pragma once
-// What the tree's commands keep between one call and the next. One instance; it is
-// put back to its start values with the core's state (ResetAppState()).
+// What the tree keeps between one call and the next and the parts above it read:
+// the re-entry flags, the clipboard, the drag state and the open job's link to the
+// load program. One instance; it is put back to its start values with the core's
+// state (ResetAppState()).
 #include <QString>
 
 namespace plenara {
@@ -18,6 +20,11 @@ struct TreeState {
     QString DropTargetKey;
     // "Tablet Drag Mode": a drop asks whether to copy or move.
     bool TabletDrag = false;
+
+    // The open job's link to the load program: the load program's open job
+    // (CalorinTempJob) or one of its saved jobs (CalorinJob).
+    QString CalorinTempJob;
+    QString CalorinJob;
 };
 
 TreeState& treeState();

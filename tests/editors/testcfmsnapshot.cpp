@@ -23,6 +23,7 @@
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
+#include "tree/TreeState.h"
 
 #include <QFile>
 #include <QtTest>
@@ -159,7 +160,7 @@ void TestCfmSnapshot::init()
     InsertNodes(QString::fromLatin1(job));
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();
-    QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+    QCOMPARE(treeState().CalorinTempJob, QStringLiteral("H-1"));
     m_runout = FakeRunout();
 }
 
@@ -422,7 +423,7 @@ void TestCfmSnapshot::noRoomsWritesNothing()
     QFETCH(QString, message);
     app().CalorinDB.close();
     if (cause == "nolink") {
-        app().CalorinTempJob.clear();
+        treeState().CalorinTempJob.clear();
     } else if (cause == "missing") {
         QVERIFY(QFile::remove(m_house->path));
     } else if (cause == "garbage") {

@@ -260,7 +260,7 @@ working | 2    | 1      | room   | Kitchen        | 120
 working | 3    | 0      | system | Upstairs "B"   | 450
 J1      | 1    | 0      | system | Saved system   | 300
 )"));
-    app().CalorinTempJob = QStringLiteral("1234");
+    treeState().CalorinTempJob = QStringLiteral("1234");
     SystemEditor e;
     load(e, QStringLiteral("n7")); // never saved: the linked job's first system
     QCOMPARE(e.loadSystems, QStringList({"Downstairs", "Upstairs \"B\""}));
@@ -278,8 +278,8 @@ J1      | 1    | 0      | system | Saved system   | 300
     QCOMPARE(e.fptduct[5], QStringLiteral("450"));
 
     // A saved load-program job: its own rows.
-    app().CalorinTempJob.clear();
-    app().CalorinJob = QStringLiteral("J1");
+    treeState().CalorinTempJob.clear();
+    treeState().CalorinJob = QStringLiteral("J1");
     load(e, QStringLiteral("n1"));
     QCOMPARE(e.loadSystems, QStringList({"Saved system"}));
     QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
@@ -291,7 +291,7 @@ J1      | 1    | 0      | system | Saved system   | 300
 void TestSystemEditor::loadProgramMissing()
 {
     app().CalorinPath = m_job->root.root() + QStringLiteral("/missing.db");
-    app().CalorinTempJob = QStringLiteral("1234");
+    treeState().CalorinTempJob = QStringLiteral("1234");
     SystemEditor e;
     e.loadSystems = QStringList{"Earlier"};
     load(e, QStringLiteral("n7"));

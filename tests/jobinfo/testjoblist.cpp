@@ -10,6 +10,7 @@
 #include "core/Errors.h"
 #include "jobinfo/JobList.h"
 #include "jobinfo/LoadProgramLink.h"
+#include "tree/TreeState.h"
 
 #include <QtTest>
 
@@ -83,7 +84,7 @@ void TestJobList::openJobOfTheLoadProgram()
     QFETCH(QString, tempLink);
     DataRoot root;
     LoadProgramFixture load(root.root(), true, tempjob);
-    app().CalorinJob = "old";
+    treeState().CalorinJob = "old";
     QVERIFY(OpenLoadProgramDb());
     const auto c = ReadLoadProgramOpenJob(app().CalorinDB);
     QVERIFY(c);
@@ -92,8 +93,8 @@ void TestJobList::openJobOfTheLoadProgram()
     QCOMPARE(c->fields.address2, QString());
     QCOMPARE(c->fields.salesConsultant, QString("Zed Ray"));
     QCOMPARE(LinkToLoadProgramOpenJob(*c), box);
-    QCOMPARE(app().CalorinTempJob, tempLink);
-    QCOMPARE(app().CalorinJob, QString());
+    QCOMPARE(treeState().CalorinTempJob, tempLink);
+    QCOMPARE(treeState().CalorinJob, QString());
 }
 
 void TestJobList::savedJobIsTakenByExactNumber()
@@ -106,10 +107,10 @@ void TestJobList::savedJobIsTakenByExactNumber()
     QCOMPARE(c->fields.name, QString("Garcia"));
     QVERIFY(!ReadLoadProgramJob(app().CalorinDB, "4*"));
     QVERIFY(!ReadLoadProgramJob(app().CalorinDB, "l-100"));
-    app().CalorinTempJob = "L-200";
+    treeState().CalorinTempJob = "L-200";
     QCOMPARE(LinkToLoadProgramJob(*c), QString("4?"));
-    QCOMPARE(app().CalorinJob, QString("4?"));
-    QCOMPARE(app().CalorinTempJob, QString());
+    QCOMPARE(treeState().CalorinJob, QString("4?"));
+    QCOMPARE(treeState().CalorinTempJob, QString());
     // The load program's file is never written through our handle.
     QVERIFY_THROWS_EXCEPTION(PlenaraError, app().CalorinDB.exec("DELETE FROM custdata"));
 }

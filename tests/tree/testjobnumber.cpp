@@ -160,27 +160,27 @@ void TestJobNumber::linkEndsWithNewJobAndOpen()
 {
     Fixture f;
     CopyJob("working", "J-1");
-    app().CalorinJob = "C-9";
-    app().CalorinTempJob = "";
+    treeState().CalorinJob = "C-9";
+    treeState().CalorinTempJob = "";
     QVERIFY(LoadJob("J-1"));
-    QCOMPARE(app().CalorinJob, QString());
-    QCOMPARE(app().CalorinTempJob, QString());
+    QCOMPARE(treeState().CalorinJob, QString());
+    QCOMPARE(treeState().CalorinTempJob, QString());
 
-    app().CalorinTempJob = "T-4";
+    treeState().CalorinTempJob = "T-4";
     f.prompter().answers = {Answer::Yes};
     NewJob();
-    QCOMPARE(app().CalorinTempJob, QString());
-    QCOMPARE(app().CalorinJob, QString());
+    QCOMPARE(treeState().CalorinTempJob, QString());
+    QCOMPARE(treeState().CalorinJob, QString());
 
     // A job that is not there keeps the job and its link.
-    app().CalorinJob = "C-9";
+    treeState().CalorinJob = "C-9";
     QVERIFY(!LoadJob("missing"));
-    QCOMPARE(app().CalorinJob, QString("C-9"));
+    QCOMPARE(treeState().CalorinJob, QString("C-9"));
 
     // Resuming an interrupted job links it to the load program's open job.
     insertFullRow("custdata", "working", 2, {{"tempjob", "J-100"}});
     QVERIFY(LoadJob("working"));
-    QCOMPARE(app().CalorinTempJob, QString("J-100"));
+    QCOMPARE(treeState().CalorinTempJob, QString("J-100"));
     QCOMPARE(f.host.job, QString("J-100"));
 }
 

@@ -161,7 +161,7 @@ void TestJobStore::resumeYesRestoresTheLook()
     // The customer editor is open and the typed job number is back.
     QCOMPARE(f.host.active->formName(), QString("frmCustInfo"));
     QCOMPARE(f.host.job, QString("J-100"));
-    QCOMPARE(app().CalorinTempJob, QString("J-100"));
+    QCOMPARE(treeState().CalorinTempJob, QString("J-100"));
     QVERIFY(!treeState().SuppressEvents);
 }
 

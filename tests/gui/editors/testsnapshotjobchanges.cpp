@@ -19,6 +19,7 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/jobinfo/JobListWidget.h"
+#include "tree/TreeState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,7 +147,7 @@ void TestSnapshotJobChanges::start(SnapshotKind kind)
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();
-    QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+    QCOMPARE(treeState().CalorinTempJob, QStringLiteral("H-1"));
 }
 
 void TestSnapshotJobChanges::cleanup()

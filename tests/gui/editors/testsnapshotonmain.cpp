@@ -22,6 +22,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,7 +109,7 @@ void TestSnapshotOnMain::init()
     m_window = ResumeInMainWindow(*m_root);
     m_house = std::make_unique<CalorinHouse>(m_root->root());
     m_house->link();
-    QCOMPARE(app().CalorinTempJob, QStringLiteral("H-1"));
+    QCOMPARE(treeState().CalorinTempJob, QStringLiteral("H-1"));
     app().JobDB.exec("UPDATE nodes SET AlNode=2, Runoutcfm=110 WHERE Node=7");
 }
 

@@ -11,6 +11,7 @@
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
+#include "tree/TreeState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -187,7 +188,7 @@ void TestSnapshotWindow::returnWindowAndCloseBox()
 
 void TestSnapshotWindow::noRoomsSaysWhy()
 {
-    app().CalorinTempJob.clear();
+    treeState().CalorinTempJob.clear();
     m_runout.key = "n6";
     SnapshotWindow::Toggle(m_window, SnapshotKind::Return, m_runout, m_owner.get(), true);
     QVERIFY(m_window);

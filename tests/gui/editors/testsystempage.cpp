@@ -18,6 +18,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -226,7 +227,7 @@ void TestSystemPage::loadProgramSystemKeptThroughSaveAndOpen()
         db.close();
     }
     app().CalorinPath = path;
-    app().CalorinTempJob = QStringLiteral("L-7");
+    treeState().CalorinTempJob = QStringLiteral("L-7");
     click("n6");
     SystemPage* p = page();
     QCOMPARE(p->loadSystemBox()->count(), 2);

@@ -25,6 +25,7 @@
 #include "tree/JobStore.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
+#include "tree/TreeState.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -341,7 +342,7 @@ void TestCustInfo::importUseCurrentJob()
     c->box(8)->setText("keep@me.example");
     c->notesBox()->setPlainText("keep these notes");
     c->dateBox()->setText("01/02/2024");
-    app().CalorinJob = "old";
+    treeState().CalorinJob = "old";
     QTest::mouseClick(c->importButton(), Qt::LeftButton);
     QVERIFY(c->selectPanel()->isVisible());
     QCOMPARE(c->jobList()->model()->rowCount(), 8);
@@ -349,8 +350,8 @@ void TestCustInfo::importUseCurrentJob()
     QVERIFY(!c->selectPanel()->isVisible());
     QCOMPARE(win.prompter().texts(), told);
     QCOMPARE(c->jobNumberBox()->text(), box);
-    QCOMPARE(app().CalorinTempJob, link);
-    QCOMPARE(app().CalorinJob, QString());
+    QCOMPARE(treeState().CalorinTempJob, link);
+    QCOMPARE(treeState().CalorinJob, QString());
     const QStringList expected = {"Evans Open", "9 Elm", "", "Dover", "DE", "19901", "555-0111", ""};
     for (int i = 0; i < 8; ++i)
         QCOMPARE(c->box(i)->text(), expected[i]);
@@ -376,8 +377,8 @@ void TestCustInfo::importSelectTakesTheExactJob()
     QCOMPARE(c->box(0)->text(), QString("Garcia"));
     QCOMPARE(c->box(11)->text(), QString("Ann Lee"));
     QCOMPARE(c->jobNumberBox()->text(), QString("4?"));
-    QCOMPARE(app().CalorinJob, QString("4?"));
-    QCOMPARE(app().CalorinTempJob, QString());
+    QCOMPARE(treeState().CalorinJob, QString("4?"));
+    QCOMPARE(treeState().CalorinTempJob, QString());
 
     // Close hides the panel; a double click on its list takes nothing.
     QTest::mouseClick(c->importButton(), Qt::LeftButton);
@@ -476,8 +477,8 @@ void TestCustInfo::importFailuresChangeNothing()
         QCOMPARE(m.icon, Icon::Exclamation);
     QCOMPARE(c->box(0)->text(), QString("Mine"));
     QCOMPARE(c->jobNumberBox()->text(), QString("M-1"));
-    QCOMPARE(app().CalorinJob, QString());
-    QCOMPARE(app().CalorinTempJob, QString());
+    QCOMPARE(treeState().CalorinJob, QString());
+    QCOMPARE(treeState().CalorinTempJob, QString());
     QVERIFY(win.w->isVisible());
 }
 
@@ -882,10 +883,10 @@ void TestCustInfo::longJobNumberIsTold()
             search(c->jobList(), 1, "789");
             selectJob(c->jobList(), number);
             QTest::mouseClick(c->selectButton(), Qt::LeftButton);
-            QCOMPARE(app().CalorinJob, number);
+            QCOMPARE(treeState().CalorinJob, number);
         } else {
             QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
-            QCOMPARE(app().CalorinTempJob, number);
+            QCOMPARE(treeState().CalorinTempJob, number);
         }
     }
     QCOMPARE(win.prompter().texts(),
