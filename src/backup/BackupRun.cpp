@@ -6,6 +6,7 @@
 #include "FileChooser.h"
 #include "XorrisoBurner.h"
 #include "ZipComponent.h"
+#include "BackupState.h"
 #include "core/AppState.h"
 #include "core/FileOps.h"
 #include "core/DbCompact.h"
@@ -67,7 +68,7 @@ QString BackupRun::EmptyPasswordMessage()
 bool BackupRun::chooseTarget(QString& path)
 {
     const QString folder = ReadSettingValue(QStringLiteral("backup"), QStringLiteral("lastloc"));
-    const QString name = DefaultBackupName(app().CompanyName, clock());
+    const QString name = DefaultBackupName(backupState().CompanyName, clock());
     for (;;) {
         path = m_chooser.saveFile(QStringLiteral("Select backup file location"), folder, name,
                                   BackupSaveFilter(app().DebugMode));
@@ -134,7 +135,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
             Message(QStringLiteral("Error: No Recordable Drive found."), Icon::Exclamation);
             return;
         }
-        cdName = DefaultBackupName(app().CompanyName, clock()) + QStringLiteral(".pbk");
+        cdName = DefaultBackupName(backupState().CompanyName, clock()) + QStringLiteral(".pbk");
         // What an interrupted run left there is never burned with this one.
         burner->ClearStagingArea();
         const QString staging = burner->BurnStagingAreaFolder();

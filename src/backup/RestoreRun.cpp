@@ -1,5 +1,6 @@
 #include "RestoreRun.h"
 #include "ZipComponent.h"
+#include "BackupState.h"
 #include "core/AppState.h"
 #include "core/DatabaseSet.h"
 #include "core/CheckTables.h"
@@ -214,7 +215,7 @@ void ReloadAfterRestore()
         CheckTables();
         ReadSettingsCache(); // the rows the check added
         const Row company = a.SettingsDB.first(QStringLiteral("SELECT Company FROM company LIMIT 1"));
-        a.CompanyName = company.isEmpty() ? QString() : company.value(0).toString();
+        backupState().CompanyName = company.isEmpty() ? QString() : company.value(0).toString();
         const std::optional<QVariant> drag =
             ReadSettingsRow(a.SettingsDB, QStringLiteral("frmSetup"), QStringLiteral("tabletdrag"));
         treeState().TabletDrag = drag && !IsEmptyValue(*drag) && LeadingNumber(*drag) == 1;

@@ -35,7 +35,6 @@ void ResetAppState()
     a.LoadingNode = false;
     a.cache = SettingsCache{};
     a.CalorinPath.clear();
-    a.CompanyName.clear();
     a.prompter = nullptr;
     a.tree = nullptr;
     a.editors = nullptr;

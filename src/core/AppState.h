@@ -1,6 +1,7 @@
 #pragma once
-// The program-wide state: data folder, database handles, settings cache, flags
-// and the few values that several parts share. One instance, reset by tests.
+// The core's program-wide state: data folder, database handles, settings cache,
+// the load program's path, the flags the core reads and the edges it talks
+// through. The folders above keep their own. One instance, reset by tests.
 #include "Database.h"
 #include <QString>
 #include <functional>
@@ -39,7 +40,6 @@ struct AppState {
 
     SettingsCache cache;
     QString CalorinPath;
-    QString CompanyName;
 
     // Edges the core talks through; the windows (or the tests) plug them in.
     Prompter* prompter = nullptr;

@@ -12,6 +12,7 @@
 #include "backup/FileChooser.h"
 #include "backup/LibZipComponent.h"
 #include "backup/XorrisoBurner.h"
+#include "backup/BackupState.h"
 #include "core/Errors.h"
 #include "core/Database.h"
 
@@ -69,7 +70,7 @@ struct Run {
     Run()
     {
         root.openAll();
-        app().CompanyName = "Ace Heating";
+        backupState().CompanyName = "Ace Heating";
         run.clock = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
     }
     QString path(const QString& name) const { return out.path() + "/" + name; }
@@ -109,7 +110,7 @@ private slots:
         QFETCH(QString, company);
         QFETCH(QString, name);
         Run r;
-        app().CompanyName = company;
+        backupState().CompanyName = company;
         QDir().mkpath(r.path("AB"));
         r.chooser.answers << r.path("AB/AB");
         BackupOptions o;

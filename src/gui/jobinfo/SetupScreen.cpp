@@ -2,6 +2,7 @@
 #include "NameListTab.h"
 #include "VelocityTab.h"
 #include "core/AppState.h"
+#include "backup/BackupState.h"
 #include "tree/TreeState.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
@@ -125,7 +126,7 @@ void frmSetup::Form_Load()
     TrapVoid(frmSetupName, QStringLiteral("Form_Load()"), [this] {
         if (const std::optional<CompanyData> d = ReadCompanyRow()) {
             fillCompany(*d);
-            app().CompanyName = d->Company;
+            backupState().CompanyName = d->Company;
         }
     });
     TrapVoid(frmSetupName, QStringLiteral("Form_Load()"), [this] {
@@ -146,7 +147,7 @@ void frmSetup::Reload()
 {
     // What an earlier database left on the screen goes first.
     fillCompany({});
-    app().CompanyName.clear();
+    backupState().CompanyName.clear();
     m_velocity->resetBoxes();
     Form_Load();
 }
@@ -211,7 +212,7 @@ void frmSetup::apply()
         Message(QStringLiteral("The company data was not updated: %1.").arg(FailureReason(e)), Icon::Exclamation);
         return;
     }
-    app().CompanyName = d.Company;
+    backupState().CompanyName = d.Company;
     Message(QStringLiteral("Information Updated."), Icon::Information);
 }
 

@@ -22,6 +22,7 @@
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
 #include "tree/TreeState.h"
+#include "backup/BackupState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -130,7 +131,7 @@ void TestSetupScreen::applyAndCancel()
 {
     Screen s(true, [] { app().SettingsDB.exec("INSERT INTO company (Company, City) VALUES ('Acme Heating', NULL)"); });
     QCOMPARE(s.setup->txtcust(0)->text(), QString("Acme Heating"));
-    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+    QCOMPARE(backupState().CompanyName, QString("Acme Heating"));
 
     // Typed, not applied: the page header prints it; nothing is stored.
     s.type(s.setup->txtcust(0), "Best Air & Heat");
@@ -144,7 +145,7 @@ void TestSetupScreen::applyAndCancel()
     QCOMPARE(s.root.prompter.shown[0].icon, Icon::Question);
     QCOMPARE(s.root.prompter.shown[0].buttons, Buttons::YesNo);
     QCOMPARE(s.company(), QString("Acme Heating"));
-    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+    QCOMPARE(backupState().CompanyName, QString("Acme Heating"));
 
     // Cancel answered Yes brings the stored text back.
     s.root.prompter.shown.clear();
@@ -166,7 +167,7 @@ void TestSetupScreen::applyAndCancel()
     QCOMPARE(s.company(), QString("Best Air"));
     QCOMPARE(app().SettingsDB.scalar("SELECT consultant FROM company").toString(), QString("Pat"));
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM company").toInt(), 1);
-    QCOMPARE(app().CompanyName, QString("Best Air"));
+    QCOMPARE(backupState().CompanyName, QString("Best Air"));
 
     // Cancel with an empty table keeps what was typed.
     app().SettingsDB.exec("DELETE FROM company");
@@ -191,7 +192,7 @@ void TestSetupScreen::applyFailsOnABusyDatabase()
     QCOMPARE(s.root.prompter.texts(),
              QStringList({"Are you sure you want to update the company data?",
                           "The company data was not updated: the database is busy: another program is using it."}));
-    QCOMPARE(app().CompanyName, QString());
+    QCOMPARE(backupState().CompanyName, QString());
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM company").toInt(), 0);
     QCOMPARE(s.setup->txtcust(0)->text(), QString("New Name"));
     QVERIFY(ErrorLogText().contains("vaBtn1_Click(8)"));
@@ -372,7 +373,7 @@ void TestSetupScreen::refusedStoredValueAndReload()
     QCOMPARE(v->fpDuct(9)->text(), QString("750"));
     QVERIFY(v->note(9)->isHidden());
     QCOMPARE(s.setup->txtcust(0)->text(), QString("Restored Co"));
-    QCOMPARE(app().CompanyName, QString("Restored Co"));
+    QCOMPARE(backupState().CompanyName, QString("Restored Co"));
     QCOMPARE(gridNames(s.setup->namesTab()->vsfg()), QStringList{"Hall Return"});
 }
 

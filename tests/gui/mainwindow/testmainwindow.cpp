@@ -17,6 +17,7 @@
 #include "tree/TreeState.h"
 #include "gui/mainwindow/Splash.h"
 #include "gui/mainwindow/StartupFlow.h"
+#include "backup/BackupState.h"
 
 #include <QApplication>
 #include <QFont>
@@ -173,7 +174,7 @@ void TestMainWindow::loadSequence()
         QVERIFY2(w.editors()->loadedPage(f), f);
     QVERIFY(!w.editors()->loadedPage("frmTrunk"));
     QVERIFY(!w.editors()->loadedPage("frmSystem"));
-    QCOMPARE(app().CompanyName, QString("Acme Heating"));
+    QCOMPARE(backupState().CompanyName, QString("Acme Heating"));
     QVERIFY(treeState().TabletDrag);
 }
 
