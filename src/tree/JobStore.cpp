@@ -62,8 +62,12 @@ void setJobNumber(const QString& job)
         app().editors->setJobNumber(job);
 }
 
+// Sends the user to the Job# box; the tree shows the customer node with its page.
 void focusJobNumber()
 {
+    if (app().tree)
+        if (TreeNode* cust = app().tree->find(QStringLiteral("custinfo")))
+            app().tree->select(cust);
     if (app().editors)
         app().editors->focusJobNumber();
 }

@@ -35,7 +35,8 @@ QString JobNumberMessage(JobNumberFault fault);
 // The message of a number longer than the job number box holds, and what it keeps.
 QString JobNumberCutMessage(const QString& number, const QString& kept);
 // True when the number passes. Otherwise shows the fault's message, empties the job
-// number box for a refused symbol, puts the focus into the box and gives false.
+// number box for a refused symbol, selects the customer node, puts the focus into
+// the box and gives false.
 bool AcceptJobNumber(const QString& number);
 
 // Builds the tree from scratch: the fixed top nodes, then either the job an

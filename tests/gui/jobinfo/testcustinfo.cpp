@@ -104,6 +104,26 @@ frmOpen* openDialog()
     return nullptr;
 }
 
+// A press on the node's row in the tree view, as the user clicks it.
+void clickNode(Window& win, const QString& key)
+{
+    DesignTreeView* view = win.w->treeView();
+    const QModelIndex i = win.w->treeModel()->indexOf(win.w->tree()->find(key));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+    QCoreApplication::processEvents();
+}
+
+// File > Exit clicked in the opened File menu.
+void clickFileExit(Window& win)
+{
+    auto* file = win.w->findChild<QMenu*>("popFile");
+    QVERIFY(file);
+    file->popup(win.w->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QAction* exit = win.w->findChild<QAction*>("mnuFileExit");
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+}
+
 int savedNodes(const QString& job)
 {
     return app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job=? COLLATE BINARY", {job}).toInt();
@@ -119,6 +139,8 @@ private slots:
     void jobNumberCheck();
     void ctrlSInTheBoxRefusesTheNumber();
     void failedCustomerRowStopsTheSave();
+    void missingNumberSelectsTheCustomerNode_data();
+    void missingNumberSelectsTheCustomerNode();
     void unsavedCustomerRowKeepsThePage_data();
     void unsavedCustomerRowKeepsThePage();
     void importUseCurrentJob_data();
@@ -259,6 +281,42 @@ void TestCustInfo::failedCustomerRowStopsTheSave()
     QCOMPARE(savedNodes("S-1"), 0);
 }
 
+// Save, or Exit answered Yes, without a job number sends the user to the Job# box
+// from wherever he was: the tree selects the customer node along with its page.
+void TestCustInfo::missingNumberSelectsTheCustomerNode_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("said");
+    const QString missing = "You must enter a job number before saving!";
+    QTest::newRow("Ctrl+S") << "save" << QStringList{missing};
+    QTest::newRow("File Exit, Yes") << "exit" << QStringList{"Would you like to save the current job?", missing};
+}
+
+void TestCustInfo::missingNumberSelectsTheCustomerNode()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, said);
+    Window win;
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    clickNode(win, "setup");
+    QCOMPARE(win.w->tree()->selected()->key(), QString("setup"));
+    QCOMPARE(win.w->editorArea()->currentWidget()->objectName(), QString("frmSetup"));
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    if (how == "save")
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+S"));
+    else
+        clickFileExit(win);
+    QCoreApplication::processEvents();
+    QCOMPARE(win.prompter().texts(), said);
+    QVERIFY(win.w->isVisible());
+    DesignTreeView* view = win.w->treeView();
+    QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
+    QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));
+    QCOMPARE(win.w->editorArea()->currentWidget(), static_cast<QWidget*>(win.cust()));
+    QTRY_VERIFY(win.cust()->jobNumberBox()->hasFocus());
+}
+
 // The customer row cannot be written while the user clicks from the customer page
 // to another node (the job database held by another program, or the row refused):
 // the user is told why in plain words, the customer node stays selected with its
@@ -282,11 +340,6 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
     QTest::mouseClick(c->box(0), Qt::LeftButton);
     QTest::keyClicks(c->box(0), "Busy Customer");
     DesignTreeView* view = win.w->treeView();
-    const auto clickNode = [&](const QString& key) {
-        const QModelIndex i = win.w->treeModel()->indexOf(win.w->tree()->find(key));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
-        QCoreApplication::processEvents();
-    };
 
     Db other("other");
     QVERIFY(other.open(win.root.file("loaddata.mdb"), false) == 0);
@@ -294,7 +347,7 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
         other.exec("BEGIN IMMEDIATE");
     else
         app().JobDB.exec("CREATE TRIGGER nocust BEFORE INSERT ON custdata BEGIN SELECT RAISE(ABORT, 'no'); END");
-    clickNode("n1");
+    clickNode(win, "n1");
     QCOMPARE(win.prompter().texts(),
              QStringList{"The customer information could not be saved because " + reason +
                          ".\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."});
@@ -309,7 +362,7 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
         other.exec("ROLLBACK");
     else
         app().JobDB.exec("DROP TRIGGER nocust");
-    clickNode("n1");
+    clickNode(win, "n1");
     QCOMPARE(win.prompter().shown.size(), 1);
     QCOMPARE(win.w->tree()->selected()->key(), QString("n1"));
     QCOMPARE(win.w->editorArea()->currentWidget()->objectName(), QString("frmSystem"));
@@ -578,14 +631,15 @@ void TestCustInfo::openAsksAboutUnsavedWork()
              opened ? QString("Name-1") : QString("Unsaved Customer"));
 }
 
-// What the user typed into the customer page, without leaving it, is work: Open and
-// Exit ask before it goes, and Yes saves it with the job. A fresh job nobody
+// What the user typed into the customer page, without leaving it, is work (a job
+// number alone too): Open and Exit ask before it goes, and Yes saves it with the
+// job. A fresh job nobody
 // touched asks nothing; one with a node added does. Keys and clicks go to the real
 // widgets of the main window and the open dialog.
 void TestCustInfo::typedPageCountsAsWork_data()
 {
     QTest::addColumn<QString>("how");  // "Open", "double click", "close box", "File Exit"
-    QTest::addColumn<QString>("work"); // "typed", "none", "one node"
+    QTest::addColumn<QString>("work"); // "typed" (name and number), "number" alone, "none", "one node"
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("left"); // the other job opened, or the program ended
@@ -599,6 +653,9 @@ void TestCustInfo::typedPageCountsAsWork_data()
     QTest::newRow("untouched, close box") << "close box" << "none" << Answer::Ok << false << true;
     QTest::newRow("one node added, double click") << "double click" << "one node" << Answer::Cancel << true << false;
     QTest::newRow("one node added, File Exit") << "File Exit" << "one node" << Answer::No << true << true;
+    QTest::newRow("number alone, Open, No") << "Open" << "number" << Answer::No << true << true;
+    QTest::newRow("number alone, double click, Cancel") << "double click" << "number" << Answer::Cancel << true << false;
+    QTest::newRow("number alone, File Exit, Yes") << "File Exit" << "number" << Answer::Yes << true << true;
 }
 
 void TestCustInfo::typedPageCountsAsWork()
@@ -622,8 +679,10 @@ void TestCustInfo::typedPageCountsAsWork()
     }
     QTest::mouseClick(c->box(0), Qt::LeftButton);
     QTRY_VERIFY(c->box(0)->hasFocus());
-    if (work == "typed") {
+    if (work == "typed")
         QTest::keyClicks(c->box(0), "Typed Customer");
+    const bool numbered = work == "typed" || work == "number";
+    if (numbered) {
         QTest::mouseClick(c->jobNumberBox(), Qt::LeftButton);
         QTest::keyClicks(c->jobNumberBox(), "U-1");
     }
@@ -650,12 +709,7 @@ void TestCustInfo::typedPageCountsAsWork()
     } else if (how == "close box") {
         win.w->close();
     } else {
-        auto* file = win.w->findChild<QMenu*>("popFile");
-        QVERIFY(file);
-        file->popup(win.w->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(QTest::qWaitForWindowExposed(file));
-        QAction* exit = win.w->findChild<QAction*>("mnuFileExit");
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+        clickFileExit(win);
     }
 
     const QStringList said = win.prompter().texts();
@@ -670,11 +724,12 @@ void TestCustInfo::typedPageCountsAsWork()
     Db check("check");
     QVERIFY(check.open(jobFile, true) == 0);
     QCOMPARE(check.scalar("SELECT Name FROM custdata WHERE Job='U-1'").toString(),
-             saved ? QString("Typed Customer") : QString());
+             saved && work == "typed" ? QString("Typed Customer") : QString());
+    QCOMPARE(check.scalar("SELECT count(*) FROM custdata WHERE Job='U-1'").toInt(), int(saved));
     QCOMPARE(check.scalar("SELECT count(*) FROM nodes WHERE Job='U-1'").toInt() > 0, saved);
     if (how == "Open" || how == "double click") {
         QCOMPARE(bool(dialog), !left);
-        QCOMPARE(win.w->editors()->jobNumber(), left ? QString("J-100") : QString(work == "typed" ? "U-1" : ""));
+        QCOMPARE(win.w->editors()->jobNumber(), left ? QString("J-100") : QString(numbered ? "U-1" : ""));
         QCOMPARE(check.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(),
                  left ? QString("Name-1") : QString());
     } else {
@@ -684,8 +739,8 @@ void TestCustInfo::typedPageCountsAsWork()
         QCOMPARE(check.scalar("SELECT count(*) FROM custdata").toInt(), saved ? 2 : 1);
     }
     // Staying keeps every typed character on the page.
-    if (!left && work == "typed") {
-        QCOMPARE(c->box(0)->text(), QString("Typed Customer"));
+    if (!left && numbered) {
+        QCOMPARE(c->box(0)->text(), QString(work == "typed" ? "Typed Customer" : ""));
         QCOMPARE(c->jobNumberBox()->text(), QString("U-1"));
     }
 }
