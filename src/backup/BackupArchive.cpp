@@ -77,6 +77,10 @@ QString resolvedFolder(const QString& folder)
 
 QString RefusedBackupTarget(const QString& path, const QString& dataFolder, const QString& loadProgramFile)
 {
+    // Nothing can be put in place over a folder: said now, before anything is compacted.
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("A backup cannot be saved as ") + QDir::toNativeSeparators(path)
+               + QStringLiteral(": that is a folder. Please choose a file name.");
     FileIdentity data;
     if (!dataFolder.isEmpty() && IdentityOf(dataFolder, data)) {
         // The chosen file's folder and every folder above it, by device and inode.

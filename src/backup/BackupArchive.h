@@ -28,11 +28,12 @@ QString DefaultBackupName(const QString& company, const QDateTime& when);
 // "/home/x/AB/AB").
 QString FolderOfFile(const QString& path);
 
-// Why a backup may not be written at path, or the empty text: no archive goes into
-// the data folder or a folder below it (the chosen file's folder, resolved through
-// links and "..", compared by device and inode), nor over the load program's job
-// database (loadProgramFile). A link as the file itself is harmless: the archive
-// replaces the link, not what it points to.
+// Why a backup may not be written at path, or the empty text: no archive replaces a
+// folder, none goes into the data folder or a folder below it (the chosen file's
+// folder, resolved through links and "..", compared by device and inode), nor over
+// the load program's job database (loadProgramFile), there or not. A link to a file
+// as the file itself is harmless: the archive replaces the link, not what it
+// points to.
 QString RefusedBackupTarget(const QString& path, const QString& dataFolder, const QString& loadProgramFile);
 
 // The archive file's filters of the save and open dialogs.

@@ -268,33 +268,43 @@ private slots:
         QVERIFY(r.allOpen());
     }
 
-    // No archive lands on a live database: every target in the data folder or a
-    // folder below it, however it is reached, and the load program's job database
-    // are refused before anything is compacted or closed, and the save dialog
+    // No archive lands on a live database or replaces a folder: every target in the
+    // data folder or a folder below it, however it is reached, a folder (the data
+    // folder itself among them) and the load program's job database, there or not
+    // yet, are refused before anything is compacted or closed, and the save dialog
     // comes back. A link as the file itself only has the link replaced.
     void targetOnADatabaseIsRefused_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("the job database itself") << "<data>/loaddata.mdb" << true;
-        QTest::newRow("a new name in the data folder") << "<data>/mine.pbk" << true;
-        QTest::newRow("a folder below it") << "<data>/bmp/mine.pbk" << true;
-        QTest::newRow("the data folder through a link") << "<out>/link/loaddata.mdb" << true;
-        QTest::newRow("the data folder through ..") << "<out>/../" + QString("<dataname>") + "/settings.mdb" << true;
-        QTest::newRow("the load program's database") << "<out>/calorin.mdb" << true;
-        QTest::newRow("a link to a database as the file") << "<out>/linked.pbk" << false;
+        QTest::addColumn<QString>("loadProgram"); // made when it is calorin.mdb
+        QTest::addColumn<QString>("why");         // "data", "folder", "load", or "" when taken
+        const QString calorin = "<out>/calorin.mdb";
+        QTest::newRow("the job database itself") << "<data>/loaddata.mdb" << calorin << "data";
+        QTest::newRow("a new name in the data folder") << "<data>/mine.pbk" << calorin << "data";
+        QTest::newRow("a folder below it") << "<data>/bmp/mine.pbk" << calorin << "data";
+        QTest::newRow("the data folder through a link") << "<out>/link/loaddata.mdb" << calorin << "data";
+        QTest::newRow("the data folder through ..")
+            << "<out>/../" + QString("<dataname>") + "/settings.mdb" << calorin << "data";
+        QTest::newRow("the data folder itself") << "<data>" << calorin << "folder";
+        QTest::newRow("another folder") << "<out>/folder" << calorin << "folder";
+        QTest::newRow("the load program's database") << calorin << calorin << "load";
+        QTest::newRow("the load program's database, not there yet") << "<out>/later.mdb" << "<out>/later.mdb" << "load";
+        QTest::newRow("a link to a database as the file") << "<out>/linked.pbk" << calorin << "";
     }
     void targetOnADatabaseIsRefused()
     {
         QFETCH(QString, target);
-        QFETCH(bool, refused);
+        QFETCH(QString, loadProgram);
+        QFETCH(QString, why);
         Run r;
         const QString data = r.root.folder();
         QDir().mkpath(data + "/bmp");
+        QDir().mkpath(r.path("folder"));
         QVERIFY(QFile::link(data, r.path("link")));
         QVERIFY(QFile::link(data + "/loaddata.mdb", r.path("linked.pbk")));
-        app().CalorinPath = r.path("calorin.mdb");
-        {
+        app().CalorinPath = loadProgram.replace("<out>", r.out.path());
+        const bool made = loadProgram.endsWith("calorin.mdb");
+        if (made) {
             QFile calorin(app().CalorinPath);
             QVERIFY(calorin.open(QIODevice::WriteOnly));
             calorin.write("the load program's jobs");
@@ -310,18 +320,21 @@ private slots:
         BackupOptions o;
         o.verify = false;
         r.run.run(o);
-        if (refused) {
-            const QString text = target.endsWith("calorin.mdb")
-                                     ? "A backup cannot be saved as " + target
-                                           + ": that is the load program's job database. Please choose another file."
-                                     : "A backup cannot be saved in the data folder " + data
-                                           + " or a folder below it: it holds the databases themselves, and the "
-                                             "backup could replace one of them. Please choose another folder.";
+        if (!why.isEmpty()) {
+            const QString text =
+                why == "load" ? "A backup cannot be saved as " + target
+                                    + ": that is the load program's job database. Please choose another file."
+                : why == "folder"
+                    ? "A backup cannot be saved as " + target + ": that is a folder. Please choose a file name."
+                    : "A backup cannot be saved in the data folder " + data
+                          + " or a folder below it: it holds the databases themselves, and the backup could replace "
+                            "one of them. Please choose another folder.";
             QCOMPARE(r.root.prompter.texts(), QStringList{text});
             QCOMPARE(r.root.prompter.shown[0].icon, Icon::Exclamation);
             QCOMPARE(r.chooser.asked.size(), 2); // the save dialog came back
             QCOMPARE(r.view.log, QStringList()); // nothing compacted or closed
-            QCOMPARE(readFile(app().CalorinPath), QByteArray("the load program's jobs"));
+            QCOMPARE(readFile(app().CalorinPath), made ? QByteArray("the load program's jobs") : "<missing>");
+            QVERIFY(QFileInfo(r.path("folder")).isDir() && QDir(r.path("folder")).isEmpty());
         } else {
             QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?",
                                                            "Backup completed successfully!"}));
@@ -330,8 +343,10 @@ private slots:
         }
         QCOMPARE(readFile(r.root.file("settings.mdb")).size(), settings.size());
         QVERIFY(readFile(r.root.file("loaddata.mdb")).startsWith("SQLite format 3"));
-        if (refused)
+        if (!why.isEmpty()) {
             QCOMPARE(readFile(r.root.file("loaddata.mdb")), job);
+            QCOMPARE(readFile(r.root.file("settings.mdb")), settings);
+        }
         QVERIFY(r.allOpen());
     }
 
