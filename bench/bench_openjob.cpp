@@ -34,6 +34,7 @@ public:
     Editor* editor(const QString& form) override { return form == QLatin1String("frmCustInfo") ? &cust : nullptr; }
     void showEditor(Editor* e) override { active = e; }
     void reloadEditors() override {}
+    void reloadNodeEditors() override {}
     QString jobNumber() const override { return job; }
     void setJobNumber(const QString& n) override { job = n; }
     void focusJobNumber() override {}

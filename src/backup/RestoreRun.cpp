@@ -207,9 +207,55 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
                                  "the program ends now without opening them.")};
 }
 
-void ReloadAfterRestore()
+namespace {
+
+// The restored job database replaces the open job: every page starts afresh from
+// it, and nothing the pages showed of the old job is saved.
+void reloadJob()
 {
-    TrapVoid(QStringLiteral("frmRestore"), QStringLiteral("ReloadAfterRestore()"), [] {
+    AppState& a = app();
+    FlagGuard suppress(treeState().SuppressEvents);
+    treeState().CalorinTempJob.clear();
+    treeState().CalorinJob.clear();
+    if (a.editors)
+        a.editors->reloadEditors();
+    const bool working = a.JobDB.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' LIMIT 1")).isValid();
+    if (!a.tree)
+        return;
+    if (working) {
+        LoadJob(QStringLiteral("working"));
+        // Without a customer row the job has no number yet, as a new job has none.
+        const bool customer =
+            a.JobDB.scalar(QStringLiteral("SELECT 1 FROM custdata WHERE Job='working' LIMIT 1")).isValid();
+        if (!customer && a.editors)
+            a.editors->setJobNumber(QString());
+    } else {
+        if (a.editors)
+            a.editors->setJobNumber(QString());
+        MakeTree();
+        if (TreeNode* cust = a.tree->find(QStringLiteral("custinfo"))) {
+            a.tree->select(cust);
+            NodeClick(cust);
+        }
+    }
+}
+
+// The node page on screen (not the customer page), or nullptr.
+Editor* shownNodePage()
+{
+    AppState& a = app();
+    Editor* shown = a.editors ? a.editors->activeEditor() : nullptr;
+    if (!shown || !a.tree || shown->formName() == QLatin1String("frmCustInfo"))
+        return nullptr;
+    const QString key = shown->txtID();
+    return key.startsWith(QLatin1Char('n')) && a.tree->find(key) ? shown : nullptr;
+}
+
+} // namespace
+
+void ReloadAfterRestore(const QStringList& files)
+{
+    TrapVoid(QStringLiteral("frmRestore"), QStringLiteral("ReloadAfterRestore()"), [&] {
         AppState& a = app();
         ReadSettingsCache(); // makes the CalorinPath row when the restored file lacks it
         CheckTables();
@@ -220,28 +266,25 @@ void ReloadAfterRestore()
             ReadSettingsRow(a.SettingsDB, QStringLiteral("frmSetup"), QStringLiteral("tabletdrag"));
         treeState().TabletDrag = drag && !IsEmptyValue(*drag) && LeadingNumber(*drag) == 1;
 
-        // What the pages show came from the old files: nothing of it is saved, and
-        // every page starts afresh.
-        FlagGuard suppress(treeState().SuppressEvents);
-        treeState().CalorinTempJob.clear();
-        treeState().CalorinJob.clear();
-        if (a.editors)
-            a.editors->reloadEditors();
-        const bool working = a.JobDB.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' LIMIT 1")).isValid();
-        if (a.tree) {
-            if (working) {
-                LoadJob(QStringLiteral("working"));
-            } else {
-                if (a.editors)
-                    a.editors->setJobNumber(QString());
-                MakeTree();
-                if (TreeNode* cust = a.tree->find(QStringLiteral("custinfo"))) {
-                    a.tree->select(cust);
-                    NodeClick(cust);
-                }
+        const auto restored = [&files](const char* file) { return files.contains(QLatin1String(file)); };
+        if (restored("loaddata.mdb")) {
+            reloadJob();
+        } else if (Editor* shown = shownNodePage()) {
+            // The open job stays as it is; the page on screen takes the restored
+            // catalogue or name list, keeping its node.
+            if (restored("ductftg.mdb") && a.editors) {
+                const QString key = shown->txtID();
+                SaveActiveEditor();
+                a.editors->reloadNodeEditors();
+                if (TreeNode* node = a.tree->find(key))
+                    NodeClick(node);
+            } else if (restored("names.mdb")) {
+                shown->PopNames();
             }
+        } else if (restored("ductftg.mdb") && a.editors) {
+            a.editors->reloadNodeEditors();
         }
-        if (a.editors)
+        if ((restored("settings.mdb") || restored("names.mdb")) && a.editors)
             if (Editor* setup = a.editors->editor(QStringLiteral("frmSetup"))) {
                 QString key = QStringLiteral("setup");
                 setup->LoadNode(key);

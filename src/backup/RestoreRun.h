@@ -39,11 +39,15 @@ QStringList RestoreFiles(const QList<bool>& ticked);
 // its next start puts the old files back. Never throws.
 RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);
 
-// After a restore: brings the restored databases up to the current layout (table
-// check, CalorinPath row, settings cache, company name and drag mode) and reloads
-// what shows them: the editors (loaded afresh, nothing on screen saved), the tree
-// through the resume path (or a new job when there are no working rows) and the
-// settings screen.
-void ReloadAfterRestore();
+// After a restore of files (plain names such as "settings.mdb"): brings the
+// restored databases up to the current layout (table check, CalorinPath row,
+// settings cache, company name and drag mode) and reloads what shows what was
+// replaced. A restored job database replaces the open job: the editors are loaded
+// afresh (nothing on screen saved) and the tree comes through the resume path (or
+// a new job when there are no working rows), with an empty Job# when the job has no
+// customer row. Otherwise the open job, its tree and the customer page stay as they
+// are; the node page on screen takes a restored name list or fitting catalogue,
+// and the settings screen restored settings or name lists.
+void ReloadAfterRestore(const QStringList& files);
 
 } // namespace plenara

@@ -36,6 +36,9 @@ public:
     virtual void showEditor(Editor* editor) = 0;
     // Unloads and loads the six node editors again, so that each starts empty.
     virtual void reloadEditors() = 0;
+    // The same for the node editors but the customer editor, so that they read the
+    // fitting catalogue afresh; the customer page keeps what it shows.
+    virtual void reloadNodeEditors() = 0;
 
     // The customer editor's job number box ("Job#:").
     virtual QString jobNumber() const = 0;

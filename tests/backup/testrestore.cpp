@@ -258,7 +258,7 @@ private slots:
 
         ReopenBackupDatabases();
         app().cache.CFMperRun = 1;
-        ReloadAfterRestore();
+        ReloadAfterRestore(allFiles);
         QCOMPARE(app().cache.CFMperRun, 95);
         QCOMPARE(job.mismatch(), QString());
         QCOMPARE(job.childKeys("n1"), QString("n4"));
@@ -300,7 +300,7 @@ private slots:
         LibZipComponent z;
         z.ZipFilename = empty;
         QCOMPARE(job.restore(z, {"loaddata.mdb"}).code, 0);
-        ReloadAfterRestore();
+        ReloadAfterRestore({"loaddata.mdb"});
         QCOMPARE(job.mismatch(), QString());
         QVERIFY(job.tree.find("n0"));
         QCOMPARE(job.host.job, QString());

@@ -68,11 +68,20 @@ public:
     void reloadEditors() override
     {
         log << QStringLiteral("Reload");
-        for (const char* f : {"frmCustInfo", "frmreturntnk", "frmTrunk", "frmReturnRout", "frmSystem", "frmRunout"}) {
-            if (active && active->formName() == QLatin1String(f))
-                active = nullptr;
-            editors.erase(QString::fromLatin1(f));
-        }
+        for (const char* f : {"frmCustInfo", "frmreturntnk", "frmTrunk", "frmReturnRout", "frmSystem", "frmRunout"})
+            unload(f);
+    }
+    void reloadNodeEditors() override
+    {
+        log << QStringLiteral("Reload node editors");
+        for (const char* f : {"frmreturntnk", "frmTrunk", "frmReturnRout", "frmSystem", "frmRunout"})
+            unload(f);
+    }
+    void unload(const char* form)
+    {
+        if (active && active->formName() == QLatin1String(form))
+            active = nullptr;
+        editors.erase(QString::fromLatin1(form));
     }
     QString jobNumber() const override { return job; }
     void setJobNumber(const QString& n) override { job = n; }

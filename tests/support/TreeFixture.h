@@ -34,6 +34,7 @@ public:
     Editor* editor(const QString& formName) override;
     void showEditor(Editor* e) override;
     void reloadEditors() override {}
+    void reloadNodeEditors() override {}
     QString jobNumber() const override { return job; }
     void setJobNumber(const QString& n) override { job = n; }
     void focusJobNumber() override {}

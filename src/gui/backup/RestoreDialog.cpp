@@ -6,6 +6,7 @@
 #include "core/BusyCursor.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "tree/JobStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +203,16 @@ void frmRestore::restore()
         Message(QStringLiteral("You must select at least one item to restore!"), Icon::Exclamation);
         return;
     }
+    // The open job goes with the job database ("Job Files"): work not saved yet is
+    // asked about first.
+    if (chkBackup(2)->isChecked() && WorkingJobHasWork()
+        && Ask(QStringLiteral("The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
+                              "job, the open one included, and those changes will be lost. Go on?"),
+               Buttons::YesNo, Icon::Question)
+               != Answer::Yes) {
+        Message(QStringLiteral("Aborted."), Icon::Exclamation);
+        return;
+    }
     if (Ask(QStringLiteral("Are you sure you wish to begin the restore? This will replace all selected data with "
                            "the backup."),
             Buttons::YesNo, Icon::Question)
@@ -218,7 +229,8 @@ void frmRestore::restore()
     QList<bool> ticked;
     for (QCheckBox* c : groupBoxes())
         ticked << c->isChecked();
-    const RestoreResult r = RestoreDatabaseFiles(zip(), RestoreFiles(ticked));
+    const QStringList files = RestoreFiles(ticked);
+    const RestoreResult r = RestoreDatabaseFiles(zip(), files);
     if (r.code == 0)
         Message(QStringLiteral("Restore completed!"), Icon::Information);
     else if (r.code != zipcode::Aborted && r.code != zipcode::DiskCancelled)
@@ -235,7 +247,7 @@ void frmRestore::restore()
     ReopenBackupDatabases();
     showProgress(false);
     if (r.code == 0)
-        ReloadAfterRestore();
+        ReloadAfterRestore(files);
     if (m_focusPassword)
         m_txtPWBox->setFocus(Qt::OtherFocusReason);
 }

@@ -107,9 +107,18 @@ void EditorArea::showEditor(Editor* e)
 
 void EditorArea::reloadEditors()
 {
-    static const QStringList forms = {QStringLiteral("frmCustInfo"), QStringLiteral("frmreturntnk"),
-                                      QStringLiteral("frmTrunk"),    QStringLiteral("frmReturnRout"),
-                                      QStringLiteral("frmSystem"),   QStringLiteral("frmRunout")};
+    reload({QStringLiteral("frmCustInfo"), QStringLiteral("frmreturntnk"), QStringLiteral("frmTrunk"),
+            QStringLiteral("frmReturnRout"), QStringLiteral("frmSystem"), QStringLiteral("frmRunout")});
+}
+
+void EditorArea::reloadNodeEditors()
+{
+    reload({QStringLiteral("frmreturntnk"), QStringLiteral("frmTrunk"), QStringLiteral("frmReturnRout"),
+            QStringLiteral("frmSystem"), QStringLiteral("frmRunout")});
+}
+
+void EditorArea::reload(const QStringList& forms)
+{
     for (const QString& f : forms) {
         if (EditorPage* p = m_pages.take(f)) {
             QScrollArea* area = scrollArea(p);

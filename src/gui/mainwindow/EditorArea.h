@@ -33,6 +33,7 @@ public:
     Editor* editor(const QString& formName) override;
     void showEditor(Editor* editor) override;
     void reloadEditors() override;
+    void reloadNodeEditors() override;
     QString jobNumber() const override;
     void setJobNumber(const QString& number) override;
     void focusJobNumber() override;
@@ -46,6 +47,7 @@ signals:
 
 private:
     frmCustInfo* custInfo() const;
+    void reload(const QStringList& forms);
     void bringToFront(QWidget* page);
 
     QStackedWidget* m_stack;

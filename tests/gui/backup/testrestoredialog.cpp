@@ -5,13 +5,19 @@
 // wrong password with the caret in the password box, answer no button and no
 // close box while the databases are closed, name each file while it extracts, and
 // end the program with the databases closed when the old files cannot be put back.
+#include "support/JobFixtures.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
 #include "backup/BackupSettings.h"
+#include "backup/BackupState.h"
 #include "backup/LibZipComponent.h"
 #include "core/DatabaseSet.h"
 #include "gui/backup/ProgressPanel.h"
 #include "gui/backup/RestoreDialog.h"
+#include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/mainwindow/EditorArea.h"
+#include "gui/mainwindow/MainWindow.h"
+#include "tree/MainHooks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,6 +34,8 @@
 
 using namespace plenara;
 using namespace plenara::test;
+
+Q_DECLARE_METATYPE(plenara::Answer)
 
 namespace {
 
@@ -109,6 +117,63 @@ struct Dialog {
     {
         chooser->answers << file;
         dlg->vbtexport_Click(4);
+    }
+};
+
+// The restore dialog over the real main window, on a fresh job.
+struct OnMain {
+    DataRoot root;
+    QTemporaryDir dir;
+    std::unique_ptr<frmMain> w;
+    Chooser* chooser;
+    std::unique_ptr<frmRestore> dlg;
+    // atStart writes what the data folder holds when the program starts; a job
+    // left open there is resumed.
+    explicit OnMain(const std::function<void()>& atStart = {})
+    {
+        root.openAll();
+        mainHooks() = DefaultMainHooks();
+        if (atStart)
+            atStart();
+        root.prompter.answers = {Answer::Yes};
+        w = std::make_unique<frmMain>();
+        w->load();
+        w->show();
+        root.prompter.answers.clear();
+        root.prompter.shown.clear();
+        auto c = std::make_unique<Chooser>();
+        chooser = c.get();
+        dlg = std::make_unique<frmRestore>(w.get(), std::make_unique<LibZipComponent>(), std::move(c));
+    }
+    ~OnMain() { mainHooks() = DefaultMainHooks(); }
+    frmCustInfo* cust() const { return dynamic_cast<frmCustInfo*>(w->editors()->editor("frmCustInfo")); }
+    // A backup of these files of the data folder as they stand.
+    QString backUp(const QStringList& files)
+    {
+        CloseBackupDatabases();
+        LibZipComponent z;
+        z.ZipFilename = dir.path() + "/a.pbk";
+        z.BaseFolder = app().DataFolder;
+        for (const QString& f : files)
+            z.AddFilesToProcess("\\" + f);
+        [&] { QCOMPARE(z.Zip(), 0); }();
+        ReopenBackupDatabases();
+        return z.ZipFilename;
+    }
+    // The user types into the customer page and stays on it.
+    void type(const QString& name, const QString& number)
+    {
+        QTest::mouseClick(cust()->box(0), Qt::LeftButton);
+        QTest::keyClicks(cust()->box(0), name);
+        QTest::mouseClick(cust()->jobNumberBox(), Qt::LeftButton);
+        QTest::keyClicks(cust()->jobNumberBox(), number);
+    }
+    void restore(const QString& archive)
+    {
+        chooser->answers << archive;
+        dlg->show();
+        QTest::mouseClick(dlg->vbtexport(4), Qt::LeftButton);
+        QTest::mouseClick(dlg->vbtexport(0), Qt::LeftButton);
     }
 };
 
@@ -259,6 +324,101 @@ private slots:
         d.dlg->vbtexport_Click(0);
         QCOMPARE(d.job.data.prompter.texts().last(), QString("Restore completed!"));
         QVERIFY(!app().JobDB.scalar("SELECT 1 FROM nodes WHERE Name='changed'").isValid());
+    }
+
+    // A restore that leaves the job database alone leaves the open job, its tree and
+    // what the user typed on the customer page as they were; one that replaces it
+    // asks first when the open job holds work, and No replaces nothing.
+    void openJobKeptOrReplaced_data()
+    {
+        QTest::addColumn<QString>("groups"); // "setup": settings and names; "all"
+        QTest::addColumn<Answer>("answer");  // to the question about the open job's work
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("replaced");
+        const QString work = "The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
+                             "job, the open one included, and those changes will be lost. Go on?";
+        const QString sure = "Are you sure you wish to begin the restore? This will replace all selected data with "
+                             "the backup.";
+        QTest::newRow("settings and names only")
+            << "setup" << Answer::Yes << QStringList{sure, "Restore completed!"} << false;
+        QTest::newRow("job files, No") << "all" << Answer::No << QStringList{work, "Aborted."} << false;
+        QTest::newRow("job files, Yes")
+            << "all" << Answer::Yes << QStringList{work, sure, "Restore completed!"} << true;
+    }
+    void openJobKeptOrReplaced()
+    {
+        QFETCH(QString, groups);
+        QFETCH(Answer, answer);
+        QFETCH(QStringList, said);
+        QFETCH(bool, replaced);
+        OnMain m;
+        m.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+        // The backup: company "Backed Co", a saved customer row of job B-1.
+        app().SettingsDB.exec("INSERT INTO company (Company) VALUES ('Backed Co')");
+        app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Backed Customer', 'B-1')");
+        const QStringList setup = {"settings.mdb", "names.mdb"};
+        const QString archive = m.backUp(groups == "setup" ? setup : setup + QStringList{"ductftg.mdb", "loaddata.mdb"});
+        app().SettingsDB.exec("UPDATE company SET Company='Later Co'");
+        app().JobDB.exec("DELETE FROM custdata");
+        m.w->tree()->remove(m.w->tree()->find("n2")); // the tree as the user left it
+        const QByteArray jobFile = readFile(app().DataFolder + "/loaddata.mdb");
+
+        m.type("Typed Customer", "T-1");
+        m.root.prompter.answers = {answer, Answer::Yes, Answer::Ok};
+        m.restore(archive);
+        QCOMPARE(m.root.prompter.texts(), said);
+        QVERIFY(app().JobDB.isOpen());
+        if (said.last() != "Aborted.")
+            QCOMPARE(backupState().CompanyName, QString("Backed Co"));
+        frmCustInfo* c = m.cust();
+        QCOMPARE(c->box(0)->text(), QString(replaced ? "Backed Customer" : "Typed Customer"));
+        QCOMPARE(c->jobNumberBox()->text(), QString(replaced ? "B-1" : "T-1"));
+        QCOMPARE(bool(m.w->tree()->find("n2")), replaced);
+        QCOMPARE(m.w->tree()->selected()->key(), QString("custinfo"));
+        QCOMPARE(m.w->editorArea()->currentWidget(), static_cast<QWidget*>(c));
+        if (!replaced && groups == "all")
+            QCOMPARE(readFile(app().DataFolder + "/loaddata.mdb"), jobFile);
+        // The close box still asks about the work in hand.
+        m.dlg->close();
+        m.root.prompter.shown.clear();
+        m.root.prompter.answers = {Answer::Cancel};
+        QVERIFY(!m.w->close());
+        QCOMPARE(m.root.prompter.texts(), QStringList{"Would you like to save the current job?"});
+    }
+
+    // A job without a customer row has no job number: after a restore Job# is empty
+    // as in a new job, so that Save asks for one; the job resumed at start-up shows
+    // "working" there.
+    void jobWithoutCustomerRowNumber_data()
+    {
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("resumed at start") << false << "working";
+        QTest::newRow("restored") << true << "";
+    }
+    void jobWithoutCustomerRowNumber()
+    {
+        QFETCH(bool, restored);
+        QFETCH(QString, number);
+        std::unique_ptr<OnMain> m;
+        if (restored) {
+            m = std::make_unique<OnMain>();
+            const QString archive = m->backUp({"loaddata.mdb"}); // the fresh job: nodes, no customer row
+            m->w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m->w.get()));
+            m->type("Typed Customer", "T-1");
+            m->root.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+            m->restore(archive);
+            QCOMPARE(m->root.prompter.texts().last(), QString("Restore completed!"));
+        } else {
+            m = std::make_unique<OnMain>([] {
+                writeJob("working");
+                app().JobDB.exec("DELETE FROM custdata WHERE Job='working'");
+            });
+        }
+        QVERIFY(m->w->tree()->find("n1"));
+        QCOMPARE(m->cust()->jobNumberBox()->text(), number);
     }
 
     // While the files are extracted, the panel names each one.

@@ -292,7 +292,7 @@ void TestSnapshotJobChanges::snapshotGoesWithItsRunout()
         app().JobDB.exec("DELETE FROM nodes WHERE Job='working'");
         InsertNodes(QString::fromLatin1(common) + QString::fromLatin1(supply ? supplyRunout : returnRunout));
         app().JobDB.exec("UPDATE nodes SET Name='Restored' WHERE Job='working' AND Node=8");
-        ReloadAfterRestore();
+        ReloadAfterRestore({"loaddata.mdb"});
         QCOMPARE(m_window->tree()->find("n8")->text(), QStringLiteral("Restored"));
         break;
     }
