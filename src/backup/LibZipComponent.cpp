@@ -364,7 +364,7 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
                 return readFailed(zip_file_get_error(f.get()));
             entryBytes += got;
             if (declared >= 0 && entryBytes > declared)
-                return fail(ZIP_ER_INCONS, shown + QStringLiteral(" yields more bytes than it declares"));
+                return fail(ZIP_ER_INCONS, shown + QStringLiteral(" holds more data than it declares"));
             pending += got;
             if (!checked && (pending >= HeadSize || got == 0)) {
                 checked = true;

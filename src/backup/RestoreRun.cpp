@@ -136,10 +136,13 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     if (code != 0)
         return failure(code, zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.'));
     qint64 needed = 0;
-    for (const ZipEntry& e : entries)
+    bool encrypted = false;
+    for (const ZipEntry& e : entries) {
+        encrypted = encrypted || e.encrypted;
         for (const QString& f : files)
             if (SameEntry(e.name, f))
                 needed += e.size;
+    }
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     if (available >= 0 && needed > available - FreeSpaceMargin)
         return failure(restorecode::NoSpace,
@@ -178,8 +181,13 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
         return failure(restorecode::NotOurs, zip.LastDetail() + QLatin1Char('.'));
     if (code == zipcode::PasswordMayBeWrong)
         return failure(code, QStringLiteral("The password may be wrong: ") + zip.LastDetail() + QLatin1Char('.'));
-    if (code != 0 && code != zipcode::FilesSkipped)
-        return failure(code, zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.'));
+    if (code != 0 && code != zipcode::FilesSkipped) {
+        QString what = zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.');
+        // Data that a wrong password decrypted looks damaged too.
+        if (code == zipcode::Damaged && encrypted)
+            what += QStringLiteral(" Or the password is wrong.");
+        return failure(code, what);
+    }
     QList<SetFile> set;
     for (int i = 0; i < files.size(); ++i) {
         if (!QFileInfo::exists(temps[i]))

@@ -28,7 +28,7 @@ const QHash<int, QString>& resultTexts()
         {18, QStringLiteral("Invalid argument")},
         {19, QStringLiteral("Not a backup archive (not a ZIP file)")},
         {20, QStringLiteral("Internal error")},
-        {21, QStringLiteral("The archive is inconsistent")},
+        {zipcode::Damaged, QStringLiteral("The archive is damaged")},
         {22, QStringLiteral("Cannot remove file")},
         {24, QStringLiteral("Encryption method not supported")},
         {25, QStringLiteral("Read-only archive")},

@@ -30,6 +30,7 @@ public:
 
 namespace zipcode {
 constexpr int Ok = 0;
+constexpr int Damaged = 21;        // the archive contradicts itself (an entry holds more than it declares)
 constexpr int DiskCancelled = 517; // the user cancelled a disk prompt
 constexpr int FilesSkipped = 518;  // the user was told of skipped files
 constexpr int Aborted = 527;       // the abort flag stopped the operation

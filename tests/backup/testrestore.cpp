@@ -4,6 +4,7 @@
 // live database file stays byte for byte as it was, and no name in the archive
 // ever becomes a path. After a restore that worked, the tree and the pages show
 // the restored job and nothing of the old one is written back.
+#include "support/ArchiveBytes.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
 #include "backup/LibZipComponent.h"
@@ -337,6 +338,18 @@ private slots:
                                                   << "The chosen files need 1073741824.0 MB, but the disk of the data "
                                                      "folder has ";
         QTest::newRow("temporary file cannot be written") << "blocked" << int(ZIP_ER_WRITE) << "loaddata.mdb.restoring";
+        // A reason ending as the whole message does is the whole message.
+        const QString nothing = " Nothing was restored: the databases are as they were.";
+        QTest::newRow("entry holds more than it declares")
+            << "longer" << int(zipcode::Damaged)
+            << "The archive is damaged: \\settings.mdb holds more data than it declares." + nothing;
+        QTest::newRow("entry holds more than it declares, AES")
+            << "longer, AES" << int(zipcode::Damaged)
+            << "The archive is damaged: \\settings.mdb holds more data than it declares. Or the password is wrong."
+                   + nothing;
+        QTest::newRow("traditional password, a wrong one passing its check")
+            << "traditional" << int(zipcode::PasswordMayBeWrong)
+            << "The password may be wrong: \\settings.mdb does not unpack with the password given." + nothing;
     }
     void failuresLeaveEveryLiveFileAsItWas()
     {
@@ -357,6 +370,32 @@ private slots:
             job.backUp(job.archive, "right one");
             job.change();
             z.Password = "wrong one";
+        }
+        if (kind.startsWith("longer")) {
+            if (kind.endsWith("AES")) {
+                job.backUp(job.archive, "right one");
+                job.change();
+                z.Password = "right one";
+            }
+            QByteArray bytes = readFile(job.archive);
+            DeclareSize(bytes, "settings.mdb", 4096);
+            QFile f(job.archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        if (kind == "traditional") {
+            if (QStandardPaths::findExecutable("zip").isEmpty())
+                QSKIP("the zip command is not installed");
+            QFile::remove(job.archive);
+            CloseBackupDatabases();
+            QProcess p;
+            p.setWorkingDirectory(folder);
+            p.start("zip", QStringList{"-q", "-P", "right one", job.archive} + allFiles);
+            QVERIFY(p.waitForFinished());
+            QCOMPARE(p.exitCode(), 0);
+            ReopenBackupDatabases();
+            z.Password = PasswordPassingCheck(job.archive);
+            QVERIFY(!z.Password.isEmpty());
         }
         if (kind == "damaged") {
             QByteArray bytes = readFile(job.archive);
@@ -434,6 +473,8 @@ private slots:
             QVERIFY(r.code != 0 && r.code < 500);
         QCOMPARE(snapshot(), before);
         QVERIFY2(r.description.contains(reason), qPrintable(r.description));
+        if (reason.endsWith("as they were."))
+            QCOMPARE(r.description, reason);
         if (kind == "writer" || kind == "zeros" || kind == "space" || kind.startsWith("page size "))
             QVERIFY2(r.description.startsWith(reason), qPrintable(r.description));
         if (kind != "password")

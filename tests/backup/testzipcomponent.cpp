@@ -6,6 +6,7 @@
 // short archive, a name twice, a wrong password that slips past its check and a
 // full disk are each told as what they are, and an entry that yields more than it
 // declares is stopped there.
+#include "support/ArchiveBytes.h"
 #include "backup/LibZipComponent.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <zip.h>
 
 using namespace plenara;
+using namespace plenara::test;
 
 namespace {
 
@@ -98,23 +100,6 @@ struct Folder {
         return t;
     }
 };
-
-void putLE32(QByteArray& b, int at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xff);
-}
-
-// Sets the uncompressed size an entry declares, in its local header and in the
-// central directory alike (libzip writes the name once in each, in that order).
-void declareSize(QByteArray& archive, const QByteArray& name, quint32 size)
-{
-    const int local = int(archive.indexOf(name)) - 30;
-    const int central = int(archive.indexOf(name, local + 30 + name.size())) - 46;
-    QVERIFY(local >= 0 && central > local);
-    putLE32(archive, local + 22, size);
-    putLE32(archive, central + 24, size);
-}
 
 QList<int> encryptionMethods(const QString& archive)
 {
@@ -361,18 +346,7 @@ private slots:
         p.start("zip", {"-q", "-P", "right", f.archive, "settings.mdb"});
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitCode(), 0);
-        QString wrong;
-        int err = 0;
-        zip_t* raw = zip_open(QFile::encodeName(f.archive).constData(), ZIP_RDONLY, &err);
-        QVERIFY(raw);
-        for (int i = 0; i < 100000 && wrong.isEmpty(); ++i) {
-            const QByteArray candidate = "wrong" + QByteArray::number(i);
-            if (zip_file_t* e = zip_fopen_index_encrypted(raw, 0, 0, candidate.constData())) {
-                zip_fclose(e);
-                wrong = QString::fromLatin1(candidate);
-            }
-        }
-        zip_discard(raw);
+        const QString wrong = PasswordPassingCheck(f.archive);
         QVERIFY(!wrong.isEmpty());
         LibZipComponent z;
         Recorder rec;
@@ -434,7 +408,7 @@ private slots:
         f.setUp(z);
         QCOMPARE(z.Zip(), 0);
         QByteArray bytes = readFile(f.archive);
-        declareSize(bytes, "loaddata.mdb", 4096);
+        DeclareSize(bytes, "loaddata.mdb", 4096);
         writeFile(f.archive, bytes);
         qint64 largest = 0;
         struct Sizes : ZipEvents {
@@ -451,7 +425,7 @@ private slots:
         const int code = extract ? z.Unzip(f.targets({"loaddata.mdb"})) : z.TestZipFile(true);
         QCOMPARE(code, int(ZIP_ER_INCONS));
         QCOMPARE(z.GetErrorDescription(ResultCode, code),
-                 QString("The archive is inconsistent: \\loaddata.mdb yields more bytes than it declares"));
+                 QString("The archive is damaged: \\loaddata.mdb holds more data than it declares"));
         QVERIFY2(largest <= 4096, qPrintable(QString::number(largest)));
         QVERIFY(!QFile::exists(sizes.path));
     }
