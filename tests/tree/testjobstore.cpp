@@ -10,6 +10,7 @@
 #include "core/NodeStore.h"
 #include "tree/AddCommands.h"
 #include "core/DesignTree.h"
+#include "tree/ItemCommands.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 #include "tree/TreeState.h"
@@ -567,7 +568,7 @@ void TestJobStore::newJob()
 
 void TestJobStore::checkExit_data()
 {
-    QTest::addColumn<bool>("work");
+    QTest::addColumn<QString>("added"); // to the fresh job: "", "system", "runout"
     QTest::addColumn<QString>("job");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("asked");
@@ -575,18 +576,20 @@ void TestJobStore::checkExit_data()
     QTest::addColumn<bool>("exited");
     QTest::addColumn<bool>("savedAs");
     QTest::addColumn<bool>("existing"); // job 40 is saved already; No to overwriting it
-    QTest::newRow("fresh job") << false << "" << Answer::Cancel << false << false << true << false << false;
-    QTest::newRow("yes") << true << "40" << Answer::Yes << true << false << true << true << false;
-    QTest::newRow("yes without number") << true << "" << Answer::Yes << true << true << false << false << false;
-    QTest::newRow("yes with working") << true << "Working" << Answer::Yes << true << true << false << false << false;
-    QTest::newRow("no") << true << "40" << Answer::No << true << false << true << false << false;
-    QTest::newRow("cancel") << true << "40" << Answer::Cancel << true << true << false << false << false;
-    QTest::newRow("yes, then no to overwrite") << true << "40" << Answer::Yes << true << true << false << true << true;
+    QTest::newRow("fresh job") << "" << "" << Answer::Cancel << false << false << true << false << false;
+    // The fresh job's boundary: one node more is work.
+    QTest::newRow("fresh job and one runout") << "runout" << "" << Answer::No << true << false << true << false << false;
+    QTest::newRow("yes") << "system" << "40" << Answer::Yes << true << false << true << true << false;
+    QTest::newRow("yes without number") << "system" << "" << Answer::Yes << true << true << false << false << false;
+    QTest::newRow("yes with working") << "system" << "Working" << Answer::Yes << true << true << false << false << false;
+    QTest::newRow("no") << "system" << "40" << Answer::No << true << false << true << false << false;
+    QTest::newRow("cancel") << "system" << "40" << Answer::Cancel << true << true << false << false << false;
+    QTest::newRow("yes, then no to overwrite") << "system" << "40" << Answer::Yes << true << true << false << true << true;
 }
 
 void TestJobStore::checkExit()
 {
-    QFETCH(bool, work);
+    QFETCH(QString, added);
     QFETCH(QString, job);
     QFETCH(Answer, answer);
     QFETCH(bool, asked);
@@ -599,12 +602,16 @@ void TestJobStore::checkExit()
     if (existing)
         writeJob("40");
     const QStringList saved = dump("nodes", "40");
-    if (work) {
-        // More nodes than a fresh job, and no customer row: still worth a question.
+    // More nodes than a fresh job, and no customer row: still worth a question.
+    if (added == "system") {
         FlagGuard g(treeState().SuppressEvents);
         AddSystem();
-        QCOMPARE(count("custdata", "working"), 0);
+    } else if (added == "runout") {
+        f.tree.select(f.tree.find("n3"));
+        AddRunout();
+        QCOMPARE(count("nodes", "working"), 5);
     }
+    QCOMPARE(count("custdata", "working"), 0);
     int exits = 0;
     app().appExit = [&exits] { ++exits; };
     f.host.job = job;
