@@ -5,6 +5,10 @@
 // wrong password with the caret in the password box, answer no button and no
 // close box while the databases are closed, name each file while it extracts, and
 // end the program with the databases closed when the old files cannot be put back.
+// On the main window, a restore that leaves the job database alone must keep the
+// open job and what was typed on the customer page, one that replaces it must ask
+// first about unsaved work, and a restored job without a customer row must not
+// show "working" as its number.
 #include "support/JobFixtures.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
@@ -18,8 +22,10 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/MainHooks.h"
+#include "tree/NodeSelection.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -385,6 +391,41 @@ private slots:
         m.root.prompter.answers = {Answer::Cancel};
         QVERIFY(!m.w->close());
         QCOMPARE(m.root.prompter.texts(), QStringList{"Would you like to save the current job?"});
+    }
+
+    // A restored fitting catalogue reaches the duct page on screen, which keeps its
+    // node; the tree stays as the user left it.
+    void catalogueReachesThePageOnScreen()
+    {
+        OnMain m;
+        {
+            Db catalogue("catalogue");
+            QVERIFY(catalogue.open(app().DataFolder + "/ductftg.mdb", false) == 0);
+            catalogue.exec("INSERT INTO trunk (ID, \"Group\", subtype, Description, GridDesc, EL, pict, bigpict) "
+                           "VALUES (1, 7, 1, 'Restored Elbow', 'Elbows', 5, 1, 1)");
+            const QString archive = m.backUp({"ductftg.mdb"});
+            catalogue.exec("DELETE FROM trunk");
+            m.chooser->answers << archive;
+        }
+        m.w->tree()->remove(m.w->tree()->find("n2"));
+        NodeClick(m.w->tree()->find("n3"));
+        const auto groups = [&m] {
+            auto* list = m.w->editorArea()->currentWidget()->findChild<QComboBox*>("cmbduct(1)");
+            QStringList out;
+            for (int i = 0; list && i < list->count(); ++i)
+                out << list->itemText(i);
+            return out.join("|");
+        };
+        QVERIFY(!groups().contains("Restored Elbow"));
+        m.dlg->show();
+        QTest::mouseClick(m.dlg->vbtexport(4), Qt::LeftButton);
+        QVERIFY(m.dlg->chkBackup(1)->isChecked() && !m.dlg->chkBackup(2)->isEnabled());
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        QTest::mouseClick(m.dlg->vbtexport(0), Qt::LeftButton);
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+        QCOMPARE(m.w->editors()->activeEditor()->txtID(), QString("n3"));
+        QVERIFY2(groups().contains("Restored Elbow"), qPrintable(groups()));
+        QVERIFY(!m.w->tree()->find("n2"));
     }
 
     // A job without a customer row has no job number: after a restore Job# is empty
