@@ -21,6 +21,10 @@ DesignTreeView::DesignTreeView(QWidget* parent) : QTreeView(parent)
 {
     setObjectName(QStringLiteral("trvMain"));
     setHeaderHidden(true);
+    // A name is never cut: the column is as wide as the widest name shown, and the
+    // tree scrolls sideways when that is wider than the panel.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,7 +1,9 @@
 // The main window as the user meets it: the first start, a resumed job's tree, the
-// panel that must never push the editor out of the window, the close that must not
-// lose work, and the pages that stand in for the editors until they land.
+// panel that must never push the editor out of the window nor cut a node's name, the
+// close that must not lose work, and the pages that stand in for the editors until
+// they land.
 #include "support/JobFixtures.h"
+#include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/Startup.h"
 #include "gui/mainwindow/About.h"
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QtTest>
 #include <cmath>
 
@@ -110,6 +113,8 @@ private slots:
     void modelFollowsTheTree();
     void panelWidthRestore_data();
     void panelWidthRestore();
+    void namesShowWhole_data();
+    void namesShowWhole();
     void splitterDrag();
     void closeWindow_data();
     void closeWindow();
@@ -284,6 +289,63 @@ void TestMainWindow::panelWidthRestore()
     QCOMPARE(w.splitter()->sizes().value(0), int(std::lround(expected / w.twipsPerPixel())));
     // Loading writes nothing.
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM defaults").toInt(), row ? 1 : 0);
+}
+
+void TestMainWindow::namesShowWhole_data()
+{
+    QTest::addColumn<QVariant>("stored"); // leftwidth; invalid: no row
+    QTest::addColumn<double>("panel");
+    QTest::addColumn<QSize>("size");
+    for (QSize size : {QSize(1024, 700), QSize(1280, 800)}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QTest::addRow("designed width, %s", qPrintable(at)) << QVariant() << 3585.0 << size;
+        QTest::addRow("stored 3000, %s", qPrintable(at)) << QVariant(3000) << 3000.0 << size;
+    }
+}
+
+// Runouts that differ only past the panel's width: every name shows whole, the tree
+// scrolls sideways to it, and the panel keeps its width.
+void TestMainWindow::namesShowWhole()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(double, panel);
+    QFETCH(QSize, size);
+    DataRoot root;
+    root.openAll();
+    if (stored.isValid())
+        setLeftWidth(stored);
+    InsertNodes(R"(
+Node | Parent | Tag    | Name                                          | Expanded
+0    | ~      | load   | 2. Plenara                                    | 1
+1    | 0      | system | Basement                                      | 1
+2    | 1      | trunk  | Supply Trunk ST- 01                           | 1
+3    | 2      | runout | Supply Runout SR-01-Master Bedroom-120 CFM    | 0
+4    | 2      | runout | Supply Runout SR-02-Master Bedroom-95 CFM     | 0
+5    | 2      | runout | Supply Runout SR-03-Master Bedroom Bath-60 CFM | 0
+)");
+    root.prompter.answers = {Answer::Yes};
+    frmMain w;
+    w.load();
+    w.resize(size);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.panelWidthTwips(), panel);
+    QCOMPARE(w.splitter()->sizes().value(0), int(std::lround(panel / w.twipsPerPixel())));
+
+    DesignTreeView* v = w.treeView();
+    QScrollBar* sideways = v->horizontalScrollBar();
+    QVERIFY(sideways->maximum() > 0);
+    QModelIndexList rows;
+    for (QModelIndex i = v->model()->index(0, 0); i.isValid(); i = v->indexBelow(i))
+        rows << i;
+    QVERIFY(rows.contains(w.treeModel()->indexOf(w.tree()->find("n5"))));
+    // Each item has the room its picture and whole name take...
+    for (const QModelIndex& i : rows)
+        QVERIFY2(v->visualRect(i).width() >= v->sizeHintForIndex(i).width(), qPrintable(i.data().toString()));
+    // ...and scrolling sideways brings the end of every name into view.
+    sideways->setValue(sideways->maximum());
+    for (const QModelIndex& i : rows)
+        QVERIFY2(v->visualRect(i).right() < v->viewport()->width(), qPrintable(i.data().toString()));
 }
 
 void TestMainWindow::splitterDrag()
