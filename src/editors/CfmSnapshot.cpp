@@ -28,6 +28,12 @@ QString CfmSnapshot::NotSelectedText()
     return QStringLiteral("No System has been Selected. Please click on the System node and then select a System "
                           "from the System Dropdown.");
 }
+QString CfmSnapshot::NotLinkedText()
+{
+    return QStringLiteral("There are no rooms to choose from: this job is not linked to a job of the load program. On "
+                          "the Customer Information page click \"Import\", then \"Use Current Job\" or \"Select\"; "
+                          "then choose the system on the System page.");
+}
 QString CfmSnapshot::DatabaseNotFoundText() { return QStringLiteral(" Calorin database not found"); }
 QString CfmSnapshot::NotEditableText() { return QStringLiteral("This cell is not editable."); }
 QString CfmSnapshot::NotANumberText() { return QStringLiteral("Error! Entry must be a number."); }
@@ -94,8 +100,11 @@ bool CfmSnapshot::ButtonClicked(bool down)
     return Trap(m_config.formName, QStringLiteral("vbtrun_Click(0)"), false, [&] {
         const QString key = m_runout.txtID();
         if (NodeEditor::IsNoNode(key) || GetLinkedSystemName(key) == QLatin1String("Select System")) {
+            // Without a linked job the system page has no system to offer: the way
+            // to one starts on the customer page.
+            const TreeState& t = treeState();
             if (!NodeEditor::IsNoNode(key))
-                Message(NotSelectedText());
+                Message(t.CalorinTempJob.isEmpty() && t.CalorinJob.isEmpty() ? NotLinkedText() : NotSelectedText());
             m_runout.setSnapshotButtonDown(false);
             return false;
         }

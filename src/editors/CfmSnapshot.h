@@ -74,6 +74,8 @@ public:
     enum Column { Room = 0, Include = 1, Required = 2, ThisRunout = 3, Installed = 4, Balance = 5, NodeCol = 6 };
     static const QStringList Headers;
     static QString NotSelectedText();
+    // NotSelectedText's place when the job is linked to no job of the load program.
+    static QString NotLinkedText();
     static QString DatabaseNotFoundText();
     static QString NotEditableText();
     static QString NotANumberText();

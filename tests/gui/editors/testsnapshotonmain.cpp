@@ -6,7 +6,8 @@
 // writing) when the editor goes on to another runout; an airflow below 0 typed into
 // the grid and written; Save Selections that closes the window and writes the
 // selection although the editor refused the airflow (a busy database, a fitting
-// list past 32767 ft), so that the rows disagree.
+// list past 32767 ft), so that the rows disagree; a job linked to no load-program
+// job sent to choose a system from a list that cannot have one.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -89,6 +90,8 @@ private slots:
     void newJobClosesTheSnapshot();
     void refusedAirflowKeepsTheWindowOpen_data();
     void refusedAirflowKeepsTheWindowOpen();
+    void noSystemChosenSaysWhatToDo_data();
+    void noSystemChosenSaysWhatToDo();
 
 private:
     template <class Page>
@@ -295,6 +298,52 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QCOMPARE(p->cfmBox()->text(), share);
     QCOMPARE(NodeValue(node, "CFM").toString(), share);
     QCOMPARE(NodeValue(node, "roomname").toString(), QStringLiteral("Living"));
+}
+
+void TestSnapshotOnMain::noSystemChosenSaysWhatToDo_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("told");
+    const QString notLinked = "There are no rooms to choose from: this job is not linked to a job of the load program. "
+                              "On the Customer Information page click \"Import\", then \"Use Current Job\" or "
+                              "\"Select\"; then choose the system on the System page.";
+    const QString notSelected = "No System has been Selected. Please click on the System node and then select a System "
+                                "from the System Dropdown.";
+    QTest::newRow("supply, no linked job") << 6 << false << notLinked;
+    QTest::newRow("return, no linked job") << 3 << false << notLinked;
+    QTest::newRow("supply, linked, no system chosen") << 6 << true << notSelected;
+    QTest::newRow("return, linked, no system chosen") << 3 << true << notSelected;
+}
+
+// The system page's list is empty while the job is linked to no load-program job:
+// the snapshot says where the link is made instead of sending the user there.
+void TestSnapshotOnMain::noSystemChosenSaysWhatToDo()
+{
+    QFETCH(int, node);
+    QFETCH(bool, linked);
+    QFETCH(QString, told);
+    if (!linked) {
+        treeState().CalorinTempJob.clear();
+        treeState().CalorinJob.clear();
+    }
+    app().JobDB.exec("UPDATE nodes SET QueltoSystemName='Select System' WHERE Node=1");
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* p = node == 6 ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                                  : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
+    QVERIFY(p);
+    for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        m_root->prompter.shown.clear();
+        QTest::mouseClick(p->snapshotButton(), Qt::LeftButton);
+        QCOMPARE(m_root->prompter.texts(), QStringList{told});
+        QVERIFY(!p->snapshotButton()->isChecked());
+        SnapshotWindow* w = node == 6 ? static_cast<RunoutPage*>(p)->snapshotWindow()
+                                      : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+        QVERIFY(!w || !w->isVisible());
+    }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 QTEST_MAIN(TestSnapshotOnMain)
