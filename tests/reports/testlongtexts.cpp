@@ -1,7 +1,8 @@
 // Texts longer than their labels. Guards against: a long company name, street,
 // customer name, system title, deep breakdown name or large value cut off or run
 // into its neighbour on paper; a label showing part of a second line; a text that
-// cannot fit at any size spilling out of its box instead of ending in "…".
+// cannot fit at any size spilling out of its box instead of ending in "…", or cut
+// so that a line's words go missing before the "…".
 #include "ReportJob.h"
 #include "reports/ReportAssembly.h"
 #include "reports/ReportRenderer.h"
@@ -160,8 +161,17 @@ private slots:
         else
             QVERIFY(fitted.front().size < font.size && fitted.front().size > MinTextSize);
         QCOMPARE(drawn.last().endsWith(QChar(0x2026)), cut);
-        if (!cut)
-            QCOMPARE(drawn.join(QLatin1Char(' ')), text.trimmed());
+        QString joined = drawn.join(QLatin1Char(' '));
+        if (!cut) {
+            QCOMPARE(joined, text.trimmed());
+            return;
+        }
+        // What is drawn is the text's start, line after line, up to the "…": no
+        // line's words left out, and words on every line.
+        joined.chop(1);
+        QVERIFY2(text.startsWith(joined), qPrintable(joined));
+        for (const QString& line : drawn)
+            QVERIFY2(line.size() > 1, qPrintable(joined));
     }
 };
 
