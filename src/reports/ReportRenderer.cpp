@@ -59,7 +59,14 @@ private:
     std::map<std::pair<int, int>, QFont> m_fonts;
 };
 
-void drawPage(const Document& doc, const Page& page, QPainter& p, FontCache& fonts)
+// The grey of a colour, as a grayscale printer shows it.
+QColor greyOf(QRgb c)
+{
+    const int g = qGray(c);
+    return QColor(g, g, g, qAlpha(c));
+}
+
+void drawPage(const Document& doc, const Page& page, QPainter& p, FontCache& fonts, bool grayscale)
 {
     const QFont* font = nullptr;
     QRgb penColor = 0;
@@ -68,7 +75,7 @@ void drawPage(const Document& doc, const Page& page, QPainter& p, FontCache& fon
     auto pen = [&](QRgb c, int style) {
         if (penSet && c == penColor && style == penStyle_)
             return;
-        QPen q(QColor::fromRgba(c), PenWidth, penStyle(style));
+        QPen q(grayscale ? greyOf(c) : QColor::fromRgba(c), PenWidth, penStyle(style));
         q.setCapStyle(Qt::FlatCap);
         p.setPen(q);
         penColor = c;
@@ -110,7 +117,8 @@ void PreparePaper(QPagedPaintDevice& device, const Document& doc)
     device.setPageLayout(layout);
 }
 
-bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device, const std::vector<int>& pages)
+bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device, const std::vector<int>& pages,
+                    bool grayscale)
 {
     FontCache fonts(doc);
 
@@ -134,7 +142,7 @@ bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& d
         painter.save();
         painter.scale(dpi / 1440.0, dpi / 1440.0);
         painter.translate(-origin);
-        drawPage(doc, doc.pages[size_t(i)], painter, fonts);
+        drawPage(doc, doc.pages[size_t(i)], painter, fonts, grayscale);
         painter.restore();
     }
     return true;
@@ -164,7 +172,7 @@ bool WritePdf(const Document& doc, const QString& path, const PdfOutput& output,
                 file.cancelWriting();
                 return false;
             }
-            const bool drawn = RenderDocument(doc, painter, writer, output.pages);
+            const bool drawn = RenderDocument(doc, painter, writer, output.pages, output.grayscale);
             painter.end();
             if (!drawn) {
                 why = QStringLiteral("a page could not be started");

@@ -16,16 +16,18 @@ namespace plenara::report {
 void PreparePaper(QPagedPaintDevice& device, const Document& doc);
 
 // Draws the pages (indexes into the document, in order; one may come more than once),
-// every page once when pages is empty, starting a new device page between pages.
-// The painter must be active on the device. False when the device refused a new page.
+// every page once when pages is empty, starting a new device page between pages;
+// in grayscale every colour as its grey. The painter must be active on the device.
+// False when the device refused a new page.
 bool RenderDocument(const Document& doc, QPainter& painter, QPagedPaintDevice& device,
-                    const std::vector<int>& pages = {});
+                    const std::vector<int>& pages = {}, bool grayscale = false);
 
-// A PDF file's paper, resolution and pages.
+// A PDF file's paper, resolution, pages and colours.
 struct PdfOutput {
     QPageLayout layout; // invalid: the document's own paper, without margins
     int resolution = 1200;
     std::vector<int> pages; // empty: every page once
+    bool grayscale = false;
 };
 
 // Writes the document to a PDF file (its title as the PDF title) through a save

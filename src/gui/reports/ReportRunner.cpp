@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,6 +21,9 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace plenara {
 
@@ -27,23 +31,46 @@ using namespace report;
 
 namespace {
 
+// A file name is at most this many bytes long.
+constexpr int MaxFileNameBytes = 255;
+
+// The name cut at whole characters so that it, with the suffix, fits a file name.
+QString fitFileName(const QString& name, const QString& suffix)
+{
+    const int room = MaxFileNameBytes - int(QFile::encodeName(suffix).size());
+    if (QFile::encodeName(name).size() <= room)
+        return name;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name);
+    int end = 0;
+    for (int next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        if (QFile::encodeName(name.left(next)).size() > room)
+            break;
+        end = next;
+    }
+    return name.left(end).trimmed();
+}
+
 // The file the print dialog proposes for its file output: the caption's words
 // without the characters a file name cannot hold (a "/" in a customer name, the
-// colons that common removable media refuse), in the user's documents folder.
+// colons that common removable media refuse), short enough for a file name, in the
+// user's documents folder.
 QString proposedPdfPath(const QString& caption)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    QString name = SanitizeFilename(caption).trimmed();
+    const QString suffix = QStringLiteral(".pdf");
+    QString name = fitFileName(SanitizeFilename(caption).trimmed(), suffix);
     if (name.isEmpty())
         name = QStringLiteral("Plenara Report");
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(name + suffix);
 }
 
 // The pages to draw, as indexes: the range the dialog chose, and the copies when
-// the printer cannot make them itself (as a PDF file cannot), collated as asked.
-std::vector<int> pagesToDraw(const QPrinter& printer, int pageCount)
+// the printer cannot make them itself (as a PDF file cannot), collated as asked;
+// last to first within each copy when the pages are reversed here (a printer
+// reverses them itself).
+std::vector<int> pagesToDraw(const QPrinter& printer, int pageCount, bool reverse)
 {
     int from = 1, to = pageCount;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -51,16 +78,19 @@ std::vector<int> pagesToDraw(const QPrinter& printer, int pageCount)
         if (printer.toPage() > 0)
             to = std::min(pageCount, printer.toPage());
     }
+    std::vector<int> chosen;
+    for (int p = from; p <= to; ++p)
+        chosen.push_back(p - 1);
+    if (reverse)
+        std::reverse(chosen.begin(), chosen.end());
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     std::vector<int> out;
     if (printer.collateCopies()) {
         for (int c = 0; c < copies; ++c)
-            for (int p = from; p <= to; ++p)
-                out.push_back(p - 1);
+            out.insert(out.end(), chosen.begin(), chosen.end());
     } else {
-        for (int p = from; p <= to; ++p)
-            for (int c = 0; c < copies; ++c)
-                out.push_back(p - 1);
+        for (int p : chosen)
+            out.insert(out.end(), size_t(copies), p);
     }
     return out;
 }
@@ -146,22 +176,24 @@ private:
     {
         return Trap(m_module, QStringLiteral("Print()"), false, [&] {
             relayOutFor(printer);
-            const std::vector<int> pages = pagesToDraw(printer, m_doc.pageCount());
             if (printer.outputFormat() == QPrinter::PdfFormat)
-                return toFile(printer, pages);
-            return toPrinter(printer, pages);
+                return toFile(printer, pagesToDraw(printer, m_doc.pageCount(),
+                                                   printer.pageOrder() == QPrinter::LastPageFirst));
+            return toPrinter(printer, pagesToDraw(printer, m_doc.pageCount(), false));
         });
     }
 
     // Qt's own PDF output reports no failed write; the file goes through a save
-    // file instead, which does.
+    // file instead, which does. It draws the dialog's colour mode itself, as Qt's
+    // output did.
     bool toFile(const QPrinter& printer, const std::vector<int>& pages)
     {
         const QString path = printer.outputFileName();
         QString reason = QStringLiteral("no file was named");
         if (!path.isEmpty()) {
             WaitCursor wait;
-            if (WritePdf(m_doc, path, {printer.pageLayout(), printer.resolution(), pages}, &reason))
+            const bool grayscale = printer.colorMode() == QPrinter::GrayScale;
+            if (WritePdf(m_doc, path, {printer.pageLayout(), printer.resolution(), pages, grayscale}, &reason))
                 return true;
         }
         Message(QStringLiteral("The report was not written to ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") +

@@ -3,9 +3,10 @@
 // title, a print that ignores the dialog's answer, a printed PDF without its
 // texts, title or US Letter pages, pages not laid out again for the paper the
 // dialog picked, Reports > System showing a page although no system is named, the
-// dialog's page range and copies ignored (also by the preview's own Print button), a
-// file that could not be written whole left behind without a word, and a proposed
-// file name that a "/" or ":" of the caption makes invalid.
+// dialog's page range, copies, page order and colour mode ignored by the file output
+// (also from the preview's own Print button), a file that could not be written whole
+// left behind without a word, and a proposed file name that a "/" or ":" of the
+// caption makes invalid or a long customer name makes longer than a file name may be.
 #include "../../reports/ReportJob.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/OverrideBusyCursor.h"
@@ -16,6 +17,8 @@
 #include "tree/MainHooks.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPrintDialog>
@@ -26,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -99,6 +103,8 @@ public:
         }
         p->setCopyCount(copies);
         p->setCollateCopies(collate);
+        p->setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        p->setColorMode(grayscale ? QPrinter::GrayScale : QPrinter::Color);
         return true;
     }
 
@@ -116,6 +122,8 @@ public:
     bool a4 = false;
     int from = 0, to = 0, copies = 1;
     bool collate = true;
+    bool reverse = false;
+    bool grayscale = false;
 };
 
 // The page numbers in the footers of a PDF's pages, in order.
@@ -130,6 +138,26 @@ QList<int> footers(const QString& pdf)
             out << m.captured(1).toInt();
     }
     return out;
+}
+
+// The pixels of a PDF's pages, drawn at a low resolution, whose colour is not a grey.
+int colouredPixels(const QString& pdf)
+{
+    QTemporaryDir dir;
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
+                                     dir.filePath(QStringLiteral("page"))});
+    int coloured = 0;
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    for (const QString& name : pages) {
+        const QImage page(dir.filePath(name));
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+                coloured += spread > 8;
+            }
+    }
+    return pages.isEmpty() ? -1 : coloured;
 }
 
 // A soft limit on the size of every file this process writes, lifted again on leaving.
@@ -240,21 +268,29 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("Room 21")) && page.contains(QStringLiteral("Page 1")));
     }
 
-    // The dialog's pages and copies: Qt's PDF output applies neither itself. The
-    // dialog offers the document's pages.
+    // The dialog's pages, copies and page order: Qt's PDF output applies none of
+    // them itself. The dialog offers the document's pages.
     void pagesAndCopies_data()
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
         QTest::addColumn<bool>("fromPreview");
         QTest::addColumn<QList<int>>("printed");
-        QTest::newRow("all pages") << 0 << 0 << 1 << true << false << QList<int>{1, 2, 3, 4};
-        QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << false << QList<int>{2, 3};
-        QTest::newRow("two collated copies") << 2 << 3 << 2 << true << false << QList<int>{2, 3, 2, 3};
-        QTest::newRow("two copies, not collated") << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
-        QTest::newRow("preview's Print button") << 3 << 4 << 2 << true << true << QList<int>{3, 4, 3, 4};
+        QTest::newRow("all pages") << 0 << 0 << 1 << true << false << false << QList<int>{1, 2, 3, 4};
+        QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << false << false << QList<int>{2, 3};
+        QTest::newRow("two collated copies") << 2 << 3 << 2 << true << false << false << QList<int>{2, 3, 2, 3};
+        QTest::newRow("two copies, not collated") << 2 << 3 << 2 << false << false << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("preview's Print button") << 3 << 4 << 2 << true << false << true << QList<int>{3, 4, 3, 4};
+        QTest::newRow("reversed") << 0 << 0 << 1 << true << true << false << QList<int>{4, 3, 2, 1};
+        QTest::newRow("reversed, two collated copies")
+            << 1 << 3 << 2 << true << true << false << QList<int>{3, 2, 1, 3, 2, 1};
+        QTest::newRow("reversed, two copies, not collated")
+            << 1 << 3 << 2 << false << true << false << QList<int>{3, 3, 2, 2, 1, 1};
+        QTest::newRow("reversed, preview's Print button")
+            << 2 << 3 << 1 << true << true << true << QList<int>{3, 2};
     }
     void pagesAndCopies()
     {
@@ -262,6 +298,7 @@ private slots:
         QFETCH(int, to);
         QFETCH(int, copies);
         QFETCH(bool, collate);
+        QFETCH(bool, reverse);
         QFETCH(bool, fromPreview);
         QFETCH(QList<int>, printed);
         QTemporaryDir dir;
@@ -270,12 +307,38 @@ private slots:
         m_windows.to = to;
         m_windows.copies = copies;
         m_windows.collate = collate;
+        m_windows.reverse = reverse;
         m_windows.printFromPreview = fromPreview;
         RunReports({true, true, {1, 10}}, fromPreview ? ReportOutput::Preview : ReportOutput::Print, nullptr);
         QCOMPARE(m_windows.printDialogs, 1);
         QCOMPARE(m_windows.pageBounds, qMakePair(1, 4));
         QCOMPARE(footers(m_windows.pdf), printed);
         QCOMPARE(m_windows.closedByPrint, fromPreview); // printed, the preview closes
+    }
+
+    // The dialog's colour mode: Grayscale draws every colour (the blue titles among
+    // them) as its grey. The PDF is read back as pictures of its pages.
+    void colourMode_data()
+    {
+        QTest::addColumn<bool>("grayscale");
+        QTest::addColumn<bool>("fromPreview");
+        QTest::newRow("colour") << false << false;
+        QTest::newRow("grayscale") << true << false;
+        QTest::newRow("grayscale, preview's Print button") << true << true;
+    }
+    void colourMode()
+    {
+        QFETCH(bool, grayscale);
+        QFETCH(bool, fromPreview);
+        QTemporaryDir dir;
+        m_windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
+        m_windows.grayscale = grayscale;
+        m_windows.printFromPreview = fromPreview;
+        RunReports({true, true, {1, 10}}, fromPreview ? ReportOutput::Preview : ReportOutput::Print, nullptr);
+        QCOMPARE(footers(m_windows.pdf), QList<int>({1, 2, 3, 4}));
+        const int coloured = colouredPixels(m_windows.pdf);
+        QVERIFY(coloured >= 0);
+        QCOMPARE(coloured > 0, !grayscale);
     }
 
     // A file that cannot be written whole (here past a file-size limit, as on a full
@@ -300,13 +363,19 @@ private slots:
     }
 
     // The file the dialog proposes: the caption's words, without what a file name
-    // cannot hold; the PDF keeps the caption as its title.
+    // cannot hold, cut at whole characters so that it fits the 255 bytes of a file
+    // name; the PDF keeps the caption as its title.
     void proposedFileName_data()
     {
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << "Smith" << "Plenara Report - Job 1234 - Customer Smith.pdf";
-        QTest::newRow("slash and colon") << "A/B Heating: North" << "Plenara Report - Job 1234 - Customer AB Heating North.pdf";
+        const QString words = QStringLiteral("Plenara Report - Job 1234 - Customer ");
+        QTest::newRow("plain") << "Smith" << words + "Smith.pdf";
+        QTest::newRow("slash and colon") << "A/B Heating: North" << words + "AB Heating North.pdf";
+        // 37 + 1 + 2 x 106 bytes and ".pdf" make 254: a 107th "é" would not fit whole.
+        const QString e = QStringLiteral("\u00e9");
+        QTest::newRow("248 characters") << "x" + e.repeated(247) << words + "x" + e.repeated(106) + ".pdf";
+        QTest::newRow("cut before a blank") << "x" + e.repeated(106) + " Smith" << words + "x" + e.repeated(106) + ".pdf";
     }
     void proposedFileName()
     {
@@ -315,6 +384,7 @@ private slots:
         m_job->texts.customerName = customer;
         RunReports({true, false, {1}}, ReportOutput::Print, nullptr);
         QCOMPARE(QFileInfo(m_windows.proposed).fileName(), file);
+        QVERIFY(QFile::encodeName(file).size() <= 255);
 
         QTemporaryDir dir;
         m_windows.pdf = dir.filePath(file);
