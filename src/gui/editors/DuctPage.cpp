@@ -1,5 +1,6 @@
 #include "DuctPage.h"
 #include "BoxRefresh.h"
+#include "DropDown.h"
 #include "DuctPageLayout.h"
 #include "FormRow.h"
 #include "FittingFamilyView.h"
@@ -20,7 +21,7 @@ namespace plenara {
 
 DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent)
     : EditorPage(editor->formName(), parent), m_editor(std::move(editor)), m_title(new QLabel(config.title, this)),
-      m_name(new QComboBox(this)), m_material(new QComboBox(this)), m_status(new QLabel(this))
+      m_name(new DropDown(this, true)), m_material(new DropDown(this, true)), m_status(new QLabel(this))
 {
     FittedDuctEditor& e = *m_editor;
     e.Form_Load();
@@ -31,10 +32,8 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
     f.setBold(true);
     m_title->setFont(f);
     m_name->setObjectName(QStringLiteral("cmbName"));
-    m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_material->setObjectName(QStringLiteral("cmbduct(0)"));
-    m_material->setEditable(true);
     m_material->setInsertPolicy(QComboBox::NoInsert);
     m_material->addItems(DuctEditor::Materials);
     m_status->setObjectName(QStringLiteral("lblStatus"));

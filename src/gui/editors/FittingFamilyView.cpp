@@ -1,4 +1,5 @@
 #include "FittingFamilyView.h"
+#include "DropDown.h"
 #include "FittingGrid.h"
 #include "FittingPickerWidget.h"
 #include "HotSpotPicture.h"
@@ -14,14 +15,13 @@ namespace plenara {
 
 FittingFamilyView::FittingFamilyView(FittingFamily& family, QWidget* page)
     : QObject(page), m_family(family), m_picker(new FittingPickerWidget(family.picker(), page)),
-      m_label(new QLabel(page)), m_groups(new QComboBox(page)), m_groupPicture(new HotSpotPicture(page)),
+      m_label(new QLabel(page)), m_groups(new DropDown(page, true)), m_groupPicture(new HotSpotPicture(page)),
       m_fittingPicture(new HotSpotPicture(page)), m_add(new QPushButton(QStringLiteral("Add"), page)),
       m_remove(new QPushButton(QStringLiteral("Remove"), page)), m_grid(new FittingGrid(page))
 {
     m_label->setObjectName(QStringLiteral("lblType"));
     m_groups->setObjectName(QStringLiteral("cmbduct(1)"));
     // The group text may name a group the list does not hold; the user only picks.
-    m_groups->setEditable(true);
     m_groups->lineEdit()->setReadOnly(true);
     m_groups->setInsertPolicy(QComboBox::NoInsert);
     m_groups->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

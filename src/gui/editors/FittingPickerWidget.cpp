@@ -1,4 +1,5 @@
 #include "FittingPickerWidget.h"
+#include "DropDown.h"
 #include "editors/FittingPicker.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ void FittingPickerWidget::rebuild()
     for (int level = 0; level < m_picker.levelCount(); ++level) {
         auto* column = new QVBoxLayout;
         auto* label = new QLabel(m_picker.levelName(level), this);
-        auto* box = new QComboBox(this);
+        auto* box = new DropDown(this);
         box->setObjectName(QStringLiteral("ddLevel%1").arg(level));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(4);

@@ -4,20 +4,26 @@
 // scrolled to see it; a name drop-down that keeps the old
 // default names after one was renamed or moved on the settings screen (only their
 // count was compared); a box a page creates but neither lays out nor hides, drawn
-// over the page's title.
+// over the page's title; drop-downs whose open list or closed box cuts its texts
+// unseen ("Branch take", "1 branch (trunk cc").
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
+#include "gui/editors/DropDown.h"
 #include "gui/editors/DuctPage.h"
+#include "gui/editors/FittingFamilyView.h"
 #include "gui/common/NumberBoxes.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "jobinfo/NameListEditor.h"
 #include "tree/NodeSelection.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -80,6 +86,8 @@ private slots:
     void nameListFollowsTheSettings();
     void everyBoxIsLaidOutOrHidden_data();
     void everyBoxIsLaidOutOrHidden();
+    void dropDownsShowTheirTexts_data();
+    void dropDownsShowTheirTexts();
 
 private:
     DuctPage* show(int node)
@@ -233,6 +241,66 @@ void TestDuctPage::everyBoxIsLaidOutOrHidden()
     }
     QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(9)")));
     QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(10)")));
+}
+
+void TestDuctPage::dropDownsShowTheirTexts_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QSize>("size");
+    for (QSize size : {QSize(1024, 700), QSize(1280, 800)})
+        for (const auto& [page, node] : {std::pair{"supply trunk", 2}, {"supply runout", 3}, {"return trunk", 4},
+                                         {"return runout", 5}})
+            QTest::addRow("%s, %dx%d", page, size.width(), size.height()) << node << size;
+}
+
+// Every drop-down of a duct page, its fitting picker's among them: the open list
+// shows each item whole, within the screen; a closed box too narrow for its text
+// shows it cut with "…" and the whole text as its tooltip.
+void TestDuctPage::dropDownsShowTheirTexts()
+{
+    QFETCH(int, node);
+    QFETCH(QSize, size);
+    m_window->resize(size);
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    emit p->family()->groupList()->activated(0); // the first group's first fitting, chosen
+    p->materialBox()->setFocus();
+    QCoreApplication::processEvents();
+    for (QComboBox* box : p->findChildren<QComboBox*>()) {
+        if (!box->isVisible())
+            continue;
+        const QString name = box->objectName();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+        QCoreApplication::processEvents();
+        QAbstractItemView* list = box->view();
+        QVERIFY2(list->isVisible(), qPrintable(name));
+        for (int i = 0; i < box->count(); ++i) {
+            const QModelIndex item = box->model()->index(i, box->modelColumn(), box->rootModelIndex());
+            QVERIFY2(list->viewport()->width() >= list->sizeHintForIndex(item).width(),
+                     qPrintable(name + ": " + box->itemText(i)));
+        }
+        QVERIFY2(list->window()->width() <= box->screen()->availableGeometry().width(), qPrintable(name));
+        box->hidePopup();
+        box->clearFocus(); // the closed box, as the user leaves it
+
+        auto* drop = qobject_cast<DropDown*>(box);
+        QVERIFY2(drop, qPrintable(name));
+        const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        const QString whole = box->currentText();
+        const QString shown = drop->shownText();
+        QVERIFY2(box->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(name + ": " + shown));
+        if (shown == whole) {
+            QVERIFY2(box->toolTip().isEmpty(), qPrintable(name));
+            continue;
+        }
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)), qPrintable(name + ": " + shown));
+        QCOMPARE(box->toolTip(), whole);
+    }
+    m_window->resize(1280, 800);
 }
 
 QTEST_MAIN(TestDuctPage)
