@@ -49,6 +49,11 @@ QString DuctEditor::materialNotice() const
            QStringLiteral("\": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire Helix.");
 }
 
+QString DuctEditor::widthNotice() const
+{
+    return WidthUnreachedText(ductHeight, ductWidth);
+}
+
 void DuctEditor::RefuseNegative(const QString& text)
 {
     if (text.trimmed().startsWith(QLatin1Char('-')))

@@ -54,6 +54,9 @@ public:
     // Why the duct is not sized when the material box names none of the four
     // materials (its factor is 0); empty for a known material.
     QString materialNotice() const;
+    // Why the Duct Width is 0: no duct of the Duct Height reaches the size in the
+    // conversion table; empty otherwise.
+    QString widthNotice() const;
 
     // The material box changed (typed or picked): the sizing chain.
     virtual void cmbduct0_Change(const QString& text);

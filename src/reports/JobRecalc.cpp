@@ -215,6 +215,9 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                          QStringLiteral("Plenara"), formName, loadLabel);
                 progress.unsized << duct + QStringLiteral(": ") + size.refusal;
             }
+            const QString unreached = WidthUnreachedText(text(r->height), size.ductWidth);
+            if (!unreached.isEmpty())
+                progress.unsized << duct + QStringLiteral(": ") + unreached;
             if (trunk)
                 writeTrunk
                     .run(db, {cfm, size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid})

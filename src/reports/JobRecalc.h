@@ -23,7 +23,8 @@ struct RecalcResult {
     // ("RR-01 Hall in Basement"); empty when the failure lay in no one row.
     QString stoppedAt;
     // Every duct left without its full size by an input the sizing refused (an
-    // airflow or height beyond 16 bits) or by a failure of its own: its name and why.
+    // airflow or height beyond 16 bits), by a height too small for its size in the
+    // conversion table, or by a failure of its own: its name and why.
     QStringList unsized;
     explicit operator bool() const { return ok; }
 };

@@ -198,4 +198,9 @@ int GetRectSide(int side, double dia)
     return result;
 }
 
+bool HasRectRow(int side)
+{
+    return !ConvTable::fresh().rowsOf(side).empty();
+}
+
 } // namespace plenara

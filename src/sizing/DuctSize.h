@@ -28,6 +28,8 @@ double RoundTo(double x, double digits);
 // The other side (1 to 48) of the smallest rectangle with one side `side` that is at
 // least as large as the round duct; 0 when side is 0, has no row, or is too small.
 int GetRectSide(int side, double dia);
+// Whether the conversion table has a row for the side.
+bool HasRectRow(int side);
 
 // No duct is enlarged past this many inches.
 constexpr int MaxDuctSize = 240;

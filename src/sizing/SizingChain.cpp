@@ -64,6 +64,16 @@ QString HeightTooLargeText(const QString& height)
            QStringLiteral(" in. is too large: at most 32767 in. The duct width is not computed.");
 }
 
+QString WidthUnreachedText(const QString& ductHeight, const QString& ductWidth)
+{
+    int height = 0;
+    if (ductWidth.isEmpty() || LeadingNumber(ductWidth) != 0 || !wholeInt16(LeadingNumber(ductHeight), height) ||
+        height <= 0 || !HasRectRow(height))
+        return {};
+    return QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise the Duct Height.")
+        .arg(height);
+}
+
 DuctSizeResult SizeDuct(const DuctSizeInput& in)
 {
     DuctSizeResult r;

@@ -64,4 +64,9 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
 QString AirflowTooLargeText(const QString& cfm);
 QString HeightTooLargeText(const QString& height);
 
+// Why a Duct Width of 0 was found for a height the conversion table holds: no
+// rectangle of that height is as large as the duct. Empty for any other width (a
+// width found, none computed, a height of 0 or one the table lacks).
+QString WidthUnreachedText(const QString& ductHeight, const QString& ductWidth);
+
 } // namespace plenara

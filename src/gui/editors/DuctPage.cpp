@@ -187,7 +187,7 @@ void DuctPage::refresh()
 void DuctPage::showStatus()
 {
     QStringList lines;
-    for (const QString& line : {m_editor->materialNotice(), m_refusal})
+    for (const QString& line : {m_editor->materialNotice(), m_editor->widthNotice(), m_refusal})
         if (!line.isEmpty())
             lines << line;
     m_status->setText(lines.join(QLatin1Char('\n')));

@@ -51,7 +51,8 @@ public:
     NumberBox* shown(int index) const;
     // An input box by control name ("fpDS3(4)", "cD1(7)"); nullptr where the page has none.
     CalcBox* input(const QString& control) const;
-    // The page's status line: why the duct is not sized, or why a value was not taken.
+    // The page's status line: why the duct is not sized or has no width, or why a
+    // value was not taken.
     QLabel* statusLine() const { return m_status; }
 
 protected:

@@ -4,8 +4,10 @@
 // scrolled to see it; a name drop-down that keeps the old
 // default names after one was renamed or moved on the settings screen (only their
 // count was compared); a box a page creates but neither lays out nor hides, drawn
-// over the page's title; drop-downs whose open list or closed box cuts its texts
-// unseen ("Branch take", "1 branch (trunk cc").
+// over the page's title; a duct too large for any rectangle of its height that
+// shows Duct Width 0 without a word, on the page or in the report form's notice;
+// drop-downs whose open list or closed box cuts its texts unseen ("Branch take",
+// "1 branch (trunk cc").
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -17,6 +19,7 @@
 #include "gui/common/NumberBoxes.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/reports/ReportForm.h"
 #include "jobinfo/NameListEditor.h"
 #include "tree/NodeSelection.h"
 
@@ -86,6 +89,8 @@ private slots:
     void nameListFollowsTheSettings();
     void everyBoxIsLaidOutOrHidden_data();
     void everyBoxIsLaidOutOrHidden();
+    void unreachedWidthIsSaid_data();
+    void unreachedWidthIsSaid();
     void dropDownsShowTheirTexts_data();
     void dropDownsShowTheirTexts();
 
@@ -241,6 +246,81 @@ void TestDuctPage::everyBoxIsLaidOutOrHidden()
     }
     QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(9)")));
     QVERIFY(!p->findChild<QWidget*>(QStringLiteral("fpdsinput(10)")));
+}
+
+void TestDuctPage::unreachedWidthIsSaid_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<int>("height");
+    for (const auto& [page, node, box] : {std::tuple{"supply trunk", 2, "fpDS3(11)"}, {"supply runout", 3, "fpDS3(3)"},
+                                          {"return trunk", 4, "fpDS3(11)"}, {"return runout", 5, "fpDS3(11)"}})
+        QTest::addRow("%s, 1 in. high", page) << node << QString::fromLatin1(box) << "1" << "8" << 1;
+    // 8 in. high reaches 19.6 in. round.
+    QTest::newRow("supply runout, 2000 CFM") << 3 << "fpDS3(4)" << "2000" << "400" << 8;
+    QTest::newRow("return runout, 2000 CFM") << 5 << "fpDS3(4)" << "2000" << "400" << 8;
+}
+
+// A size that no rectangle of the duct's height reaches in the conversion table:
+// the width stays 0 (as the table gives it), and the page and the report form say
+// why and what to do.
+void TestDuctPage::unreachedWidthIsSaid()
+{
+    QFETCH(int, node);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, back);
+    QFETCH(int, height);
+    app().JobDB.exec("UPDATE nodes SET DuctWidth='8' WHERE Node IN (2, 3, 4, 5)");
+    app().JobDB.exec("UPDATE nodes SET CFM='400' WHERE Node IN (3, 5)");
+    show(1);
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    QVERIFY(p->shown(7)->text().toInt() > 0);
+    QVERIFY(!p->statusLine()->isVisible());
+    auto type = [&](const QString& text) {
+        QLineEdit* edit = p->input(box)->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    type(typed);
+    const QString notice = QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise "
+                                          "the Duct Height.")
+                               .arg(height);
+    QCOMPARE(p->shown(7)->text(), QStringLiteral("0"));
+    QVERIFY(p->shown(6)->text().toInt() > 0);
+    QVERIFY(p->statusLine()->isVisible());
+    QCOMPARE(p->statusLine()->text(), notice);
+    CheckRows(QStringLiteral("%1.ductlength=0").arg(node));
+    for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY2(inView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    }
+    m_window->resize(1280, 800);
+
+    // The report form names the duct with the same reason, and prints it as 0 wide.
+    m_root->prompter.shown.clear();
+    {
+        frmReports form(m_window.get(), {});
+        QVERIFY(form.Form_Load());
+    }
+    const QStringList told = m_root->prompter.texts();
+    QCOMPARE(told.size(), 1);
+    const QString line = NodeValue(node, "Name").toString() + QStringLiteral(" in Basement: ") + notice;
+    QVERIFY2(told.first().split(QStringLiteral("\r\n")).contains(line), qPrintable(told.first()));
+    CheckRows(QStringLiteral("%1.ductlength=0").arg(node));
+
+    // A height or airflow that fits: the width, and no word.
+    show(1);
+    show(node);
+    QCOMPARE(p->statusLine()->text(), notice);
+    type(back);
+    QVERIFY(p->shown(7)->text().toInt() > 0);
+    QVERIFY(!p->statusLine()->isVisible());
 }
 
 void TestDuctPage::dropDownsShowTheirTexts_data()

@@ -2,7 +2,8 @@
 // with the wrong node; the empty job's list offering reports it cannot make; the
 // buttons handing the report run other choices than the form shows; a failed
 // recalculation that still shows the form or does not name the row it stopped at;
-// and ducts left unsized by a refused airflow or height without a word.
+// and ducts left unsized by a refused airflow or height, or without a width for their
+// height, without a word.
 #include "gui/reports/ReportForm.h"
 #include "sizing/SizingChain.h"
 #include "support/NodeRows.h"
@@ -141,16 +142,19 @@ void TestReportForm::failedRecalculation()
     CheckRows("2.CFM=null; 1.totaltel=null");
 }
 
-// Ducts the sizing refuses print unsized: the form names them, once.
+// Ducts the sizing refuses print unsized, and a duct no rectangle of its height
+// reaches prints 0 wide: the form names them, once.
 void TestReportForm::unsizedDuctsTold()
 {
     DataRoot root;
     root.openAll();
+    InsertConversionRow(1); // 1 in. high reaches 5.5 in. round; the job's 8 in. has no row
     InsertNodes(job);
     InsertNodes(R"(
 Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | pipeTEL | PipePosTEL | ftgtel
 3    | 2      | runout     | Den  | SR-01      | 40000 | 1       | 8         | 20      | 10         | 0
 5    | 2      | runout     | Hall | SR-02      | 100   | 1       | 40000     | 20      | 10         | 0
+8    | 2      | runout     | Bath | SR-03      | 200   | 1       | 1         | 20      | 10         | 0
 6    | 4      | returntnk  | RT   | ~          | ~     | 1       | 8         | ~       | ~          | 0
 7    | 6      | ReturnRout | Bed  | RR-01      | 200   | 1       | 8         | 20      | 10         | 0
 )");
@@ -158,9 +162,12 @@ Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | p
     QVERIFY(f.Form_Load());
     QCOMPARE(root.prompter.texts(),
              QStringList{"These ducts could not be sized, so the report shows them without a full size:\r\n\r\n"
-                         "T in Basement: " + AirflowTooLargeText("40100") + "\r\n"
+                         "T in Basement: " + AirflowTooLargeText("40300") + "\r\n"
+                         "SR-03 Bath in Basement: No duct 1 in. high reaches this size in the conversion table; "
+                         "raise the Duct Height.\r\n"
                          "SR-01 Den in Basement: " + AirflowTooLargeText("40000") + "\r\n"
                          "SR-02 Hall in Basement: " + HeightTooLargeText("40000")});
+    CheckRows("8.DuctWidth=1; 8.ductlength=0");
     QCOMPARE(root.prompter.shown.first().icon, Icon::Exclamation);
     QCOMPARE(f.lstsys()->count(), 2);
 }
