@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <algorithm>
 
 namespace plenara {
 
@@ -95,11 +98,9 @@ JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    // Every column as wide as its longest text, so that no job number or name is cut;
-    // a list wider than the dialog scrolls.
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Every row is measured, not only the first thousand.
-    m_grid->horizontalHeader()->setResizeContentsPrecision(-1);
+    // The columns take the widths fitColumns() measures at each fill; a list wider
+    // than the dialog scrolls.
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setTabKeyNavigation(false);
     layout->addWidget(m_grid, 1);
 
@@ -138,9 +139,38 @@ bool JobListWidget::fill()
                 Icon::Exclamation);
         return false;
     }
+    fitColumns();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
     return true;
+}
+
+// Every column as wide as its widest text, so that no job number or name is cut.
+// Each text is measured once here: sizing to contents would measure every row again
+// at every layout of the list.
+void JobListWidget::fitColumns()
+{
+    if (!m_widths || m_widths->font() != m_grid->font())
+        m_widths.emplace(m_grid->font());
+    // The margins a view item keeps on either side of its text.
+    const int margins = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
+    const int gridLine = m_grid->showGrid() ? 1 : 0;
+    const int rows = m_model->rowCount();
+    QHeaderView* header = m_grid->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        qreal widest = 0;
+        int item = 0; // texts the view measures itself, margins included
+        for (int row = 0; row < rows; ++row) {
+            const JobListRow& r = m_model->at(row);
+            const QString& text = column == 0 ? r.customer : column == 1 ? r.job : r.consultant;
+            if (const std::optional<qreal> w = m_widths->width(text))
+                widest = std::max(widest, *w);
+            else
+                item = std::max(item, m_grid->sizeHintForIndex(m_model->index(row, column)).width());
+        }
+        const int width = std::max(qCeil(widest) + margins, item) + gridLine;
+        header->resizeSection(column, std::max(header->sectionSizeHint(column), width));
+    }
 }
 
 bool JobListWidget::hasCurrentJob() const

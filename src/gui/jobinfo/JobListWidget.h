@@ -2,11 +2,13 @@
 // The list of saved jobs shared by the customer import's panel and the open-job
 // dialog: "Search by:" with its three options, the search text, "&Search" and the
 // grid of "Customer", "Job" and "Consultant".
+#include "TextWidths.h"
 #include "jobinfo/JobList.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -65,6 +67,8 @@ signals:
     void rowDoubleClicked();
 
 private:
+    void fitColumns();
+
     Db& m_db;
     QString m_module;
     QRadioButton* m_options[3];
@@ -74,6 +78,7 @@ private:
     QTableView* m_grid;
     JobListModel* m_model;
     std::function<QString(const QString&)> m_failureText;
+    std::optional<TextWidths> m_widths; // kept while the grid's font stays
 };
 
 } // namespace plenara

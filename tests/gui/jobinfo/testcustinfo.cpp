@@ -8,8 +8,9 @@
 // load-program file that does not open left unexplained or explained by a statement; the open
 // dialog replacing unsaved work without asking, a Delete that stops half-way, an
 // Open or a list that fails on a busy database unsaid or said by its statement, and
-// a customer row that could not be written being reported as a saved job, and a
-// job number longer than its box cut without a word.
+// a customer row that could not be written being reported as a saved job, a job
+// number longer than its box cut without a word, and a name that draws wider than
+// its letters' widths cut in the open dialog's list.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -151,6 +152,8 @@ private slots:
     void openDialogSearch_data();
     void openDialogSearch();
     void longJobNumberAfterManyJobsIsNotCut();
+    void listFitsTextsWiderThanTheirLetters_data();
+    void listFitsTextsWiderThanTheirLetters();
     void openAsksAboutUnsavedWork_data();
     void openAsksAboutUnsavedWork();
     void typedPageCountsAsWork_data();
@@ -590,6 +593,37 @@ void TestCustInfo::longJobNumberAfterManyJobsIsNotCut()
         QVERIFY(text.startsWith('Z'));
         QVERIFY2(grid->columnWidth(column) >= grid->fontMetrics().horizontalAdvance(text),
                  qPrintable(QString("%1: %2 px").arg(text).arg(grid->columnWidth(column))));
+    }
+}
+
+// Texts whose drawn width is not the sum of their letters' (kerning that widens,
+// letters beyond Latin-1, marks, right to left): each column is as wide as the
+// grid itself asks for its widest text.
+void TestCustInfo::listFitsTextsWiderThanTheirLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("kerning that widens") << QString::fromUtf8("«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ«Æ");
+    QTest::newRow("beyond Latin-1") << QString::fromUtf8("Łukasiewicz–Ørsted Œuvre Ŋ");
+    QTest::newRow("combining marks") << QString::fromUtf8("Zoe\u0301 Zoe\u0301 Zoe\u0301 Zoe\u0301 Zoe\u0301");
+    QTest::newRow("right to left") << QString::fromUtf8("محمد عبد الله الهاشمي");
+    QTest::newRow("ideographs") << QString::fromUtf8("山田太郎 山田太郎 山田太郎");
+}
+
+void TestCustInfo::listFitsTextsWiderThanTheirLetters()
+{
+    QFETCH(QString, text);
+    Window win;
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, SalesConsultant) VALUES ('A-1', 'Ann', 'Bo')");
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, SalesConsultant) VALUES (?, ?, ?)", {text, text, text});
+    frmOpen* d = openDialog();
+    QVERIFY(d);
+    QCOMPARE(d->jobList()->model()->rowCount(), 2);
+    // The view's own measure of every row, as the drawing of its items uses it.
+    QAbstractItemView* grid = d->jobList()->grid();
+    for (int column : {0, 1, 2}) {
+        const int width = d->jobList()->grid()->columnWidth(column);
+        QVERIFY2(width >= grid->sizeHintForColumn(column),
+                 qPrintable(QString("column %1: %2 px, needs %3 px").arg(column).arg(width).arg(grid->sizeHintForColumn(column))));
     }
 }
 
