@@ -26,15 +26,17 @@ struct Runout {
 
 enum class Order { Position, Node };
 
+// The unary "+" keeps SQLite on the (Job, Parent) index: by the tag's index, or in
+// the node index's order, each trunk would read the rows of the whole job.
 std::vector<Runout> runoutsOf(qint64 trunk, Order order)
 {
     const QString sql = order == Order::Position
         ? QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc, "
                          "runouttkcalc, totalcalctel, Node FROM nodes "
-                         "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY ductposition, rowid")
+                         "WHERE Job='working' AND +Tag='ReturnRout' AND Parent=? ORDER BY ductposition, rowid")
         : QStringLiteral("SELECT rowid, ductposition, CFM, Group6ID, cfmratio, branchelcalc, trunkelcalc, "
                          "runouttkcalc, totalcalctel, Node FROM nodes "
-                         "WHERE Job='working' AND Tag='ReturnRout' AND Parent=? ORDER BY Node, rowid");
+                         "WHERE Job='working' AND +Tag='ReturnRout' AND Parent=? ORDER BY +Node, rowid");
     std::vector<Runout> out;
     for (const Row& r : app().JobDB.rows(sql, {trunk}))
         out.push_back(Runout{r.value(0).toLongLong(), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),

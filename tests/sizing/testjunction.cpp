@@ -130,6 +130,11 @@ void TestJunction::junction_data()
         << "21.trunkelcalc=2; 22.trunkelcalc=3; 23.trunkelcalc=4; 21.branchelcalc=6;"
            "21.runouttkcalc=0; 21.totalcalctel=6; 22.runouttkcalc=2; 22.totalcalctel=8;"
            "23.runouttkcalc=5; 23.totalcalctel=11; 24.runouttkcalc=0; 24.totalcalctel=0";
+    QTest::newRow("tag in another letter case")
+        << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | 100 | 1 | ~ | ~\n"
+                                 "22 | 20 | RETURNROUT | b | 2 | 300 | 1 | ~ | ~\n")
+        << "21.cfmratio=0.25; 22.cfmratio=1; 22.trunkelcalc=20; 22.branchelcalc=5; 22.runouttkcalc=10;"
+           "22.totalcalctel=15";
     QTest::newRow("runouts of another trunk untouched")
         << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | 50 | 1 | ~ | ~\n"
                                  "31 | 30 | ReturnRout | x | 1 | 50 | 1 | ~ | ~\n")
