@@ -3,20 +3,25 @@
 // rectangular side, the results written to the duct's row. The cost must grow about
 // linearly with the job: a job ten times larger may take at most 12 times as long,
 // and sizing a job may take at most 5 times as long as reading all its rows and
-// writing each row once in one transaction. The program prints both ratios.
+// writing each row once in one transaction. The program prints both ratios, each
+// of the median times of five repetitions.
 //
 // The jobs are generated: systems with a main trunk, two branch trunks, supply
-// runouts spread over the three, and a return trunk with return runouts. The data
-// folder is a temporary one, with a conversion table computed by Huebscher's
-// equation.
+// runouts spread over the three, and a return trunk with return runouts. The
+// smallest job has over a thousand rows: with a few hundred, the fixed costs of a
+// run (the commit's wait for the disk among them) were a large and varying part of
+// its time, and the ratios varied with them. The data folder is a temporary one,
+// with a conversion table computed by Huebscher's equation.
 #include "core/Numbers.h"
 #include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
 #include "support/BenchHarness.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 using namespace plenara;
 
@@ -30,13 +35,32 @@ struct Shape {
 
 Shape currentShape{0, 0};
 
+void buildJob(const Shape& shape);
+void sizeJob();
+
+// Each job lives in a job file of its own, so that the benchmarks can take turns
+// without building their job again.
 void makeJob(const Shape& shape)
 {
     if (currentShape.systems == shape.systems && currentShape.runouts == shape.runouts)
         return;
     Db& db = app().JobDB;
+    const QString path = app().DataFolder + QStringLiteral("/job%1.mdb").arg(QString::fromStdString(shape.name()));
+    const bool built = QFileInfo::exists(path);
+    db.open(path, false);
+    currentShape = shape;
+    if (!built)
+        buildJob(shape);
+    // Sized once untimed: a new connection prepares its statements at their first run.
+    ClearSizes();
+    sizeJob();
+}
+
+void buildJob(const Shape& shape)
+{
+    Db& db = app().JobDB;
+    CreateSchema(db, DbFile::Job);
     Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM nodes WHERE Job='working'"));
     const QString insert = QStringLiteral(
         "INSERT INTO nodes (Job, Node, Parent, Tag, Name, ESP, CPL, ASP, Length, ftgtel, pipeTEL, PipePosTEL, "
         "totalcalctel, CFM, rfactor, DuctWidth, unsaved) VALUES ('working',?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)");
@@ -81,7 +105,6 @@ void makeJob(const Shape& shape)
                  QStringLiteral("8")});
     }
     tx.commit();
-    currentShape = shape;
 }
 
 void sizeJob()
@@ -140,23 +163,30 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
-    SetUpSizingDataFolder(dir.path());
+    // The job databases are opened per job, by makeJob.
+    UseBenchDataFolder(dir.path());
+    OpenBenchDatabase(app().DuctConvDB, DbFile::Conv);
+    WriteHuebscherConversionTable();
 
-    const Shape small{10, 20}, larger{100, 20}, deeper{10, 200};
+    const Shape small{40, 20}, larger{400, 20}, deeper{40, 200};
     for (const Shape& s : {small, larger, deeper}) {
         Repeated(benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s));
         Repeated(benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s));
     }
+    // The repetitions of the benchmarks take turns, so that a busier spell of the
+    // machine falls on both sides of a ratio rather than on one.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
     MedianCollector collector;
-    RunBenchmarks(argc, argv, collector);
-    collector.ratio("larger job / smaller job (100x20 / 10x20)", "SizeJob/" + larger.name(),
-                    "SizeJob/" + small.name(), 12);
-    collector.ratio("sizing / reading and writing once (100x20)", "SizeJob/" + larger.name(),
-                    "ReadAndWriteOnce/" + larger.name(), 5);
-    collector.ratio("larger systems / smaller job (10x200 / 10x20)", "SizeJob/" + deeper.name(),
-                    "SizeJob/" + small.name(), 12);
-    collector.ratio("sizing / reading and writing once (10x200)", "SizeJob/" + deeper.name(),
-                    "ReadAndWriteOnce/" + deeper.name(), 5);
+    RunBenchmarks(count, args.data(), collector);
+    std::printf("Ratios of the median times:\n");
+    const std::string sm = small.name(), lg = larger.name(), dp = deeper.name();
+    collector.ratio("larger job / smaller job (" + lg + " / " + sm + ")", "SizeJob/" + lg, "SizeJob/" + sm, 12);
+    collector.ratio("sizing / reading and writing once (" + lg + ")", "SizeJob/" + lg, "ReadAndWriteOnce/" + lg, 5);
+    collector.ratio("larger systems / smaller job (" + dp + " / " + sm + ")", "SizeJob/" + dp, "SizeJob/" + sm, 12);
+    collector.ratio("sizing / reading and writing once (" + dp + ")", "SizeJob/" + dp, "ReadAndWriteOnce/" + dp, 5);
     ResetAppState();
     return 0;
 }
