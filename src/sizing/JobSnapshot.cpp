@@ -54,18 +54,29 @@ struct Stamp {
 };
 
 // The stamp of the open job, or nothing when the triggers are not (or no longer) there.
+// It is read before every sizing step, so its statements are the cheap forms: an
+// IN list, or the pragma as a table, cost the statement several times over.
 std::optional<Stamp> readStamp(Db& db)
 {
     static PreparedQuery stampQuery(QStringLiteral(
-        "SELECT v, (SELECT count(*) FROM temp.sqlite_master WHERE type='trigger' AND name IN "
-        "('plenara_sizing_ins','plenara_sizing_del','plenara_sizing_upd')), "
-        "(SELECT data_version FROM pragma_data_version) FROM temp.plenara_sizing_stamp"));
+        "SELECT v, (SELECT count(*) FROM temp.sqlite_master WHERE type='trigger' AND (name='plenara_sizing_ins' "
+        "OR name='plenara_sizing_del' OR name='plenara_sizing_upd')) FROM temp.plenara_sizing_stamp"));
+    static PreparedQuery versionQuery(QStringLiteral("PRAGMA data_version"));
     try {
         QSqlQuery& q = stampQuery.run(db);
         std::optional<Stamp> out;
         if (q.next() && q.value(1).toInt() == 3)
-            out = Stamp{q.value(0), q.value(2)};
+            out = Stamp{q.value(0), {}};
         q.finish();
+        if (!out)
+            return out;
+        QSqlQuery& v = versionQuery.run(db);
+        if (!v.next()) {
+            v.finish();
+            return std::nullopt;
+        }
+        out->dataVersion = v.value(0);
+        v.finish();
         return out;
     } catch (const PlenaraError&) {
         return std::nullopt;

@@ -232,6 +232,7 @@ void TestSizingJob::snapshotFollowsChanges_data()
     QTest::newRow("own writes rolled back") << "rollback" << 187 << "4.totaltel=122; 7.totaltel=65";
     QTest::newRow("job reopened after a change") << "reopen" << 197 << "4.totaltel=132";
     QTest::newRow("change through another connection") << "other" << 197 << "4.totaltel=132";
+    QTest::newRow("table rebuilt on the same connection") << "rebuild" << 197 << "4.totaltel=132";
 }
 
 void TestSizingJob::snapshotFollowsChanges()
@@ -260,7 +261,13 @@ void TestSizingJob::snapshotFollowsChanges()
         db.exec(QStringLiteral("UPDATE nodes SET Parent=11 WHERE Node=4"));
     else if (change == QLatin1String("overwrite"))
         db.exec(QStringLiteral("UPDATE nodes SET totaltel=5"));
-    else if (change == QLatin1String("reopen") || change == QLatin1String("other")) {
+    else if (change == QLatin1String("rebuild")) {
+        // Dropping the table drops whatever watched it.
+        db.exec(QStringLiteral("CREATE TABLE nodes_copy AS SELECT * FROM nodes"));
+        db.exec(QStringLiteral("DROP TABLE nodes"));
+        db.exec(QStringLiteral("ALTER TABLE nodes_copy RENAME TO nodes"));
+        db.exec(QStringLiteral("UPDATE nodes SET pipeTEL='22' WHERE Node=4"));
+    } else if (change == QLatin1String("reopen") || change == QLatin1String("other")) {
         const QString path = db.path();
         if (change == QLatin1String("reopen"))
             db.close();
