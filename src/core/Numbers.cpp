@@ -134,6 +134,10 @@ double At15(double x)
 {
     if (!std::isfinite(x) || x == 0.0)
         return x;
+    // A whole number below 10^15 has at most 15 digits: it reads back unchanged. Most
+    // stored values are whole, and the text round trip is costly.
+    if (std::abs(x) < 1e15 && x == std::trunc(x))
+        return x;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", x);
     return std::strtod(buf, nullptr);

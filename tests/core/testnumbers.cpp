@@ -59,6 +59,11 @@ void TestNumbers::storedValues()
     QCOMPARE(LeadingNumber(QVariant(42)), 42.0);
     // A stored double reads as its 15-digit text would.
     QCOMPARE(LeadingNumber(QVariant(0.1 + 0.2)), 0.3);
+    // Whole numbers too: 15 digits stay, a 16th is rounded away (compared exactly,
+    // not within QCOMPARE's tolerance).
+    QVERIFY(LeadingNumber(QVariant(999999999999999.0)) == 999999999999999.0);
+    QVERIFY(LeadingNumber(QVariant(1234567890123456.0)) == 1234567890123460.0);
+    QVERIFY(LeadingNumber(QVariant(-1234567890123456.0)) == -1234567890123460.0);
     QVERIFY(IsEmptyValue(QVariant()));
     QVERIFY(IsEmptyValue(QVariant(QString(""))));
     QVERIFY(!IsEmptyValue(QVariant(QString("0"))));
