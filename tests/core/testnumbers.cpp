@@ -6,6 +6,7 @@
 #include "core/Version.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace plenara;
 
@@ -15,6 +16,8 @@ private slots:
     void leadingNumber_data();
     void leadingNumber();
     void storedValues();
+    void at15_data();
+    void at15();
     void roundHalfEven_data();
     void roundHalfEven();
     void toInt16_data();
@@ -68,6 +71,42 @@ void TestNumbers::storedValues()
     QVERIFY(IsEmptyValue(QVariant(QString(""))));
     QVERIFY(!IsEmptyValue(QVariant(QString("0"))));
     QVERIFY(!IsEmptyValue(QVariant(0)));
+}
+
+// Whole numbers below 10^15 skip the text round trip; on either side of that bound
+// the value must be what 15 significant digits make of it.
+void TestNumbers::at15_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("zero") << 0.0 << 0.0;
+    QTest::newRow("negative zero") << -0.0 << -0.0;
+    QTest::newRow("whole") << 42.0 << 42.0;
+    QTest::newRow("negative whole") << -42.0 << -42.0;
+    QTest::newRow("fifteen digits") << 123456789012345.0 << 123456789012345.0;
+    QTest::newRow("10^15 - 1") << 999999999999999.0 << 999999999999999.0;
+    QTest::newRow("-(10^15 - 1)") << -999999999999999.0 << -999999999999999.0;
+    QTest::newRow("just below 10^15, not whole") << 999999999999999.875 << 1e15;
+    QTest::newRow("-(just below 10^15), not whole") << -999999999999999.875 << -1e15;
+    QTest::newRow("10^15") << 1e15 << 1e15;
+    QTest::newRow("-10^15") << -1e15 << -1e15;
+    QTest::newRow("10^15 + 1") << 1000000000000001.0 << 1e15;
+    QTest::newRow("-(10^15 + 1)") << -1000000000000001.0 << -1e15;
+    QTest::newRow("10^15 + 6") << 1000000000000006.0 << 1000000000000010.0;
+    QTest::newRow("2^53") << 9007199254740992.0 << 9007199254740990.0;
+    QTest::newRow("fraction") << 0.1 + 0.2 << 0.3;
+    QTest::newRow("negative fraction") << -(0.1 + 0.2) << -0.3;
+    QTest::newRow("half") << 2.5 << 2.5;
+}
+
+void TestNumbers::at15()
+{
+    QFETCH(double, x);
+    QFETCH(double, expected);
+    const double got = At15(x);
+    // Exactly, sign of zero included: QCOMPARE allows a tolerance.
+    QVERIFY2(got == expected && std::signbit(got) == std::signbit(expected),
+             qPrintable(QString::number(got, 'g', 17) + QLatin1String(" != ") + QString::number(expected, 'g', 17)));
 }
 
 void TestNumbers::roundHalfEven_data()
