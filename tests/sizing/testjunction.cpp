@@ -135,6 +135,11 @@ void TestJunction::junction_data()
                                  "22 | 20 | RETURNROUT | b | 2 | 300 | 1 | ~ | ~\n")
         << "21.cfmratio=0.25; 22.cfmratio=1; 22.trunkelcalc=20; 22.branchelcalc=5; 22.runouttkcalc=10;"
            "22.totalcalctel=15";
+    QTest::newRow("a saved job's runouts left out")
+        << QStringLiteral("Job | Node | Parent | Tag | Name | ductposition | CFM | Group6ID\n"
+                          "working | 21 | 20 | ReturnRout | a | 1 | 100 | 1\n"
+                          "J1 | 22 | 20 | ReturnRout | b | 2 | 300 | 1\n")
+        << "21.cfmratio=1; 21.trunkelcalc=20; 21.branchelcalc=5; 21.totalcalctel=5";
     QTest::newRow("runouts of another trunk untouched")
         << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | 50 | 1 | ~ | ~\n"
                                  "31 | 30 | ReturnRout | x | 1 | 50 | 1 | ~ | ~\n")
