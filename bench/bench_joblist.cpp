@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <string>
 
 using namespace plenara;
 
@@ -96,24 +96,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     for (const Case& c : cases) {
-        benchmark::RegisterBenchmark((std::string("BM_ReadRows/") + c.name).c_str(), BM_ReadRows, c)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_DialogSearch/") + c.name).c_str(), BM_DialogSearch, c)
-            ->Unit(benchmark::kMillisecond);
+        Repeated(benchmark::RegisterBenchmark((std::string("BM_ReadRows/") + c.name).c_str(), BM_ReadRows, c));
+        Repeated(benchmark::RegisterBenchmark((std::string("BM_DialogSearch/") + c.name).c_str(), BM_DialogSearch, c));
     }
     Setup s;
     setup = &s;
-    IterationTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const Case& c : cases) {
-        const double read = reporter.times[std::string("BM_ReadRows/") + c.name];
-        const double search = reporter.times[std::string("BM_DialogSearch/") + c.name];
-        if (read > 0 && search > 0)
-            std::printf("open dialog %s among %d saved jobs / read its rows: %.2f (target <= 3)\n", c.name, SavedJobs,
-                        search / read);
-    }
+    MedianCollector collector(74);
+    RunBenchmarks(argc, argv, collector);
+    for (const Case& c : cases)
+        collector.ratio(std::string("open dialog ") + c.name + " among " + std::to_string(SavedJobs) +
+                            " saved jobs / read its rows",
+                        std::string("BM_DialogSearch/") + c.name, std::string("BM_ReadRows/") + c.name, 3);
     setup = nullptr;
     ResetAppState();
     return 0;

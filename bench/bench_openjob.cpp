@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <string>
 
 using namespace plenara;
 
@@ -118,7 +118,6 @@ void BM_ReadJobRows(benchmark::State& state)
     }
     state.counters["nodes"] = double(n);
 }
-BENCHMARK(BM_ReadJobRows)->Unit(benchmark::kMillisecond);
 
 void BM_OpenJobIntoTree(benchmark::State& state)
 {
@@ -128,7 +127,6 @@ void BM_OpenJobIntoTree(benchmark::State& state)
     }
     state.counters["nodes"] = double(setup->tree.count());
 }
-BENCHMARK(BM_OpenJobIntoTree)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -137,16 +135,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    Repeated(benchmark::RegisterBenchmark("BM_ReadJobRows", BM_ReadJobRows));
+    Repeated(benchmark::RegisterBenchmark("BM_OpenJobIntoTree", BM_OpenJobIntoTree));
     Setup s;
     setup = &s;
-    IterationTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.times["BM_ReadJobRows"];
-    const double open = reporter.times["BM_OpenJobIntoTree"];
-    if (read > 0 && open > 0)
-        std::printf("open a %d-node job among %d saved jobs / read its rows: %.2f (target <= 5)\n", JobNodes, SavedJobs,
-                    open / read);
+    MedianCollector collector;
+    RunBenchmarks(argc, argv, collector);
+    collector.ratio("open a " + std::to_string(JobNodes) + "-node job among " + std::to_string(SavedJobs) +
+                        " saved jobs / read its rows",
+                    "BM_OpenJobIntoTree", "BM_ReadJobRows", 5);
     setup = nullptr;
     app().tree = nullptr;
     app().editors = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // What the benchmark programs share: a temporary data folder with the databases a
 // program needs, the conversion table, the floor the sizing targets are stated
-// against, and the reporters that keep each benchmark's time and print the ratios.
+// against, and the reporter that keeps each benchmark's median time and prints the
+// ratios.
 #include "core/AppState.h"
 #include "core/DataFolder.h"
 #include "core/Database.h"
@@ -152,18 +153,5 @@ inline void RunBenchmarks(int& argc, char** argv, MedianCollector& collector)
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::printf("\n");
 }
-
-// Keeps each benchmark's real time per iteration, for programs that run each once.
-class IterationTimes : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace plenara
