@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plenara {
@@ -124,6 +125,11 @@ LockState TakeInstanceLock()
     }
     auto l = std::make_unique<InstanceLock>();
     l->fd = fd;
+    // Another user's copy keeps its lock file; ours would only be refused later
+    // (or, for the superuser, take the folder from under it).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid != ::geteuid())
+        return LockState::OtherUser;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::FolderNotWritable;
     if (!writable || !folderWritable(folder))
@@ -152,6 +158,13 @@ QString FolderNotWritableMessage(const QString& folder)
 {
     return QStringLiteral("The data folder ") + folder + QStringLiteral(" cannot be written. ") + ProgramTitle()
            + QStringLiteral(" keeps its databases and error log there and cannot start without writing to it.");
+}
+
+QString OtherUserLockMessage(const QString& folder, const QString& lockFile)
+{
+    return QStringLiteral("Another user's copy of ") + ProgramTitle() + QStringLiteral(" holds the data folder ") + folder
+           + QStringLiteral(": its lock file ") + lockFile + QStringLiteral(" belongs to another user. ") + ProgramTitle()
+           + QStringLiteral(" cannot start until that copy is closed.");
 }
 
 void ClearStaleTemporaries()
@@ -264,6 +277,11 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
         return InitResult::SecondInstance;
     case LockState::FolderNotWritable:
         Message(FolderNotWritableMessage(QDir::toNativeSeparators(a.DataFolder)), Icon::Critical);
+        return InitResult::Failed;
+    case LockState::OtherUser:
+        Message(OtherUserLockMessage(QDir::toNativeSeparators(a.DataFolder),
+                                     QDir::toNativeSeparators(a.DataFolder + QStringLiteral("/plenara.lock"))),
+                Icon::Critical);
         return InitResult::Failed;
     }
     try {

@@ -15,9 +15,10 @@ QString SecondInstanceMessage();
 // The one-instance lock: a lock on the file "plenara.lock" in the data folder that
 // the system drops when its process ends, so a file left behind by a power cut or a
 // crash never blocks a start, whatever it holds.
-enum class LockState { Taken, HeldElsewhere, FolderNotWritable };
+enum class LockState { Taken, HeldElsewhere, FolderNotWritable, OtherUser };
 // Takes the lock (the data folder and the file are made when missing) before any
-// database file is touched; also tells a data folder that cannot be written.
+// database file is touched; also tells a data folder that cannot be written and a
+// lock file that belongs to another user.
 LockState TakeInstanceLock();
 // True when the lock was taken.
 bool AcquireInstanceLock();
@@ -25,6 +26,8 @@ void ReleaseInstanceLock();
 
 // The message for a data folder that cannot be made or written.
 QString FolderNotWritableMessage(const QString& folder);
+// The message for a data folder whose lock file belongs to another user.
+QString OtherUserLockMessage(const QString& folder, const QString& lockFile);
 
 // Removes what an interrupted compaction, repair, file copy, restore, import or
 // backup to CD left in the data folder. Only the holder of the instance lock may

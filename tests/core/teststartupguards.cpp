@@ -1,7 +1,8 @@
 // What the field leaves in the data folder must not stop a contractor for ever, and
 // a file that is not ours must not be changed. Guards against: a lock file left by a
 // power cut (empty, garbage, another host's, a dead owner's) refusing every start;
-// a data folder that cannot be written told as "more than one instance"; a zero-byte
+// a data folder that cannot be written told as "more than one instance", and another
+// user's lock file told as a data folder that cannot be written; a zero-byte
 // job file that never gets its tables; another program's database (even with a
 // table named nodes) gaining our tables and columns; a folder or a locked file in
 // place of a database giving a main window where nothing works; and copies left by
@@ -70,6 +71,10 @@ private slots:
         QTest::newRow("owner running") << "live owner" << int(InitResult::SecondInstance) << oneInstance;
         QTest::newRow("data folder read-only") << "read-only" << int(InitResult::Failed) << notWritable;
         QTest::newRow("data folder cannot be made") << "blocked" << int(InitResult::Failed) << notWritable;
+        QTest::newRow("lock file of another user")
+            << "other user" << int(InitResult::Failed)
+            << "Another user's copy of Plenara holds the data folder %1: its lock file %1/plenara.lock belongs to "
+               "another user. Plenara cannot start until that copy is closed.";
     }
     void lockFileStates()
     {
@@ -105,6 +110,12 @@ private slots:
             if (geteuid() == 0)
                 QSKIP("file permissions do not bind the superuser");
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (state == "other user") {
+            // nobody's uid; the superuser may hand it over, anyone else cannot.
+            writeFile(lockPath, {});
+            if (geteuid() != 0)
+                QSKIP("only the superuser can give a file to another user");
+            QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 65534, 65534), 0);
         } else if (state == "blocked") {
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
