@@ -19,4 +19,22 @@ bool AllPartsFilled(const QString& text)
     return true;
 }
 
+int CharacterCount(const QString& text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+
+QString FirstCharacters(const QString& text, int n)
+{
+    qsizetype i = 0;
+    for (int taken = 0; taken < n && i < text.size(); ++taken, ++i)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return text.left(i);
+}
+
 } // namespace plenara

@@ -78,6 +78,12 @@ QDate ParseStoredDate(const QVariant& stored)
         if (d.isValid())
             return d;
     }
+    // Older files hold a date with its time, as the Windows program wrote it.
+    for (const char* format : {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm"}) {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt.date();
+    }
     const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
     return dt.isValid() ? dt.date() : QDate();
 }

@@ -12,7 +12,7 @@ class Db;
 
 struct CustomerRecord {
     QDate date;            // Date; invalid when the row holds none
-    QString dateText;      // the stored Date as text when it is not a date
+    QString dateText;      // the stored Date, whole, when it is not a date
     QString name;          // Name, box 0
     QString address1;      // Address1, box 1
     QString address2;      // Address2, box 2
@@ -35,7 +35,8 @@ QString CustomerColumnOfBox(int index);
 QString CustomerBoxValue(const CustomerRecord& r, int index);
 void SetCustomerBoxValue(CustomerRecord& r, int index, const QString& value);
 
-// A stored Date read back: a date, a date and time, or "MM/dd/yyyy" text.
+// A stored Date read back: a date, a date and time, "MM/dd/yyyy" text, or the
+// "M/d/yyyy h:mm:ss AM" text of older files; invalid for any other text.
 QDate ParseStoredDate(const QVariant& stored);
 
 // The first working customer row; nothing when there is none. Failures pass on.

@@ -151,10 +151,16 @@ QString JobNumberMessage(JobNumberFault fault)
     return {};
 }
 
+QString CutJobNumber(const QString& number)
+{
+    return FirstCharacters(number, JobNumberLength);
+}
+
 QString JobNumberCutMessage(const QString& number, const QString& kept)
 {
-    return QStringLiteral("Job number ") + number + QStringLiteral(" has more than ") + QString::number(kept.size())
-           + QStringLiteral(" characters. It is saved under its first ") + QString::number(kept.size())
+    const int n = CharacterCount(kept);
+    return QStringLiteral("Job number ") + number + QStringLiteral(" has more than ") + QString::number(n)
+           + QStringLiteral(" characters. It is saved under its first ") + QString::number(n)
            + QStringLiteral(": ") + kept + QLatin1Char('.');
 }
 

@@ -32,6 +32,10 @@ enum class JobNumberFault { None, Blank, Reserved, Symbol };
 JobNumberFault CheckJobNumber(const QString& number);
 // The message of a fault; the empty text for None.
 QString JobNumberMessage(JobNumberFault fault);
+// tempjob holds 50 characters; they are counted and cut as whole characters.
+constexpr int JobNumberLength = 50;
+// The number as the job number box holds it: its first 50 characters.
+QString CutJobNumber(const QString& number);
 // The message of a number longer than the job number box holds, and what it keeps.
 QString JobNumberCutMessage(const QString& number, const QString& kept);
 // True when the number passes. Otherwise shows the fault's message, empties the job

@@ -6,6 +6,7 @@
 #include "core/DesignTree.h"
 #include "core/Errors.h"
 #include "core/Prompter.h"
+#include "core/TextTests.h"
 #include "core/Trap.h"
 #include "jobinfo/LoadProgramLink.h"
 #include "tree/JobStore.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace plenara {
@@ -35,12 +37,38 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
     return l;
 }
 
+// tempjob holds 50 characters. QLineEdit's own limit counts UTF-16 units and may
+// keep half a character, which no saved job can be found under again; this counts
+// whole characters. What was just typed or pasted ends at the cursor, so that is
+// where an overlong text gives way, as with the built-in limit.
+class JobNumberLimit : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const int over = CharacterCount(input) - JobNumberLength;
+        if (over <= 0)
+            return Acceptable;
+        const QString before = input.left(pos);
+        const int kept = CharacterCount(before) - over;
+        if (kept < 0) {
+            input = CutJobNumber(input);
+            pos = int(input.size());
+        } else {
+            const QString head = FirstCharacters(before, kept);
+            input = head + input.mid(pos);
+            pos = int(head.size());
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 JobNumberBox::JobNumberBox(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("txtcust10"));
-    setMaxLength(50); // tempjob holds 50 characters
+    setValidator(new JobNumberLimit(this));
 }
 
 void JobNumberBox::focusOutEvent(QFocusEvent* event)
@@ -67,7 +95,8 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
     setObjectName(QStringLiteral("fpddate"));
     setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
     setInputMask(QString());
-    setMaxLength(10);
+    // No length limit: a stored text that is no date shows whole, so that saving
+    // does not write it back cut.
 }
 
 void DateBox::setDate(const QDate& date)
@@ -211,9 +240,9 @@ void frmCustInfo::setLoadedJobNumber(const QString& number)
 
 void frmCustInfo::takeJobNumber(const QString& number)
 {
-    m_job->setText(number);
+    m_job->setText(CutJobNumber(number));
     // The box holds what tempjob holds; a longer number must not be cut unseen.
-    if (number.size() > m_job->maxLength())
+    if (CharacterCount(number) > JobNumberLength)
         Message(JobNumberCutMessage(number, m_job->text()), Icon::Exclamation);
 }
 
@@ -270,8 +299,9 @@ CustomerRecord frmCustInfo::customerRecord() const
 {
     CustomerRecord r;
     r.date = m_date->date();
-    if (!r.date.isValid())
-        r.dateText = m_date->text().trimmed();
+    // A text that is no date goes back as it stands, blanks included.
+    if (!r.date.isValid() && !m_date->text().trimmed().isEmpty())
+        r.dateText = m_date->text();
     for (int index : CustomerBoxIndices())
         SetCustomerBoxValue(r, index, txtcust(index));
     return r;

@@ -9,8 +9,8 @@
 // dialog replacing unsaved work without asking, a Delete that stops half-way, an
 // Open or a list that fails on a busy database unsaid or said by its statement, and
 // a customer row that could not be written being reported as a saved job, a job
-// number longer than its box cut without a word, and a name that draws wider than
-// its letters' widths cut in the open dialog's list.
+// number longer than its box cut without a word or cut inside a character, and a
+// name that draws wider than its letters' widths cut in the open dialog's list.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -29,6 +29,7 @@
 #include "tree/TreeState.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -165,6 +166,8 @@ private slots:
     void busyJobDatabaseIsTold();
     void longJobNumberIsTold_data();
     void longJobNumberIsTold();
+    void storedDateComesBackWhole_data();
+    void storedDateComesBackWhole();
     void screenshots();
 };
 
@@ -935,22 +938,39 @@ void TestCustInfo::busyJobDatabaseIsTold()
 // A job number longer than the 50 characters the Job# box holds, brought in by the
 // job loader or by the load-program import, is not cut silently: the user is told
 // the number and the 50 characters the job is saved under, and a save uses those.
+// Characters count as the user sees them: a number of 31 characters outside the
+// basic plane (61 UTF-16 units) is not cut, and a longer one is never cut inside a
+// character, from Open, the import, typing or pasting alike; the job saved under it
+// opens again.
 void TestCustInfo::longJobNumberIsTold_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("open a saved job") << "open";
-    QTest::newRow("resume the working job") << "resume";
-    QTest::newRow("Use Current Job") << "use current";
-    QTest::newRow("Select") << "select";
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("told");
+    const QString digits = "Job-" + QString("0123456789").repeated(6);
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString a31 = "A" + smile.repeated(30);
+    QTest::newRow("open a saved job") << "open" << digits << digits.left(50) << true;
+    QTest::newRow("resume the working job") << "resume" << digits << digits.left(50) << true;
+    QTest::newRow("Use Current Job") << "use current" << digits << digits.left(50) << true;
+    QTest::newRow("Select") << "select" << digits << digits.left(50) << true;
+    QTest::newRow("31 wide characters, Open") << "open" << a31 << a31 << false;
+    QTest::newRow("31 wide characters, Use Current Job") << "use current" << a31 << a31 << false;
+    QTest::newRow("31 wide characters, typed") << "typed" << a31 << a31 << false;
+    QTest::newRow("60 wide characters, Open") << "open" << smile.repeated(60) << smile.repeated(50) << true;
+    QTest::newRow("60 wide characters, pasted") << "pasted" << smile.repeated(60) << smile.repeated(50) << false;
 }
 
 void TestCustInfo::longJobNumberIsTold()
 {
     QFETCH(QString, how);
-    const QString number = "Job-" + QString("0123456789").repeated(6);
-    const QString cut = number.left(50);
+    QFETCH(QString, number);
+    QFETCH(QString, kept);
+    QFETCH(bool, told);
     Window win;
     frmCustInfo* c = win.cust();
+    QLineEdit* box = c->jobNumberBox();
     if (how == "open") {
         writeJob(number);
         frmOpen* d = openDialog();
@@ -960,6 +980,15 @@ void TestCustInfo::longJobNumberIsTold()
     } else if (how == "resume") {
         app().JobDB.exec("INSERT INTO custdata (Job, tempjob, Name) VALUES ('working', ?, 'Resumed')", {number});
         QVERIFY(LoadJob("working"));
+    } else if (how == "typed") {
+        QTest::mouseClick(box, Qt::LeftButton);
+        // One key event per character, as a keyboard or an input method sends them.
+        for (const char32_t u : number.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&u, 1), Qt::NoModifier);
+    } else if (how == "pasted") {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QGuiApplication::clipboard()->setText(number);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     } else {
         LoadProgramFixture load(win.root.root(), true, number);
         {
@@ -979,14 +1008,70 @@ void TestCustInfo::longJobNumberIsTold()
         }
     }
     QCOMPARE(win.prompter().texts(),
-             QStringList{"Job number " + number + " has more than 50 characters. It is saved under its first 50: " +
-                         cut + "."});
-    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
-    QCOMPARE(c->jobNumberBox()->text(), cut);
+             told ? QStringList{"Job number " + number + " has more than 50 characters. It is saved under its first 50: "
+                                + kept + "."}
+                  : QStringList{});
+    if (told)
+        QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    QCOMPARE(box->text(), kept);
+    QVERIFY(box->text().isValidUtf16());
     win.prompter().answers = {Answer::Ok};
     QVERIFY(mainHooks().SaveJob());
-    QVERIFY(savedNodes(cut) > 0);
-    QCOMPARE(win.prompter().texts().last(), "Saved job " + cut + " successfully!");
+    QVERIFY(savedNodes(kept) > 0);
+    QCOMPARE(win.prompter().texts().last(), "Saved job " + kept + " successfully!");
+
+    // The saved job opens again under the number the box showed.
+    win.prompter().shown.clear();
+    QVERIFY(LoadJob(kept));
+    QCOMPARE(win.prompter().texts(), QStringList{});
+    QCOMPARE(box->text(), kept);
+}
+
+// A stored Date in a form older files hold ("2/3/2024 12:00:00 PM") shows as that
+// date, and a text the program cannot read as a date shows whole and goes back to
+// the row unchanged through a node click and a save, unless the user edits it; it
+// was cut to the date box's ten characters and written back cut.
+void TestCustInfo::storedDateComesBackWhole_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // empty: the box is left alone
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("date and time of older files") << "2/3/2024 12:00:00 PM" << "" << "02/03/2024" << "2024-02-03";
+    QTest::newRow("afternoon date and time") << "3/7/2023 1:05:09 PM" << "" << "03/07/2023" << "2023-03-07";
+    QTest::newRow("text that is no date") << " spring 2024, see notes" << "" << " spring 2024, see notes"
+                                          << " spring 2024, see notes";
+    QTest::newRow("text that is no date, edited") << "spring 2024, see notes" << "03/05/2024" << "spring 2024, see notes"
+                                                  << "2024-03-05";
+}
+
+void TestCustInfo::storedDateComesBackWhole()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, written);
+    Window win;
+    app().JobDB.exec("INSERT INTO custdata (Job, tempjob, Name, \"Date\") VALUES ('working', 'D-1', 'Dated', ?)", {stored});
+    QVERIFY(LoadJob("working"));
+    frmCustInfo* c = win.cust();
+    QCOMPARE(c->dateBox()->text(), shown);
+    QVERIFY(!c->hasUnsavedEdits());
+    if (!typed.isEmpty()) {
+        QTest::mouseClick(c->dateBox(), Qt::LeftButton);
+        QTest::keyClick(c->dateBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c->dateBox(), typed);
+    }
+    DesignTreeView* view = win.w->treeView();
+    const QModelIndex system = win.w->treeModel()->indexOf(win.w->tree()->find("n1"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(system).center());
+    QCoreApplication::processEvents();
+    const QString date = "SELECT \"Date\" FROM custdata WHERE Job=?";
+    QCOMPARE(app().JobDB.scalar(date, {"working"}).toString(), written);
+    win.prompter().answers = {Answer::Ok};
+    QVERIFY(mainHooks().SaveJob());
+    QCOMPARE(win.prompter().texts(), QStringList{"Saved job D-1 successfully!"});
+    QCOMPARE(app().JobDB.scalar(date, {"D-1"}).toString(), written);
 }
 
 void TestCustInfo::screenshots()
