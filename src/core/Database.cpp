@@ -18,12 +18,6 @@ int sqliteCode(const QSqlError& e)
     return ok ? code : 1;
 }
 
-[[noreturn]] void raise(const QSqlError& e, const QString& what)
-{
-    throw PlenaraError(err::Database + 0, QStringLiteral("%1: %2").arg(what, e.text()),
-                       QStringLiteral("SQLite(%1)").arg(sqliteCode(e)));
-}
-
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, bool forwardOnly)
 {
     if (!db.isOpen())
@@ -31,17 +25,23 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& bi
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
-        raise(q.lastError(), sql);
+        RaiseSqlError(q.lastError(), sql);
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        raise(q.lastError(), sql);
+        RaiseSqlError(q.lastError(), sql);
     return q;
 }
 
 std::atomic<int> connectionCounter{0};
 
 } // namespace
+
+void RaiseSqlError(const QSqlError& e, const QString& what)
+{
+    throw PlenaraError(err::Database + 0, QStringLiteral("%1: %2").arg(what, e.text()),
+                       QStringLiteral("SQLite(%1)").arg(sqliteCode(e)));
+}
 
 Db::Db(QString handleName) : m_handleName(std::move(handleName)) {}
 
@@ -111,7 +111,7 @@ std::vector<Row> Db::rows(const QString& sql, const QVariantList& binds)
     while (q.next())
         out.push_back(q.record());
     if (q.lastError().isValid())
-        raise(q.lastError(), sql);
+        RaiseSqlError(q.lastError(), sql);
     return out;
 }
 
@@ -122,7 +122,7 @@ Row Db::first(const QString& sql, const QVariantList& binds)
     if (q.next())
         return q.record();
     if (q.lastError().isValid())
-        raise(q.lastError(), sql);
+        RaiseSqlError(q.lastError(), sql);
     return Row();
 }
 
@@ -133,7 +133,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds)
     if (q.next())
         return q.value(0);
     if (q.lastError().isValid())
-        raise(q.lastError(), sql);
+        RaiseSqlError(q.lastError(), sql);
     return QVariant();
 }
 

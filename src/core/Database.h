@@ -2,6 +2,7 @@
 // A database handle: one named QSQLITE connection. Every value goes in as a bound
 // parameter; statements carry no values. Failures raise PlenaraError.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -95,6 +96,10 @@ QString UserReason(int number, const QString& description, const QString& source
 // The reason of a failure for a message: a database failure in plain words, never
 // the statement that failed; any other failure by its own description.
 QString PlainReason(const std::exception& e);
+
+// Throws the failure of a statement: what failed and the driver's text, with the
+// SQLite result code as its source, so that it can be told in plain words.
+[[noreturn]] void RaiseSqlError(const QSqlError& e, const QString& what);
 
 // Quotes an identifier that comes from a fixed list in the code.
 QString quoteId(const QString& name);

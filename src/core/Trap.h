@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "ErrorLog.h"
 #include "Errors.h"
+#include "Schema.h"
 
 #include <exception>
 #include <utility>
@@ -25,22 +26,13 @@ inline void LogException(const QString& module, const QString& label)
     }
 }
 
-// The reason of the failure being handled, in the words of the message that
-// reports it. A failure of unknown kind reads "Unknown failure", or "unknown
-// failure" where the reason goes on a sentence.
-enum class LetterCase { Capital, Lower };
-inline QString failureText(LetterCase unknown = LetterCase::Capital)
-{
-    try {
-        throw;
-    } catch (const PlenaraError& e) {
-        return UserReason(e.number(), e.description(), e.source());
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return unknown == LetterCase::Lower ? QStringLiteral("unknown failure") : QStringLiteral("Unknown failure");
-    }
-}
+// What the user reads about the failure being handled (call it inside a catch): the
+// reason as a sentence, then what to do for that reason ("The job database is in
+// use by another program. Close the other program and try again."). A database
+// failure names the database being written, with its file name when asked; any
+// other failure keeps its own words.
+enum class Naming { Plain, WithFileName };
+QString failureText(DbFile database, Naming naming = Naming::Plain);
 
 // Runs body(); on a failure logs it and returns failValue. With DebugMode on the
 // failure is passed on so that it surfaces.

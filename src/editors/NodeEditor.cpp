@@ -84,7 +84,7 @@ void NodeEditor::handlerFailed(const QString& label)
     if (app().DebugMode)
         throw;
     const bool overflow = isOverflow();
-    const QString why = failureText(LetterCase::Lower);
+    const QString why = failureText(DbFile::Job);
     LogException(m_formName, label);
     reportStatus(QStringLiteral("Not done: ") + why);
     if (overflow)
@@ -244,7 +244,7 @@ void NodeEditor::SaveNode()
             ++m_failedSaves;
             if (app().DebugMode)
                 throw;
-            const QString why = failureText(LetterCase::Lower);
+            const QString why = failureText(DbFile::Job);
             LogException(m_formName, QStringLiteral("SaveNode()"));
             reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + why);
         }

@@ -8,6 +8,7 @@
 #include "tree/TreeState.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace plenara {
 
@@ -67,10 +68,15 @@ QString LoadProgramFailureText(const QString& reason)
 bool OpenLoadProgramDb()
 {
     AppState& a = app();
+    // A folder is told as every other refusal is, with where the path is set.
+    if (QFileInfo(a.CalorinPath).isDir()) {
+        Message(LoadProgramFailureText(QStringLiteral("it is a folder, not a database file")), Icon::Exclamation);
+        return false;
+    }
     int refused = 0;
     if (OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External, &refused))
         return true;
-    // A missing file or a folder has been told already.
+    // A missing file has been told already.
     if (refused != 0)
         Message(LoadProgramFailureText(refusalReason(a.CalorinPath, refused)), Icon::Exclamation);
     return false;

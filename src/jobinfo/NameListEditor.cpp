@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Prompter.h"
+#include "core/Trap.h"
 
 #include <QSet>
 #include <algorithm>
@@ -118,9 +119,10 @@ bool NameListEditor::save(const QList<NameRow>& rows, int current, const QString
         return false;
     try {
         SaveNameList(table(), rows);
-    } catch (const std::exception& e) {
+    } catch (...) {
+        const QString reason = failureText(DbFile::Names);
         LogSetupFailure(label);
-        Message(QStringLiteral("The list was not changed: %1.").arg(FailureReason(e)), Icon::Exclamation);
+        Message(QStringLiteral("The list was not changed. ") + reason, Icon::Exclamation);
         try {
             refill();
         } catch (const std::exception&) {

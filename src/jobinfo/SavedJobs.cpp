@@ -32,13 +32,12 @@ bool DeleteSavedJob(const QString& job)
         return false;
     try {
         DeleteJobRows(app().JobDB, job);
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (app().DebugMode)
             throw;
+        const QString reason = failureText(DbFile::Job);
         LogException(QStringLiteral("frmOpen"), QStringLiteral("vaOpen_Click(3)"));
-        Message(QStringLiteral("Job ") + job + QStringLiteral(" was not deleted because ") + PlainReason(e)
-                    + QLatin1Char('.'),
-                Icon::Exclamation);
+        Message(QStringLiteral("Job ") + job + QStringLiteral(" was not deleted. ") + reason, Icon::Exclamation);
         return false;
     }
     return true;

@@ -66,19 +66,6 @@ void StoreScheduleNumber(int box, int value)
         WriteSetupOption(option, QString::number(value));
 }
 
-QString FailureReason(const std::exception& e)
-{
-    if (const auto* p = dynamic_cast<const PlenaraError*>(&e)) {
-        const QString reason = UserReason(p->number(), p->description(), p->source());
-        // A statement's own text means nothing to the user.
-        if (reason != p->description())
-            return reason;
-        if (p->description().contains(QLatin1String("not open")))
-            return QStringLiteral("the database is not open");
-    }
-    return QStringLiteral("the database refused the change");
-}
-
 void LogSetupFailure(const QString& label)
 {
     LogException(QStringLiteral("frmSetup"), label);

@@ -35,9 +35,6 @@ const std::array<const char*, 4>& ScheduleOptions();
 QString ScheduleOption(int box);
 void StoreScheduleNumber(int box, int value);
 
-// Why a database step failed, in words for the user ("the database is busy: another
-// program is using it").
-QString FailureReason(const std::exception& e);
 // Logs a failure caught in a handler of the settings screen under its label.
 void LogSetupFailure(const QString& label);
 

@@ -2,6 +2,7 @@
 #include "SetupSettings.h"
 #include "core/AppState.h"
 #include "core/SettingValues.h"
+#include "core/Trap.h"
 
 #include <exception>
 
@@ -67,9 +68,11 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
     const auto write = [index](const QString& value) {
         WriteSetupOption(QString::fromLatin1(VelocityBoxes()[index].option), value);
     };
-    const auto failed = [&](const std::exception& e) {
+    // Called inside the catch of the failed write.
+    const auto failed = [&] {
+        const QString reason = failureText(DbFile::Settings);
         LogSetupFailure(QStringLiteral("fpDuct_Change(%1)").arg(index));
-        return VelocityChange{false, false, QStringLiteral("Not stored: %1. %2 is kept.").arg(FailureReason(e), kept)};
+        return VelocityChange{false, false, QStringLiteral("Not stored: %1 %2 is kept.").arg(reason, kept)};
     };
     const std::optional<int> value = TypedSettingValue(text);
     if (!value) {
@@ -81,8 +84,8 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
         if (cacheOf(index) != *start) {
             try {
                 write(editStart);
-            } catch (const std::exception& e) {
-                return failed(e);
+            } catch (...) {
+                return failed();
             }
             cacheOf(index) = *start;
         }
@@ -90,8 +93,8 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
     }
     try {
         write(text);
-    } catch (const std::exception& e) {
-        return failed(e);
+    } catch (...) {
+        return failed();
     }
     cacheOf(index) = *value;
     return {true, false, {}};

@@ -370,7 +370,7 @@ QSqlQuery& PreparedQuery::run(Db& db, const QVariantList& binds)
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
         if (!q.prepare(m_sql))
-            throw PlenaraError(err::Database, QStringLiteral("%1: %2").arg(m_sql, q.lastError().text()));
+            RaiseSqlError(q.lastError(), m_sql);
         m_query.emplace(std::move(q));
         m_connection = connection;
     }
@@ -378,10 +378,10 @@ QSqlQuery& PreparedQuery::run(Db& db, const QVariantList& binds)
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec()) {
-        const QString text = q.lastError().text();
+        const QSqlError e = q.lastError();
         // Prepare again next time: the statement may be stale after a schema change.
         m_query.reset();
-        throw PlenaraError(err::Database, QStringLiteral("%1: %2").arg(m_sql, text));
+        RaiseSqlError(e, m_sql);
     }
     return q;
 }

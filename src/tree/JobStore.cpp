@@ -178,8 +178,8 @@ bool AcceptJobNumber(const QString& number)
 
 QString JobNotOpenedText(const QString& job, const QString& reason)
 {
-    return QStringLiteral("Job ") + job + QStringLiteral(" could not be opened because ") + reason
-           + QStringLiteral(".\r\n\r\nThe open job is as it was.");
+    return QStringLiteral("Job ") + job + QStringLiteral(" could not be opened. ") + reason
+           + QStringLiteral("\r\n\r\nThe open job is as it was.");
 }
 
 void CopyJob(Db& db, const QString& source, const QString& target)
@@ -286,13 +286,14 @@ bool LoadJob(const QString& job)
                 DeleteJobRows(db, working);
                 CopyJob(db, job, working);
                 tx.commit();
-            } catch (const std::exception& e) {
+            } catch (...) {
                 // Nothing was replaced; a busy database must not look like a click
                 // that did nothing.
                 if (app().DebugMode)
                     throw;
+                const QString reason = failureText(DbFile::Job, Naming::WithFileName);
                 LogException(modMain, QStringLiteral("LoadJob()"));
-                Message(JobNotOpenedText(job, PlainReason(e)), Icon::Exclamation);
+                Message(JobNotOpenedText(job, reason), Icon::Exclamation);
                 return false;
             }
             // The link belonged to the job that was open; this one reads no rooms
@@ -393,9 +394,9 @@ bool SaveJob()
         } catch (...) {
             if (app().DebugMode)
                 throw;
-            const QString reason = failureText();
+            const QString reason = failureText(DbFile::Job);
             LogException(modMain, QStringLiteral("SaveJob()"));
-            Message(QStringLiteral("Job ") + jobNumber() + QStringLiteral(" was not saved.\r\n\r\n") + reason,
+            Message(QStringLiteral("Job ") + jobNumber() + QStringLiteral(" was not saved. ") + reason,
                     Icon::Exclamation);
             return false;
         }
@@ -421,9 +422,9 @@ bool SaveJob()
         } catch (...) {
             if (app().DebugMode)
                 throw;
-            const QString reason = failureText();
+            const QString reason = failureText(DbFile::Job);
             LogException(modMain, QStringLiteral("SaveJob()"));
-            Message(QStringLiteral("Job ") + target + QStringLiteral(" was not saved.\r\n\r\n") + reason,
+            Message(QStringLiteral("Job ") + target + QStringLiteral(" was not saved. ") + reason,
                     Icon::Exclamation);
             return false;
         }

@@ -53,8 +53,8 @@ void MakeTree();
 // link; resuming sets CalorinTempJob from the working customer row. True when the
 // tree was rebuilt.
 bool LoadJob(const QString& job);
-// The message of a saved job that could not replace the open one, for a reason in
-// plain words.
+// The message of a saved job that could not replace the open one, given the
+// failure's words (failureText).
 QString JobNotOpenedText(const QString& job, const QString& reason);
 
 // Saves the working rows under the number in the job number box, replacing that job

@@ -51,13 +51,13 @@ bool saveActivePageOrStay()
     try {
         SaveActiveEditor();
         return true;
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (app().DebugMode)
             throw;
-        const QString reason = PlainReason(e);
+        const QString reason = failureText(DbFile::Job);
         LogException(QStringLiteral("frmCustInfo"), QStringLiteral("SaveNode()"));
-        Message(QStringLiteral("The customer information could not be saved because ") + reason +
-                    QStringLiteral(".\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."),
+        Message(QStringLiteral("The customer information could not be saved. ") + reason +
+                    QStringLiteral("\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."),
                 Icon::Exclamation);
     }
     DesignTree* tree = app().tree;

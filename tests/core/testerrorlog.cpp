@@ -1,6 +1,10 @@
 // The error log is the only trace a trapped failure leaves, so its line must come
-// out exactly, one per failure, and logging must never fail the caller.
+// out exactly, one per failure, and logging must never fail the caller. What the user
+// reads about a failed write is worded in one place: a busy, read-only or full
+// database said as a lower-case fragment with nothing to do, or as the statement
+// that failed, left the user without a next step.
 #include "support/TestSupport.h"
+#include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Trap.h"
 
@@ -59,6 +63,57 @@ private slots:
                             []() -> bool { throw PlenaraError(3022, "duplicate", "SQLite(19)"); });
         QVERIFY(!r);
         QVERIFY(test::ErrorLogText().contains("Form: modMain - Procedure: SaveJob() - Errnum: 3022 - Errdesc: duplicate - Source: SQLite(19)"));
+    }
+
+    void failedWriteIsWorded_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("withFileName");
+        QTest::addColumn<QString>("said");
+        const QString busy = " is in use by another program. Close the other program and try again.";
+        QTest::newRow("another program holds the file") << "busy" << false << "The job database" + busy;
+        QTest::newRow("the same, naming the file") << "busy" << true << "The job database loaddata.mdb" + busy;
+        QTest::newRow("read-only file")
+            << "read-only" << false << "The job database is read-only. The file cannot be written; check its permissions.";
+        QTest::newRow("disk full") << "full" << false << "The disk is full. Free some disk space and try again.";
+        QTest::newRow("refused by the database")
+            << "refused" << false << "The job database refused the change. The error log holds the details.";
+        QTest::newRow("database closed") << "closed" << false << "The job database is not open. Start the program again.";
+        QTest::newRow("the program's own words")
+            << "own" << false << "The values on screen could not be stored.";
+    }
+    void failedWriteIsWorded()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, withFileName);
+        QFETCH(QString, said);
+        test::DataRoot root;
+        root.openAll();
+        Db& job = app().JobDB;
+        Db other("other");
+        Db* target = &job;
+        if (failure == "busy") {
+            QCOMPARE(other.open(job.path(), false), 0);
+            other.exec("BEGIN IMMEDIATE");
+        } else if (failure == "read-only") {
+            QCOMPARE(other.open(job.path(), true), 0);
+            target = &other;
+        } else if (failure == "full") {
+            job.scalar("PRAGMA max_page_count=" + job.scalar("PRAGMA page_count").toString());
+        } else if (failure == "refused") {
+            job.exec("CREATE TRIGGER refuse BEFORE INSERT ON nodes BEGIN SELECT RAISE(ABORT, 'no'); END");
+        } else if (failure == "closed") {
+            target = &other;
+        }
+        try {
+            if (failure == "own")
+                throw PlenaraError(err::Database, "The values on screen could not be stored.");
+            target->exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('working', 99, 'runout', ?)",
+                         {QString(200000, QChar('x'))});
+            QFAIL("the write did not fail");
+        } catch (...) {
+            QCOMPARE(failureText(DbFile::Job, withFileName ? Naming::WithFileName : Naming::Plain), said);
+        }
     }
 };
 

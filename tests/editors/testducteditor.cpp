@@ -2,9 +2,11 @@
 // that finds no row, or fails half-way, leaving the previous key in txtID so that
 // the next save writes the emptied editor into another node; a never-saved node
 // inheriting and storing the sizes of the node shown before; sizes of a saved node
-// that depend on the node shown before; a failed save that is silent; saves that
+// that depend on the node shown before; a failed save that is silent or says no
+// more than a statement or a fragment with nothing to do; saves that
 // slip past their guards; a material typed in another case dividing by zero; a
 // fitting TEL sum that wraps past 32767; the name list losing the typed name.
+#include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
@@ -84,6 +86,7 @@ private slots:
     void failingLoadWritesNothing();
     void saveGuards_data();
     void saveGuards();
+    void failedSaveIsLoggedAndTold_data();
     void failedSaveIsLoggedAndTold();
     void nameFollowsTree();
     void popNames_data();
@@ -268,25 +271,43 @@ void TestDuctEditor::saveGuards()
     QCOMPARE(LeadingNumber(NodeValue(4, QStringLiteral("unsaved"))) == 0, written);
 }
 
+void TestDuctEditor::failedSaveIsLoggedAndTold_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("refused by the database")
+        << false << "Not saved: Saved - The job database refused the change. The error log holds the details.";
+    QTest::newRow("another program holds the file")
+        << true << "Not done: The job database is in use by another program. Close the other program and try again.";
+}
+
 void TestDuctEditor::failedSaveIsLoggedAndTold()
 {
+    QFETCH(bool, busy);
+    QFETCH(QString, said);
     FrameDuct e;
     e.setStatusListener([this](const QString& t) { m_status << t; });
     QString key = QStringLiteral("n2");
     e.LoadNode(key);
     const QString before = rowText(2);
-    app().JobDB.exec(QStringLiteral("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=2 "
-                                    "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    Db other(QStringLiteral("other"));
+    if (busy) {
+        QCOMPARE(other.open(app().JobDB.path(), false), 0);
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        app().JobDB.exec(QStringLiteral("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=2 "
+                                        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    }
     e.cmbduct0_Change(QStringLiteral("Metal"));
+    if (busy)
+        other.exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(rowText(2), before);
-    QCOMPARE(m_status.size(), 1);
-    QVERIFY2(m_status.first().startsWith(QStringLiteral("Not saved: Saved - ")), qPrintable(m_status.first()));
-    QVERIFY(m_status.first().contains(QStringLiteral("disk says no")));
-    QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmTrunk - Procedure: SaveNode()")));
+    QCOMPARE(m_status, QStringList{said});
+    QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmTrunk - Procedure: ")));
     // The refused change is taken back: the editor keeps what the row holds, and the
     // next save that works does not store the refused material.
     QCOMPARE(e.material, QStringLiteral("Duct Board"));
-    app().JobDB.exec(QStringLiteral("DROP TRIGGER nosave"));
+    app().JobDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS nosave"));
     e.SaveNode();
     QCOMPARE(NodeValue(2, QStringLiteral("rfactor")).toDouble(), 1.39);
 }

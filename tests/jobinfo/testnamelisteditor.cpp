@@ -199,7 +199,8 @@ void TestNameListEditor::failedRewriteKeepsTheList()
     const bool wrote = button == "update" ? e.update() : button == "add" ? e.add() : e.remove();
     QVERIFY(!wrote);
     QCOMPARE(stored("runout"), before);
-    QCOMPARE(root.prompter.texts(), QStringList{"The list was not changed: the database refused the change."});
+    QCOMPARE(root.prompter.texts(), QStringList{"The list was not changed. The name list database refused the change. The error log "
+                                                   "holds the details."});
     QCOMPARE(root.prompter.shown[0].icon, Icon::Exclamation);
     // The list shown is the table again, so the next click starts from what is stored.
     QCOMPARE(e.names(), QStringList({"A", "B", "C", "Z"}));

@@ -5,6 +5,7 @@
 // that reads the stored company row while the screen holds other text.
 #include "support/TestSupport.h"
 #include "core/Database.h"
+#include "core/Trap.h"
 #include "jobinfo/CompanyData.h"
 #include "jobinfo/SetupSettings.h"
 #include "tree/TreeState.h"
@@ -92,8 +93,10 @@ void TestSetupSettings::failedWriteKeepsTheFlag_data()
 {
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("another program holds the file") << true << "the database is busy: another program is using it";
-    QTest::newRow("refused by the database") << false << "the database refused the change";
+    QTest::newRow("another program holds the file")
+        << true << "The settings database is in use by another program. Close the other program and try again.";
+    QTest::newRow("refused by the database")
+        << false << "The settings database refused the change. The error log holds the details.";
 }
 
 void TestSetupSettings::failedWriteKeepsTheFlag()
@@ -116,8 +119,8 @@ void TestSetupSettings::failedWriteKeepsTheFlag()
     try {
         StoreTabletDrag(true);
         QFAIL("the write did not fail");
-    } catch (const std::exception& e) {
-        QCOMPARE(FailureReason(e), reason);
+    } catch (...) {
+        QCOMPARE(failureText(DbFile::Settings), reason);
     }
     QVERIFY(!treeState().TabletDrag);
     QVERIFY_THROWS_EXCEPTION(std::exception, StoreCalorinPath("/new/loaddata.mdb"));

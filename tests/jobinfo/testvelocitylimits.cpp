@@ -111,7 +111,7 @@ void TestVelocityLimits::failedWriteKeepsBoth()
     app().SettingsDB.exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const VelocityChange c = StoreVelocity(10, "800");
     QVERIFY(!c.stored);
-    QCOMPARE(c.note, QString("Not stored: the database refused the change. 700 is kept."));
+    QCOMPARE(c.note, QString("Not stored: The settings database refused the change. The error log holds the details. 700 is kept."));
     QCOMPARE(app().cache.MaxRaRoomVel, 700);
     QCOMPARE(storedValue("MaxRaRoomVel").toString(), QString("700"));
     QVERIFY(ErrorLogText().contains("fpDuct_Change(10)"));

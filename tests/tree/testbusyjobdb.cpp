@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString notSaved = "Job 40 was not saved.\r\n\r\nthe database is busy: another program is using it";
+        const QString notSaved = "Job 40 was not saved. The job database is in use by another program. Close the other program and try again.";
         for (const char* kind : {"read", "exclusive"}) {
             const QString k = QString::fromLatin1(kind);
             QTest::addRow("save, %s", kind) << "save" << k << notSaved;

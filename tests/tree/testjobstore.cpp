@@ -247,8 +247,7 @@ void TestJobStore::failedSaveLeavesSavedJob()
     for (const QString& t : jobTables)
         QCOMPARE(dump(t, "31"), saved[t]);
     const QString said = f.prompter().texts().last();
-    QVERIFY2(said.startsWith("Job 31 was not saved"), qPrintable(said));
-    QVERIFY2(said.contains("disk is full"), qPrintable(said));
+    QCOMPARE(said, "Job 31 was not saved. The job database refused the change. The error log holds the details.");
     QCOMPARE(f.prompter().shown.last().icon, Icon::Exclamation);
     QVERIFY(test::ErrorLogText().contains("SaveJob()"));
     // The working rows are untouched by the failed save.
@@ -294,7 +293,9 @@ void TestJobStore::openThatFailsChangesNothing_data()
     // The copy into the working rows fails at its fourth table, after the working
     // rows were deleted and three tables were copied.
     QTest::newRow("copy fails part-way")
-        << "8" << "Job 8 could not be opened because the database refused the request.\r\n\r\nThe open job is as it was.";
+        << "8"
+        << "Job 8 could not be opened. The job database loaddata.mdb refused the change. The error log holds the "
+           "details.\r\n\r\nThe open job is as it was.";
 }
 
 void TestJobStore::openThatFailsChangesNothing()

@@ -78,11 +78,12 @@ void frmOpen::openCurrent()
     bool settled = false;
     try {
         settled = SettleOpenJob();
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (app().DebugMode)
             throw;
+        const QString reason = failureText(DbFile::Job, Naming::WithFileName);
         LogException(openForm, QStringLiteral("vaOpen_Click(1)"));
-        Message(JobNotOpenedText(job, PlainReason(e)), Icon::Exclamation);
+        Message(JobNotOpenedText(job, reason), Icon::Exclamation);
         return;
     }
     if (!settled)

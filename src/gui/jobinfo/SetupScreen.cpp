@@ -192,10 +192,10 @@ void frmSetup::chkTabletDrag_Click()
     const bool on = m_tabletDrag->isChecked();
     try {
         StoreTabletDrag(on);
-    } catch (const std::exception& e) {
+    } catch (...) {
         LogSetupFailure(QStringLiteral("chkTabletDrag_Click()"));
         m_tabletDrag->setChecked(treeState().TabletDrag);
-        Message(QStringLiteral("Tablet Drag Mode was not changed: %1.").arg(FailureReason(e)), Icon::Exclamation);
+        Message(QStringLiteral("Tablet Drag Mode was not changed. ") + failureText(DbFile::Settings), Icon::Exclamation);
     }
 }
 
@@ -207,9 +207,9 @@ void frmSetup::apply()
     const CompanyData d = companyBoxes();
     try {
         WriteCompanyRow(d);
-    } catch (const std::exception& e) {
+    } catch (...) {
         LogSetupFailure(QStringLiteral("vaBtn1_Click(8)"));
-        Message(QStringLiteral("The company data was not updated: %1.").arg(FailureReason(e)), Icon::Exclamation);
+        Message(QStringLiteral("The company data was not updated. ") + failureText(DbFile::Settings), Icon::Exclamation);
         return;
     }
     backupState().CompanyName = d.Company;
@@ -224,9 +224,9 @@ void frmSetup::revert()
     try {
         if (const std::optional<CompanyData> d = ReadCompanyRow())
             fillCompany(*d);
-    } catch (const std::exception& e) {
+    } catch (...) {
         LogSetupFailure(QStringLiteral("vaBtn1_Click(9)"));
-        Message(QStringLiteral("The saved company data could not be read: %1.").arg(FailureReason(e)),
+        Message(QStringLiteral("The saved company data could not be read. ") + failureText(DbFile::Settings),
                 Icon::Exclamation);
     }
 }
@@ -239,9 +239,9 @@ void frmSetup::selectCalorinPath()
         return;
     try {
         StoreCalorinPath(path);
-    } catch (const std::exception& e) {
+    } catch (...) {
         LogSetupFailure(QStringLiteral("vaBtn1_Click(14)"));
-        Message(QStringLiteral("The path was not set: %1.").arg(FailureReason(e)), Icon::Exclamation);
+        Message(QStringLiteral("The path was not set. ") + failureText(DbFile::Settings), Icon::Exclamation);
         return;
     }
     m_path->setText(path);

@@ -292,7 +292,9 @@ void TestRefusedInput::refusedInputIsTakenBack()
     QCOMPARE(nameBox->currentText(), name);
     const QString status = m_window->statusBar()->currentMessage();
     if (kind == QLatin1String("busy")) {
-        QVERIFY2(status.contains(QStringLiteral("the database is busy: another program is using it")), qPrintable(status));
+        QVERIFY2(status.contains(QStringLiteral("The job database is in use by another program. Close the other program "
+                                                "and try again.")),
+                 qPrintable(status));
         QVERIFY2(!status.contains(QStringLiteral("RELEASE")) && !status.contains(QStringLiteral("locked")),
                  qPrintable(status));
     } else {

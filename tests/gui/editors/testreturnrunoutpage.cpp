@@ -198,7 +198,7 @@ void TestReturnRunoutPage::emptyColumnsLoadAndFailedSaveIsTold()
                      "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
     type(p->roomBox(), "Bath");
     type(p->cfmBox()->lineEdit(), "120");
-    QVERIFY(m_window->statusBar()->currentMessage().contains("disk refused the write"));
+    QVERIFY(m_window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
     QVERIFY(ErrorLogText().contains("Form: frmReturnRout - Procedure: SaveNode()"));
     CheckRows("3.roomname=Den");
     QVERIFY(p->saveFailed());

@@ -285,7 +285,8 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QCOMPARE(p->cfmBox()->text(), cfm);
     QCOMPARE(p->roomBox()->text(), room);
     if (refusal == "busy")
-        QVERIFY2(m_window->statusBar()->currentMessage().contains("the database is busy"),
+        QVERIFY2(m_window->statusBar()->currentMessage().contains(
+                     "The job database is in use by another program. Close the other program and try again."),
                  qPrintable(m_window->statusBar()->currentMessage()));
     else
         QVERIFY2(m_root->prompter.texts().join('|').contains("32767"), qPrintable(m_root->prompter.texts().join('|')));

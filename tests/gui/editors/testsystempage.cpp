@@ -165,8 +165,8 @@ void TestSystemPage::failedSaveIsToldAndStopsTheJobSave()
     QCOMPARE(page()->fpDS3(3)->text(), QStringLiteral("0.6"));
     QCOMPARE(result(2), QStringLiteral("0.5"));
     const QString said = m_window->statusBar()->currentMessage();
-    QVERIFY2(said.startsWith(QStringLiteral("Not saved: Basement - ")) && said.contains(QStringLiteral("the disk is full")),
-             qPrintable(said));
+    QCOMPARE(said, QStringLiteral("Not saved: Basement - The job database refused the change. The error log holds the "
+                                  "details."));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: SaveNode()")));
     CheckRows("1.ESP=0.6");
 

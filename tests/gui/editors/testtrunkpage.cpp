@@ -190,7 +190,7 @@ void TestTrunkPage::failedSaveIsToldInTheStatusBar()
     app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Run ON nodes "
                      "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
     type(page()->lengthBox()->lineEdit(), "9");
-    QVERIFY(m_window->statusBar()->currentMessage().contains("disk refused the write"));
+    QVERIFY(m_window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
     QVERIFY(ErrorLogText().contains("Form: frmTrunk - Procedure: SaveNode()"));
     QCOMPARE(NodeValue(2, "Run").toDouble(), 0.0);
 }

@@ -283,7 +283,7 @@ void TestCustInfo::failedCustomerRowStopsTheSave()
     QVERIFY(!mainHooks().SaveJob());
     const QStringList said = win.prompter().texts();
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said[0].startsWith("Job S-1 was not saved.") && said[0].contains("disk is full"), qPrintable(said[0]));
+    QCOMPARE(said[0], "Job S-1 was not saved. The job database refused the change. The error log holds the details.");
     QCOMPARE(savedNodes("S-1"), 0);
 }
 
@@ -331,8 +331,8 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("database busy") << "busy" << "the database is busy: another program is using it";
-    QTest::newRow("row refused") << "refused" << "the database refused the request";
+    QTest::newRow("database busy") << "busy" << "The job database is in use by another program. Close the other program and try again.";
+    QTest::newRow("row refused") << "refused" << "The job database refused the change. The error log holds the details.";
 }
 
 void TestCustInfo::unsavedCustomerRowKeepsThePage()
@@ -355,8 +355,8 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
         app().JobDB.exec("CREATE TRIGGER nocust BEFORE INSERT ON custdata BEGIN SELECT RAISE(ABORT, 'no'); END");
     clickNode(win, "n1");
     QCOMPARE(win.prompter().texts(),
-             QStringList{"The customer information could not be saved because " + reason +
-                         ".\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."});
+             QStringList{"The customer information could not be saved. " + reason +
+                         "\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."});
     QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
     QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
     QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));
@@ -459,9 +459,10 @@ QString unreadable(const QString& reason)
 }
 } // namespace
 
-// The file at the load program's path is missing, not a database, damaged, held by
-// another program or not the load program's: the user learns which file and why in
-// plain words (never a statement), and nothing on the page or in the link changes.
+// The file at the load program's path is missing, a folder, not a database, damaged,
+// held by another program or not the load program's: the user learns which file and
+// why in plain words (never a statement) and, but for a missing file, where the path
+// is set; nothing on the page or in the link changes.
 void TestCustInfo::importFailuresChangeNothing_data()
 {
     QTest::addColumn<QString>("file"); // what stands at the path
@@ -469,6 +470,7 @@ void TestCustInfo::importFailuresChangeNothing_data()
     QTest::addColumn<bool>("listed");
     QTest::addColumn<QStringList>("said"); // %1: the path
     QTest::newRow("missing file") << "none" << "" << false << QStringList{"Error: file %1 not found!"};
+    QTest::newRow("a folder") << "folder" << "" << false << QStringList{unreadable("it is a folder, not a database file")};
     QTest::newRow("text file") << "text" << "" << false << QStringList{unreadable("it is not a database")};
     QTest::newRow("Access-format file")
         << "access" << "" << false
@@ -501,6 +503,8 @@ void TestCustInfo::importFailuresChangeNothing()
         for (const QString& s : schema.split("; "))
             make.exec(s);
     }
+    if (file == "folder")
+        QVERIFY(QDir().mkpath(app().CalorinPath));
     if (file == "text" || file == "access" || file == "damaged") {
         QFile f(app().CalorinPath);
         QVERIFY(f.open(file == "damaged" ? QIODevice::ReadWrite : QIODevice::WriteOnly));
@@ -852,7 +856,8 @@ void TestCustInfo::deleteFailureDeletesNothing()
     win.prompter().answers = {Answer::Yes, Answer::Ok};
     QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
     QCOMPARE(win.prompter().texts(), QStringList({"Are you sure you want to delete job J-100?",
-                                                  "Job J-100 was not deleted because the database refused the request."}));
+                                                  "Job J-100 was not deleted. The job database refused the change. The error "
+                                                  "log holds the details."}));
     for (const QString& t : jobTables)
         QCOMPARE(dump(t, "J-100"), before[t]);
     QCOMPARE(listedJobs(d->jobList()), QStringList({"J-100"}));
@@ -872,17 +877,20 @@ void TestCustInfo::busyJobDatabaseIsTold_data()
     QTest::addColumn<QString>("lock");
     QTest::addColumn<QStringList>("said"); // %1: the job database
     const QString busy = "the database is busy: another program is using it";
+    const QString inUse = " is in use by another program. Close the other program and try again.";
     QTest::newRow("list, database held")
         << "list" << "EXCLUSIVE" << QStringList{"The job list could not be read from %1 because " + busy + "."};
     QTest::newRow("open, write lock held")
         << "open" << "IMMEDIATE"
-        << QStringList{"Job J-100 could not be opened because " + busy + ".\r\n\r\nThe open job is as it was."};
+        << QStringList{"Job J-100 could not be opened. The job database loaddata.mdb" + inUse
+                       + "\r\n\r\nThe open job is as it was."};
     QTest::newRow("open, database held")
         << "open" << "EXCLUSIVE"
-        << QStringList{"Job J-100 could not be opened because " + busy + ".\r\n\r\nThe open job is as it was."};
+        << QStringList{"Job J-100 could not be opened. The job database loaddata.mdb" + inUse
+                       + "\r\n\r\nThe open job is as it was."};
     QTest::newRow("delete, write lock held")
         << "delete" << "IMMEDIATE"
-        << QStringList{"Are you sure you want to delete job J-100?", "Job J-100 was not deleted because " + busy + "."};
+        << QStringList{"Are you sure you want to delete job J-100?", "Job J-100 was not deleted. The job database" + inUse};
 }
 
 void TestCustInfo::busyJobDatabaseIsTold()

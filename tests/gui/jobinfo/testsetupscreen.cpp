@@ -191,7 +191,8 @@ void TestSetupScreen::applyFailsOnABusyDatabase()
     other.exec("ROLLBACK");
     QCOMPARE(s.root.prompter.texts(),
              QStringList({"Are you sure you want to update the company data?",
-                          "The company data was not updated: the database is busy: another program is using it."}));
+                          "The company data was not updated. The settings database is in use by another program. "
+                          "Close the other program and try again."}));
     QCOMPARE(backupState().CompanyName, QString());
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM company").toInt(), 0);
     QCOMPARE(s.setup->txtcust(0)->text(), QString("New Name"));
@@ -236,7 +237,8 @@ void TestSetupScreen::tabletDrag()
     QCOMPARE(box->isChecked(), !ticked);
     QCOMPARE(treeState().TabletDrag, !ticked);
     QCOMPARE(s.root.prompter.texts(),
-             QStringList{"Tablet Drag Mode was not changed: the database is busy: another program is using it."});
+             QStringList{"Tablet Drag Mode was not changed. The settings database is in use by another program. Close "
+                         "the other program and try again."});
 }
 
 void TestSetupScreen::calorinPath()

@@ -64,7 +64,7 @@ void TestPageStatus::failedSaveIsToldForItsTime()
     QSignalSpy told(window->editorArea(), &EditorArea::statusMessage);
     input->lineEdit()->selectAll();
     QTest::keyClicks(input->lineEdit(), "9");
-    QVERIFY(window->statusBar()->currentMessage().contains("disk refused the write"));
+    QVERIFY(window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
     QVERIFY(!told.isEmpty());
     for (const QList<QVariant>& line : told)
         QCOMPARE(line.at(1).toInt(), timeout);
