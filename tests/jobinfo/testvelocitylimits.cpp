@@ -2,7 +2,8 @@
 // velocity of 0 or less that makes the sizing loop for ever, an empty, alphabetic or
 // out-of-range text that the next start-up cannot read, a row and a cache that part
 // ways when a write fails, a box that shows a stored value the start-up refused as if
-// it were in use, and a new limit that the next sizing does not apply.
+// it were in use, a new limit that the next sizing does not apply, and of two rows of
+// one option in different letter case, one written and the other read back.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/Database.h"
@@ -31,6 +32,7 @@ private slots:
     void typedText_data();
     void typedText();
     void missingRowIsCreated();
+    void duplicateRowsInAnotherCase();
     void failedWriteKeepsBoth();
     void refusedKeyPutsBackTheStart_data();
     void refusedKeyPutsBackTheStart();
@@ -100,6 +102,33 @@ void TestVelocityLimits::missingRowIsCreated()
     // An index outside the thirteen boxes does nothing.
     QVERIFY(!StoreVelocity(13, "5").stored);
     QCOMPARE(app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt(), 1);
+}
+
+// An older settings table may hold one option twice, in another letter case. The
+// first row in table order is the option: the start reads it, the box writes it, and
+// what was written is what the box and the next start read back.
+void TestVelocityLimits::duplicateRowsInAnotherCase()
+{
+    DataRoot root;
+    root.openAll();
+    CheckTables();
+    Db& s = app().SettingsDB;
+    s.exec("DELETE FROM settings WHERE \"Option\"='MaxSaMainVel' COLLATE NOCASE");
+    s.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('FRMSETUP', 'maxsamainvel', '800'), "
+           "('frmSetup', 'MaxSaMainVel', '950')");
+    ReadSettingsCache();
+    QCOMPARE(app().cache.MaxSaMainVel, 800);
+    QCOMPARE(FillVelocityBox(SupplyTrunkMax)->text, QString("800"));
+
+    QVERIFY(StoreVelocity(SupplyTrunkMax, "1000").stored);
+    QCOMPARE(FillVelocityBox(SupplyTrunkMax)->text, QString("1000"));
+    app().cache = SettingsCache{};
+    ReadSettingsCache();
+    QCOMPARE(app().cache.MaxSaMainVel, 1000);
+    QCOMPARE(s.scalar("SELECT group_concat(value1, ',') FROM (SELECT value1 FROM settings WHERE \"Option\"="
+                      "'MaxSaMainVel' COLLATE NOCASE ORDER BY rowid)")
+                 .toString(),
+             QString("1000,950"));
 }
 
 void TestVelocityLimits::failedWriteKeepsBoth()
