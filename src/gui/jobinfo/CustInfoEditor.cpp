@@ -101,7 +101,24 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent)
 
 void DateBox::setDate(const QDate& date)
 {
+    fit(QString());
     setText(date.isValid() ? date.toString(dateFormat) : QString());
+}
+
+void DateBox::setStoredText(const QString& text)
+{
+    fit(text);
+    setText(text);
+    setCursorPosition(0);
+}
+
+void DateBox::fit(const QString& text)
+{
+    // Up to thirty characters' room, so that the Job# box keeps its own on a laptop.
+    const int width = qBound(WidthForText(this, QStringLiteral("00/00/0000")), WidthForText(this, text),
+                             WidthForText(this, QString(30, QLatin1Char('0'))));
+    setMinimumWidth(width);
+    setMaximumWidth(width);
 }
 
 QDate DateBox::date() const
@@ -127,8 +144,7 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     // Top row: date, Import, job number.
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("Date:"), m_date, this));
-    ReserveText(m_date, QStringLiteral("00/00/0000"));
-    m_date->setMaximumWidth(m_date->minimumWidth());
+    m_date->setDate(QDate());
     top->addWidget(m_date);
     top->addStretch(1);
     m_import->setObjectName(QStringLiteral("vbtnav31"));
@@ -312,7 +328,7 @@ void frmCustInfo::setCustomerRecord(const CustomerRecord& record)
     if (record.date.isValid())
         m_date->setDate(record.date);
     else
-        m_date->setText(record.dateText);
+        m_date->setStoredText(record.dateText);
     for (int index : CustomerBoxIndices())
         setTxtcust(index, CustomerBoxValue(record, index));
 }

@@ -38,8 +38,14 @@ class DateBox : public QLineEdit {
 public:
     explicit DateBox(QWidget* parent = nullptr);
     void setDate(const QDate& date);
+    // A stored text that is no date: shown whole from its start, the box as wide
+    // as the text needs.
+    void setStoredText(const QString& text);
     // Invalid when the box is empty or its text is no date.
     QDate date() const;
+
+private:
+    void fit(const QString& text);
 };
 
 class frmCustInfo : public EditorPage, public CustomerBoxes {
