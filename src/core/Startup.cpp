@@ -125,13 +125,17 @@ LockState TakeInstanceLock()
     }
     auto l = std::make_unique<InstanceLock>();
     l->fd = fd;
-    // Another user's copy keeps its lock file; ours would only be refused later
-    // (or, for the superuser, take the folder from under it).
+    // A lock file of another user is that user's copy's: held, or kept from us,
+    // it is not a folder we cannot write. A stale one we can take stays ours to take.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid != ::geteuid())
+    const bool otherUser = ::fstat(fd, &st) == 0 && st.st_uid != ::geteuid();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return LockState::FolderNotWritable;
+        return otherUser ? LockState::OtherUser : LockState::HeldElsewhere;
+    }
+    if (!writable && otherUser)
         return LockState::OtherUser;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? LockState::HeldElsewhere : LockState::FolderNotWritable;
     if (!writable || !folderWritable(folder))
         return LockState::FolderNotWritable;
     // For a person who looks: which process holds it. Nothing reads it back.

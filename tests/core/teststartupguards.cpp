@@ -75,6 +75,7 @@ private slots:
             << "other user" << int(InitResult::Failed)
             << "Another user's copy of Plenara holds the data folder %1: its lock file %1/plenara.lock belongs to "
                "another user. Plenara cannot start until that copy is closed.";
+        QTest::newRow("stale lock file of another user") << "other user's stale file" << int(InitResult::Ok) << "";
     }
     void lockFileStates()
     {
@@ -110,12 +111,22 @@ private slots:
             if (geteuid() == 0)
                 QSKIP("file permissions do not bind the superuser");
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        } else if (state == "other user") {
+        } else if (state == "other user" || state == "other user's stale file") {
             // nobody's uid; the superuser may hand it over, anyone else cannot.
             writeFile(lockPath, {});
             if (geteuid() != 0)
                 QSKIP("only the superuser can give a file to another user");
             QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 65534, 65534), 0);
+            if (state == "other user") {
+                if (QStandardPaths::findExecutable("flock").isEmpty())
+                    QSKIP("the flock tool is not installed");
+                owner.start("flock", {lockPath, "sleep", "60"});
+                QVERIFY(owner.waitForStarted());
+                for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
+                    ReleaseInstanceLock();
+                    QTest::qWait(20);
+                }
+            }
         } else if (state == "blocked") {
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
