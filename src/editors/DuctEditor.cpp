@@ -54,17 +54,6 @@ QString DuctEditor::widthNotice() const
     return WidthUnreachedText(ductHeight, ductWidth);
 }
 
-void DuctEditor::RefuseNegative(const QString& text)
-{
-    if (text.trimmed().startsWith(QLatin1Char('-')))
-        throw InputRefused{QStringLiteral("a value below 0 cannot be used here.")};
-}
-
-void DuctEditor::RefuseAbove16Bit(const QString& text)
-{
-    ToInt16(LeadingNumber(text)); // raises the overflow
-}
-
 DuctEditor::DuctEditor(const DuctEditorConfig& config)
     : NodeEditor(config.formName, config.namesTable), material(Materials.first()), ductHeight(config.ductHeight),
       m_config(config)

@@ -34,13 +34,6 @@ public:
     // 16-bit range (the caller refuses it with TelSumTooLargeText).
     static std::optional<int> FittingTelSum(const QStringList& telCells);
     static QString TelSumTooLargeText();
-    // The rules of the number boxes: a length, distance, airflow, height or quantity
-    // has no meaning below 0 (a lone "-" included); an airflow or a height must fit
-    // the 16-bit range the sizing works in. A text that breaks one is refused (raises
-    // InputRefused or an overflow; see handle).
-    static void RefuseNegative(const QString& text);
-    static void RefuseAbove16Bit(const QString& text);
-
     explicit DuctEditor(const DuctEditorConfig& config);
 
     DuctKind kind() const { return m_config.kind; }

@@ -1,9 +1,12 @@
 #include "FittedDuctEditor.h"
+#include "core/AppState.h"
+#include "tree/TreeState.h"
 
 namespace plenara {
 
-FittedDuctEditor::FittedDuctEditor(const DuctEditorConfig& config)
-    : DuctEditor(config), m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.formName), *this))
+FittedDuctEditor::FittedDuctEditor(const DuctEditorConfig& config, Writes quantityWrites)
+    : DuctEditor(config), m_family(std::make_unique<FittingFamily>(*FamilyMember::of(config.formName), *this)),
+      m_quantityWrites(quantityWrites)
 {
     keep([this] { return m_family->quantity(); }, [this](const QString& q) { m_family->setQuantity(q); });
 }
@@ -18,14 +21,16 @@ QString FittedDuctEditor::quantityLabel() const
 
 void FittedDuctEditor::Quantity_Change(const QString& text)
 {
-    // The quantity of the next fitting added; nothing is stored.
     handle(
         quantityLabel(),
         [&] {
             RefuseNegative(text);
+            RefuseAbove16Bit(text);
             m_family->setQuantity(text);
+            if (m_quantityWrites == Writes::Rows && !treeState().SuppressEvents && !app().LoadingNode)
+                SaveNode();
         },
-        Writes::Nothing);
+        m_quantityWrites);
 }
 
 } // namespace plenara

@@ -20,7 +20,9 @@ public:
     bool Form_Load() { return m_family->Form_Load(); }
 
     // The quantity box ("Qty. of Fittings"): the quantity of the next fitting added.
-    virtual void Quantity_Change(const QString& text);
+    // Stored and saved at once only where the editor keeps it in a column (the
+    // quantity writes); elsewhere it writes nothing and never waits for the job.
+    void Quantity_Change(const QString& text);
     // The calculator's result committed into Duct Height: as a change.
     virtual void DuctHeight_Commit(const QString& text) { DuctHeight_Change(text); }
 
@@ -29,12 +31,15 @@ public:
     void SaveNode() override { NodeEditor::SaveNode(); }
 
 protected:
-    explicit FittedDuctEditor(const DuctEditorConfig& config);
+    explicit FittedDuctEditor(const DuctEditorConfig& config, Writes quantityWrites = Writes::Nothing);
     void ReplaySelection() override { m_family->replaySelection(); }
     // The quantity's handler label: "fpDS3_Change(1)" for the box fpDS3(1).
     QString quantityLabel() const;
 
     std::unique_ptr<FittingFamily> m_family;
+
+private:
+    Writes m_quantityWrites;
 };
 
 } // namespace plenara

@@ -79,16 +79,80 @@ void NodeEditor::reportStatus(const QString& text)
         m_onStatus(text);
 }
 
-void NodeEditor::handlerFailed(const QString& label)
+NodeEditor::Refusal NodeEditor::handlerFailed(const QString& label)
 {
     if (app().DebugMode)
         throw;
     const bool overflow = isOverflow();
     const QString why = failureText(DbFile::Job);
     LogException(m_formName, label);
-    reportStatus(QStringLiteral("Not done: ") + why);
-    if (overflow)
-        Message(why + QStringLiteral("\r\nNumbers above 32767 cannot be used here."), Icon::Exclamation);
+    if (!overflow)
+        return {why, {}};
+    // A number within range that makes a path or a fitting list add up past 16 bits.
+    return {QStringLiteral("a path or fitting sum would come to more than 32767 ft"),
+            why + QStringLiteral("\r\nNumbers above 32767 cannot be used here.")};
+}
+
+QString NodeEditor::NotTakenLine(const QString& why, const QString& kept)
+{
+    // A fragment reads on after "Not taken: "; a failed write is worded as
+    // sentences, which follow what is kept.
+    if (why.endsWith(QLatin1Char('.')))
+        return kept.isEmpty() ? QStringLiteral("Not taken. ") + why : QStringLiteral("Not taken: ") + kept + QStringLiteral(". ") + why;
+    return QStringLiteral("Not taken: ") + why + (kept.isEmpty() ? QStringLiteral(".") : QStringLiteral("; ") + kept + QLatin1Char('.'));
+}
+
+void NodeEditor::refuse(const Refusal& r)
+{
+    if (m_holding) {
+        if (!m_held)
+            m_held = r;
+        return;
+    }
+    reportStatus(NotTakenLine(r.why, {}));
+    if (!r.message.isEmpty())
+        Message(r.message, Icon::Exclamation);
+}
+
+std::optional<NodeEditor::Refusal> NodeEditor::enter(const std::function<void()>& entry)
+{
+    if (m_holding == 0)
+        m_held.reset();
+    ++m_holding;
+    try {
+        entry();
+    } catch (...) {
+        --m_holding;
+        throw;
+    }
+    --m_holding;
+    std::optional<Refusal> r;
+    if (m_holding == 0)
+        r.swap(m_held);
+    return r;
+}
+
+void NodeEditor::RefuseNegative(const QString& text)
+{
+    if (text.trimmed().startsWith(QLatin1Char('-'))) {
+        InputRefused r;
+        r.why = QStringLiteral("a value below 0 cannot be used here");
+        throw r;
+    }
+}
+
+void NodeEditor::RefuseOutside(const QString& text, double low, double high)
+{
+    // Halves to even, as the 16-bit conversion that the sizing applies.
+    const double v = RoundHalfEven(LeadingNumber(text));
+    if (v >= low && v <= high)
+        return;
+    const QString range = v > high ? QStringLiteral("numbers above %1 cannot be used here").arg(high)
+                                   : QStringLiteral("numbers below %1 cannot be used here").arg(low);
+    InputRefused r;
+    r.why = range;
+    r.message = QStringLiteral("Overflow\r\n") + range.left(1).toUpper() + range.mid(1) + QLatin1Char('.');
+    throw r;
 }
 
 void NodeEditor::keep(QString& field)
@@ -121,6 +185,11 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
     };
     const int failedSaves = m_failedSaves;
     bool kept = false;
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    } depth(m_handling);
     try {
         // The transaction takes the write lock at once, waiting while another
         // program writes.
@@ -133,14 +202,15 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
                 tx->commit();
             kept = true;
         } else {
-            takeBack(); // SaveNode has told why; the transaction goes with tx
+            takeBack(); // the transaction goes with tx
+            refuse({m_saveFailure, {}});
         }
     } catch (const InputRefused& r) {
         takeBack();
-        reportStatus(QStringLiteral("Not taken: ") + r.why);
+        refuse(r);
     } catch (...) {
         takeBack();
-        handlerFailed(label);
+        refuse(handlerFailed(label));
     }
     changed();
     return kept;
@@ -244,9 +314,11 @@ void NodeEditor::SaveNode()
             ++m_failedSaves;
             if (app().DebugMode)
                 throw;
-            const QString why = failureText(DbFile::Job);
+            m_saveFailure = failureText(DbFile::Job);
             LogException(m_formName, QStringLiteral("SaveNode()"));
-            reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + why);
+            // Inside a handler the refusal of the change tells it.
+            if (!m_handling)
+                reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + m_saveFailure);
         }
     }
     afterSave();

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace plenara {
 
@@ -67,18 +68,35 @@ public:
     // that fails, or that could not save the row, is refused as a whole: the
     // transaction is undone and the kept fields (keep) and the name go back to what
     // they held before, so that box, field and row keep the last accepted value. A
-    // failure is logged under the label and shown in the status bar, an overflow is
-    // also told in a message, a refused input (InputRefused) only in the status bar;
-    // the listener hears of the change either way. True when the change was kept.
-    // A body that writes nothing (Writes::Nothing) runs without the transaction, so
-    // that another program writing the job never refuses it.
+    // failure is logged under the label. The refusal is told (the status listener,
+    // and a message for an overflow) unless a page holds it (enter); the change
+    // listener hears of the change either way. True when the change was kept.
+    // A handler that writes nothing (Writes::Nothing) runs without the transaction,
+    // so that another program writing the job never refuses it.
     enum class Writes { Rows, Nothing };
     bool handle(const QString& label, const std::function<void()>& body, Writes writes = Writes::Rows);
 
-    // What a handler throws for an input it does not take.
-    struct InputRefused {
+    // The status line for a refused entry: its reason and what is kept ("the box
+    // keeps 5", "5 is in effect now", or nothing).
+    static QString NotTakenLine(const QString& why, const QString& kept);
+    // Why an entry was not taken: a reason that goes on "Not taken: ", and the text
+    // of the one message the refusal asks for (empty: none).
+    struct Refusal {
         QString why;
+        QString message;
     };
+    // What a handler throws for an input it does not take.
+    struct InputRefused : Refusal {};
+    // Runs a page's entry (the handlers it calls) and gives back the first refusal
+    // instead of telling it, so that the page can put the box back first.
+    std::optional<Refusal> enter(const std::function<void()>& entry);
+    // The rules of the number boxes. A length, distance, airflow, height or quantity
+    // has no meaning below 0; it and a position must fit the 16 bits that the sizing
+    // adds them up in: a text whose number (rounded as the sizing rounds it) lies
+    // outside low..high is refused with an overflow message.
+    static void RefuseNegative(const QString& text);
+    static void RefuseOutside(const QString& text, double low, double high);
+    static void RefuseAbove16Bit(const QString& text) { RefuseOutside(text, 0, 32767); }
 
 protected:
     // One editor's part of a load, after txtID and the name are set. saved: the row's
@@ -113,7 +131,9 @@ protected:
     void setNames(const QStringList& names) { m_names = names; }
     void changed();
     void reportStatus(const QString& text);
-    void handlerFailed(const QString& label);
+    // A handler failed (the failure being handled): logged, and the refusal for it.
+    Refusal handlerFailed(const QString& label);
+    void refuse(const Refusal& r);
     // Writes the row; raises on failure.
     void writeRow();
 
@@ -130,6 +150,10 @@ private:
     QString m_txtID = NoNode;
     bool m_saveFailed = false;
     int m_failedSaves = 0; // saves that meant to write and could not, ever
+    QString m_saveFailure; // why the last save failed
+    int m_handling = 0;    // handlers running
+    int m_holding = 0;     // entries whose refusal a page holds
+    std::optional<Refusal> m_held;
     // Each gives a closure that puts its field back to the value it holds now.
     QList<std::function<std::function<void()>()>> m_keepers;
     QString m_name;

@@ -54,10 +54,12 @@ bool RunoutEditorBase::take(QString& field, const QString& text, const QString& 
     // The row, the rows its change recomputes and its sizes go in together or not
     // at all (handle).
     return handle(label, [&] {
-        if (rule != Rule::Any)
+        if (rule == Rule::NotNegative16Bit) {
             RefuseNegative(text);
-        if (rule == Rule::NotNegative16Bit)
             RefuseAbove16Bit(text);
+        } else if (rule == Rule::Position16Bit) {
+            RefuseOutside(text, -32768, 32767);
+        }
         field = text;
         react(tels);
     });
@@ -65,12 +67,12 @@ bool RunoutEditorBase::take(QString& field, const QString& text, const QString& 
 
 void RunoutEditorBase::Distance_Change(const QString& text)
 {
-    take(distance, text, QStringLiteral("fpDS3_Change(0)"), Rule::NotNegative, true);
+    take(distance, text, QStringLiteral("fpDS3_Change(0)"), Rule::NotNegative16Bit, true);
 }
 
 void RunoutEditorBase::Length_Change(const QString& text)
 {
-    take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), Rule::NotNegative, true);
+    take(length, text, QStringLiteral("fpDS3_Change(%1)").arg(m_runout.lengthBox), Rule::NotNegative16Bit, true);
 }
 
 bool RunoutEditorBase::Cfm_Change(const QString& text)
@@ -80,7 +82,7 @@ bool RunoutEditorBase::Cfm_Change(const QString& text)
 
 void RunoutEditorBase::Position_Change(const QString& text)
 {
-    take(position, text, QStringLiteral("fpDS3_Change(5)"), Rule::Any, false);
+    take(position, text, QStringLiteral("fpDS3_Change(5)"), Rule::Position16Bit, false);
 }
 
 bool RunoutEditorBase::Room_Change(const QString& text)

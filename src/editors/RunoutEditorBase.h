@@ -60,9 +60,9 @@ protected:
     // The parent trunk's node number as text (empty without a node or a parent).
     QString trunkKey() const;
     // Takes a new value of an input and reacts to it under the handler's label; a
-    // value the rules refuse (below 0, or an airflow or height past 16 bits) is not
-    // taken. True when the value was taken.
-    enum class Rule { Any, NotNegative, NotNegative16Bit };
+    // value the rules refuse (below 0 or past 16 bits; a position outside the signed
+    // 16 bits) is not taken. True when the value was taken.
+    enum class Rule { Any, Position16Bit, NotNegative16Bit };
     bool take(QString& field, const QString& text, const QString& label, Rule rule, bool tels);
 
 private:

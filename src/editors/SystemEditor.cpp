@@ -118,6 +118,10 @@ void SystemEditor::readLoadSystems()
 void SystemEditor::fpDS3_Change(int index, const QString& text)
 {
     handle(QStringLiteral("fpDS3_Change()"), [&] {
+        if (index == 4) { // the blower's airflow; ESP and the losses keep their sign
+            RefuseNegative(text);
+            RefuseAbove16Bit(text);
+        }
         if (index >= 3 && index <= 16)
             fpDS3[size_t(index)] = text;
         // The running total goes through its text, so 0.1 + 0.2 shows 0.3.

@@ -59,7 +59,8 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
 }
 
 TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
-    : FittedDuctEditor(config.duct), m_trunk(config)
+    : FittedDuctEditor(config.duct, config.quantityColumn.isEmpty() ? Writes::Nothing : Writes::Rows),
+      m_trunk(config)
 {
     for (QString* f : {&length, &manualCfm, &lengthCopy, &ftgTel, &totalTel})
         keep(*f);
@@ -124,6 +125,7 @@ void TrunkEditor::Length_Change(const QString& text)
     // together or not at all (handle).
     handle(QStringLiteral("cD1_Change(7)"), [&] {
         RefuseNegative(text);
+        RefuseAbove16Bit(text);
         length = text;
         // The new length reaches the row first, so that the path lengths and the
         // friction rate below are those of the length on screen.
@@ -147,16 +149,6 @@ void TrunkEditor::refreshPathTels(bool lengthChanged)
     UpdateParentTEL(txtID());
     if (lengthChanged)
         CalcFrictionRate(txtID());
-}
-
-void TrunkEditor::Quantity_Change(const QString& text)
-{
-    handle(quantityLabel(), [&] {
-        RefuseNegative(text);
-        m_family->setQuantity(text);
-        if (!m_trunk.quantityColumn.isEmpty() && !treeState().SuppressEvents && !app().LoadingNode)
-            SaveNode();
-    });
 }
 
 void TrunkEditor::DuctHeight_Commit(const QString& text)

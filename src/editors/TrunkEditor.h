@@ -56,7 +56,6 @@ public:
     void ManualCfm_Change(const QString& text);
     // A check box was clicked: index 0 "Primary Trunk", 1 "CFM Entry".
     void chkDuct_Click(int index, bool checked);
-    void Quantity_Change(const QString& text) override;
     // The calculator's result committed into Duct Height.
     void DuctHeight_Commit(const QString& text) override;
     // "Trunk CFM" takes a new airflow: the trunk is sized and saved.

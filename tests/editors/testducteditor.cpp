@@ -276,9 +276,9 @@ void TestDuctEditor::failedSaveIsLoggedAndTold_data()
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("said");
     QTest::newRow("refused by the database")
-        << false << "Not saved: Saved - The job database refused the change. The error log holds the details.";
+        << false << "Not taken. The job database refused the change. The error log holds the details.";
     QTest::newRow("another program holds the file")
-        << true << "Not done: The job database is in use by another program. Close the other program and try again.";
+        << true << "Not taken. The job database is in use by another program. Close the other program and try again.";
 }
 
 void TestDuctEditor::failedSaveIsLoggedAndTold()
@@ -303,7 +303,7 @@ void TestDuctEditor::failedSaveIsLoggedAndTold()
         other.exec(QStringLiteral("ROLLBACK"));
     QCOMPARE(rowText(2), before);
     QCOMPARE(m_status, QStringList{said});
-    QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmTrunk - Procedure: ")));
+    QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmTrunk - Procedure: SaveNode()")));
     // The refused change is taken back: the editor keeps what the row holds, and the
     // next save that works does not store the refused material.
     QCOMPARE(e.material, QStringLiteral("Duct Board"));

@@ -22,25 +22,6 @@ QValidator* numberValidator(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent);
 }
 
-// What a box that refuses negatives lets be typed: a text with a leading "-" is
-// shown but not acceptable, and ending the edit puts back the box's accepted text.
-class NotNegativeValidator : public QRegularExpressionValidator {
-public:
-    NotNegativeValidator(const CalcBox* box, QObject* parent)
-        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), parent), m_box(box)
-    {
-    }
-    State validate(QString& input, int& pos) const override
-    {
-        const State s = QRegularExpressionValidator::validate(input, pos);
-        return s == Acceptable && input.trimmed().startsWith(QLatin1Char('-')) ? Intermediate : s;
-    }
-    void fixup(QString& input) const override { input = m_box->acceptedText(); }
-
-private:
-    const CalcBox* m_box;
-};
-
 QString opOf(const QString& key)
 {
     if (key == QLatin1String("-") || key == QStringLiteral("\u2212"))
@@ -213,34 +194,61 @@ CalcBox::CalcBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
     row->addWidget(m_button);
     m_edit->setValidator(numberValidator(m_edit));
     m_edit->setAlignment(Qt::AlignRight);
+    m_edit->installEventFilter(this);
     m_button->setArrowType(Qt::DownArrow);
     m_button->setToolTip(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (isRefused(text)) {
-            emit refused();
+        beginEdit();
+        if (HalfTyped(text))
             return;
-        }
         m_accepted = text;
         emit changed();
+    });
+    connect(m_edit, &QLineEdit::inputRejected, this, [this] {
+        beginEdit();
+        emit rejected();
     });
     connect(m_button, &QToolButton::clicked, this, &CalcBox::showCalculator);
 }
 
-void CalcBox::setRefusesNegative(bool on)
+bool CalcBox::HalfTyped(const QString& text)
 {
-    if (on == m_refusesNegative)
-        return;
-    m_refusesNegative = on;
-    const QValidator* old = m_edit->validator();
-    m_edit->setValidator(on ? new NotNegativeValidator(this, m_edit) : numberValidator(m_edit));
-    delete old;
+    const QString t = text.trimmed();
+    return t == QLatin1String(".") || t == QLatin1String("-") || t == QLatin1String("-.");
 }
 
-bool CalcBox::isRefused(const QString& text) const
+void CalcBox::beginEdit()
 {
-    return m_refusesNegative && text.trimmed().startsWith(QLatin1Char('-'));
+    if (m_editing)
+        return;
+    m_editing = true;
+    m_editStart = m_accepted;
+}
+
+void CalcBox::endEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (HalfTyped(m_edit->text()))
+        m_edit->setText(m_accepted);
+    emit editEnded();
+}
+
+bool CalcBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusOut)
+            endEdit();
+        else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                endEdit();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString CalcBox::text() const
@@ -262,20 +270,22 @@ double CalcBox::value() const
 
 void CalcBox::showCalculator()
 {
+    endEdit();
     if (m_popup)
         m_popup->close();
+    m_calcStart = m_accepted;
     auto* p = new CalcPopup(value(), this);
     m_popup = p;
     connect(p, &CalcPopup::commit, this, [this](const QString& result) {
-        if (isRefused(result)) {
-            m_edit->setFocus(Qt::PopupFocusReason);
-            emit refused();
-            return;
-        }
+        // The commit is an edit of its own, begun when the calculator opened.
+        endEdit();
+        m_editing = true;
+        m_editStart = m_calcStart;
         m_accepted = result;
         m_edit->setText(result);
         m_edit->setFocus(Qt::PopupFocusReason);
         emit committed();
+        endEdit();
     });
     p->adjustSize();
     p->move(CalculatorPlace(p->size(), mapToGlobal(QPoint(width() - p->width(), height())),

@@ -6,11 +6,13 @@
 // NumberBox: a plain number box that reports every change of its text, also one the
 // program makes. Both read their number by the program's leading-number rule.
 //
-// A CalcBox that refuses negatives (lengths, airflows, heights, quantities) takes no
-// text that begins with "-": it shows it while it is typed or pasted but reports no
-// change (refused instead), and when the editing ends (Enter, or the focus leaves)
-// it shows its last accepted text again; a negative result of the calculator is not
-// committed.
+// A CalcBox lets only digits, one point and a leading minus be typed or pasted
+// (anything else is not taken and reported as rejected). A half-typed text (".",
+// "-", "-.") is shown but reported as no change. The box knows where the user's
+// edit began: an edit starts with the first key or paste after the previous one
+// ended (Enter, the focus leaving, or endEdit), and a calculator commit is an edit
+// of its own that began when the calculator opened. When an edit ends, a half-typed
+// text gives way to the last text taken.
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -61,8 +63,8 @@ public:
     void setText(const QString& text);
     // The text last taken (set by the program or reported as a change).
     QString acceptedText() const { return m_accepted; }
-    void setRefusesNegative(bool on);
-    bool refusesNegative() const { return m_refusesNegative; }
+    // ".", "-" and "-." are on the way to a number, not one.
+    static bool HalfTyped(const QString& text);
     double value() const;
     QLineEdit* lineEdit() const { return m_edit; }
     QToolButton* button() const { return m_button; }
@@ -70,20 +72,33 @@ public:
     CalcPopup* popup() const { return m_popup && m_popup->isVisible() ? m_popup.data() : nullptr; }
     void showCalculator();
 
+    // The user's edit: whether one is under way, and the text taken when it began.
+    bool editing() const { return m_editing; }
+    QString editStart() const { return m_editStart; }
+    // Ends the edit under way (a message was shown, another node is shown).
+    void endEdit();
+
 signals:
     void changed();
     void committed();
-    // A value below 0 was typed, pasted or computed and not taken.
-    void refused();
+    // A key or a paste that the box does not take (a letter, a comma).
+    void rejected();
+    // The user's edit ended.
+    void editEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool isRefused(const QString& text) const;
+    void beginEdit();
 
     QLineEdit* m_edit;
     QToolButton* m_button;
     QPointer<CalcPopup> m_popup;
     QString m_accepted;
-    bool m_refusesNegative = false;
+    bool m_editing = false;
+    QString m_editStart;
+    QString m_calcStart; // the text taken when the calculator opened
 };
 
 // The width a box needs to show the text whole: its frame and margins, the text,

@@ -8,6 +8,7 @@
 #include "FittingPickerWidget.h"
 #include "HotSpotPicture.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,8 +21,8 @@
 namespace plenara {
 
 DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent)
-    : EditorPage(editor->formName(), parent), m_editor(std::move(editor)), m_title(new QLabel(config.title, this)),
-      m_name(new DropDown(this, true)), m_material(new DropDown(this, true)), m_status(new QLabel(this))
+    : NodeEditorPage(*editor, editor->formName(), parent), m_editor(std::move(editor)),
+      m_title(new QLabel(config.title, this)), m_name(new DropDown(this, true)), m_material(new DropDown(this, true))
 {
     FittedDuctEditor& e = *m_editor;
     e.Form_Load();
@@ -36,10 +37,6 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
     m_material->setObjectName(QStringLiteral("cmbduct(0)"));
     m_material->setInsertPolicy(QComboBox::NoInsert);
     m_material->addItems(DuctEditor::Materials);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->hide();
 
     addShown(0, [&e] { return e.family().selectedTel(); });
     m_quantity = addInput(
@@ -60,7 +57,7 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
     });
     connect(m_material, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (!m_refreshing)
-            m_editor->cmbduct0_Change(t);
+            enterOther([&] { m_editor->cmbduct0_Change(t); }, [this] { return m_editor->material; });
     });
     e.setChangeListener([this] { refresh(); });
     e.setStatusListener([this](const QString& t) { emit statusMessage(t, 15000); });
@@ -75,23 +72,8 @@ CalcBox* DuctPage::addInput(const QString& control, std::function<QString()> val
     auto* box = new CalcBox(this);
     box->setObjectName(control);
     ReserveText(box->lineEdit(), WidestDuctNumber());
-    box->setRefusesNegative(true);
-    m_inputs.push_back({box, std::move(value)});
-    connect(box, &CalcBox::refused, this, [this, box] {
-        m_refusal = box->acceptedText().isEmpty()
-                        ? QStringLiteral("Not taken: a value below 0 cannot be used here.")
-                        : QStringLiteral("Not taken: a value below 0 cannot be used here; the box keeps %1.")
-                              .arg(box->acceptedText());
-        showStatus();
-    });
-    auto run = [this, box](const std::function<void(const QString&)>& handler) {
-        return [this, box, handler] {
-            if (!m_refreshing)
-                handler(box->text());
-        };
-    };
-    connect(box, &CalcBox::changed, this, run(change));
-    connect(box, &CalcBox::committed, this, run(commit ? commit : change));
+    m_inputs.push_back({box, value});
+    connectInput(box, std::move(value), std::move(change), std::move(commit));
     return box;
 }
 
@@ -160,7 +142,7 @@ void DuctPage::layOut(std::initializer_list<QWidget*> rightGroups, int rightStre
     right << size;
     LayOutDuctPage(this, m_title, m_name, fittings, right, rightStretch, m_view->grid());
     // Under the name, where it shows without scrolling whatever the page's height.
-    qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, m_status);
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, statusLine());
     m_built = true;
     refresh();
 }
@@ -175,27 +157,21 @@ void DuctPage::refresh()
     if (m_material->currentText() != e.material)
         m_material->setEditText(e.material);
     for (const Input& i : m_inputs)
-        i.box->setText(i.value());
+        showValue(i.box, i.value());
     for (const Shown& s : m_shown)
         SetIfDifferent(s.box, s.value());
     refreshOwn();
-    m_refusal.clear();
-    showStatus();
+    QStringList notices;
+    for (const QString& n : {m_editor->materialNotice(), m_editor->widthNotice()})
+        if (!n.isEmpty())
+            notices << n;
+    setNotice(notices.join(QLatin1Char('\n')));
     m_refreshing = false;
-}
-
-void DuctPage::showStatus()
-{
-    QStringList lines;
-    for (const QString& line : {m_editor->materialNotice(), m_editor->widthNotice(), m_refusal})
-        if (!line.isEmpty())
-            lines << line;
-    m_status->setText(lines.join(QLatin1Char('\n')));
-    m_status->setVisible(!lines.isEmpty());
 }
 
 void DuctPage::LoadNode(QString& key)
 {
+    nodeShown();
     m_editor->LoadNode(key);
     loaded();
     m_view->grid()->layoutColumns();

@@ -7,7 +7,7 @@
 // lays out its right-hand groups; the page only shows the editor's values and hands
 // every user action to it.
 #include "editors/FittedDuctEditor.h"
-#include "gui/common/EditorPage.h"
+#include "gui/common/NodeEditorPage.h"
 
 #include <functional>
 #include <initializer_list>
@@ -30,7 +30,7 @@ struct DuctPageConfig {
     QString heightBox; // the Duct Height box's control name
 };
 
-class DuctPage : public EditorPage {
+class DuctPage : public NodeEditorPage {
     Q_OBJECT
 public:
     ~DuctPage() override;
@@ -51,9 +51,6 @@ public:
     NumberBox* shown(int index) const;
     // An input box by control name ("fpDS3(4)", "cD1(7)"); nullptr where the page has none.
     CalcBox* input(const QString& control) const;
-    // The page's status line: why the duct is not sized or has no width, or why a
-    // value was not taken.
-    QLabel* statusLine() const { return m_status; }
 
 protected:
     DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfig& config, QWidget* parent);
@@ -61,8 +58,7 @@ protected:
     FittedDuctEditor& ductEditor() const { return *m_editor; }
 
     // An input box named control: it shows value(); the user's typing and the
-    // calculator's commit go to change (commit, when given, takes the commit). It
-    // takes no value below 0 unless told otherwise (setRefusesNegative).
+    // calculator's commit go to change (commit, when given, takes the commit).
     CalcBox* addInput(const QString& control, std::function<QString()> value,
                       std::function<void(const QString&)> change, std::function<void(const QString&)> commit = {});
     // A read-only box fpdsinput(index) showing value().
@@ -82,8 +78,6 @@ protected:
     bool refreshing() const { return m_refreshing; }
 
 private:
-    void showStatus();
-
     struct Input {
         CalcBox* box;
         std::function<QString()> value;
@@ -99,8 +93,6 @@ private:
     QLabel* m_title;
     QComboBox* m_name;
     QComboBox* m_material;
-    QLabel* m_status;
-    QString m_refusal; // a value below 0 not taken, until the next change is taken
     CalcBox* m_quantity = nullptr;
     CalcBox* m_height = nullptr;
     std::vector<Input> m_inputs;

@@ -23,7 +23,6 @@ RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const R
         QStringLiteral("fpDS3(4)"), [&e] { return e.cfm; }, [&e](const QString& t) { e.Cfm_Change(t); });
     m_position = addInput(
         QStringLiteral("fpDS3(5)"), [&e] { return e.position; }, [&e](const QString& t) { e.Position_Change(t); });
-    m_position->setRefusesNegative(false); // positions are taken as typed
     addShown(1, [&e] { return e.totalTel; });
     addShown(3, [&e] { return e.trunkRunoutTel; });
     addShown(4, [&e] { return e.ftgTel; });

@@ -1,5 +1,6 @@
 #include "SystemPage.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -51,7 +52,8 @@ void setText(QLineEdit* e, const QString& text)
 } // namespace
 
 SystemPage::SystemPage(QWidget* parent)
-    : EditorPage(QStringLiteral("frmSystem"), parent), m_name(new QComboBox(this)), m_loadSystem(new QComboBox(this))
+    : NodeEditorPage(m_logic, QStringLiteral("frmSystem"), parent), m_name(new QComboBox(this)),
+      m_loadSystem(new QComboBox(this))
 {
     m_name->setObjectName(QStringLiteral("cmbName"));
     m_name->setEditable(true);
@@ -68,8 +70,9 @@ SystemPage::SystemPage(QWidget* parent)
         b->setObjectName(QStringLiteral("fpDS3_%1").arg(k));
         ReserveText(b->lineEdit(), widestNumber);
         b->setMaximumWidth(b->lineEdit()->minimumWidth() + b->button()->sizeHint().width());
-        connect(b, &CalcBox::changed, this, [this, k, b] { m_logic.fpDS3_Change(k, b->text()); });
-        connect(b, &CalcBox::committed, this, [this, k, b] { m_logic.fpDS3_Change(k, b->text()); });
+        connectInput(
+            b, [this, k] { return m_logic.fpDS3[size_t(k)]; },
+            [this, k](const QString& t) { m_logic.fpDS3_Change(k, t); });
         m_boxes[size_t(k)] = b;
     }
 
@@ -91,6 +94,7 @@ SystemPage::SystemPage(QWidget* parent)
     top->addWidget(unit(QStringLiteral("CFM"), this), 1, 4);
     top->setColumnStretch(5, 1);
     page->addLayout(top);
+    page->addWidget(statusLine());
 
     page->addWidget(heading(QStringLiteral("Manufacturer's Blower Data:"), this));
     auto* blower = new QGridLayout;
@@ -197,7 +201,7 @@ void SystemPage::refresh()
     fillCombo(m_name, m_logic.names(), m_logic.name());
     fillCombo(m_loadSystem, m_logic.loadSystems, m_logic.loadSystem);
     for (int k = 3; k <= 16; ++k)
-        m_boxes[size_t(k)]->setText(m_logic.fpDS3[size_t(k)]);
+        showValue(m_boxes[size_t(k)], m_logic.fpDS3[size_t(k)]);
     for (int i = 0; i < 8; ++i)
         setText(m_results[size_t(i)], m_logic.fptduct[size_t(i)]);
     m_refreshing = false;
@@ -205,6 +209,7 @@ void SystemPage::refresh()
 
 void SystemPage::LoadNode(QString& key)
 {
+    nodeShown();
     m_logic.LoadNode(key);
 }
 

@@ -4,7 +4,7 @@
 // the results (CPL, ASP, TEL, FR and the installed runout airflows). The page shows
 // SystemEditor's values and hands it every change.
 #include "editors/SystemEditor.h"
-#include "gui/common/EditorPage.h"
+#include "gui/common/NodeEditorPage.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ namespace plenara {
 
 class CalcBox;
 
-class SystemPage : public EditorPage {
+class SystemPage : public NodeEditorPage {
     Q_OBJECT
 public:
     explicit SystemPage(QWidget* parent = nullptr);
@@ -37,7 +37,7 @@ public:
 private:
     void refresh();
 
-    SystemEditor m_logic;
+    SystemEditor m_logic; // the page base keeps a reference, used only after construction
     QComboBox* m_name;
     QComboBox* m_loadSystem;
     std::array<CalcBox*, 17> m_boxes{};

@@ -101,6 +101,9 @@ void EditorArea::showEditor(Editor* e)
     auto* page = dynamic_cast<EditorPage*>(e);
     if (!page || !scrollArea(page))
         return;
+    // What the bar said of the node shown before goes, unless its last save failed.
+    if (!m_active || !m_active->saveFailed())
+        emit statusMessage(QString(), 0);
     bringToFront(page);
     m_active = page;
 }

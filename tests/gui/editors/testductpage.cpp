@@ -17,6 +17,7 @@
 #include "gui/editors/DuctPage.h"
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/reports/ReportForm.h"
@@ -146,7 +147,7 @@ void TestDuctPage::unknownMaterialIsSaid()
     DuctPage* p = show(node);
     QVERIFY(p);
     QVERIFY(p->shown(2)->text().toInt() > 0);
-    QVERIFY(!p->statusLine()->isVisible());
+    QCOMPARE(p->statusLine()->text(), QString());
     QLineEdit* box = p->materialBox()->lineEdit();
     box->setFocus();
     box->selectAll();
@@ -157,7 +158,7 @@ void TestDuctPage::unknownMaterialIsSaid()
     QCOMPARE(p->materialBox()->currentText(), material);
 
     const bool known = material == QLatin1String("Metal");
-    QCOMPARE(p->statusLine()->isVisible(), !known);
+    QCOMPARE(p->statusLine()->text().isEmpty(), known);
     if (known) {
         QVERIFY(p->shown(2)->text().toInt() > 0);
         QVERIFY(!p->shown(6)->text().isEmpty());
@@ -184,7 +185,7 @@ void TestDuctPage::unknownMaterialIsSaid()
     show(node);
     QCOMPARE(p->materialBox()->currentText(), QStringLiteral("Metal"));
     QVERIFY(p->shown(2)->text().toInt() > 0);
-    QVERIFY(!p->statusLine()->isVisible());
+    QCOMPARE(p->statusLine()->text(), QString());
 }
 
 void TestDuctPage::nameListFollowsTheSettings_data()
@@ -279,7 +280,7 @@ void TestDuctPage::unreachedWidthIsSaid()
     DuctPage* p = show(node);
     QVERIFY(p);
     QVERIFY(p->shown(7)->text().toInt() > 0);
-    QVERIFY(!p->statusLine()->isVisible());
+    QCOMPARE(p->statusLine()->text(), QString());
     auto type = [&](const QString& text) {
         QLineEdit* edit = p->input(box)->lineEdit();
         edit->setFocus();
@@ -292,7 +293,7 @@ void TestDuctPage::unreachedWidthIsSaid()
                                .arg(height);
     QCOMPARE(p->shown(7)->text(), QStringLiteral("0"));
     QVERIFY(p->shown(6)->text().toInt() > 0);
-    QVERIFY(p->statusLine()->isVisible());
+    QVERIFY(!p->statusLine()->text().isEmpty());
     QCOMPARE(p->statusLine()->text(), notice);
     CheckRows(QStringLiteral("%1.ductlength=0").arg(node));
     for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
@@ -320,7 +321,7 @@ void TestDuctPage::unreachedWidthIsSaid()
     QCOMPARE(p->statusLine()->text(), notice);
     type(back);
     QVERIFY(p->shown(7)->text().toInt() > 0);
-    QVERIFY(!p->statusLine()->isVisible());
+    QCOMPARE(p->statusLine()->text(), QString());
 }
 
 void TestDuctPage::dropDownsShowTheirTexts_data()

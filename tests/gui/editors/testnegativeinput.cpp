@@ -12,6 +12,7 @@
 #include "core/Numbers.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/TrunkPage.h"
@@ -185,8 +186,10 @@ void TestNegativeInput::belowZeroIsNotTaken()
     QCOMPARE(field(p, control), taken ? value : kept);
     if (!column.isEmpty())
         QCOMPARE(rowText(node, column), taken ? value : stored);
-    QCOMPARE(p->statusLine()->isVisible(), !taken);
-    if (!taken)
+    // A lone "-" is half-typed: nothing was refused.
+    if (taken || value == QLatin1String("-"))
+        QCOMPARE(p->statusLine()->text(), QString());
+    else
         QCOMPARE(p->statusLine()->text(),
                  QStringLiteral("Not taken: a value below 0 cannot be used here; the box keeps %1.").arg(shown));
     // Shown again: the same.

@@ -12,6 +12,7 @@
 #include "core/Numbers.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/SystemPage.h"
@@ -27,7 +28,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -104,7 +107,7 @@ void paste(QLineEdit* e, const QString& text)
 QString fieldOf(QWidget* shown, const QString& control)
 {
     if (auto* s = qobject_cast<SystemPage*>(shown))
-        return s->logic().fpDS3[3];
+        return s->logic().fpDS3[size_t(control.mid(6).toInt())];
     auto* page = qobject_cast<DuctPage*>(shown);
     if (control == QLatin1String("cmbduct(0)"))
         return dynamic_cast<TrunkPage*>(page)        ? static_cast<TrunkPage*>(page)->editor().material
@@ -131,6 +134,8 @@ QString fieldOf(QWidget* shown, const QString& control)
         return e.cfm;
     if (control == QLatin1String("fpDS3(5)"))
         return e.position;
+    if (control == QLatin1String("fpDS3(1)") || control == QLatin1String("fpDS3(6)"))
+        return e.family().quantity();
     return e.ductHeight;
 }
 
@@ -142,13 +147,15 @@ class TestRefusedInput : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void typedOverflowThenNodeSwitch();
     void refusedInputIsTakenBack_data();
     void refusedInputIsTakenBack();
     void inputWritingNothingTakenWhileBusy_data();
     void inputWritingNothingTakenWhileBusy();
+    void prefixOfARefusedEntryIsNotKept();
 
 private:
+    // The value entered into the box as the entry says (the calculator's own box).
+    void enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value);
     DuctPage* page() const { return qobject_cast<DuctPage*>(m_window->editorArea()->currentWidget()); }
     EditorPage* shownPage() const { return qobject_cast<EditorPage*>(m_window->editorArea()->currentWidget()); }
     // A real click on the node's row of the tree.
@@ -171,6 +178,12 @@ void TestRefusedInput::initTestCase()
     OpenDataWithWorkingJob(*m_root, QString::fromLatin1(job));
     for (int node : {4, 7, 8})
         app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {overList(node), node});
+    // Every box holds a value: the trunks take a typed airflow, the system's losses
+    // add up to its CPL.
+    app().JobDB.exec("UPDATE nodes SET mancfmcksa='1', mancfmsa='300' WHERE Node=2");
+    app().JobDB.exec("UPDATE nodes SET mancfmckra='1', mancfmra='300' WHERE Node=5");
+    app().JobDB.exec("UPDATE nodes SET sp5='0.1', sp6='0', sp7='0', sp8='0', sp9='0', sp10='0', sp11='0', sp12='0', "
+                     "sp13='0', sp14='0', sp15='0', sp16='0' WHERE Node=1");
     // A busy database fails after a short wait here rather than the program's few seconds.
     app().JobDB.scalar("PRAGMA busy_timeout=100");
     m_window = ResumeInMainWindow(*m_root);
@@ -188,65 +201,162 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry"); // typed, pasted, calculator
+    QTest::addColumn<QString>("value"); // what the user enters; "busy": 15 while another program holds the job
+    QTest::addColumn<QString>("end");   // refused, taken, unchanged
+    QTest::addColumn<QString>("shows"); // a taken value: the box's text at the end
+    QTest::addColumn<QString>("line");  // what the status line says at the end ("%1": the value kept)
+    enum Flag { Minus = 1, Path = 2, WritesNothing = 4, NoRange = 8, Material = 16 };
     struct Box {
         const char* name;
         int node;
         const char* control;
-        const char* column;
+        const char* column; // empty: not stored
+        int flags;
     };
-    // Every input box of the three pages (and the material), with the column it is
-    // stored in.
+    // Every input box of the four duct pages and the system page, with the column
+    // it is stored in.
     const Box boxes[] = {
-        {"supply runout distance", 3, "fpDS3(0)", "PipePosTEL"},
-        {"supply runout length", 3, "fpDS3(2)", "pipeTEL"},
-        {"supply runout CFM", 3, "fpDS3(4)", "CFM"},
-        {"supply runout position", 3, "fpDS3(5)", "ductposition"},
-        {"supply runout height", 3, "fpDS3(3)", "DuctWidth"},
-        {"supply runout material", 3, "cmbduct(0)", "rfactor"},
-        {"return runout distance", 6, "fpDS3(0)", "PipePosTEL"},
-        {"return runout length", 6, "fpDS3(8)", "pipeTEL"},
-        {"return runout CFM", 6, "fpDS3(4)", "CFM"},
-        {"return runout position", 6, "fpDS3(5)", "ductposition"},
-        {"return runout height", 6, "fpDS3(11)", "DuctWidth"},
-        {"return runout material", 6, "cmbduct(0)", "rfactor"},
-        {"supply trunk length", 2, "cD1(7)", "Run"},
-        {"supply trunk typed CFM", 2, "cD1(0)", "mancfmsa"},
-        {"supply trunk height", 2, "fpDS3(11)", "DuctWidth"},
-        {"supply trunk material", 2, "cmbduct(0)", "rfactor"},
-        {"return trunk length", 5, "cD1(7)", "Run"},
-        {"return trunk quantity", 5, "fpDS4(0)", "parenttel"},
-        {"return trunk height", 5, "fpDS3(11)", "DuctWidth"},
-        {"system ESP", 1, "fpDS3_3", "ESP"},
+        {"supply runout distance", 3, "fpDS3(0)", "PipePosTEL", Path},
+        {"supply runout length", 3, "fpDS3(2)", "pipeTEL", Path},
+        {"supply runout CFM", 3, "fpDS3(4)", "CFM", 0},
+        {"supply runout position", 3, "fpDS3(5)", "ductposition", Minus},
+        {"supply runout height", 3, "fpDS3(3)", "DuctWidth", 0},
+        {"supply runout quantity", 3, "fpDS3(1)", "", WritesNothing},
+        {"return runout distance", 6, "fpDS3(0)", "PipePosTEL", Path},
+        {"return runout length", 6, "fpDS3(8)", "pipeTEL", Path},
+        {"return runout CFM", 6, "fpDS3(4)", "CFM", 0},
+        {"return runout position", 6, "fpDS3(5)", "ductposition", Minus},
+        {"return runout height", 6, "fpDS3(11)", "DuctWidth", 0},
+        {"return runout quantity", 6, "fpDS3(6)", "", WritesNothing},
+        {"supply trunk length", 2, "cD1(7)", "Run", Path},
+        {"supply trunk typed CFM", 2, "cD1(0)", "mancfmsa", 0},
+        {"supply trunk height", 2, "fpDS3(11)", "DuctWidth", 0},
+        {"supply trunk quantity", 2, "fpDS3(1)", "", WritesNothing},
+        {"return trunk length", 5, "cD1(7)", "Run", Path},
+        {"return trunk typed CFM", 5, "cD1(0)", "mancfmra", 0},
+        {"return trunk height", 5, "fpDS3(11)", "DuctWidth", 0},
+        {"return trunk quantity", 5, "fpDS4(0)", "parenttel", 0},
+        {"system ESP", 1, "fpDS3_3", "ESP", Minus | NoRange},
+        {"system blower CFM", 1, "fpDS3_4", "CFM", 0},
+        {"system DX coil loss", 1, "fpDS3_5", "sp5", Minus | NoRange},
+        {"system heating coil loss", 1, "fpDS3_6", "sp6", Minus | NoRange},
+        {"system hot water coil loss", 1, "fpDS3_7", "sp7", Minus | NoRange},
+        {"system heat exchanger loss", 1, "fpDS3_8", "sp8", Minus | NoRange},
+        {"system low efficiency filter loss", 1, "fpDS3_9", "sp9", Minus | NoRange},
+        {"system high efficiency filter loss", 1, "fpDS3_10", "sp10", Minus | NoRange},
+        {"system electronic filter loss", 1, "fpDS3_11", "sp11", Minus | NoRange},
+        {"system humidifier loss", 1, "fpDS3_12", "sp12", Minus | NoRange},
+        {"system supply outlet loss", 1, "fpDS3_13", "sp13", Minus | NoRange},
+        {"system return grille loss", 1, "fpDS3_14", "sp14", Minus | NoRange},
+        {"system balancing damper loss", 1, "fpDS3_15", "sp15", Minus | NoRange},
+        {"system other device loss", 1, "fpDS3_16", "sp16", Minus | NoRange},
+        {"supply runout material", 3, "cmbduct(0)", "rfactor", Material},
+        {"return runout material", 6, "cmbduct(0)", "rfactor", Material},
+        {"supply trunk material", 2, "cmbduct(0)", "rfactor", Material},
     };
+    const QString above = QStringLiteral("Not taken: numbers above 32767 cannot be used here; the box keeps %1.");
+    const QString sum = QStringLiteral("Not taken: a path or fitting sum would come to more than 32767 ft; the box keeps %1.");
+    const QString below = QStringLiteral("Not taken: a value below 0 cannot be used here; the box keeps %1.");
+    const QString busy = QStringLiteral("Not taken: the box keeps %1. The job database is in use by another program. Close the other "
+                                        "program and try again.");
+    const QString rejected = QStringLiteral("Only digits and one decimal point are taken here.");
     for (const Box& b : boxes) {
-        const QString control = QString::fromLatin1(b.control);
-        const bool material = control == QLatin1String("cmbduct(0)");
-        // Busy: an ordinary value that the database cannot take.
-        QTest::addRow("%s, database busy", b.name)
-            << b.node << control << b.column << (material ? "Duct Board" : "15") << "busy";
-        // Past 32767: every length, distance, airflow and height, and the return
-        // runout's position (its junction counts positions in 16 bits).
-        const bool position = control == QLatin1String("fpDS3(5)");
-        if (!material && b.node != 1 && control != QLatin1String("fpDS4(0)") && (!position || b.node == 6))
-            QTest::addRow("%s, above 32767", b.name) << b.node << control << b.column << "40000" << "overflow";
+        if (b.flags & Material) { // a text, pasted: the database busy
+            QTest::addRow("%s, pasted, database busy", b.name)
+                << b.node << b.control << b.column << "pasted" << "busy" << "refused" << "" << busy;
+            continue;
+        }
+        for (const char* entry : {"typed", "pasted", "calculator"}) {
+            const QString e = QString::fromLatin1(entry);
+            auto row = [&](const char* value, const char* end, const QString& shows, const QString& line) {
+                QTest::addRow("%s, %s %s", b.name, entry, value)
+                    << b.node << b.control << b.column << e << value << end << shows << line;
+            };
+            if (b.flags & NoRange)
+                row("40000", "taken", "40000", {});
+            else
+                row("40000", "refused", {}, above);
+            // A number within range that makes a path's sum pass 32767 ft.
+            if (b.flags & Path)
+                row("32760", "refused", {}, sum);
+            if (b.flags & Minus)
+                row("-20", "taken", "-20", {});
+            else
+                row("-20", "refused", {}, below);
+            row(".5", "taken", e == QLatin1String("calculator") ? "0.5" : ".5", {});
+            if (e != QLatin1String("calculator")) { // the calculator gives numbers only
+                row(".", "unchanged", {}, {});
+                if (e == QLatin1String("typed"))
+                    row("12,5", "taken", "125", rejected); // the comma is not taken, and said so
+                else
+                    row("12,5", "unchanged", {}, rejected);
+            }
+            if (b.flags & WritesNothing)
+                row("busy", "taken", "15", {});
+            else
+                row("busy", "refused", {}, busy);
+        }
     }
     // A stored fitting list past 32767 ft: every input whose change adds up the list
     // (the supply runout's distance and length, every return runout input, the
     // trunk's length).
     const Box listed[] = {
-        {"supply runout distance", 4, "fpDS3(0)", "PipePosTEL"},
-        {"supply runout length", 4, "fpDS3(2)", "pipeTEL"},
-        {"return runout distance", 7, "fpDS3(0)", "PipePosTEL"},
-        {"return runout length", 7, "fpDS3(8)", "pipeTEL"},
-        {"return runout CFM", 7, "fpDS3(4)", "CFM"},
-        {"return runout position", 7, "fpDS3(5)", "ductposition"},
-        {"return runout height", 7, "fpDS3(11)", "DuctWidth"},
-        {"supply trunk length", 8, "cD1(7)", "Run"},
+        {"supply runout distance", 4, "fpDS3(0)", "PipePosTEL", 0},
+        {"supply runout length", 4, "fpDS3(2)", "pipeTEL", 0},
+        {"return runout distance", 7, "fpDS3(0)", "PipePosTEL", 0},
+        {"return runout length", 7, "fpDS3(8)", "pipeTEL", 0},
+        {"return runout CFM", 7, "fpDS3(4)", "CFM", 0},
+        {"return runout position", 7, "fpDS3(5)", "ductposition", 0},
+        {"return runout height", 7, "fpDS3(11)", "DuctWidth", 0},
+        {"supply trunk length", 8, "cD1(7)", "Run", 0},
     };
     for (const Box& b : listed)
-        QTest::addRow("%s, fitting TEL sum above 32767", b.name) << b.node << b.control << b.column << "12" << "list";
+        QTest::addRow("%s, pasted, fitting TEL sum above 32767", b.name)
+            << b.node << b.control << b.column << "pasted" << "12" << "refused" << "" << sum;
+}
+
+// A snapshot of every working row, values as the program shows them.
+static QString allRows()
+{
+    QStringList out;
+    for (const Row& r : app().JobDB.rows("SELECT * FROM nodes WHERE Job='working' ORDER BY Node, rowid")) {
+        QStringList cells;
+        for (int i = 0; i < r.count(); ++i) {
+            const QVariant v = r.value(i);
+            cells << (v.isNull() ? QStringLiteral("~") : v.typeId() == QMetaType::Double ? NumText(v.toDouble()) : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value)
+{
+    const int messages = int(m_root->prompter.shown.size());
+    if (entry == QLatin1String("pasted")) {
+        paste(box, value);
+    } else if (entry == QLatin1String("typed")) {
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : value) {
+            // A message box takes the keys typed after it came up.
+            if (m_root->prompter.shown.size() > messages)
+                return;
+            QTest::keyClick(box, c.toLatin1());
+        }
+    } else {
+        QTest::mouseClick(calc->button(), Qt::LeftButton);
+        CalcPopup* popup = calc->popup();
+        QVERIFY(popup);
+        // Cleared, then the value as a calculation: "-20" is 0 - 20.
+        const QString keys = QStringLiteral("C") + (value.startsWith(QLatin1Char('-')) ? QStringLiteral("0") + value : value);
+        for (const QChar c : keys)
+            QTest::keyClick(popup, c.toLatin1());
+        QTest::keyClick(popup, Qt::Key_Return);
+        QVERIFY(!calc->popup());
+        return;
+    }
 }
 
 void TestRefusedInput::refusedInputIsTakenBack()
@@ -254,66 +364,92 @@ void TestRefusedInput::refusedInputIsTakenBack()
     QFETCH(int, node);
     QFETCH(QString, control);
     QFETCH(QString, column);
+    QFETCH(QString, entry);
     QFETCH(QString, value);
-    QFETCH(QString, kind);
+    QFETCH(QString, end);
+    QFETCH(QString, shows);
+    QFETCH(QString, line);
     clickNode(node);
-    EditorPage* p = shownPage();
+    auto* p = qobject_cast<NodeEditorPage*>(shownPage());
     QVERIFY(p);
     QCOMPARE(p->txtID(), QStringLiteral("n%1").arg(node));
-    if (control == QLatin1String("cD1(0)")) { // the typed airflow takes input under "CFM Entry"
-        auto* t = static_cast<TrunkPage*>(p);
-        if (!t->entryBox()->isChecked())
-            QTest::mouseClick(t->entryBox(), Qt::LeftButton, {}, QPoint(5, t->entryBox()->height() / 2));
-        QVERIFY(t->manualBox()->isEnabled());
-        paste(t->manualBox()->lineEdit(), QStringLiteral("300"));
-    }
     const bool material = control == QLatin1String("cmbduct(0)");
-    QLineEdit* box = material ? p->findChild<QComboBox*>(QStringLiteral("cmbduct(0)"))->lineEdit()
-                              : p->findChild<CalcBox*>(control)->lineEdit();
+    CalcBox* calc = material ? nullptr : p->findChild<CalcBox*>(control);
+    QLineEdit* box = material ? p->findChild<QComboBox*>(QStringLiteral("cmbduct(0)"))->lineEdit() : calc->lineEdit();
     QVERIFY(box);
+    QVERIFY(box->isEnabled());
     QComboBox* nameBox = p->findChild<QComboBox*>(QStringLiteral("cmbName"));
-    const QString shown = box->text();
+    const QString start = box->text();
+    QVERIFY(!start.isEmpty());
+    if (calc) {
+        // Entered once more, so that every row computed from it is current.
+        for (const QString& v : {QStringLiteral("0"), start}) {
+            paste(box, v);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(box->text(), start);
+    }
     const QString field = fieldOf(p, control);
+    QCOMPARE(field, start);
+    const QString rows = allRows();
     const QString stored = rowText(node, column);
     const QString name = nameBox->currentText();
     m_root->prompter.shown.clear();
 
-    if (kind == QLatin1String("busy")) {
-        Holder holder(app().JobDB.path());
-        paste(box, value);
-    } else {
-        paste(box, value);
+    const bool busy = value == QLatin1String("busy");
+    const QString typed = busy ? (material ? QStringLiteral("Duct Board") : QStringLiteral("15")) : value;
+    {
+        std::optional<Holder> holder;
+        if (busy)
+            holder.emplace(app().JobDB.path());
+        enter(box, calc, entry, typed);
+        if (!line.isEmpty() && end != QLatin1String("refused")) // said before the edit ends
+            QCOMPARE(p->statusLine()->text(), line);
+        QTest::keyClick(box, Qt::Key_Return); // the edit ends
     }
 
-    // Box, field and row keep the last accepted value; the user was told.
-    QCOMPARE(box->text(), shown);
-    QCOMPARE(fieldOf(p, control), field);
-    QCOMPARE(rowText(node, column), stored);
-    QCOMPARE(nameBox->currentText(), name);
-    const QString status = m_window->statusBar()->currentMessage();
-    if (kind == QLatin1String("busy")) {
-        QVERIFY2(status.contains(QStringLiteral("The job database is in use by another program. Close the other program "
-                                                "and try again.")),
-                 qPrintable(status));
-        QVERIFY2(!status.contains(QStringLiteral("RELEASE")) && !status.contains(QStringLiteral("locked")),
-                 qPrintable(status));
-    } else {
-        QCOMPARE(m_root->prompter.shown.size(), 1);
-        QVERIFY2(m_root->prompter.texts().first().contains(QStringLiteral("32767")),
-                 qPrintable(m_root->prompter.texts().first()));
+    const bool overflow = end == QLatin1String("refused") && line.contains(QStringLiteral("32767"));
+    QCOMPARE(m_root->prompter.shown.size(), overflow ? 1 : 0);
+    if (end == QLatin1String("taken")) {
+        QCOMPARE(box->text(), shows);
+        QCOMPARE(fieldOf(p, control), shows);
+        if (!column.isEmpty() && !busy)
+            QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
+        if (line != QLatin1String("Only digits and one decimal point are taken here."))
+            QCOMPARE(p->statusLine()->text(), QString());
+        // Back to where the row began, for the next row of the table.
+        paste(box, start);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(fieldOf(p, control), start);
+        return;
     }
+
+    // Box, field, name and every row (the system's TEL and FR, the other runouts'
+    // paths) hold the values from before the edit; the status line says why.
+    QCOMPARE(box->text(), start);
+    QCOMPARE(fieldOf(p, control), field);
+    QCOMPARE(nameBox->currentText(), name);
+    QCOMPARE(allRows(), rows);
+    QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
+    if (overflow) {
+        QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\nNumbers above 32767 cannot be used here.")),
+                 qPrintable(m_root->prompter.texts().first()));
+        QCOMPARE(box->selectedText(), start); // a further key replaces it
+    }
+    if (end != QLatin1String("refused"))
+        return;
 
     // Neither the node switch's save nor the job's stores the refused value.
     clickNode(node == 1 ? 2 : 1);
-    QCOMPARE(p->txtID(), QStringLiteral("n%1").arg(node)); // kept until another duct of its kind
     QCOMPARE(rowText(node, column), stored);
     const QString saved = QStringLiteral("R-%1").arg(++m_saves);
     m_window->editors()->setJobNumber(saved);
     m_root->prompter.answers = {Answer::Ok};
     QVERIFY(SaveJob());
-    QCOMPARE(savedText(saved, node, column), stored == QLatin1String("~") ? QString() : stored);
+    if (!column.isEmpty())
+        QCOMPARE(savedText(saved, node, column), stored == QLatin1String("~") ? QString() : stored);
     clickNode(node);
-    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->text(), start);
 }
 
 void TestRefusedInput::inputWritingNothingTakenWhileBusy_data()
@@ -360,34 +496,44 @@ void TestRefusedInput::inputWritingNothingTakenWhileBusy()
     QCOMPARE(rowText(node, "roomname"), room ? value : stored);
 }
 
-void TestRefusedInput::typedOverflowThenNodeSwitch()
+void TestRefusedInput::prefixOfARefusedEntryIsNotKept()
 {
-    clickNode(3);
+    // Runout 10 lies 30000 ft along its branch; its length is 18 ft.
+    app().JobDB.exec("UPDATE nodes SET PipePosTEL=30000, pipeTEL='18' WHERE Node=10");
+    clickNode(10);
     auto* p = qobject_cast<RunoutPage*>(page());
     QVERIFY(p);
-    const int logged = ErrorLogText().size();
-    QLineEdit* distance = p->input(0)->lineEdit();
+    QCOMPARE(p->txtID(), QStringLiteral("n10"));
+    QLineEdit* length = p->lengthBox()->lineEdit();
+    QCOMPARE(length->text(), QStringLiteral("18"));
+    for (const QString& v : {QStringLiteral("0"), QStringLiteral("18")}) {
+        paste(length, v);
+        QTest::keyClick(length, Qt::Key_Return);
+    }
+    const QString rows = allRows();
+    const QString tel = rowText(1, "TEL");
+    const QString fr = rowText(1, "FR");
     m_root->prompter.shown.clear();
-    distance->setFocus();
-    distance->selectAll();
-    QTest::keyClicks(distance, QStringLiteral("40000"));
-    // 4, 40, 400 and 4000 are taken one key at a time; 40000 ft makes the system's
-    // longest TEL overflow and is taken back.
+    // 3, 30 and 300 are taken; 3000 makes the path pass 32767 ft.
+    enter(length, p->lengthBox(), QStringLiteral("typed"), QStringLiteral("30000"));
     QCOMPARE(m_root->prompter.texts(), QStringList{QStringLiteral("Overflow\r\nNumbers above 32767 cannot be used here.")});
-    QCOMPARE(distance->text(), QStringLiteral("4000"));
-    QCOMPARE(p->editor().distance, QStringLiteral("4000"));
-    QCOMPARE(p->shown(3)->text(), QStringLiteral("4050")); // 4000 + 20 + the trunk's 30 ft of fittings
-    QCOMPARE(p->shown(1)->text(), QStringLiteral("4050"));
-    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Not done: Overflow"));
+    QCOMPARE(length->text(), QStringLiteral("18"));
+    QCOMPARE(length->selectedText(), QStringLiteral("18"));
+    QCOMPARE(p->editor().length, QStringLiteral("18"));
+    QCOMPARE(allRows(), rows);
+    QCOMPARE(rowText(1, "TEL"), tel);
+    QCOMPARE(rowText(1, "FR"), fr);
+    QCOMPARE(p->statusLine()->text(),
+             QStringLiteral("Not taken: a path or fitting sum would come to more than 32767 ft; the box keeps 18."));
 
+    // The node switch keeps it; the system and the other runouts still load.
+    const int logged = ErrorLogText().size();
     clickNode(1);
-    QCOMPARE(rowText(3, "PipePosTEL"), QStringLiteral("4000"));
-    QCOMPARE(rowText(3, "TEL"), QStringLiteral("4050"));
-    // The system and the other runouts still load; the job check finds nothing broken.
-    QCOMPARE(page() ? page()->txtID() : m_window->editorArea()->currentWidget()->objectName(), QStringLiteral("frmSystem"));
+    QCOMPARE(rowText(10, "pipeTEL"), QStringLiteral("18"));
     clickNode(6);
     QCOMPARE(page()->txtID(), QStringLiteral("n6"));
     QVERIFY2(!ErrorLogText().mid(logged).contains(QStringLiteral("LoadNode(")), qPrintable(ErrorLogText().mid(logged)));
+    app().JobDB.exec("UPDATE nodes SET PipePosTEL=5, pipeTEL='10' WHERE Node=10");
 }
 
 QTEST_MAIN(TestRefusedInput)

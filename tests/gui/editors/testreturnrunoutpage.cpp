@@ -16,6 +16,7 @@
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/editors/FittingGrid.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -193,12 +194,12 @@ void TestReturnRunoutPage::emptyColumnsLoadAndFailedSaveIsTold()
     CheckRows("3.unsaved=0; 3.Group6ID=0; 3.totalcalctel=0");
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 
-    // A refused write is told in the status bar and logged; the row keeps its values.
+    // A refused write is told on the page's line and logged; the row keeps its values.
     app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF roomname ON nodes "
                      "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
     type(p->roomBox(), "Bath");
     type(p->cfmBox()->lineEdit(), "120");
-    QVERIFY(m_window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
+    QVERIFY2(p->statusLine()->text().contains("The job database refused the change. The error log holds the details."), qPrintable(p->statusLine()->text()));
     QVERIFY(ErrorLogText().contains("Form: frmReturnRout - Procedure: SaveNode()"));
     CheckRows("3.roomname=Den");
     QVERIFY(p->saveFailed());

@@ -12,6 +12,7 @@
 #include "core/Numbers.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/SystemPage.h"
 #include "gui/mainwindow/CommandBars.h"
 #include "gui/mainwindow/EditorArea.h"
@@ -161,12 +162,13 @@ void TestSystemPage::failedSaveIsToldAndStopsTheJobSave()
     app().JobDB.exec("CREATE TRIGGER nosave BEFORE UPDATE ON nodes WHEN old.Node=1 "
                      "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     type(page()->fpDS3(3)->lineEdit(), "0.7");
+    QTest::keyClick(page()->fpDS3(3)->lineEdit(), Qt::Key_Return);
     // The refused edit is taken back: the screen keeps what the row holds.
     QCOMPARE(page()->fpDS3(3)->text(), QStringLiteral("0.6"));
     QCOMPARE(result(2), QStringLiteral("0.5"));
-    const QString said = m_window->statusBar()->currentMessage();
-    QCOMPARE(said, QStringLiteral("Not saved: Basement - The job database refused the change. The error log holds the "
-                                  "details."));
+    const QString said = page()->statusLine()->text();
+    QCOMPARE(said, QStringLiteral("Not taken: the box keeps 0.6. The job database refused the change. The error log "
+                                  "holds the details."));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: SaveNode()")));
     CheckRows("1.ESP=0.6");
 

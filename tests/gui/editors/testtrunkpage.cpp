@@ -13,6 +13,7 @@
 #include "gui/editors/FittingFamilyView.h"
 #include "gui/editors/FittingGrid.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/TrunkPage.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
@@ -61,7 +62,7 @@ private slots:
     void editsReachBoxesAndRow();
     void fittingsOnThePage();
     void newJobStartsAfresh();
-    void failedSaveIsToldInTheStatusBar();
+    void failedSaveIsToldOnThePageLine();
 
 private:
     TrunkPage* page() const { return qobject_cast<TrunkPage*>(m_window->editorArea()->currentWidget()); }
@@ -185,12 +186,12 @@ void TestTrunkPage::newJobStartsAfresh()
     QCOMPARE(NodeValue(node, "roomloads").toString(), QString());
 }
 
-void TestTrunkPage::failedSaveIsToldInTheStatusBar()
+void TestTrunkPage::failedSaveIsToldOnThePageLine()
 {
     app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Run ON nodes "
                      "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
     type(page()->lengthBox()->lineEdit(), "9");
-    QVERIFY(m_window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
+    QVERIFY2(page()->statusLine()->text().contains("The job database refused the change. The error log holds the details."), qPrintable(page()->statusLine()->text()));
     QVERIFY(ErrorLogText().contains("Form: frmTrunk - Procedure: SaveNode()"));
     QCOMPARE(NodeValue(2, "Run").toDouble(), 0.0);
 }

@@ -1,17 +1,18 @@
-// A page's line in the main window's status bar, passed on by the editor area: a
-// save that fails on a duct page is told for fifteen seconds, on the system page
-// until the next line. Guards against a page that tells nothing, or whose line
-// goes at once or never.
+// What a node's page tells and where. Guards against: a refused entry told in the
+// main window's status bar, far from the box (it belongs on the page's own line);
+// a failed save of the node being left that nobody sees; a bar message about an
+// earlier node that stays while another node is shown.
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/AppState.h"
 #include "core/DesignTree.h"
+#include "gui/common/NodeEditorPage.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/NodeSelection.h"
 
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -20,12 +21,13 @@ using namespace plenara::test;
 
 namespace {
 
-// System 1 with its supply trunk 2.
+// System 1 with its supply trunk 2 and the supply trunk 3.
 const char* const job = R"(
-Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | CFM
-0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~
-1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 1000
-2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~
+Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | CFM  | Run | Length
+0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~   | ~
+1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~   | ~
+2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~    | 20  | 20
+3    | 1      | trunk  | Supply ST- 02 | 0       | 1        | ~   | ~   | ~    | 10  | 10
 )";
 
 } // namespace
@@ -35,39 +37,54 @@ class TestPageStatus : public QObject {
     QTemporaryDir m_config;
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
-    void failedSaveIsToldForItsTime_data();
-    void failedSaveIsToldForItsTime();
+    void refusedEntryIsToldOnThePage_data();
+    void refusedEntryIsToldOnThePage();
 };
 
-void TestPageStatus::failedSaveIsToldForItsTime_data()
+void TestPageStatus::refusedEntryIsToldOnThePage_data()
 {
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("timeout");
-    QTest::newRow("trunk page, fifteen seconds") << "n2" << "cD1(7)" << 15000;
-    QTest::newRow("system page, until the next line") << "n1" << "fpDS3_3" << 0;
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("trunk page") << "n2" << "cD1(7)" << "20";
+    QTest::newRow("system page") << "n1" << "fpDS3_3" << "0.6";
 }
 
-void TestPageStatus::failedSaveIsToldForItsTime()
+void TestPageStatus::refusedEntryIsToldOnThePage()
 {
     QFETCH(QString, node);
     QFETCH(QString, box);
-    QFETCH(int, timeout);
+    QFETCH(QString, kept);
     DataRoot root;
     OpenDataWithWorkingJob(root, QString::fromLatin1(job));
     auto window = ResumeInMainWindow(root);
     NodeClick(window->tree()->find(node));
-    auto* input = window->editorArea()->currentWidget()->findChild<CalcBox*>(box);
+    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(page);
+    auto* input = page->findChild<CalcBox*>(box);
     QVERIFY(input);
     app().JobDB.exec("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON nodes "
                      "BEGIN SELECT RAISE(ABORT, 'disk refused the write'); END");
-    QSignalSpy told(window->editorArea(), &EditorArea::statusMessage);
+    input->lineEdit()->setFocus();
     input->lineEdit()->selectAll();
     QTest::keyClicks(input->lineEdit(), "9");
-    QVERIFY(window->statusBar()->currentMessage().contains("The job database refused the change. The error log holds the details."));
-    QVERIFY(!told.isEmpty());
-    for (const QList<QVariant>& line : told)
-        QCOMPARE(line.at(1).toInt(), timeout);
+    QTest::keyClick(input->lineEdit(), Qt::Key_Return);
+    const QString line = page->statusLine()->text();
+    QCOMPARE(line, QStringLiteral("Not taken: the box keeps %1. The job database refused the change. The error log holds the details.").arg(kept));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    // The save of the node being left fails: the bar says so while the next node shows.
+    NodeClick(window->tree()->find("n3"));
+    const QString bar = window->statusBar()->currentMessage();
+    QVERIFY2(bar.startsWith("Not saved: ") && bar.contains("The job database refused the change. The error log holds the details."), qPrintable(bar));
+    // A page's line is its own node's: the next node starts with nothing told.
+    if (auto* next = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget()))
+        QCOMPARE(next->statusLine()->text(), QString());
+
+    // Another node shown with its saves working: the earlier message goes.
+    app().JobDB.exec("DROP TRIGGER refuse");
+    NodeClick(window->tree()->find("n2"));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
 QTEST_MAIN(TestPageStatus)

@@ -1,0 +1,123 @@
+#include "NodeEditorPage.h"
+#include "NumberBoxes.h"
+#include "StatusLine.h"
+#include "core/Prompter.h"
+
+#include <QLineEdit>
+
+namespace plenara {
+
+QString NodeEditorPage::RejectedText()
+{
+    return QStringLiteral("Only digits and one decimal point are taken here.");
+}
+
+NodeEditorPage::NodeEditorPage(NodeEditor& editor, const QString& formName, QWidget* parent)
+    : EditorPage(formName, parent), m_nodeEditor(editor), m_line(new StatusLine(this))
+{
+}
+
+void NodeEditorPage::showValue(CalcBox* box, const QString& value)
+{
+    if (!box->editing())
+        box->setText(value);
+}
+
+void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
+                                  std::function<void(const QString&)> change, std::function<void(const QString&)> commit)
+{
+    m_boxes.push_back(box);
+    auto enter = [this, box, value](std::function<void(const QString&)> handler) {
+        return [this, box, value, handler] {
+            const QString text = box->text();
+            const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter([&] { handler(text); });
+            if (r)
+                refused(box, value, handler, *r);
+            else if (m_toldKind == Told::Refusal)
+                tell({}, Told::Nothing, nullptr); // a later entry was taken: the refusal is old news
+        };
+    };
+    connect(box, &CalcBox::changed, this, enter(change));
+    connect(box, &CalcBox::committed, this, enter(commit ? commit : change));
+    connect(box, &CalcBox::rejected, this, [this, box] { tell(RejectedText(), Told::Rejected, box); });
+    connect(box, &CalcBox::editEnded, this, [this, box, value] {
+        // A refused or half-typed text gives way to the value in effect.
+        box->setText(value());
+        if (m_toldKind == Told::Rejected && m_toldBy == box)
+            tell({}, Told::Nothing, nullptr);
+    });
+}
+
+void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value,
+                             const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r)
+{
+    // The values taken earlier in this edit are undone by taking its first value
+    // again; when that cannot be written either, what is in effect is said.
+    const QString start = box->editStart();
+    bool putBackFailed = false;
+    if (value() != start)
+        putBackFailed = m_nodeEditor.enter([&] { handler(start); }).has_value();
+    const QString now = value();
+    QString kept;
+    if (putBackFailed)
+        kept = QStringLiteral("%1 is in effect now").arg(now.isEmpty() ? QStringLiteral("an empty box") : now);
+    else if (!now.isEmpty())
+        kept = QStringLiteral("the box keeps %1").arg(now);
+    const QString line = NodeEditor::NotTakenLine(r.why, kept);
+    tell(line, Told::Refusal, box);
+    if (r.message.isEmpty())
+        return;
+    box->endEdit();
+    box->setText(now);
+    box->lineEdit()->selectAll();
+    Message(r.message, Icon::Exclamation);
+}
+
+void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::function<QString()>& kept)
+{
+    const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter(entry);
+    if (!r) {
+        if (m_toldKind == Told::Refusal)
+            tell({}, Told::Nothing, nullptr);
+        return;
+    }
+    const QString k = kept();
+    tell(NodeEditor::NotTakenLine(r->why, k.isEmpty() ? QString() : QStringLiteral("the box keeps %1").arg(k)),
+         Told::Refusal, nullptr);
+    if (!r->message.isEmpty())
+        Message(r->message, Icon::Exclamation);
+}
+
+void NodeEditorPage::setNotice(const QString& text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    showLine();
+}
+
+void NodeEditorPage::nodeShown()
+{
+    for (CalcBox* b : m_boxes)
+        b->endEdit();
+    tell({}, Told::Nothing, nullptr);
+}
+
+void NodeEditorPage::tell(const QString& text, Told kind, CalcBox* box)
+{
+    m_told = text;
+    m_toldKind = kind;
+    m_toldBy = box;
+    showLine();
+}
+
+void NodeEditorPage::showLine()
+{
+    QStringList lines;
+    for (const QString& l : {m_notice, m_told})
+        if (!l.isEmpty())
+            lines << l;
+    m_line->setText(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace plenara

@@ -1,0 +1,67 @@
+#pragma once
+// A page of a node editor (the system and the four duct editors): the page base
+// with the node's status line and the hand-over of the user's entries.
+//
+// Every key, paste and calculator commit in an input box goes to the editor at
+// once. When the editor refuses one, the box, its field and every row the edit
+// changed go back to the value in effect when the edit of that box began: that
+// value is handed to the box's handler again, so that all that follows from it is
+// computed again. The status line tells what was not taken and what is kept; an
+// overflow also gets its one message, shown after the box shows the kept value
+// with its text selected (the message ends the edit). A refusal without a message
+// leaves the typed text in view until the edit ends, when the box shows the value
+// in effect.
+#include "EditorPage.h"
+#include "editors/NodeEditor.h"
+
+#include <functional>
+#include <vector>
+
+namespace plenara {
+
+class CalcBox;
+class StatusLine;
+
+class NodeEditorPage : public EditorPage {
+    Q_OBJECT
+public:
+    // What the line says of a key or paste the box does not take.
+    static QString RejectedText();
+
+    // Two lines under the page's title: the node's notices and what the user was told.
+    StatusLine* statusLine() const { return m_line; }
+
+protected:
+    NodeEditorPage(NodeEditor& editor, const QString& formName, QWidget* parent);
+
+    // The user's entries in box go to change (a calculator commit to commit, when
+    // given); value gives the editor's field behind the box.
+    void connectInput(CalcBox* box, std::function<QString()> value, std::function<void(const QString&)> change,
+                      std::function<void(const QString&)> commit = {});
+    // A box shows its field again unless the user is editing it.
+    static void showValue(CalcBox* box, const QString& value);
+    // Runs an entry outside the input boxes (a list's text); a refusal is told with
+    // the text the box keeps.
+    void enterOther(const std::function<void()>& entry, const std::function<QString()>& kept);
+    // What the node's state calls for (an unknown material), before what was told.
+    void setNotice(const QString& text);
+    // Another node is about to be shown: every edit ends and what was told goes.
+    void nodeShown();
+
+private:
+    enum class Told { Nothing, Refusal, Rejected };
+    void tell(const QString& text, Told kind, CalcBox* box);
+    void showLine();
+    void refused(CalcBox* box, const std::function<QString()>& value,
+                 const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r);
+
+    NodeEditor& m_nodeEditor;
+    StatusLine* m_line;
+    std::vector<CalcBox*> m_boxes;
+    QString m_notice;
+    QString m_told;
+    Told m_toldKind = Told::Nothing;
+    CalcBox* m_toldBy = nullptr;
+};
+
+} // namespace plenara
