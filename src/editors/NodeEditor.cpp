@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "sizing/PathLengths.h"
 
 #include <optional>
 
@@ -267,8 +268,30 @@ void NodeEditor::LoadNode(QString& key)
     if (loadRefused())
         return;
     FlagGuard loading(app().LoadingNode);
+    m_loadNotice.clear();
     const QString label = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
-    const bool found = Trap(m_formName, label, false, [&] {
+    // Logged as every failed load; a path or a fitting list past 16 bits is also
+    // told on the page, since the user can mend it.
+    auto trapped = [&](const std::function<bool()>& body) {
+        try {
+            return body();
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            try {
+                throw;
+            } catch (const PlenaraError& e) {
+                // A plain 16-bit overflow is a path sum; a fitting list says so itself.
+                if (e.number() == err::Overflow)
+                    m_loadNotice = (m_name.isEmpty() ? QStringLiteral("This duct") : m_name) + QStringLiteral(": ") +
+                                   (e.description() == QLatin1String("Overflow") ? PathTooLongText() : e.description());
+            } catch (...) {
+            }
+            LogException(m_formName, label);
+            return false;
+        }
+    };
+    const bool found = trapped([&] {
         beforeRead(key);
         const Row row = app().JobDB.first(
             QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {KeyNumber(key)});
@@ -287,11 +310,12 @@ void NodeEditor::LoadNode(QString& key)
         changed();
         return;
     }
-    TrapVoid(m_formName, label, [&] {
+    trapped([&] {
         finishLoad();
         if (app().tree)
             if (TreeNode* sort = nodeToSort(app().tree->find(m_txtID)))
                 app().tree->setSorted(sort, true);
+        return true;
     });
     changed();
 }

@@ -55,6 +55,9 @@ public:
     void PopNames();
 
     void LoadNode(QString& key);
+    // Why the last load could not load or size the node when the user can mend it
+    // (a path or a fitting list past 32767 ft); empty otherwise.
+    const QString& loadNotice() const { return m_loadNotice; }
     void SaveNode();
     // True when the last SaveNode meant to write the row and could not.
     bool saveFailed() const { return m_saveFailed; }
@@ -151,6 +154,7 @@ private:
     bool m_saveFailed = false;
     int m_failedSaves = 0; // saves that meant to write and could not, ever
     QString m_saveFailure; // why the last save failed
+    QString m_loadNotice;
     int m_handling = 0;    // handlers running
     int m_holding = 0;     // entries whose refusal a page holds
     std::optional<Refusal> m_held;

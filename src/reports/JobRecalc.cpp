@@ -266,7 +266,8 @@ RecalcResult RecalculateJob()
 {
     RecalcResult result;
     Progress progress;
-    result.ok = Trap(formName, loadLabel, false, [&progress] {
+    bool pathTooLong = false;
+    result.ok = Trap(formName, loadLabel, false, [&progress, &pathTooLong] {
         Db& db = app().JobDB;
         Transaction tx(db);
         std::vector<ReportSystem> systems;
@@ -307,6 +308,7 @@ RecalcResult RecalculateJob()
             if (e.number() == err::Overflow) {
                 try {
                     progress.current = overlongPath(progress);
+                    pathTooLong = !progress.current.isEmpty();
                 } catch (...) {
                 }
             }
@@ -321,6 +323,8 @@ RecalcResult RecalculateJob()
     if (!result.ok) {
         JobSnapshot::invalidate(); // it may hold values that were undone
         result.stoppedAt = progress.current;
+        if (pathTooLong)
+            result.why = PathTooLongText();
         return result;
     }
     result.unsized = progress.unsized;

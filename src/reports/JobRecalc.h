@@ -22,6 +22,9 @@ struct RecalcResult {
     // The duct or return trunk whose row the run was working on when it failed
     // ("RR-01 Hall in Basement"); empty when the failure lay in no one row.
     QString stoppedAt;
+    // Why it stopped, where the user can mend it (a path of stoppedAt past 32767
+    // ft); empty when only the error log knows.
+    QString why;
     // Every duct left without its full size by an input the sizing refused (an
     // airflow or height beyond 16 bits), by a height too small for its size in the
     // conversion table, or by a failure of its own: its name and why.

@@ -143,6 +143,12 @@ int sizing::LongestTEL(JobSnapshot& s, qint64 node, const QString& label)
     return result;
 }
 
+QString PathTooLongText()
+{
+    return QStringLiteral("its path is longer than the program can add up (above 32767 ft). "
+                          "Shorten a length or distance on it.");
+}
+
 double CalcSupplyTEL(QString key, double& tel, bool includeLength)
 {
     const qint64 node = KeyNumber(key);

@@ -35,6 +35,10 @@ void StoreLength(QString key, double length);
 // above it (the return runouts' own length counted).
 void UpdateParentTEL(QString key);
 
+// Why a duct whose path passes 32767 ft cannot be loaded, sized or recalculated,
+// and what the user can do: goes after the duct's name.
+QString PathTooLongText();
+
 namespace sizing {
 class JobSnapshot;
 // CalcLongestTEL on a snapshot the caller already holds.

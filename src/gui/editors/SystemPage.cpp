@@ -204,6 +204,7 @@ void SystemPage::refresh()
         showValue(m_boxes[size_t(k)], m_logic.fpDS3[size_t(k)]);
     for (int i = 0; i < 8; ++i)
         setText(m_results[size_t(i)], m_logic.fptduct[size_t(i)]);
+    setNotice(m_logic.loadNotice());
     m_refreshing = false;
 }
 

@@ -92,10 +92,15 @@ bool frmReports::Form_Load()
         recalc = RecalculateJob();
     }
     if (!recalc) {
-        const QString where =
-            recalc.stoppedAt.isEmpty() ? QString() : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ");
-        Message(QStringLiteral("The job could not be recalculated, so no report can be made. ") + where +
-                    QStringLiteral("Nothing in the job was changed; the error log holds the reason."),
+        QString where;
+        if (!recalc.why.isEmpty())
+            where = QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(": ") + recalc.why +
+                    QStringLiteral(" Nothing in the job was changed.");
+        else
+            where = (recalc.stoppedAt.isEmpty() ? QString()
+                                                : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ")) +
+                    QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
+        Message(QStringLiteral("The job could not be recalculated, so no report can be made. ") + where,
                 Icon::Exclamation);
         return false;
     }

@@ -21,6 +21,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "tree/ItemCommands.h"
 #include "tree/JobStore.h"
 
 #include <QCheckBox>
@@ -152,6 +153,7 @@ private slots:
     void inputWritingNothingTakenWhileBusy_data();
     void inputWritingNothingTakenWhileBusy();
     void prefixOfARefusedEntryIsNotKept();
+    void trunkLengthAbove32767BeforeASubTrunk();
 
 private:
     // The value entered into the box as the entry says (the calculator's own box).
@@ -430,7 +432,15 @@ void TestRefusedInput::refusedInputIsTakenBack()
     QCOMPARE(fieldOf(p, control), field);
     QCOMPARE(nameBox->currentText(), name);
     QCOMPARE(allRows(), rows);
-    QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
+    if (QString(QTest::currentDataTag()).endsWith(QStringLiteral("fitting TEL sum above 32767"))) {
+        // Its load could not add up the list either, and said so first.
+        QCOMPARE(p->statusLine()->text(),
+                 nameBox->currentText() + QStringLiteral(": The fittings add up to more than 32767 ft of equivalent length. "
+                                                         "The fitting TEL is not changed.\n") +
+                     line.arg(start));
+    } else {
+        QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
+    }
     if (overflow) {
         QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\nNumbers above 32767 cannot be used here.")),
                  qPrintable(m_root->prompter.texts().first()));
@@ -534,6 +544,50 @@ void TestRefusedInput::prefixOfARefusedEntryIsNotKept()
     QCOMPARE(page()->txtID(), QStringLiteral("n6"));
     QVERIFY2(!ErrorLogText().mid(logged).contains(QStringLiteral("LoadNode(")), qPrintable(ErrorLogText().mid(logged)));
     app().JobDB.exec("UPDATE nodes SET PipePosTEL=5, pipeTEL='10' WHERE Node=10");
+}
+
+void TestRefusedInput::trunkLengthAbove32767BeforeASubTrunk()
+{
+    // The branch 9 has no sub-trunk: no path sum overflows yet, the rule alone refuses.
+    clickNode(9);
+    auto* p = qobject_cast<TrunkPage*>(page());
+    QVERIFY(p);
+    QCOMPARE(p->txtID(), QStringLiteral("n9"));
+    QLineEdit* length = p->lengthBox()->lineEdit();
+    m_root->prompter.shown.clear();
+    enter(length, p->lengthBox(), QStringLiteral("typed"), QStringLiteral("40000"));
+    QCOMPARE(m_root->prompter.texts(), QStringList{QStringLiteral("Overflow\r\nNumbers above 32767 cannot be used here.")});
+    QCOMPARE(length->text(), QStringLiteral("10"));
+    QCOMPARE(p->statusLine()->text(), QStringLiteral("Not taken: numbers above 32767 cannot be used here; the box keeps 10."));
+    for (const char* column : {"Run", "Length", "Height"})
+        QVERIFY2(LeadingNumber(rowText(9, column)) < 100, column);
+
+    // A sub-trunk and a runout under it load and size; so do the system and the others.
+    const int logged = ErrorLogText().size();
+    m_window->tree()->select(m_window->tree()->find(QStringLiteral("n9")));
+    AddTrunk();
+    const QString sub = m_window->tree()->selected()->key();
+    AddRunout();
+    QCOMPARE(m_window->tree()->selected()->parent()->key(), sub);
+    QCOMPARE(page()->txtID(), m_window->tree()->selected()->key());
+    for (int node : {1, 3, 6}) {
+        clickNode(node);
+        QCOMPARE(shownPage()->txtID(), QStringLiteral("n%1").arg(node));
+    }
+    QVERIFY2(!ErrorLogText().mid(logged).contains(QStringLiteral("Overflow")), qPrintable(ErrorLogText().mid(logged)));
+
+    // An older job with such a length: the runouts below it cannot be sized, and
+    // their page says why and what to do.
+    app().JobDB.exec("UPDATE nodes SET Length=40000 WHERE Node=9");
+    clickNode(10);
+    auto* runout = qobject_cast<RunoutPage*>(page());
+    QVERIFY(runout);
+    QCOMPARE(runout->statusLine()->text(),
+             rowText(10, "Name") + QStringLiteral(": its path is longer than the program can add up (above 32767 ft). "
+                            "Shorten a length or distance on it."));
+    QVERIFY(ErrorLogText().mid(logged).contains(QStringLiteral("LoadNode(n10)")));
+    app().JobDB.exec("UPDATE nodes SET Length=10 WHERE Node=9");
+    clickNode(1);
 }
 
 QTEST_MAIN(TestRefusedInput)

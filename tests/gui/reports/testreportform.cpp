@@ -113,32 +113,33 @@ void TestReportForm::noSystems()
 void TestReportForm::failedRecalculation_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("stoppedAt");
+    QTest::addColumn<QString>("why"); // after "... no report can be made. "
+    const QString logged = QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
     QTest::newRow("a row that cannot be written")
         << "CREATE TRIGGER fail BEFORE UPDATE OF CFM ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END"
-        << "It stopped at T in Basement. ";
+        << "It stopped at T in Basement. " + logged;
+    // The reason is the path, and the user can mend it.
     QTest::newRow("a path too long to add up")
         << "INSERT INTO nodes (Job, Node, Parent, Tag, Name, nameprefix, pipeTEL) "
            "VALUES ('working', 3, 2, 'runout', 'Den', 'SR-01', 40000)"
-        << "It stopped at SR-01 Den in Basement. ";
+        << "It stopped at SR-01 Den in Basement: its path is longer than the program can add up (above 32767 ft). "
+           "Shorten a length or distance on it. Nothing in the job was changed.";
     QTest::newRow("no one row") << "CREATE TRIGGER fail BEFORE UPDATE OF totaltel ON nodes "
                                    "BEGIN SELECT RAISE(ABORT, 'locked'); END"
-                                << "";
+                                << logged;
 }
 
 void TestReportForm::failedRecalculation()
 {
     QFETCH(QString, fault);
-    QFETCH(QString, stoppedAt);
+    QFETCH(QString, why);
     DataRoot root;
     root.openAll();
     InsertNodes(job);
     app().JobDB.exec(fault);
     frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) { QFAIL("no report after a failure"); });
     QVERIFY(!f.Form_Load());
-    QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. " +
-                                                stoppedAt +
-                                                "Nothing in the job was changed; the error log holds the reason."});
+    QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. " + why});
     CheckRows("2.CFM=null; 1.totaltel=null");
 }
 
