@@ -54,6 +54,16 @@ QString DuctEditor::widthNotice() const
     return WidthUnreachedText(ductHeight, ductWidth);
 }
 
+QString DuctEditor::airflowNotice() const
+{
+    const double q = RoundHalfEven(LeadingNumber(cfm));
+    if (q > 32767)
+        return AirflowTooLargeText(cfm);
+    if (q < 0)
+        return QStringLiteral("The airflow ") + cfm.trimmed() + QStringLiteral(" CFM is below 0. The duct is not sized.");
+    return {};
+}
+
 DuctEditor::DuctEditor(const DuctEditorConfig& config)
     : NodeEditor(config.formName, config.namesTable), material(Materials.first()), ductHeight(config.ductHeight),
       m_config(config)

@@ -50,6 +50,10 @@ public:
     // Why the Duct Width is 0: no duct of the Duct Height reaches the size in the
     // conversion table; empty otherwise.
     QString widthNotice() const;
+    // Why the duct is not sized when its airflow box holds a number outside 0 to
+    // 32767 (a system's blower airflow taken by a "Primary Trunk", an older job);
+    // empty otherwise.
+    QString airflowNotice() const;
 
     // The material box changed (typed or picked): the sizing chain.
     virtual void cmbduct0_Change(const QString& text);

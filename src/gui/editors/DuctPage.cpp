@@ -162,7 +162,8 @@ void DuctPage::refresh()
         SetIfDifferent(s.box, s.value());
     refreshOwn();
     QStringList notices;
-    for (const QString& n : {m_editor->loadNotice(), m_editor->materialNotice(), m_editor->widthNotice()})
+    for (const QString& n : {m_editor->loadNotice(), m_editor->airflowNotice(), m_editor->materialNotice(),
+                             m_editor->widthNotice()})
         if (!n.isEmpty())
             notices << n;
     setNotice(notices.join(QLatin1Char('\n')));

@@ -22,6 +22,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include "core/Numbers.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -63,6 +65,8 @@ private slots:
     void fittingsOnThePage();
     void newJobStartsAfresh();
     void failedSaveIsToldOnThePageLine();
+    void storedBlowerAirflowOutOfRange_data();
+    void storedBlowerAirflowOutOfRange();
 
 private:
     TrunkPage* page() const { return qobject_cast<TrunkPage*>(m_window->editorArea()->currentWidget()); }
@@ -194,6 +198,37 @@ void TestTrunkPage::failedSaveIsToldOnThePageLine()
     QVERIFY2(page()->statusLine()->text().contains("The job database refused the change. The error log holds the details."), qPrintable(page()->statusLine()->text()));
     QVERIFY(ErrorLogText().contains("Form: frmTrunk - Procedure: SaveNode()"));
     QCOMPARE(NodeValue(2, "Run").toDouble(), 0.0);
+}
+
+// A blower airflow from an older job or an import that no duct can carry: the
+// "Primary Trunk" taking it stays unsized, and its page says why.
+void TestTrunkPage::storedBlowerAirflowOutOfRange_data()
+{
+    QTest::addColumn<QString>("cfm");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("above 32767") << "40000"
+                                 << "The airflow 40000 CFM is too large: a duct carries at most 32767 CFM. The duct is "
+                                    "not sized.";
+    QTest::newRow("below 0") << "-500" << "The airflow -500 CFM is below 0. The duct is not sized.";
+}
+
+void TestTrunkPage::storedBlowerAirflowOutOfRange()
+{
+    QFETCH(QString, cfm);
+    QFETCH(QString, line);
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=1", {cfm});
+    TrunkPage* p = page();
+    QTest::mouseClick(p->primaryBox(), Qt::LeftButton, {}, QPoint(5, p->primaryBox()->height() / 2));
+    QVERIFY(p->primaryBox()->isChecked());
+    QCOMPARE(shown(8), cfm);
+    QCOMPARE(p->statusLine()->text(), line);
+    for (int i : {5, 6, 7})
+        QCOMPARE(shown(i), QString());
+    QVERIFY(LeadingNumber(shown(2)) <= 0);
+    // Shown again: the same.
+    NodeClick(m_window->tree()->find("n1"));
+    NodeClick(m_window->tree()->find("n2"));
+    QCOMPARE(page()->statusLine()->text(), line);
 }
 
 QTEST_MAIN(TestTrunkPage)
