@@ -378,7 +378,7 @@ void TestRunoutEditor::failedSaveIsTold()
     e.Cfm_Change("150");
     CheckRows("4.CFM=120; 4.Name=Main SR-01");
     QVERIFY(!m_status.isEmpty());
-    QCOMPARE(m_status.last(), QStringLiteral("Not saved: Main SR-03-Kitchen-150 CFM - The job database refused the change. The error log holds the details."));
+    QCOMPARE(m_status.last(), QStringLiteral("Not taken. The job database refused the change. The error log holds the details."));
     QVERIFY(ErrorLogText().contains(QStringLiteral("Form: frmRunout - Procedure: SaveNode()")));
 }
 
