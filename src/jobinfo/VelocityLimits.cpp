@@ -68,11 +68,14 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
     const auto write = [index](const QString& value) {
         WriteSetupOption(QString::fromLatin1(VelocityBoxes()[index].option), value);
     };
-    // Called inside the catch of the failed write.
-    const auto failed = [&] {
+    // Called inside the catch of the failed write. When the put-back of the edit's
+    // start fails, what the edit stored before stays in effect, and is said so.
+    const auto failed = [&](bool putBack = false) {
         const QString reason = failureText(DbFile::Settings);
         LogSetupFailure(QStringLiteral("fpDuct_Change(%1)").arg(index));
-        return VelocityChange{false, false, QStringLiteral("Not stored: %1 %2 is kept.").arg(reason, kept)};
+        const QString said = putBack ? QStringLiteral("Not stored: %1 %2 is in effect now.")
+                                     : QStringLiteral("Not stored: %1 %2 is kept.");
+        return VelocityChange{false, false, said.arg(reason, kept)};
     };
     const std::optional<int> value = TypedSettingValue(text);
     if (!value) {
@@ -85,7 +88,7 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
             try {
                 write(editStart);
             } catch (...) {
-                return failed();
+                return failed(true);
             }
             cacheOf(index) = *start;
         }

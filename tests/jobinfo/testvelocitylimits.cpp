@@ -152,26 +152,40 @@ void TestVelocityLimits::refusedKeyPutsBackTheStart_data()
 {
     QTest::addColumn<QString>("before"); // stored before the refused key; empty: nothing
     QTest::addColumn<int>("writes");
-    QTest::newRow("start in effect") << "" << 0;
-    QTest::newRow("typed value in effect") << "950" << 1;
+    QTest::addColumn<bool>("putBackFails");
+    QTest::newRow("start in effect") << "" << 0 << false;
+    QTest::newRow("typed value in effect") << "950" << 1 << false;
+    QTest::newRow("put-back cannot be written") << "950" << 0 << true;
 }
 
 void TestVelocityLimits::refusedKeyPutsBackTheStart()
 {
     QFETCH(QString, before);
     QFETCH(int, writes);
+    QFETCH(bool, putBackFails);
     DataRoot root;
     root.openAll();
     CheckTables();
     ReadSettingsCache();
     if (!before.isEmpty())
         QVERIFY(StoreVelocity(SupplyTrunkMax, before, "900").stored);
+    if (putBackFails)
+        app().SettingsDB.exec("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const int changes = app().SettingsDB.scalar("SELECT total_changes()").toInt();
     const VelocityChange c = StoreVelocity(SupplyTrunkMax, before + "x", "900");
     QVERIFY(!c.stored);
+    QCOMPARE(app().SettingsDB.scalar("SELECT total_changes()").toInt() - changes, writes);
+    if (putBackFails) {
+        // The value the edit stored stays in effect, in the row and the cache alike.
+        QVERIFY(!c.restored);
+        QCOMPARE(c.note, QString("Not stored: The settings database refused the change. The error log holds the "
+                                 "details. 950 is in effect now."));
+        QCOMPARE(storedValue("MaxSaMainVel").toString(), QString("950"));
+        QCOMPARE(app().cache.MaxSaMainVel, 950);
+        return;
+    }
     QVERIFY(c.restored);
     QCOMPARE(c.note, QString("Not stored: enter a number from 1 to 32767. 900 is kept."));
-    QCOMPARE(app().SettingsDB.scalar("SELECT total_changes()").toInt() - changes, writes);
     QCOMPARE(storedValue("MaxSaMainVel").toString(), QString("900"));
     QCOMPARE(app().cache.MaxSaMainVel, 900);
 }
