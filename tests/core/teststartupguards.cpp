@@ -89,6 +89,24 @@ private slots:
         QProcess owner;
         char host[256] = {};
         gethostname(host, sizeof host - 1);
+        // Another process holds the lock until the start has been tried.
+        const auto holdLock = [&] {
+            if (QStandardPaths::findExecutable("flock").isEmpty()) {
+                QTest::qSkip("the flock tool is not installed", __FILE__, __LINE__);
+                return false;
+            }
+            owner.start("flock", {lockPath, "sleep", "60"});
+            if (!owner.waitForStarted()) {
+                QTest::qFail("the flock tool did not start", __FILE__, __LINE__);
+                return false;
+            }
+            // Wait until the other process holds it.
+            for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
+                ReleaseInstanceLock();
+                QTest::qWait(20);
+            }
+            return true;
+        };
         if (state == "empty") {
             writeFile(lockPath, {});
         } else if (state == "garbage") {
@@ -98,15 +116,8 @@ private slots:
         } else if (state == "dead owner") {
             writeFile(lockPath, "999999\nplenara\n" + QByteArray(host) + "\n");
         } else if (state == "live owner") {
-            if (QStandardPaths::findExecutable("flock").isEmpty())
-                QSKIP("the flock tool is not installed");
-            owner.start("flock", {lockPath, "sleep", "60"});
-            QVERIFY(owner.waitForStarted());
-            // Wait until the other process holds it.
-            for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
-                ReleaseInstanceLock();
-                QTest::qWait(20);
-            }
+            if (!holdLock())
+                return;
         } else if (state == "read-only") {
             if (geteuid() == 0)
                 QSKIP("file permissions do not bind the superuser");
@@ -117,16 +128,8 @@ private slots:
             if (geteuid() != 0)
                 QSKIP("only the superuser can give a file to another user");
             QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 65534, 65534), 0);
-            if (state == "other user") {
-                if (QStandardPaths::findExecutable("flock").isEmpty())
-                    QSKIP("the flock tool is not installed");
-                owner.start("flock", {lockPath, "sleep", "60"});
-                QVERIFY(owner.waitForStarted());
-                for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
-                    ReleaseInstanceLock();
-                    QTest::qWait(20);
-                }
-            }
+            if (state == "other user" && !holdLock())
+                return;
         } else if (state == "blocked") {
             QVERIFY(QDir(folder).removeRecursively());
             QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
