@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 using namespace plenara;
@@ -31,17 +33,31 @@ struct Shape {
 };
 
 Shape currentShape{0, 0};
-std::unique_ptr<DesignTree> tree;
+std::map<std::string, std::unique_ptr<DesignTree>> trees; // by shape
 
+void buildJob(const Shape& shape, DesignTree* tree);
+
+// Each job lives in a job file and a tree of its own, so that the benchmarks can
+// take turns without building their job again.
 void makeJob(const Shape& shape)
 {
     if (currentShape.systems == shape.systems && currentShape.runouts == shape.runouts)
         return;
-    Db& db = app().JobDB;
-    Transaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM nodes WHERE Job='working'"));
-    tree = std::make_unique<DesignTree>();
+    const bool built = OpenGeneratedJob(shape.name());
+    std::unique_ptr<DesignTree>& tree = trees[shape.name()];
+    if (!built)
+        tree = std::make_unique<DesignTree>();
     app().tree = tree.get();
+    currentShape = shape;
+    if (!built)
+        buildJob(shape, tree.get());
+}
+
+void buildJob(const Shape& shape, DesignTree* tree)
+{
+    Db& db = app().JobDB;
+    CreateSchema(db, DbFile::Job);
+    Transaction tx(db);
     const QString insert = QStringLiteral(
         "INSERT INTO nodes (Job, Node, Parent, Tag, Name, ESP, CPL, ASP, Length, ftgtel, pipeTEL, PipePosTEL, "
         "totalcalctel, CFM, rfactor, DuctWidth, Height, SHGC, mancfmcksa, mancfmsa, \"Type\", Construction, unsaved) "
@@ -97,7 +113,13 @@ void makeJob(const Shape& shape)
                  none, none, QStringLiteral("4"), QStringLiteral("Grille")});
     }
     tx.commit();
-    currentShape = shape;
+}
+
+// A failure ends the program: a ratio measured in turns has no run to mark.
+void recalculate()
+{
+    if (!RecalculateJob())
+        throw std::runtime_error("the recalculation failed");
 }
 
 void BM_Recalculate(benchmark::State& state, Shape shape)
@@ -108,6 +130,22 @@ void BM_Recalculate(benchmark::State& state, Shape shape)
             state.SkipWithError("the recalculation failed");
     });
     state.counters["ducts"] = shape.ducts();
+}
+
+// A turn of recalculating shape's job: the job open and recalculated once untimed,
+// then each run from the unsized job.
+TurnSide recalculation(const Shape& shape, int runs)
+{
+    auto enter = [shape] {
+        const bool switched = currentShape.systems != shape.systems || currentShape.runouts != shape.runouts;
+        makeJob(shape);
+        if (switched) {
+            // A new connection prepares its statements at their first run.
+            ClearSizes();
+            recalculate();
+        }
+    };
+    return {enter, ClearSizes, recalculate, runs};
 }
 
 // The floor: every duct row read once, every duct row written once, one transaction.
@@ -155,19 +193,22 @@ int main(int argc, char** argv)
         for (const auto& [name, fn] : runs)
             Repeated(benchmark::RegisterBenchmark((name + s.name()).c_str(), fn, s));
     }
+    // The scaling ratio is measured in turns; the smaller job's runs per turn make
+    // its turn last about as long as the larger job's.
+    RegisterTurns("Scaling/" + larger.name() + ":" + small.name(), recalculation(small, 10), recalculation(larger, 1));
     MedianCollector collector(66);
     RunBenchmarks(argc, argv, collector);
     const std::string sm = small.name(), lg = larger.name();
     collector.ratio("recalculation / reading and writing once (" + std::to_string(small.ducts()) + " ducts)",
                     "Recalculate/" + sm, "ReadAndWriteOnce/" + sm, 3);
-    collector.ratio("recalculation, larger job / smaller job (" + lg + " / " + sm + ")", "Recalculate/" + lg,
-                    "Recalculate/" + sm, 12);
+    collector.turnsRatio("recalculation, larger job / smaller job (" + lg + " / " + sm + ")",
+                         "Scaling/" + lg + ":" + sm, 12);
     collector.ratio("job check / reading its rows (" + std::to_string(small.ducts()) + " ducts)", "JobCheck/" + sm,
                     "ReadRows/" + sm, 3);
     collector.ratio("job check / reading its rows (" + std::to_string(larger.ducts()) + " ducts)", "JobCheck/" + lg,
                     "ReadRows/" + lg, 3);
     app().tree = nullptr;
-    tree.reset();
+    trees.clear();
     ResetAppState();
     return 0;
 }

@@ -4,7 +4,7 @@
 // linearly with the job: a job ten times larger may take at most 12 times as long,
 // and sizing a job may take at most 5 times as long as reading all its rows and
 // writing each row once in one transaction. The program prints both ratios, each
-// of the median times of five repetitions.
+// the median of five turns (see MeasureInTurns).
 //
 // The jobs are generated: systems with a main trunk, two branch trunks, supply
 // runouts spread over the three, and a return trunk with return runouts. The
@@ -18,7 +18,6 @@
 #include "support/BenchHarness.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -44,10 +43,7 @@ void makeJob(const Shape& shape)
 {
     if (currentShape.systems == shape.systems && currentShape.runouts == shape.runouts)
         return;
-    Db& db = app().JobDB;
-    const QString path = app().DataFolder + QStringLiteral("/job%1.mdb").arg(QString::fromStdString(shape.name()));
-    const bool built = QFileInfo::exists(path);
-    db.open(path, false);
+    const bool built = OpenGeneratedJob(shape.name());
     currentShape = shape;
     if (!built)
         buildJob(shape);
@@ -143,18 +139,18 @@ void sizeJob()
     tx.commit();
 }
 
-void BM_SizeJob(benchmark::State& state, Shape shape)
+// A turn of sizing shape's job: the job open and sized once untimed, then each run
+// from the unsized job.
+TurnSide sizingTurn(const Shape& shape, int runs)
 {
-    makeJob(shape);
-    TimeFromUnsized(state, sizeJob);
-    state.counters["rows"] = double(app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes")).toInt());
+    return {[shape] { makeJob(shape); }, ClearSizes, sizeJob, runs};
 }
 
 // The floor: every row read once, every row written once, one transaction.
-void BM_ReadAndWriteOnce(benchmark::State& state, Shape shape)
+TurnSide readAndWriteOnceTurn(const Shape& shape, int runs)
 {
-    makeJob(shape);
-    TimeFromUnsized(state, [] { ReadAndWriteOnce(QStringLiteral("SELECT * FROM nodes WHERE Job='working'")); });
+    return {[shape] { makeJob(shape); }, ClearSizes,
+            [] { ReadAndWriteOnce(QStringLiteral("SELECT * FROM nodes WHERE Job='working'")); }, runs};
 }
 
 } // namespace
@@ -163,30 +159,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
-    // The job databases are opened per job, by makeJob.
-    UseBenchDataFolder(dir.path());
-    OpenBenchDatabase(app().DuctConvDB, DbFile::Conv);
-    WriteHuebscherConversionTable();
+    SetUpSizingDataFolder(dir.path());
 
+    // Each ratio is measured in turns of its two sides; a side's runs per turn make
+    // its turn last about as long as the other's.
     const Shape small{40, 20}, larger{400, 20}, deeper{40, 200};
-    for (const Shape& s : {small, larger, deeper}) {
-        Repeated(benchmark::RegisterBenchmark(("SizeJob/" + s.name()).c_str(), BM_SizeJob, s));
-        Repeated(benchmark::RegisterBenchmark(("ReadAndWriteOnce/" + s.name()).c_str(), BM_ReadAndWriteOnce, s));
-    }
-    // The repetitions of the benchmarks take turns, so that a busier spell of the
-    // machine falls on both sides of a ratio rather than on one.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    MedianCollector collector;
-    RunBenchmarks(count, args.data(), collector);
-    std::printf("Ratios of the median times:\n");
     const std::string sm = small.name(), lg = larger.name(), dp = deeper.name();
-    collector.ratio("larger job / smaller job (" + lg + " / " + sm + ")", "SizeJob/" + lg, "SizeJob/" + sm, 12);
-    collector.ratio("sizing / reading and writing once (" + lg + ")", "SizeJob/" + lg, "ReadAndWriteOnce/" + lg, 5);
-    collector.ratio("larger systems / smaller job (" + dp + " / " + sm + ")", "SizeJob/" + dp, "SizeJob/" + sm, 12);
-    collector.ratio("sizing / reading and writing once (" + dp + ")", "SizeJob/" + dp, "ReadAndWriteOnce/" + dp, 5);
+    RegisterTurns("Scaling/" + lg + ":" + sm, sizingTurn(small, 10), sizingTurn(larger, 1));
+    RegisterTurns("Floor/" + lg, readAndWriteOnceTurn(larger, 2), sizingTurn(larger, 1));
+    RegisterTurns("Scaling/" + dp + ":" + sm, sizingTurn(small, 8), sizingTurn(deeper, 1));
+    RegisterTurns("Floor/" + dp, readAndWriteOnceTurn(deeper, 2), sizingTurn(deeper, 1));
+    MedianCollector collector;
+    RunBenchmarks(argc, argv, collector);
+    std::printf("Ratios, each the median of five turns:\n");
+    collector.turnsRatio("larger job / smaller job (" + lg + " / " + sm + ")", "Scaling/" + lg + ":" + sm, 12);
+    collector.turnsRatio("sizing / reading and writing once (" + lg + ")", "Floor/" + lg, 5);
+    collector.turnsRatio("larger systems / smaller job (" + dp + " / " + sm + ")", "Scaling/" + dp + ":" + sm, 12);
+    collector.turnsRatio("sizing / reading and writing once (" + dp + ")", "Floor/" + dp, 5);
     ResetAppState();
     return 0;
 }

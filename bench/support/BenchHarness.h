@@ -9,12 +9,16 @@
 #include "core/Schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,14 +61,23 @@ inline void WriteHuebscherConversionTable()
     tx.commit();
 }
 
-// The data folder of the programs that size generated jobs: the job database and
-// the conversion table.
+// The data folder of the programs that size generated jobs: the conversion table.
+// Each job has a job file of its own, opened by the program when it takes its turn.
 inline void SetUpSizingDataFolder(const QString& root)
 {
     UseBenchDataFolder(root);
     OpenBenchDatabase(app().DuctConvDB, DbFile::Conv);
-    OpenBenchDatabase(app().JobDB, DbFile::Job);
     WriteHuebscherConversionTable();
+}
+
+// Opens the job file of the generated job called name; true when the file was
+// there already, false when the job is still to be built into it.
+inline bool OpenGeneratedJob(const std::string& name)
+{
+    const QString path = app().DataFolder + QStringLiteral("/job%1.mdb").arg(QString::fromStdString(name));
+    const bool built = QFileInfo::exists(path);
+    app().JobDB.open(path, false);
+    return built;
 }
 
 // Back to an unsized job, so that every iteration writes what a first sizing writes.
@@ -107,6 +120,64 @@ inline benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* 
     return b->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 }
 
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One side of a ratio measured in turns.
+struct TurnSide {
+    std::function<void()> enter; // untimed, at the start of each turn: its job open and warm
+    std::function<void()> reset; // untimed, before each timed run; may be empty
+    std::function<void()> run;   // the timed work
+    int runs = 1; // timed runs per turn, so that the two sides' turns last about as long
+};
+
+// The ratio of b's time to a's, measured in turns a b a b ... a. The machine's speed
+// drifts by tens of per cent over seconds, and two sides measured minutes apart
+// took that drift into their ratio; here each b turn is set against the mean of
+// the a turns before and after it, and the median of those ratios is kept in the
+// counter "ratio", beside each side's median milliseconds per run.
+inline void MeasureInTurns(benchmark::State& state, const TurnSide& a, const TurnSide& b, int rounds = 5)
+{
+    auto turn = [](const TurnSide& side) {
+        side.enter();
+        double seconds = 0;
+        for (int i = 0; i < side.runs; ++i) {
+            if (side.reset)
+                side.reset();
+            const auto start = std::chrono::steady_clock::now();
+            side.run();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        return seconds / side.runs;
+    };
+    for (auto _ : state) {
+        std::vector<double> ta{turn(a)}, tb, ratios;
+        for (int i = 0; i < rounds; ++i) {
+            tb.push_back(turn(b));
+            ta.push_back(turn(a));
+            ratios.push_back(tb.back() / ((ta[size_t(i)] + ta[size_t(i) + 1]) / 2));
+        }
+        state.counters["ratio"] = Median(ratios);
+        state.counters["a_ms"] = Median(ta) * 1000;
+        state.counters["b_ms"] = Median(tb) * 1000;
+    }
+}
+
+// Registers a ratio measured in turns, run once: the turns are its repetitions.
+inline benchmark::internal::Benchmark* RegisterTurns(const std::string& name, TurnSide a, TurnSide b)
+{
+    return benchmark::RegisterBenchmark(name.c_str(),
+                                        [a, b](benchmark::State& state) { MeasureInTurns(state, a, b); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
 // Keeps each benchmark's median real time per iteration and prints the ratios of
 // two of them against their limits, the description padded to width.
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -114,9 +185,15 @@ public:
     explicit MedianCollector(int width = 58) : m_width(width) {}
 
     std::map<std::string, double> seconds; // median real time per iteration
+    std::map<std::string, double> turns;   // the ratio of a benchmark measured in turns
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        for (const Run& r : runs) {
+            auto it = r.counters.find("ratio");
+            if (r.run_type == Run::RT_Iteration && it != r.counters.end())
+                turns[r.run_name.function_name] = it->second.value;
+        }
         // The median of the repetitions: one slow repetition on a busy machine
         // should not decide a ratio.
         for (const Run& r : runs)
@@ -138,10 +215,23 @@ public:
         if (time(a) <= 0 || time(b) <= 0)
             return;
         const double r = time(a) / time(b);
-        std::printf("%-*s %6.2f  (at most %g: %s)\n", m_width, what.c_str(), r, limit, r <= limit ? "met" : "NOT met");
+        print(what, r, limit);
+    }
+
+    // The ratio of a benchmark registered with RegisterTurns; nothing when it did not run.
+    void turnsRatio(const std::string& what, const std::string& name, double limit) const
+    {
+        auto it = turns.find(name);
+        if (it != turns.end())
+            print(what, it->second, limit);
     }
 
 private:
+    void print(const std::string& what, double r, double limit) const
+    {
+        std::printf("%-*s %6.2f  (at most %g: %s)\n", m_width, what.c_str(), r, limit, r <= limit ? "met" : "NOT met");
+    }
+
     int m_width;
 };
 
