@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,10 +63,20 @@ inline void WriteHuebscherConversionTable()
     tx.commit();
 }
 
+// Memory given back to the kernel costs page faults again when a later run takes it,
+// and how much an earlier benchmark gave back would decide part of a later one's
+// time: the heap keeps what it has grown to.
+inline void KeepHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+}
+
 // The data folder of the programs that size generated jobs: the conversion table.
 // Each job has a job file of its own, opened by the program when it takes its turn.
 inline void SetUpSizingDataFolder(const QString& root)
 {
+    KeepHeap();
     UseBenchDataFolder(root);
     OpenBenchDatabase(app().DuctConvDB, DbFile::Conv);
     WriteHuebscherConversionTable();
