@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <string>
-#include <vector>
 
 using namespace plenara;
 
