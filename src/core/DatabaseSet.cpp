@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace plenara {
 
@@ -37,45 +36,14 @@ struct Record {
     QList<Entry> entries;
 };
 
-std::function<bool(const QString&)>& faultHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
-int& pointsPassed()
-{
-    static int n = 0;
-    return n;
-}
-
-void after(const QString& step)
-{
-    const int at = qEnvironmentVariableIntValue("PLENARA_FAULT_AT");
-    if (++pointsPassed() != at || at <= 0)
-        return;
-    const QByteArray line = QByteArray::number(at) + ' ' + step.toUtf8() + '\n';
-    [[maybe_unused]] const auto written = ::write(2, line.constData(), size_t(line.size()));
-    ::_exit(FaultExitCode);
-}
-
-bool injected(const QString& step)
-{
-    if (faultHook() && faultHook()(step)) {
-        errno = EIO;
-        return true;
-    }
-    return false;
-}
-
 // One step of the set: the hook may make it fail before it is done; once done, it
 // passes its fault point. False, with errno telling why, when it failed.
 template <class Do>
 bool step(const QString& name, Do&& doIt)
 {
-    if (injected(name) || !doIt())
+    if (FaultInjected(name) || !doIt())
         return false;
-    after(name);
+    PassFaultPoint(name);
     return true;
 }
 
@@ -180,7 +148,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
     const int before = int(problems.size());
     for (const Entry& e : entries) {
         const QString live = at(e.name);
-        if (injected(QStringLiteral("put back ") + e.name)) {
+        if (FaultInjected(QStringLiteral("put back ") + e.name)) {
             problems << e.name + QStringLiteral(": ") + systemError();
             continue;
         }
@@ -213,7 +181,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
 
 bool removeRecord(QStringList& problems)
 {
-    if (injected(QStringLiteral("remove the record after putting back")) || !RemoveFile(at(recordName))
+    if (FaultInjected(QStringLiteral("remove the record after putting back")) || !RemoveFile(at(recordName))
         || !SyncPath(app().DataFolder, true)) {
         problems << recordName + QStringLiteral(": ") + systemError();
         return false;
@@ -256,18 +224,13 @@ QString SetRecordName()
     return recordName;
 }
 
-void SetFaultHook(std::function<bool(const QString& step)> failsBefore)
-{
-    faultHook() = std::move(failsBefore);
-}
-
 SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, const QList<SetFile>& files)
 {
     const QString keptSuffix = operation == SetOperation::Import
                                    ? QStringLiteral(".before-import")
                                    : QStringLiteral(".before-restore-")
                                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    pointsPassed() = 0;
+    RestartFaultPoints();
     Record record{operation, source, {}};
     QList<Entry> databases, companions;
     for (const SetFile& f : files) {
@@ -353,7 +316,7 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
         if (e.kept.isEmpty())
             continue;
         RemoveFile(at(e.kept));
-        after(QStringLiteral("remove ") + e.kept);
+        PassFaultPoint(QStringLiteral("remove ") + e.kept);
     }
     return {SetOutcome::Done, {}};
 }

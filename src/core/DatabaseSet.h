@@ -8,9 +8,10 @@
 // record of the set is put in place, then the new files are renamed in, and the
 // record's removal marks the set done. A start that finds a record puts every kept
 // original back: the folder then holds the whole old set or the whole new one.
+#include "FileOps.h"
+
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace plenara {
 
@@ -36,7 +37,9 @@ struct SetOutcome {
 // archive or the folder the new files came from; the record keeps it for the
 // message of an interrupted set. A leftover -journal, -wal or -shm of a live file
 // is moved aside with it, so that none ever stands beside a new file. The new
-// files are gone afterwards, in every state. Needs the instance lock.
+// files are gone afterwards, in every state. Needs the instance lock. Each step
+// passes a fault point with its name once done, and the fault hook (FileOps.h) may
+// make it fail before.
 SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, const QList<SetFile>& files);
 
 // The name of the record in the data folder.
@@ -48,13 +51,5 @@ QString SetRecordName();
 // operation was undone. False when the record cannot be read or a file cannot be
 // put back: the user was told which and why, and nothing may be opened.
 bool SettleInterruptedSet();
-
-// Fault injection for tests. Every step of the mechanism passes a fault point with
-// its name, after the step. With PLENARA_FAULT_AT=<n> in the environment the
-// process ends with _exit(86) at the n-th point (naming it on stderr), as a kill
-// would stop it there. A hook set in-process may instead make a step fail before
-// it is done (the hook returns true for the step's name).
-constexpr int FaultExitCode = 86;
-void SetFaultHook(std::function<bool(const QString& step)> failsBefore);
 
 } // namespace plenara

@@ -33,7 +33,7 @@ void compactFile(const QString& path)
         QFile::remove(target);
         throw PlenaraError(err::Database, QStringLiteral("The compacted copy of %1 is not sound").arg(path));
     }
-    if (!RenameOver(target, path))
+    if (!PutInPlace(target, path))
         throw PlenaraError(err::Database, QStringLiteral("Cannot replace %1 by its compacted copy").arg(path));
 }
 

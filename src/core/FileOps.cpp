@@ -18,7 +18,48 @@ QByteArray enc(const QString& path)
     return QFile::encodeName(path);
 }
 
+std::function<bool(const QString&)>& faultHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+
+int& pointsPassed()
+{
+    static int n = 0;
+    return n;
+}
+
 } // namespace
+
+void SetFaultHook(std::function<bool(const QString& step)> failsBefore)
+{
+    faultHook() = std::move(failsBefore);
+}
+
+bool FaultInjected(const QString& step)
+{
+    if (faultHook() && faultHook()(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+void PassFaultPoint(const QString& step)
+{
+    const int at = qEnvironmentVariableIntValue("PLENARA_FAULT_AT");
+    if (++pointsPassed() != at || at <= 0)
+        return;
+    const QByteArray line = QByteArray::number(at) + ' ' + step.toUtf8() + '\n';
+    [[maybe_unused]] const auto written = ::write(2, line.constData(), size_t(line.size()));
+    ::_exit(FaultExitCode);
+}
+
+void RestartFaultPoints()
+{
+    pointsPassed() = 0;
+}
 
 bool RenameOver(const QString& from, const QString& to)
 {
@@ -44,6 +85,8 @@ bool SyncHandle(int handle)
 
 bool PutInPlace(const QString& temp, const QString& target)
 {
+    if (FaultInjected(QStringLiteral("put in place ") + QFileInfo(target).fileName()))
+        return false;
     if (!SyncPath(temp, false) || !RenameOver(temp, target))
         return false;
     SyncPath(QFileInfo(target).absolutePath(), true);

@@ -4,6 +4,7 @@
 // name, a file put or copied in place, a second name for a file, and whether two
 // names are one file. Each leaves errno as the failing call set it.
 #include <QString>
+#include <functional>
 
 namespace plenara {
 
@@ -16,7 +17,8 @@ bool SyncPath(const QString& path, bool folder);
 bool SyncHandle(int handle);
 
 // The file on the disk before it takes the target's name: after a power cut the
-// target is then the old file or the whole new one, never an empty file.
+// target is then the old file or the whole new one, never an empty file. Its step
+// for the fault hook is "put in place <target's file name>".
 bool PutInPlace(const QString& temp, const QString& target);
 
 // Copies a file so that a half-written copy never stands under the real name.
@@ -43,5 +45,16 @@ bool IdentityOf(const QString& path, FileIdentity& identity, bool followLink = t
 
 // Whether the two names are one file (links not followed).
 bool SameFile(const QString& a, const QString& b);
+
+// Fault injection for tests of the steps that replace database files. A hook set
+// in-process may make a named step fail before it is done: FaultInjected is then
+// true with errno EIO. With PLENARA_FAULT_AT=<n> in the environment the process
+// ends with _exit(86) at the n-th fault point passed since the last restart of the
+// count (naming it on stderr), as a kill would stop it there.
+constexpr int FaultExitCode = 86;
+void SetFaultHook(std::function<bool(const QString& step)> failsBefore);
+bool FaultInjected(const QString& step);
+void PassFaultPoint(const QString& step);
+void RestartFaultPoints();
 
 } // namespace plenara

@@ -122,9 +122,14 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
         AppExit();
         return false;
     }
+    // The damaged file stands until its repaired one replaces it; the kept copy is
+    // on the disk before that.
     const QString kept = path + QStringLiteral(".damaged-") + when;
-    if (!QFile::copy(path, kept) || !RenameOver(temp, path)) {
+    const bool keptCopy = CopyInPlace(path, kept);
+    if (!keptCopy || !PutInPlace(temp, path)) {
         QFile::remove(temp);
+        if (keptCopy)
+            RemoveFile(kept);
         LogError(QString::number(err::Database), QStringLiteral("The repaired database could not replace the damaged one"),
                  QStringLiteral("Plenara"), QStringLiteral("modMain"), openLabel(db, path));
         return false;

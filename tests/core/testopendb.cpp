@@ -3,10 +3,11 @@
 // cut short, one bad page in the middle, a bad header), says what it kept and where
 // the damaged original is, and never calls a repair that kept no row of a table a
 // success; compaction keeps every row, and every database is open again whatever
-// happened.
+// happened. Both replace a file only through the one synced file step.
 #include "support/TestSupport.h"
 #include "core/Database.h"
 #include "core/DbCompact.h"
+#include "core/FileOps.h"
 #include "core/OpenDb.h"
 #include "core/Schema.h"
 
@@ -195,6 +196,49 @@ private slots:
         QVERIFY(root.prompter.shown.isEmpty());
     }
 
+    // The kept copy and the repaired file go in place through the one synced file
+    // step; when either cannot, the damaged file stays as it was and nothing of the
+    // repair is left.
+    void repairThatCannotPutItsFilesInPlace_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("the kept copy of the damaged file") << "^put in place loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}$";
+        QTest::newRow("the repaired file") << "^put in place loaddata\\.mdb$";
+    }
+    void repairThatCannotPutItsFilesInPlace()
+    {
+        QFETCH(QString, step);
+        test::DataRoot root;
+        const QString path = root.file("loaddata.mdb");
+        makeSavedJobs(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write("Not SQLite here!");
+        f.close();
+        const QByteArray damaged = [&] { QFile r(path); r.open(QIODevice::ReadOnly); return r.readAll(); }();
+
+        const QRegularExpression failing(step);
+        QStringList failed;
+        SetFaultHook([&](const QString& s) {
+            if (!failing.match(s).hasMatch())
+                return false;
+            failed << s;
+            return true;
+        });
+        Db db("x");
+        const bool opened = OpenDB(db, path, DbAccess::ReadWrite);
+        SetFaultHook(nullptr);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!opened);
+        QVERIFY(!db.isOpen());
+        QVERIFY(root.prompter.shown.isEmpty());
+        QVERIFY(test::ErrorLogText().contains("The repaired database could not replace the damaged one"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+        QCOMPARE(QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files), QStringList());
+        QCOMPARE(leftovers(root.folder()), QStringList());
+    }
+
     void repairThatKeepsNothingOfATableFails()
     {
         test::DataRoot root;
@@ -237,6 +281,8 @@ private slots:
         QTest::newRow("clean folder") << "" << true;
         QTest::newRow("stale copy from an interrupted run") << "file" << true;
         QTest::newRow("copy name taken by a folder") << "folder" << false;
+        // The compacted copy goes in place through the one synced file step.
+        QTest::newRow("compacted copy cannot be put in place") << "put in place" << false;
     }
     void compactionKeepsEveryRow()
     {
@@ -256,7 +302,12 @@ private slots:
             QVERIFY(QDir().mkpath(root.file("names-compacted.mdb/inside")));
         }
 
+        bool failed = false;
+        if (obstacle == "put in place")
+            SetFaultHook([&](const QString& s) { return s == "put in place names.mdb" && !std::exchange(failed, true); });
         QCOMPARE(DBCompact(), ok);
+        SetFaultHook(nullptr);
+        QCOMPARE(failed, obstacle == "put in place");
         for (Db* db : {&a.FittingDB, &a.SettingsDB, &a.NamesDB, &a.JobDB, &a.DuctConvDB})
             QVERIFY2(db->isOpen(), qPrintable(db->handleName()));
         QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM nodes").toInt(), 50);
