@@ -183,6 +183,10 @@ private slots:
         QFETCH(QString, newMarkers);
         QFETCH(int, points);
         const bool import = mode == "import";
+        // The program starts twice at every point: with no reference data to copy
+        // (a synced copy per file) and on a folder started once before, a start
+        // writes next to nothing, and every point stays quick on a slow disk.
+        EmptyShare share;
 
         // The folder as it stands before: the old set, the archive of the new one,
         // an older installation.
@@ -190,6 +194,11 @@ private slots:
         {
             DataRoot root;
             if (withDatabases) {
+                root.openAll();
+                CloseDatabases();
+                QCOMPARE(InitApp({}), InitResult::Ok);
+                CloseDatabases();
+                ReleaseInstanceLock();
                 root.openAll();
                 mark("new");
                 CloseDatabases();

@@ -35,12 +35,6 @@ void verifyFullSchema(Db& db, DbFile file)
     }
 }
 
-struct EmptyShare {
-    QTemporaryDir dir;
-    EmptyShare() { qputenv("PLENARA_SHARE_DIR", dir.path().toUtf8()); }
-    ~EmptyShare() { qunsetenv("PLENARA_SHARE_DIR"); }
-};
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -50,7 +44,7 @@ private slots:
 
     void firstStartCreatesEveryDatabase()
     {
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         QCOMPARE(InitApp({}), InitResult::Ok);
         AppState& a = app();
@@ -102,7 +96,7 @@ private slots:
 
     void secondInstanceTouchesNoFile()
     {
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         QLockFile other(root.folder() + "/plenara.lock");
         QVERIFY(other.tryLock(0));
@@ -146,7 +140,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, velocity);
         QFETCH(QString, path);
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         {
             Db old("old");

@@ -26,12 +26,6 @@ using namespace plenara;
 
 namespace {
 
-struct EmptyShare {
-    QTemporaryDir dir;
-    EmptyShare() { qputenv("PLENARA_SHARE_DIR", dir.path().toUtf8()); }
-    ~EmptyShare() { qunsetenv("PLENARA_SHARE_DIR"); }
-};
-
 QByteArray digest(const QString& path)
 {
     QFile f(path);
@@ -82,7 +76,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(int, result);
         QFETCH(QString, message);
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         const QString folder = root.folder();
         const QString lockPath = root.file("plenara.lock");
@@ -174,7 +168,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, content);
         QFETCH(QString, reason);
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         const QString path = root.file(file);
         if (content == "zero") {
@@ -228,7 +222,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(int, kind);
-        EmptyShare share;
+        test::EmptyShare share;
         {
             Db made("made");
             QCOMPARE(made.open(share.dir.filePath(file), false), 0);
@@ -261,7 +255,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, obstacle);
         QFETCH(QString, reason);
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         const QString path = root.file(file);
         Db holder("holder");
@@ -287,7 +281,7 @@ private slots:
 
     void leftoversOfInterruptedWorkAreCleared()
     {
-        EmptyShare share;
+        test::EmptyShare share;
         test::DataRoot root;
         const QStringList stale = {"loaddata-compacted.mdb", "settings-compacted.mdb",
                                    "loaddata.mdb-newcompacteddb20261213-101010", "names.mdb.part",

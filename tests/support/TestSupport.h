@@ -52,6 +52,14 @@ private:
     QTemporaryDir m_dir;
 };
 
+// No installed reference data (PLENARA_SHARE_DIR an empty folder) while it lives:
+// a start makes the databases it misses with their schema and copies nothing.
+struct EmptyShare {
+    QTemporaryDir dir;
+    EmptyShare() { qputenv("PLENARA_SHARE_DIR", dir.path().toUtf8()); }
+    ~EmptyShare() { qunsetenv("PLENARA_SHARE_DIR"); }
+};
+
 // Huebscher's round equivalent of an a-by-b rectangle, to one decimal.
 double Huebscher(int a, int b);
 
