@@ -3,6 +3,7 @@
 #include "BackupState.h"
 #include "core/AppState.h"
 #include "core/DatabaseSet.h"
+#include "core/DbJournal.h"
 #include "core/CheckTables.h"
 #include "core/DesignTree.h"
 #include "core/Editor.h"
@@ -19,8 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStorageInfo>
 
 namespace plenara {
@@ -64,37 +63,6 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-// Opens the live database once, reads from it and closes it: SQLite rolls a hot
-// journal back on that read and checkpoints and removes a -wal as it closes. An
-// empty journal is not hot, and SQLite leaves it: it goes here. Whatever stays
-// belongs to another program that holds the database; its name is returned.
-QString settleJournals(const QString& live)
-{
-    if (!QFileInfo(live).isFile())
-        return {};
-    static int counter = 0;
-    const QString connection = QStringLiteral("restore-settle-%1").arg(++counter);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(live);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")); // a damaged file is replaced all the same
-            q.finish();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    const QFileInfo journal(live + QStringLiteral("-journal"));
-    if (journal.isFile() && journal.size() == 0)
-        QFile::remove(journal.filePath());
-    for (const char* suffix : {"-wal", "-journal"})
-        if (QFileInfo::exists(live + QLatin1String(suffix)))
-            return QFileInfo(live).fileName() + QLatin1String(suffix);
-    return {};
-}
-
 } // namespace
 
 QStringList RestoreFiles(const QList<bool>& ticked)
@@ -120,14 +88,16 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
         temps << folder + QLatin1Char('/') + f + QStringLiteral(".restoring");
         targets << qMakePair(f, temps.last());
     }
+    // What a crash left beside a live file is settled first; what stays while
+    // another program holds the file is that program's.
     for (const QString& f : files) {
         const QString live = folder + QLatin1Char('/') + f;
-        const QString held = settleJournals(live);
-        if (!held.isEmpty())
+        const JournalCheck check = SettleJournal(live);
+        if (check.held && !check.stays.isEmpty())
             return failure(restorecode::LeftoverJournal,
                            QStringLiteral("Another program holds %1 open (%2 stands beside it). Close the program "
                                           "that uses it, then restore again.")
-                               .arg(QDir::toNativeSeparators(live), held));
+                               .arg(QDir::toNativeSeparators(live), check.stays));
     }
 
     // What the chosen files declare must fit, before anything is written.

@@ -32,9 +32,9 @@ QStringList RestoreFiles(const QList<bool>& ticked);
 
 // Restores the files (plain names such as "settings.mdb") from zip's archive into
 // the data folder. zip carries the archive path, the password and the events. The
-// databases must be closed. Each live file is opened and read once first, so that
-// SQLite settles a journal left by a crash; a -wal, or a journal with content,
-// that is still there then belongs to another program, and nothing is restored.
+// databases must be closed. What a crash left beside each live file is settled
+// first (SettleJournal); a -wal or -journal that stays while a lock shows another
+// program holding the file is that program's, and nothing is restored.
 // With PutBackFailed the databases must not be opened again: the program ends and
 // its next start puts the old files back. Never throws.
 RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);

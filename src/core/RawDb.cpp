@@ -2,17 +2,22 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace plenara {
 
-RawDb::RawDb(const QString& path, bool readOnly)
+RawDb::RawDb(const QString& path, bool readOnly, int waitMs)
 {
     static int counter = 0;
     m_name = QStringLiteral("raw-%1").arg(++counter);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
+    QStringList options;
     if (readOnly)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        options << QStringLiteral("QSQLITE_OPEN_READONLY");
+    if (waitMs >= 0)
+        options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     m_ok = db.open();
 }
 

@@ -9,7 +9,9 @@ namespace plenara {
 
 class RawDb {
 public:
-    RawDb(const QString& path, bool readOnly);
+    // waitMs: how long a statement waits for another connection's lock (the Qt
+    // driver's default when negative).
+    RawDb(const QString& path, bool readOnly, int waitMs = -1);
     ~RawDb();
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;

@@ -5,6 +5,7 @@
 #include "DbIdentity.h"
 #include "Database.h"
 #include "DatabaseSet.h"
+#include "DbJournal.h"
 #include "ErrorLog.h"
 #include "Errors.h"
 #include "FileOps.h"
@@ -315,6 +316,9 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
         for (const Open& o : opens)
             if (QFileInfo(pathOf(o)).isDir())
                 return cannotStart(pathOf(o), OpenFailureReason(pathOf(o)));
+        // What a killed writer left beside a database is settled before it opens.
+        for (const Open& o : opens)
+            SettleJournal(pathOf(o));
         for (const Open& o : opens) {
             OpenDB(*o.db, pathOf(o), o.access);
             pump();

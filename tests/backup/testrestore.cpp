@@ -485,45 +485,50 @@ private slots:
         QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
     }
 
-    // What a crash leaves beside a live database is settled by SQLite before the
-    // restore; only what another program still holds refuses it.
+    // What a crash leaves beside a live database is settled before the restore:
+    // SQLite rolls a hot journal back, and a journal it never rolls back (empty, or
+    // its header still zero) goes while an exclusive lock shows no other holder.
+    // Only a lock held by another program refuses the restore.
     void journalsLeftByACrash_data()
     {
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("code");
-        QTest::newRow("empty journal") << "empty" << 0;
-        QTest::newRow("journal of a killed writer") << "journal" << 0;
-        QTest::newRow("WAL of a killed writer") << "wal" << 0;
-        QTest::newRow("WAL of a program that holds the database") << "held" << int(restorecode::LeftoverJournal);
+        QTest::addColumn<QString>("stays"); // what another program's lock keeps beside it
+        QTest::newRow("empty journal") << "loaddata.mdb" << "empty" << "";
+        QTest::newRow("journal of a killed writer") << "loaddata.mdb" << "journal" << "";
+        QTest::newRow("journal of a writer killed before its sync") << "loaddata.mdb" << "unsynced" << "";
+        QTest::newRow("4,096 zero bytes beside the name lists") << "names.mdb" << "zeros" << "";
+        QTest::newRow("WAL of a killed writer") << "loaddata.mdb" << "wal" << "";
+        QTest::newRow("WAL of a program that holds the database") << "loaddata.mdb" << "held" << "loaddata.mdb-wal";
+        QTest::newRow("journal of another process writing the name lists")
+            << "names.mdb" << "writer" << "names.mdb-journal";
     }
     void journalsLeftByACrash()
     {
+        QFETCH(QString, file);
         QFETCH(QString, kind);
-        QFETCH(int, code);
+        QFETCH(QString, stays);
         Job job;
         job.change();
         CloseBackupDatabases();
-        const QString live = app().DataFolder + "/loaddata.mdb";
-        if (kind == "empty")
-            QVERIFY(QFile(live + "-journal").open(QIODevice::WriteOnly));
-        if (kind == "journal" || kind == "wal") {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
-                db.setDatabaseName(live);
-                db.open();
-                QSqlQuery q(db);
-                q.exec(kind == "wal" ? "PRAGMA journal_mode=WAL" : "PRAGMA synchronous=OFF");
-                q.exec("BEGIN");
-                q.exec("INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')");
-                if (kind == "wal")
-                    q.exec("COMMIT");
-                _exit(0); // no close: what a kill leaves
-            }
-            int status = 0;
-            QCOMPARE(waitpid(pid, &status, 0), pid);
-            QVERIFY(QFileInfo(live + (kind == "wal" ? "-wal" : "-journal")).size() > 0);
+        const QString live = app().DataFolder + "/" + file;
+        const QString journal = live + "-journal";
+        if (kind == "empty" || kind == "zeros") {
+            QFile f(journal);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(kind == "zeros" ? 4096 : 0, '\0'));
         }
+        const QString killed = "INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')";
+        if (kind == "journal")
+            LeaveKilledWriter(live, {"PRAGMA synchronous=OFF", "BEGIN", killed});
+        if (kind == "unsynced")
+            LeaveKilledWriter(live, {"BEGIN", killed});
+        if (kind == "wal")
+            LeaveKilledWriter(live, {"PRAGMA journal_mode=WAL", "BEGIN", killed, "COMMIT"});
+        if (kind == "journal" || kind == "unsynced") // hot, and with its header still zero
+            QCOMPARE(readFile(journal).left(1), QByteArray(1, kind == "journal" ? '\xd9' : '\0'));
+        if (kind == "wal")
+            QVERIFY(QFileInfo(live + "-wal").size() > 0);
         std::unique_ptr<OtherProgram> holder;
         if (kind == "held") {
             holder = std::make_unique<OtherProgram>(live);
@@ -531,22 +536,32 @@ private slots:
             QVERIFY(holder->exec("INSERT INTO custdata (Job, Name) VALUES ('held', 'Held')"));
             QVERIFY(QFileInfo::exists(live + "-wal"));
         }
+        std::unique_ptr<WriterProcess> writer;
+        if (kind == "writer") {
+            writer = std::make_unique<WriterProcess>(live);
+            QVERIFY(writer->holds());
+        }
+        const QByteArray left = readFile(journal);
         const auto before = snapshot();
         LibZipComponent z;
         z.ZipFilename = job.archive;
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
-        QCOMPARE(r.code, code);
-        if (code == 0) {
+        if (stays.isEmpty()) {
+            QCOMPARE(r.code, 0);
             QCOMPARE(snapshot(), job.backedUp);
             QCOMPARE(leftovers(), QStringList());
         } else {
-            QCOMPARE(r.description, "Another program holds " + QDir::toNativeSeparators(live)
-                                        + " open (loaddata.mdb-wal stands beside it). Close the program that uses it, "
-                                          "then restore again. Nothing was restored: the databases are as they were.");
+            QCOMPARE(r.code, int(restorecode::LeftoverJournal));
+            QCOMPARE(r.description, "Another program holds " + QDir::toNativeSeparators(live) + " open (" + stays
+                                        + " stands beside it). Close the program that uses it, then restore again. "
+                                          "Nothing was restored: the databases are as they were.");
             QCOMPARE(snapshot(), before);
-            QVERIFY(QFileInfo::exists(live + "-wal"));
+            QVERIFY(QFileInfo::exists(app().DataFolder + "/" + stays));
+            if (kind == "writer")
+                QCOMPARE(readFile(journal), left);
         }
         holder.reset();
+        writer.reset();
         ReopenBackupDatabases();
     }
 

@@ -7,7 +7,9 @@
 // table named nodes) gaining our tables and columns; a folder or a locked file in
 // place of a database giving a main window where nothing works; and copies left by
 // an interrupted compaction or repair staying for ever; a zero-byte reference
-// database started empty instead of from the installed reference data.
+// database started empty instead of from the installed reference data; a journal
+// that SQLite never rolls back staying for ever beside a database, or a hot one or
+// another process's removed by hand.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/Database.h"
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <memory>
 #include <unistd.h>
 
 using namespace plenara;
@@ -32,6 +35,12 @@ QByteArray digest(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -277,6 +286,76 @@ private slots:
         QCOMPARE(root.prompter.shown.last().icon, Icon::Critical);
         // Nothing goes on with that database closed: the table check never ran.
         QVERIFY(!app().SettingsDB.isOpen() || app().SettingsDB.scalar("SELECT count(*) FROM settings").toInt() == 0);
+    }
+
+    // A journal that SQLite never rolls back (empty, or its header still zero from a
+    // writer killed before the sync) goes at the start, so that nothing later takes
+    // it for another program's; a hot one is rolled back by SQLite, never removed;
+    // one beside a database another process writes stays as it is.
+    void journalLeftBesideADatabase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("4,096 zero bytes beside the name lists") << "names.mdb" << "zeros";
+        QTest::newRow("empty journal beside the fitting catalogue") << "ductftg.mdb" << "empty";
+        QTest::newRow("job database writer killed before its sync") << "loaddata.mdb" << "unsynced";
+        QTest::newRow("hot journal, pages already written") << "loaddata.mdb" << "hot";
+        QTest::newRow("another process writing the name lists") << "names.mdb" << "writer";
+    }
+    void journalLeftBesideADatabase()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        test::EmptyShare share;
+        test::DataRoot root;
+        root.openAll();
+        {
+            Transaction tx(app().JobDB);
+            for (int i = 0; i < 400; ++i)
+                app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
+                                 {QString::number(i), QString(200, QChar('c'))});
+            tx.commit();
+        }
+        CloseDatabases();
+        const QString path = root.file(file);
+        const QString journal = path + "-journal";
+        const QByteArray database = readAll(path);
+        std::unique_ptr<test::WriterProcess> writer;
+        if (kind == "zeros")
+            writeFile(journal, QByteArray(4096, '\0'));
+        if (kind == "empty")
+            writeFile(journal, {});
+        if (kind == "unsynced")
+            test::LeaveKilledWriter(path, {"BEGIN", "INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')"});
+        if (kind == "hot") {
+            // Without syncs the journal is whole at once; a small cache writes
+            // changed pages into the database before the kill.
+            test::LeaveKilledWriter(path, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                           "UPDATE custdata SET Name='Killed'"});
+            QVERIFY(readAll(path) != database);
+        }
+        if (kind == "writer") {
+            writer = std::make_unique<test::WriterProcess>(path);
+            QVERIFY(writer->holds());
+        }
+        const QByteArray left = readAll(journal);
+        QVERIFY(QFileInfo::exists(journal));
+        QCOMPARE(left.size() > 0 && left[0] != 0, kind == "hot");
+
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QVERIFY(root.prompter.shown.isEmpty());
+        if (kind == "writer") {
+            QCOMPARE(readAll(journal), left);
+            writer.reset();
+        } else {
+            QVERIFY(!QFileInfo::exists(journal));
+        }
+        AppState& a = app();
+        for (Db* db : {&a.JobDB, &a.NamesDB, &a.SettingsDB})
+            QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM custdata WHERE Name='Killed' OR Job='killed'").toInt(), 0);
+        QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM custdata").toInt(), 400);
+        CloseDatabases();
     }
 
     void leftoversOfInterruptedWorkAreCleared()

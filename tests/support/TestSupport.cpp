@@ -5,7 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
 #include <cmath>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace plenara::test {
 
@@ -94,6 +99,69 @@ QString ErrorLogText()
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
+}
+
+WriterProcess::WriterProcess(const QString& path)
+{
+    int ready[2], release[2];
+    if (::pipe(ready) != 0)
+        return;
+    if (::pipe(release) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        char c = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer-process"));
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(db);
+                c = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                    && q.exec(QStringLiteral("CREATE TABLE writer_process_rows (x)"));
+                [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
+                [[maybe_unused]] auto r = ::read(release[0], &c, 1); // until the test lets go
+                q.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
+            }
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    m_release = release[1];
+    char c = 0;
+    m_holds = m_pid > 0 && ::read(ready[0], &c, 1) == 1 && c == 1;
+    ::close(ready[0]);
+}
+
+WriterProcess::~WriterProcess()
+{
+    if (m_release >= 0)
+        ::close(m_release);
+    if (m_pid > 0)
+        ::waitpid(m_pid, nullptr, 0);
+}
+
+void LeaveKilledWriter(const QString& path, const QStringList& statements)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("killed-writer"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        for (const QString& s : statements)
+            q.exec(s);
+        ::_exit(0); // no close, no commit
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
 }
 
 } // namespace plenara::test

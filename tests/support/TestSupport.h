@@ -81,4 +81,24 @@ struct Writer {
     ~Writer() { db.exec("ROLLBACK"); }
 };
 
+// Another process writing a database: it holds the write lock, with its journal
+// beside the file, until released.
+class WriterProcess {
+public:
+    explicit WriterProcess(const QString& path);
+    ~WriterProcess();
+    WriterProcess(const WriterProcess&) = delete;
+    WriterProcess& operator=(const WriterProcess&) = delete;
+    bool holds() const { return m_holds; }
+
+private:
+    int m_pid = -1;
+    int m_release = -1;
+    bool m_holds = false;
+};
+
+// A writer killed in mid-transaction: a child process runs the statements on the
+// database and ends without closing it, leaving what a kill leaves.
+void LeaveKilledWriter(const QString& path, const QStringList& statements);
+
 } // namespace plenara::test

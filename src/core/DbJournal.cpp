@@ -1,0 +1,65 @@
+#include "DbJournal.h"
+#include "FileOps.h"
+#include "RawDb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace plenara {
+
+namespace {
+
+constexpr int SqliteBusy = 5;
+
+// SQLite rolls a journal back only when the first byte of its header is not zero;
+// an empty one has none. One that cannot be read is left to SQLite.
+bool rolledBackBySqlite(const QString& journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    char first = 0;
+    const qint64 read = f.read(&first, 1);
+    return read != 0 && first != 0;
+}
+
+} // namespace
+
+JournalCheck SettleJournal(const QString& database)
+{
+    JournalCheck out;
+    if (!QFileInfo(database).isFile())
+        return out;
+    const QString journal = database + QStringLiteral("-journal");
+    bool locked = false;
+    {
+        RawDb raw(database, false, 0);
+        if (raw.ok()) {
+            QSqlQuery q(raw.db());
+            locked = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (locked) {
+                // No one else reads or writes the database now, and no one will
+                // open that journal before the lock is let go.
+                if (PathExists(journal) && !rolledBackBySqlite(journal))
+                    RemoveFile(journal);
+                q.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                out.held = (q.lastError().nativeErrorCode().toInt() & 0xff) == SqliteBusy;
+            }
+        }
+    }
+    const QString name = QFileInfo(database).fileName();
+    // Once it had the database, SQLite leaves a -wal on closing only while another
+    // connection holds it.
+    if (PathExists(database + QStringLiteral("-wal"))) {
+        out.held = out.held || locked;
+        out.stays = name + QStringLiteral("-wal");
+    } else if (PathExists(journal)) {
+        out.stays = name + QStringLiteral("-journal");
+    }
+    return out;
+}
+
+} // namespace plenara
