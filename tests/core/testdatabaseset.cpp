@@ -22,11 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -111,19 +107,8 @@ void copyTree(const QString& from, const QString& to)
 // A journal as a writer killed in mid-transaction leaves it.
 void leaveHotJournal(const QString& database)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed");
-        db.setDatabaseName(database);
-        db.open();
-        QSqlQuery q(db);
-        q.exec("PRAGMA synchronous=OFF");
-        q.exec("BEGIN");
-        q.exec("INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')");
-        _exit(0);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(pid, &status, 0), pid);
+    LeaveKilledWriter(database, {"PRAGMA synchronous=OFF", "BEGIN",
+                                 "INSERT INTO custdata (Job, Name) VALUES ('killed', 'Killed')"});
     QVERIFY(QFileInfo(database + "-journal").size() > 0);
 }
 
