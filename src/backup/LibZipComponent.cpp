@@ -61,6 +61,56 @@ QString duplicateName(const QString& path)
     return found;
 }
 
+quint32 le(const QByteArray& b, qint64 at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+// The first entry whose local header disagrees with its record in the archive's
+// list of contents (what libzip's consistency check refuses without naming it),
+// or the empty text.
+QString entryUnlikeItsRecord(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 tailSize = qMin<qint64>(f.size(), 22 + 0xffff);
+    f.seek(f.size() - tailSize);
+    const QByteArray tail = f.read(tailSize);
+    const qint64 end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > tail.size())
+        return {};
+    const quint32 count = le(tail, end + 10, 2);
+    const quint32 listSize = le(tail, end + 12, 4);
+    const quint32 listAt = le(tail, end + 16, 4);
+    if (!f.seek(listAt))
+        return {};
+    const QByteArray list = f.read(listSize);
+    qint64 at = 0;
+    for (quint32 i = 0; i < count && at + 46 <= list.size() && le(list, at, 4) == 0x02014b50; ++i) {
+        const quint32 flags = le(list, at + 8, 2);
+        const quint32 nameSize = le(list, at + 28, 2);
+        const QByteArray name = list.mid(at + 46, nameSize);
+        QByteArray local;
+        if (f.seek(le(list, at + 42, 4)))
+            local = f.read(30 + nameSize);
+        bool same = local.size() == qsizetype(30 + nameSize) && le(local, 0, 4) == 0x04034b50
+                    && le(local, 8, 2) == le(list, at + 10, 2) && local.mid(30) == name;
+        // Without a data descriptor the local header repeats the CRC and the sizes
+        // (a size kept in the ZIP64 field reads 0xffffffff in both).
+        if (same && !(flags & 8))
+            same = le(local, 14, 4) == le(list, at + 16, 4) && le(local, 18, 4) == le(list, at + 20, 4)
+                   && le(local, 22, 4) == le(list, at + 24, 4);
+        if (!same)
+            return ShownEntryName(QString::fromUtf8(name));
+        at += 46 + nameSize + le(list, at + 30, 2) + le(list, at + 32, 2);
+    }
+    return {};
+}
+
 // Opens the archive for reading; code gets the reason on failure. A file that
 // begins as an archive but has no end is called incomplete, not "not a ZIP file".
 ZipPtr openForReading(const QString& path, int flags, int& code, QString& detail)
@@ -80,15 +130,48 @@ ZipPtr openForReading(const QString& path, int flags, int& code, QString& detail
             code = zipcode::DuplicateEntry;
             detail = duplicateName(path);
         }
+        if (err == ZIP_ER_INCONS) {
+            const QString entry = entryUnlikeItsRecord(path);
+            detail = entry.isEmpty() ? QStringLiteral("its list of contents does not match the entries it holds")
+                                     : entry + QStringLiteral(" does not match the archive's list of contents");
+        }
         return nullptr;
     }
     code = 0;
     return ZipPtr(z);
 }
 
-bool decodingError(int code)
+// What libzip's code says of an entry whose data fails its checks, or the empty
+// text when the code is no damage to the entry (a read error, no memory).
+QString damageOf(int code)
 {
-    return code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_CRC;
+    switch (code) {
+    case ZIP_ER_CRC: return QStringLiteral("fails its checksum");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("does not unpack");
+    case ZIP_ER_INCONS: return QStringLiteral("does not match the archive's list of contents");
+    case ZIP_ER_EOF: return QStringLiteral("runs past the end of the archive");
+    default: return {};
+    }
+}
+
+// libzip checks an AES entry's authentication code only when the entry's
+// decrypted data is read to its end, which unpacking stops short of: that data is
+// read once more as it is stored. The result is libzip's code, 0 for a match.
+int authenticate(zip_t* z, zip_uint64_t index, const bool& abort)
+{
+    ZipFilePtr f(zip_fopen_index(z, index, ZIP_FL_COMPRESSED));
+    if (!f)
+        return zip_error_code_zip(zip_get_error(z));
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    zip_int64_t got = 0;
+    while (!abort && (got = zip_fread(f.get(), buffer.data(), zip_uint64_t(buffer.size()))) > 0) {
+    }
+    if (abort)
+        return zipcode::Aborted;
+    if (got < 0)
+        return zip_error_code_zip(zip_file_get_error(f.get()));
+    return zip_fclose(f.release());
 }
 
 struct ProgressState {
@@ -277,9 +360,10 @@ int LibZipComponent::Unzip(const QList<QPair<QString, QString>>& targets)
 }
 
 // The read loop of testing and extracting: every entry read whole (libzip checks
-// its CRC at the end), progress by bytes, the abort flag looked at between blocks.
-// An entry is stopped as soon as it yields more than it declares; when writing,
-// its first bytes are shown to CheckEntry before its file is made.
+// its CRC at the end, and an AES entry's authentication code is checked after),
+// progress by bytes, the abort flag looked at between blocks. An entry is stopped
+// as soon as it yields more than it declares; when writing, its first bytes are
+// shown to CheckEntry before its file is made.
 int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool write)
 {
     int code = 0;
@@ -317,9 +401,32 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
         zip_stat_index(z.get(), index, 0, &st);
         const QString shown = ShownEntryName(QString::fromUtf8(st.name));
         const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        // A traditional password passes its one-byte check now and then, and only
+        // the data shows it wrong; AES checks the password before the data.
+        const bool traditional = encrypted && st.encryption_method == ZIP_EM_TRAD_PKWARE;
         const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
         events()->FileStatus(shown);
         progress(i);
+
+        std::unique_ptr<QFile> out;
+        auto fail = [&](int c, const QString& d) {
+            setDetail(c, d);
+            if (out) {
+                out->close();
+                QFile::remove(work[i].second); // no partial file stays behind
+            }
+            return c;
+        };
+        // Damage to what was read of the entry; under traditional encryption a
+        // wrong password that passed the check fails the same way.
+        auto damaged = [&](const QString& what, bool decrypted = true) {
+            return fail(traditional && decrypted ? zipcode::PasswordMayBeWrong : zipcode::Damaged,
+                        shown + QLatin1Char(' ') + what);
+        };
+        auto failed = [&](int c, const QString& reason, bool decrypted = true) {
+            const QString what = damageOf(c);
+            return what.isEmpty() ? fail(c, joined(shown, reason)) : damaged(what, decrypted);
+        };
 
         ZipFilePtr f(zip_fopen_index(z.get(), index, 0));
         if (!f) {
@@ -331,54 +438,37 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
                     return zipcode::Aborted;
                 continue;
             }
-            setDetail(e, joined(shown, errorText(zip_get_error(z.get()))));
-            return e;
+            return failed(e, errorText(zip_get_error(z.get())), false);
         }
 
-        std::unique_ptr<QFile> out;
         qint64 entryBytes = 0;
-        auto fail = [&](int c, const QString& d) {
-            setDetail(c, d);
-            if (out) {
-                out->close();
-                QFile::remove(work[i].second); // no partial file stays behind
-            }
-            return c;
-        };
-        // A traditional password passes its one-byte check now and then and only
-        // the data shows it wrong.
-        auto readFailed = [&](zip_error_t* e) {
-            const int c = zip_error_code_zip(e);
-            if (encrypted && decodingError(c))
-                return fail(zipcode::PasswordMayBeWrong, shown + QStringLiteral(" does not unpack with the password given"));
-            return fail(c, joined(shown, errorText(e)));
-        };
         // What was read but not written yet: the head, until CheckEntry has seen it.
         qint64 pending = 0;
         bool checked = !write;
+        QString refused;
         for (;;) {
             if (Abort)
                 return fail(zipcode::Aborted, {});
             const zip_int64_t got = zip_fread(f.get(), buffer.data() + pending, zip_uint64_t(buffer.size() - pending));
             if (got < 0)
-                return readFailed(zip_file_get_error(f.get()));
+                return failed(zip_error_code_zip(zip_file_get_error(f.get())), errorText(zip_file_get_error(f.get())));
             entryBytes += got;
             if (declared >= 0 && entryBytes > declared)
-                return fail(ZIP_ER_INCONS, shown + QStringLiteral(" holds more data than it declares"));
+                return damaged(QStringLiteral("holds more data than it declares"));
             pending += got;
             if (!checked && (pending >= HeadSize || got == 0)) {
                 checked = true;
-                if (CheckEntry) {
-                    const QString refused = CheckEntry(shown, buffer.left(int(qMin<qint64>(pending, HeadSize))),
-                                                       declared, encrypted);
-                    if (!refused.isEmpty())
-                        return fail(zipcode::EntryRefused, refused);
-                }
-                out = std::make_unique<QFile>(work[i].second);
-                if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                    const QString why = out->errorString();
-                    out.reset();
-                    return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + why);
+                if (CheckEntry)
+                    refused = CheckEntry(shown, buffer.left(int(qMin<qint64>(pending, HeadSize))), declared);
+                // A refused entry is read on without writing: its checks decide
+                // whether it is damaged or what it is.
+                if (refused.isEmpty()) {
+                    out = std::make_unique<QFile>(work[i].second);
+                    if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                        const QString why = out->errorString();
+                        out.reset();
+                        return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + why);
+                    }
                 }
             }
             if (!checked && got > 0)
@@ -391,6 +481,24 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
             if (got == 0)
                 break;
         }
+        if (const int closed = zip_fclose(f.release()); closed != 0) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, closed);
+            const QString reason = errorText(&e);
+            zip_error_fini(&e);
+            return failed(closed, reason);
+        }
+        if (encrypted && !traditional) {
+            const int authenticated = authenticate(z.get(), index, Abort);
+            if (authenticated == zipcode::Aborted)
+                return fail(authenticated, {});
+            if (authenticated == ZIP_ER_CRC)
+                return damaged(QStringLiteral("fails its authentication code"));
+            if (authenticated != 0)
+                return failed(authenticated, {});
+        }
+        if (!refused.isEmpty())
+            return fail(zipcode::EntryRefused, refused);
         if (out) {
             if (!out->flush() || out->error() != QFileDevice::NoError)
                 return fail(ZIP_ER_WRITE, work[i].second + QStringLiteral(": ") + out->errorString());

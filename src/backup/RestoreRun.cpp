@@ -104,11 +104,9 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     int code = 0;
     const QList<ZipEntry> entries = zip.ListZipContents(code);
     if (code != 0)
-        return failure(code, zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.'));
+        return failure(code, zip.ErrorSentence(code));
     qint64 needed = 0;
-    bool encrypted = false;
     for (const ZipEntry& e : entries) {
-        encrypted = encrypted || e.encrypted;
         for (const QString& f : files)
             if (SameEntry(e.name, f))
                 needed += e.size;
@@ -132,32 +130,17 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     for (const QString& t : temps)
         QFile::remove(t);
     // An entry's head must be a database of the length it declares before a byte
-    // of it is written; an encrypted one that is not may just have the wrong password.
-    bool passwordMayBeWrong = false;
-    zip.CheckEntry = [&passwordMayBeWrong](const QString& name, const QByteArray& head, qint64 size, bool encrypted) {
-        const QString reason = DatabaseHeadReason(head, size, PlainEntryName(name));
-        if (!reason.isEmpty() && encrypted && !head.startsWith("SQLite format 3")) {
-            passwordMayBeWrong = true;
-            return name + QStringLiteral(" does not unpack with the password given");
-        }
-        return reason;
+    // of it is written.
+    zip.CheckEntry = [](const QString& name, const QByteArray& head, qint64 size) {
+        return DatabaseHeadReason(head, size, PlainEntryName(name));
     };
     code = zip.Unzip(targets);
     if (code == zipcode::Aborted || code == zipcode::DiskCancelled)
         return {code, {}}; // the user was told, or stopped it
-    if (code == zipcode::EntryRefused && passwordMayBeWrong)
-        code = zipcode::PasswordMayBeWrong; // told as the component tells it
     if (code == zipcode::EntryRefused)
         return failure(restorecode::NotOurs, zip.LastDetail() + QLatin1Char('.'));
-    if (code == zipcode::PasswordMayBeWrong)
-        return failure(code, QStringLiteral("The password may be wrong: ") + zip.LastDetail() + QLatin1Char('.'));
-    if (code != 0 && code != zipcode::FilesSkipped) {
-        QString what = zip.GetErrorDescription(ResultCode, code) + QLatin1Char('.');
-        // Data that a wrong password decrypted looks damaged too.
-        if (code == zipcode::Damaged && encrypted)
-            what += QStringLiteral(" Or the password is wrong.");
-        return failure(code, what);
-    }
+    if (code != 0 && code != zipcode::FilesSkipped)
+        return failure(code, zip.ErrorSentence(code));
     QList<SetFile> set;
     for (int i = 0; i < files.size(); ++i) {
         if (!QFileInfo::exists(temps[i]))

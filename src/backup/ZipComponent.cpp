@@ -45,7 +45,7 @@ const QHash<int, QString>& resultTexts()
         {zipcode::BadName, QStringLiteral("Not a file of the data folder")},
         {zipcode::Truncated, QStringLiteral("The archive is incomplete or damaged: its end is missing")},
         {zipcode::DuplicateEntry, QStringLiteral("The archive holds an entry name twice (it is damaged or was altered)")},
-        {zipcode::PasswordMayBeWrong, QStringLiteral("The password may be wrong")},
+        {zipcode::PasswordMayBeWrong, QStringLiteral("The archive is damaged")},
         {zipcode::EntryRefused, QStringLiteral("A file of the archive was refused")},
     };
     return t;
@@ -62,7 +62,16 @@ QString ZipComponent::GetErrorDescription(int kind, int code) const
         text = resultTexts().value(code, QStringLiteral("Unknown error %1").arg(code));
     if (kind == ResultCode && code == m_lastCode && !m_detail.isEmpty())
         text += QStringLiteral(": ") + m_detail;
+    // Data that a wrong password decrypted fails as damaged data does.
+    if (kind == ResultCode && code == zipcode::PasswordMayBeWrong)
+        text += QStringLiteral(" (or the password given is wrong)");
     return text;
+}
+
+QString ZipComponent::ErrorSentence(int code) const
+{
+    const QString text = GetErrorDescription(ResultCode, code);
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
 }
 
 ZipEvents* ZipComponent::events() const

@@ -30,7 +30,7 @@ public:
 
 namespace zipcode {
 constexpr int Ok = 0;
-constexpr int Damaged = 21;        // the archive contradicts itself (an entry holds more than it declares)
+constexpr int Damaged = 21;        // the archive contradicts itself, or an entry's data fails its checks
 constexpr int DiskCancelled = 517; // the user cancelled a disk prompt
 constexpr int FilesSkipped = 518;  // the user was told of skipped files
 constexpr int Aborted = 527;       // the abort flag stopped the operation
@@ -39,7 +39,8 @@ constexpr int EntryMissing = 541;  // a file to extract is not in the archive
 constexpr int BadName = 542;       // a name to add is not a plain file of the base folder
 constexpr int Truncated = 543;     // the archive begins as one but its end is missing
 constexpr int DuplicateEntry = 544; // two entries of the archive have the same name
-constexpr int PasswordMayBeWrong = 545; // an encrypted entry opened but its data does not unpack
+constexpr int PasswordMayBeWrong = 545; // a traditionally encrypted entry fails its checks: damaged, or a
+                                        // wrong password that passed the entry's one-byte check
 constexpr int EntryRefused = 546;  // CheckEntry refused an entry before it was written
 // Skip reason: the password given does not open an encrypted entry.
 constexpr int WrongPassword = 106;
@@ -64,10 +65,13 @@ public:
     ZipOperation CurrentOperation = ZipOperation::Idle;
 
     // Asked by Unzip before anything of an entry is written: the entry's name as
-    // shown, its first bytes (up to 100), the size it declares and whether it is
-    // encrypted. A non-empty answer refuses it: Unzip stops with EntryRefused and
-    // that answer as the code's detail.
-    std::function<QString(const QString& name, const QByteArray& head, qint64 size, bool encrypted)> CheckEntry;
+    // shown, its first bytes (up to 100) and the size it declares. A non-empty
+    // answer refuses it: nothing of it is written, the rest of it is read all the
+    // same, and Unzip stops with EntryRefused and that answer as the code's detail,
+    // unless the entry fails its checks: what a damaged entry (or a wrong password)
+    // unpacks to says nothing of the file that was backed up, so it is told as
+    // damaged instead.
+    std::function<QString(const QString& name, const QByteArray& head, qint64 size)> CheckEntry;
 
     void AddFilesToProcess(const QString& name) { FilesToProcess << name; }
     void setEvents(ZipEvents* events) { m_events = events; }
@@ -81,12 +85,16 @@ public:
     // Extracts each (entry name, file path) pair: the entry found by its name (letter
     // case and a leading separator do not matter) is written to that path and nowhere
     // else, so no name in an archive ever becomes a path. An entry that yields more
-    // bytes than it declares is stopped there and refused.
+    // bytes than it declares is stopped there and refused. Every kind of damage is
+    // told as Damaged (PasswordMayBeWrong under traditional encryption) with the
+    // entry named.
     virtual int Unzip(const QList<QPair<QString, QString>>& targets) = 0;
 
     // The text of a result code (kind 0) or a skip reason (kind 2). For the code of
     // the last operation it carries what failed (the file, the system's reason).
     QString GetErrorDescription(int kind, int code) const;
+    // The text of result code `code` as a sentence, for the messages that show it.
+    QString ErrorSentence(int code) const;
     // What the last operation said of its failure (the file, the reason), or empty.
     QString LastDetail() const { return m_detail; }
 

@@ -2,8 +2,9 @@
 // password, a damaged entry, an entry that is no database or not one of ours, a
 // journal left beside a live file, a write cut short by a file-size limit), every
 // live database file stays byte for byte as it was, and no name in the archive
-// ever becomes a path. After a restore that worked, the tree and the pages show
-// the restored job and nothing of the old one is written back.
+// ever becomes a path. Damage is told as damage, naming the entry. After a restore
+// that worked, the tree and the pages show the restored job and nothing of the old
+// one is written back.
 #include "support/ArchiveBytes.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QFile>
 #include <QSqlDatabase>
@@ -343,13 +345,10 @@ private slots:
         QTest::newRow("entry holds more than it declares")
             << "longer" << int(zipcode::Damaged)
             << "The archive is damaged: \\settings.mdb holds more data than it declares." + nothing;
+        // AES checks the password before the data: what fails after is damage.
         QTest::newRow("entry holds more than it declares, AES")
             << "longer, AES" << int(zipcode::Damaged)
-            << "The archive is damaged: \\settings.mdb holds more data than it declares. Or the password is wrong."
-                   + nothing;
-        QTest::newRow("traditional password, a wrong one passing its check")
-            << "traditional" << int(zipcode::PasswordMayBeWrong)
-            << "The password may be wrong: \\settings.mdb does not unpack with the password given." + nothing;
+            << "The archive is damaged: \\settings.mdb holds more data than it declares." + nothing;
     }
     void failuresLeaveEveryLiveFileAsItWas()
     {
@@ -382,20 +381,6 @@ private slots:
             QFile f(job.archive);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
-        }
-        if (kind == "traditional") {
-            if (QStandardPaths::findExecutable("zip").isEmpty())
-                QSKIP("the zip command is not installed");
-            QFile::remove(job.archive);
-            CloseBackupDatabases();
-            QProcess p;
-            p.setWorkingDirectory(folder);
-            p.start("zip", QStringList{"-q", "-P", "right one", job.archive} + allFiles);
-            QVERIFY(p.waitForFinished());
-            QCOMPARE(p.exitCode(), 0);
-            ReopenBackupDatabases();
-            z.Password = PasswordPassingCheck(job.archive);
-            QVERIFY(!z.Password.isEmpty());
         }
         if (kind == "damaged") {
             QByteArray bytes = readFile(job.archive);
@@ -483,6 +468,101 @@ private slots:
             QCOMPARE(skips.log, QStringList({"\\settings.mdb 1 106"}));
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(app().JobDB.isOpen() && app().SettingsDB.isOpen());
+    }
+
+    // Every kind of damage to an entry, made in real archives of the zip command and
+    // of the program's own writer, is told as one sentence naming the entry; under
+    // traditional encryption it adds that the password may be wrong, since a wrong
+    // one that passed its check fails the same way. Nothing is restored.
+    void damageToldAsSuch_data()
+    {
+        QTest::addColumn<QString>("writer"); // "zip", "zip -P" (traditional), "ours", "ours, AES"
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("what"); // what is said of the entry; empty: whatever the data shows
+        // The first compressed byte turned into a block type that does not exist.
+        QTest::newRow("compressed byte, zip command") << "zip" << "first byte" << "does not unpack";
+        QTest::newRow("compressed byte, ours") << "ours" << "first byte" << "does not unpack";
+        QTest::newRow("compressed byte, AES, right password") << "ours, AES" << "first byte" << "does not unpack";
+        QTest::newRow("compressed byte, traditional encryption") << "zip -P" << "first byte" << "does not unpack";
+        QTest::newRow("byte inside the data, zip command") << "zip" << "inside" << "";
+        QTest::newRow("byte inside the data, AES") << "ours, AES" << "inside" << "";
+        QTest::newRow("authentication code, AES") << "ours, AES" << "code" << "fails its authentication code";
+        QTest::newRow("traditional, a wrong password passing its check") << "zip -P" << "password" << "";
+        QTest::newRow("declares 0 bytes but holds data") << "ours" << "empty" << "holds more data than it declares";
+        QTest::newRow("declares 0 bytes but holds data, AES")
+            << "ours, AES" << "empty" << "holds more data than it declares";
+    }
+    void damageToldAsSuch()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, damage);
+        QFETCH(QString, what);
+        Job job;
+        LibZipComponent z;
+        Skips skips;
+        skips.zip = &z;
+        z.setEvents(&skips);
+        z.ZipFilename = job.archive;
+        if (writer.startsWith("zip")) {
+            if (QStandardPaths::findExecutable("zip").isEmpty())
+                QSKIP("the zip command is not installed");
+            QFile::remove(job.archive);
+            CloseBackupDatabases();
+            QProcess p;
+            p.setWorkingDirectory(app().DataFolder);
+            const QStringList password = writer == "zip -P" ? QStringList{"-P", "right one"} : QStringList{};
+            p.start("zip", QStringList{"-q"} + password + QStringList{job.archive} + allFiles);
+            QVERIFY(p.waitForFinished());
+            QCOMPARE(p.exitCode(), 0);
+            ReopenBackupDatabases();
+        } else {
+            job.backUp(job.archive, writer.endsWith("AES") ? "right one" : "");
+        }
+        if (writer != "zip" && writer != "ours")
+            z.Password = "right one";
+        QByteArray bytes = readFile(job.archive);
+        const auto [data, size] = StoredDataOf(bytes, "settings.mdb");
+        QVERIFY(data > 0 && size > 100);
+        if (damage == "first byte") {
+            // Past the salt and check of AES or the header of traditional encryption;
+            // both keep a flipped bit where it was, so a dynamic block (type 2)
+            // becomes type 3.
+            const bool aes = writer == "ours, AES", traditional = writer == "zip -P";
+            const int first = data + (aes ? 18 : traditional ? 12 : 0);
+            bytes[first] = char(aes || traditional ? bytes[first] ^ 0x02 : bytes[first] | 0x06);
+        }
+        if (damage == "inside")
+            bytes[data + size / 2] = char(bytes[data + size / 2] ^ 0x55);
+        if (damage == "code") // the last ten bytes of an AES entry
+            bytes[data + size - 3] = char(bytes[data + size - 3] ^ 0x55);
+        if (damage == "empty")
+            DeclareSize(bytes, "settings.mdb", 0);
+        if (damage == "password") {
+            z.Password = PasswordPassingCheck(job.archive);
+            QVERIFY(!z.Password.isEmpty());
+        }
+        {
+            QFile f(job.archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        job.change();
+
+        const auto before = snapshot();
+        CloseBackupDatabases();
+        const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        ReopenBackupDatabases();
+        const bool traditional = writer == "zip -P";
+        QCOMPARE(r.code, traditional ? int(zipcode::PasswordMayBeWrong) : int(zipcode::Damaged));
+        const QRegularExpression sentence(
+            "^The archive is damaged: \\\\settings\\.mdb "
+            + (what.isEmpty() ? QString("[^.:;()]+") : QRegularExpression::escape(what))
+            + (traditional ? " \\(or the password given is wrong\\)" : "")
+            + "\\. Nothing was restored: the databases are as they were\\.$");
+        QVERIFY2(sentence.match(r.description).hasMatch(), qPrintable(r.description));
+        QCOMPARE(skips.log, QStringList());
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(leftovers(), QStringList());
     }
 
     // What a crash leaves beside a live database is settled before the restore:

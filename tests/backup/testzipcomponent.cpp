@@ -1,11 +1,12 @@
 // The archive component must give back exactly what it was given: entries in the
 // order added under their plain names, AES-256 on every entry written with a
 // password, traditionally encrypted archives of the zip command read too, a
-// damaged byte caught by a test with data, a wrong password reported as reason
+// damaged byte or an AES authentication code that does not match caught by a test
+// with data and told as damage to the entry, a wrong password reported as reason
 // 106, and no partial file left behind by a failed extraction or an abort. A cut
 // short archive, a name twice, a wrong password that slips past its check and a
 // full disk are each told as what they are, and an entry that yields more than it
-// declares is stopped there.
+// declares (or declares nothing) is stopped there.
 #include "support/ArchiveBytes.h"
 #include "backup/LibZipComponent.h"
 
@@ -212,24 +213,42 @@ private slots:
         QCOMPARE(readFile(f.out + "/settings.mdb"), readFile(f.src + "/settings.mdb"));
     }
 
-    void damagedByteCaughtByTestWithData()
+    // A damaged byte, and an AES entry's authentication code that does not match,
+    // are caught by a test with data (the backup's verification) and by extracting,
+    // told as damage to the entry.
+    void damageCaughtByTestWithData_data()
     {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("what"); // empty: whatever the data shows
+        QTest::newRow("compressed byte") << "" << "byte" << "";
+        QTest::newRow("compressed byte, AES") << "s3cret" << "byte" << "";
+        QTest::newRow("authentication code, AES") << "s3cret" << "code" << "fails its authentication code";
+    }
+    void damageCaughtByTestWithData()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        QFETCH(QString, what);
         Folder f;
         LibZipComponent z;
-        f.setUp(z);
+        f.setUp(z, password);
         QCOMPARE(z.Zip(), 0);
         QByteArray bytes = readFile(f.archive);
         // Inside the last (largest) entry's data, far from every header.
-        const int at = bytes.size() - 40000;
+        const auto [data, size] = StoredDataOf(bytes, "loaddata.mdb");
+        const int at = damage == "code" ? data + size - 3 : data + size / 2;
         bytes[at] = char(bytes[at] ^ 0x55);
         writeFile(f.archive, bytes);
         QCOMPARE(z.TestZipFile(false), 0);
-        const int code = z.TestZipFile(true);
-        // A damaged byte that makes the entry longer than it declares is stopped as such.
-        QVERIFY2(code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_INCONS,
-                 qPrintable(QString::number(code)));
-        QVERIFY(z.GetErrorDescription(ResultCode, code).contains("loaddata.mdb"));
-        QVERIFY(z.Unzip(f.targets()) != 0);
+        for (bool extract : {false, true}) {
+            const int code = extract ? z.Unzip(f.targets()) : z.TestZipFile(true);
+            QCOMPARE(code, int(zipcode::Damaged));
+            const QString said = z.GetErrorDescription(ResultCode, code);
+            QVERIFY2(said.startsWith("The archive is damaged: \\loaddata.mdb "), qPrintable(said));
+            if (!what.isEmpty())
+                QCOMPARE(said, "The archive is damaged: \\loaddata.mdb " + what);
+        }
         QVERIFY(!QFile::exists(f.out + "/loaddata.mdb")); // the cut-short file is gone
     }
 
@@ -354,8 +373,9 @@ private slots:
         z.ZipFilename = f.archive;
         z.Password = wrong;
         QCOMPARE(z.Unzip(f.targets({"settings.mdb"})), int(zipcode::PasswordMayBeWrong));
-        QCOMPARE(z.GetErrorDescription(ResultCode, zipcode::PasswordMayBeWrong),
-                 QString("The password may be wrong: \\settings.mdb does not unpack with the password given"));
+        const QString said = z.GetErrorDescription(ResultCode, zipcode::PasswordMayBeWrong);
+        QVERIFY2(said.startsWith("The archive is damaged: \\settings.mdb "), qPrintable(said));
+        QVERIFY2(said.endsWith(" (or the password given is wrong)"), qPrintable(said));
         QVERIFY(rec.log.filter("skip").isEmpty());
         QVERIFY(QDir(f.out).isEmpty());
     }
@@ -392,23 +412,27 @@ private slots:
         QVERIFY(!QFile::exists(f.archive));
     }
 
-    // An entry that says it is 4 KB but unpacks to 2 MB stops at its word.
+    // An entry that says it is 4 KB (or empty) but unpacks to 2 MB stops at its word.
     void entryLongerThanDeclaredIsStopped_data()
     {
         QTest::addColumn<bool>("extract");
-        QTest::newRow("extracting") << true;
-        QTest::newRow("testing") << false;
+        QTest::addColumn<int>("declared");
+        QTest::newRow("extracting") << true << 4096;
+        QTest::newRow("testing") << false << 4096;
+        QTest::newRow("extracting, declared empty") << true << 0;
+        QTest::newRow("testing, declared empty") << false << 0;
     }
     void entryLongerThanDeclaredIsStopped()
     {
         QFETCH(bool, extract);
+        QFETCH(int, declared);
         Folder f;
         writeFile(f.src + "/loaddata.mdb", QByteArray(2 * 1024 * 1024, 'x'));
         LibZipComponent z;
         f.setUp(z);
         QCOMPARE(z.Zip(), 0);
         QByteArray bytes = readFile(f.archive);
-        DeclareSize(bytes, "loaddata.mdb", 4096);
+        DeclareSize(bytes, "loaddata.mdb", quint32(declared));
         writeFile(f.archive, bytes);
         qint64 largest = 0;
         struct Sizes : ZipEvents {
@@ -426,7 +450,7 @@ private slots:
         QCOMPARE(code, int(ZIP_ER_INCONS));
         QCOMPARE(z.GetErrorDescription(ResultCode, code),
                  QString("The archive is damaged: \\loaddata.mdb holds more data than it declares"));
-        QVERIFY2(largest <= 4096, qPrintable(QString::number(largest)));
+        QVERIFY2(largest <= declared, qPrintable(QString::number(largest)));
         QVERIFY(!QFile::exists(sizes.path));
     }
 

@@ -169,7 +169,7 @@ void frmRestore::browse()
         entries = zip().ListZipContents(code);
     }
     if (code != 0) {
-        Message(restoreError(code, zip().GetErrorDescription(ResultCode, code)), Icon::None);
+        Message(restoreError(code, zip().ErrorSentence(code)), Icon::None);
         return;
     }
     for (const ZipEntry& e : entries) {

@@ -1,14 +1,15 @@
 // The restore dialog must offer exactly the groups an archive holds, say when it
 // needs a password (the box red while empty), say why a file that is no readable
-// archive lists nothing, keep a file name with "&" as it is, restore through the
-// all-or-nothing run and reload the program afterwards, keep the live files on a
-// wrong password with the caret in the password box, answer no button and no
-// close box while the databases are closed, name each file while it extracts, and
-// end the program with the databases closed when the old files cannot be put back.
-// On the main window, a restore that leaves the job database alone must keep the
-// open job and what was typed on the customer page, one that replaces it must ask
-// first about unsaved work, and a restored job without a customer row must not
-// show "working" as its number.
+// archive lists nothing, tell damage as one sentence naming the entry, keep a file
+// name with "&" as it is, restore through the all-or-nothing run and reload the
+// program afterwards, keep the live files on a wrong password with the caret in
+// the password box, answer no button and no close box while the databases are
+// closed, name each file while it extracts, and end the program with the databases
+// closed when the old files cannot be put back. On the main window, a restore that
+// leaves the job database alone must keep the open job and what was typed on the
+// customer page, one that replaces it must ask first about unsaved work, and a
+// restored job without a customer row must not show "working" as its number.
+#include "support/ArchiveBytes.h"
 #include "support/JobFixtures.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
@@ -426,6 +427,53 @@ private slots:
         QCOMPARE(m.w->editors()->activeEditor()->txtID(), QString("n3"));
         QVERIFY2(groups().contains("Restored Elbow"), qPrintable(groups()));
         QVERIFY(!m.w->tree()->find("n2"));
+    }
+
+    // Damage found by Browse or by the restore is one sentence naming the entry,
+    // inside the restore's error frame; nothing is restored.
+    void damageToldInTheErrorFrame_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        const QString frame = "Restore error.\r\nError number: 21\r\nError description: The archive is damaged: ";
+        QTest::newRow("local header's CRC, on Browse")
+            << "header" << frame + "\\settings.mdb does not match the archive's list of contents.";
+        QTest::newRow("AES authentication code, on Restore")
+            << "code"
+            << frame + "\\settings.mdb fails its authentication code. Nothing was restored: the databases are as they were.";
+    }
+    void damageToldInTheErrorFrame()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        Dialog d;
+        const QString archive = d.backUp("a.pbk", damage == "code" ? "right" : "");
+        QByteArray bytes = readFile(archive);
+        if (damage == "header")
+            bytes[LocalHeaderOf(bytes, "settings.mdb") + 14] = char(bytes[LocalHeaderOf(bytes, "settings.mdb") + 14] ^ 1);
+        if (damage == "code") { // the last ten bytes of an AES entry
+            const auto [data, size] = StoredDataOf(bytes, "settings.mdb");
+            bytes[data + size - 3] = char(bytes[data + size - 3] ^ 0x55);
+        }
+        {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        app().SettingsDB.exec("INSERT INTO company (Company) VALUES ('Live Co')");
+        d.chooser->answers << archive;
+        d.dlg->show();
+        QTest::mouseClick(d.dlg->vbtexport(4), Qt::LeftButton);
+        const QByteArray live = readFile(app().DataFolder + "/settings.mdb"); // Browse keeps its folder there
+        QCOMPARE(d.dlg->vbtexport(0)->isEnabled(), damage != "header");
+        if (damage == "code") {
+            QTest::keyClicks(d.dlg->txtPWBox(), "right");
+            d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
+            QTest::mouseClick(d.dlg->vbtexport(0), Qt::LeftButton);
+        }
+        QCOMPARE(d.job.data.prompter.texts().last(), said);
+        QVERIFY(app().SettingsDB.isOpen());
+        QCOMPARE(readFile(app().DataFolder + "/settings.mdb"), live);
     }
 
     // A job without a customer row has no job number: after a restore Job# is empty
