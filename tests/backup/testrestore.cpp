@@ -4,7 +4,7 @@
 // live database file stays byte for byte as it was, and no name in the archive
 // ever becomes a path. Damage is told as damage, naming the entry. After a restore
 // that worked, the tree and the pages show the restored job and nothing of the old
-// one is written back.
+// one is written back, and restored settings get the rows the start-up check adds.
 #include "support/ArchiveBytes.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
@@ -307,6 +307,27 @@ private slots:
         QCOMPARE(job.mismatch(), QString());
         QVERIFY(job.tree.find("n0"));
         QCOMPARE(job.host.job, QString());
+    }
+
+    // A settings file without a row that the start-up check adds gets it on restore,
+    // and the cache holds its default (450), not what a missing row falls back to.
+    void restoredSettingsGetTheRowsTheCheckAdds()
+    {
+        Job job;
+        const QString row = "SELECT value1 FROM settings WHERE Form='frmSetup' AND \"Option\"='MinSaRoomVel'";
+        app().SettingsDB.exec("DELETE FROM settings WHERE Form='frmSetup' AND \"Option\"='MinSaRoomVel'");
+        job.backUp(job.archive, "");
+        app().SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'MinSaRoomVel', '520')");
+        ReadSettingsCache();
+        QCOMPARE(app().cache.MinSaRoomVel, 520);
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        const QStringList setup = {"settings.mdb", "names.mdb"};
+        QCOMPARE(job.restore(z, setup).code, 0);
+        QVERIFY(!app().SettingsDB.scalar(row).isValid());
+        ReloadAfterRestore(setup);
+        QCOMPARE(app().SettingsDB.scalar(row).toString(), QString("450"));
+        QCOMPARE(app().cache.MinSaRoomVel, 450);
     }
 
     void failuresLeaveEveryLiveFileAsItWas_data()

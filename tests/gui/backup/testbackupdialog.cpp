@@ -3,8 +3,8 @@
 // so once), the password boxes mask and unmask as the contractor types, the
 // options panel will not close on two different or an empty password, Save
 // Default keeps the secret out of the database, and while a run holds the
-// databases closed no button and no close box answers; the progress panel names
-// each file while the archive is written and while it is verified.
+// databases closed no button, no close box and no Escape answers; the progress
+// panel names each file while the archive is written and while it is verified.
 #include "support/TestSupport.h"
 #include "backup/BackupSettings.h"
 #include "backup/SecretStore.h"
@@ -286,6 +286,7 @@ private slots:
             checked = dlg.running() && !app().JobDB.isOpen() && !dlg.vbtexport(1)->isEnabled()
                       && !dlg.vbtexport(4)->isEnabled() && !dlg.close() && dlg.isVisible();
             dlg.vbtexport_Click(1); // a click that got through does nothing
+            QTest::keyClick(&dlg, Qt::Key_Escape);
             checked = checked && dlg.isVisible();
         };
         dlg.vbtexport(0)->click();

@@ -3,12 +3,13 @@
 // archive lists nothing, tell damage as one sentence naming the entry, keep a file
 // name with "&" as it is, restore through the all-or-nothing run and reload the
 // program afterwards, keep the live files on a wrong password with the caret in
-// the password box, answer no button and no close box while the databases are
-// closed, name each file while it extracts, and end the program with the databases
-// closed when the old files cannot be put back. On the main window, a restore that
-// leaves the job database alone must keep the open job and what was typed on the
-// customer page, one that replaces it must ask first about unsaved work, and a
-// restored job without a customer row must not show "working" as its number.
+// the password box, answer no button, no close box and no Escape while the
+// databases are closed, name each file while it extracts, and end the program with
+// the databases closed when the old files cannot be put back. On the main window,
+// a restore that leaves the job database alone must keep the open job and what was
+// typed on the customer page, one that replaces it must ask first about unsaved
+// work, a restored job without a customer row must not show "working" as its
+// number, and restored name lists must reach the duct page on screen.
 #include "support/ArchiveBytes.h"
 #include "support/JobFixtures.h"
 #include "support/TreeFixture.h"
@@ -297,6 +298,8 @@ private slots:
         d.zip->during = [&] {
             checkedDuringRun = d.dlg->running() && !d.dlg->vbtexport(1)->isEnabled() && !d.dlg->close()
                                && !app().JobDB.isOpen();
+            QTest::keyClick(d.dlg.get(), Qt::Key_Escape);
+            checkedDuringRun = checkedDuringRun && d.dlg->isVisible();
         };
         d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
         d.dlg->show();
@@ -427,6 +430,32 @@ private slots:
         QCOMPARE(m.w->editors()->activeEditor()->txtID(), QString("n3"));
         QVERIFY2(groups().contains("Restored Elbow"), qPrintable(groups()));
         QVERIFY(!m.w->tree()->find("n2"));
+    }
+
+    // A restored name list reaches the duct page on screen, which keeps its node.
+    void namesReachTheDuctPageOnScreen()
+    {
+        OnMain m;
+        const QStringList tables = {"trunk", "returntnk", "runout", "ReturnRout"};
+        for (const QString& t : tables)
+            app().NamesDB.exec(QString("INSERT INTO %1 (Name, roworder) VALUES ('Restored Name', 99)").arg(t));
+        const QString archive = m.backUp({"settings.mdb", "names.mdb"});
+        for (const QString& t : tables)
+            app().NamesDB.exec(QString("DELETE FROM %1 WHERE Name='Restored Name'").arg(t));
+        NodeClick(m.w->tree()->find("n3"));
+        const auto names = [&m] {
+            auto* box = m.w->editorArea()->currentWidget()->findChild<QComboBox*>("cmbName");
+            QStringList out;
+            for (int i = 0; box && i < box->count(); ++i)
+                out << box->itemText(i);
+            return box ? out : QStringList{"<no name list>"};
+        };
+        QCOMPARE(names(), QStringList());
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        m.restore(archive);
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+        QCOMPARE(m.w->editors()->activeEditor()->txtID(), QString("n3"));
+        QVERIFY2(names().contains("Restored Name"), qPrintable(names().join('|')));
     }
 
     // Damage found by Browse or by the restore is one sentence naming the entry,
