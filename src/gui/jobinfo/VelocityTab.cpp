@@ -1,4 +1,5 @@
 #include "VelocityTab.h"
+#include "gui/common/StatusLine.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
 #include "core/Trap.h"
@@ -53,6 +54,18 @@ int rowOf(const VelocityBox& b)
         return 4;
     return 5;
 }
+
+// How the status line names a box: its row, and its column where the row has more
+// than one box.
+QString boxName(const VelocityBox& b)
+{
+    const QString row = QString::fromLatin1(b.rowLabel);
+    if (row == QLatin1String("Default CFM per Runout"))
+        return row;
+    return QStringLiteral("%1, %2 Side %3 Ducts")
+        .arg(row, b.supply ? QStringLiteral("Supply") : QStringLiteral("Return"),
+             b.trunk ? QStringLiteral("Trunk") : QStringLiteral("Branch"));
+}
 } // namespace
 
 VelocityTab::VelocityTab(QWidget* parent) : QWidget(parent)
@@ -69,14 +82,16 @@ VelocityTab::VelocityTab(QWidget* parent) : QWidget(parent)
     const QStringList rowLabels = {QStringLiteral("Target Velocity"), QStringLiteral("Min. Velocity"),
                                    QStringLiteral("Max.Velocity"), QStringLiteral("Default CFM per Runout")};
     for (int r = 0; r < rowLabels.size(); ++r)
-        grid->addWidget(new QLabel(rowLabels[r], this), 2 + r, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(new QLabel(rowLabels[r], this), 2 + r, 0, Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < 13; ++i) {
         const VelocityBox& b = VelocityBoxes()[i];
-        grid->addWidget(boxCell(i), rowOf(b), columnOf(b), Qt::AlignTop);
+        grid->addWidget(boxCell(i), rowOf(b), columnOf(b));
     }
     for (int c = 1; c <= 4; ++c)
         grid->setColumnStretch(c, 1);
     outer->addLayout(grid);
+    m_line = new StatusLine(this);
+    outer->addWidget(m_line);
 
     // The schedule numbers have boxes of their own that nobody sees.
     for (int i = 0; i < 4; ++i) {
@@ -100,10 +115,8 @@ QWidget* VelocityTab::boxCell(int index)
 {
     const VelocityBox& b = VelocityBoxes()[index];
     auto* w = new QWidget(this);
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    auto* h = new QHBoxLayout;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
     auto* box = new QLineEdit(w);
     box->setObjectName(QStringLiteral("fpDuct%1").arg(index));
     box->setAccessibleName(QStringLiteral("%1 %2").arg(QString::fromLatin1(b.option), QString::fromLatin1(b.unit)));
@@ -112,20 +125,7 @@ QWidget* VelocityTab::boxCell(int index)
     h->addWidget(box);
     h->addWidget(new QLabel(QString::fromLatin1(b.unit), w));
     h->addStretch(1);
-    v->addLayout(h);
-    auto* note = new QLabel(w);
-    note->setObjectName(QStringLiteral("note%1").arg(index));
-    note->setWordWrap(true);
-    QPalette p = note->palette();
-    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    note->setPalette(p);
-    QFont f = note->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    note->setFont(f);
-    note->hide();
-    v->addWidget(note);
     m_boxes[index] = box;
-    m_notes[index] = note;
     // Only the user's typing stores; the program's own filling does not.
     connect(box, &QLineEdit::textEdited, this, [this, index](const QString& t) { fpDuct_Change(index, t); });
     connect(box, &QLineEdit::editingFinished, this, [this, index] { fpDuct_EditingFinished(index); });
@@ -182,8 +182,19 @@ QSpinBox* VelocityTab::fpdsduct(int index) const
 
 void VelocityTab::setNote(int index, const QString& text)
 {
-    m_notes[index]->setText(text);
-    m_notes[index]->setVisible(!text.isEmpty());
+    m_notes[index] = text;
+    m_toldOrder.removeAll(index);
+    if (!text.isEmpty())
+        m_toldOrder.prepend(index);
+    showNotes();
+}
+
+void VelocityTab::showNotes()
+{
+    QStringList lines;
+    for (int i : m_toldOrder)
+        lines << boxName(VelocityBoxes()[i]) + QStringLiteral(": ") + m_notes[i];
+    m_line->setText(lines.join(QLatin1Char('\n')));
 }
 
 void VelocityTab::resetBoxes()

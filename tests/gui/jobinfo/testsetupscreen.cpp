@@ -2,14 +2,17 @@
 // Faults guarded: "Information Updated." after a No, a company name or flag set
 // before (or without) its row, a Tablet Drag box that shows ticked while the mode is
 // off, a cancelled path choice that changes something, a velocity text that is
-// refused but stored anyway (or stored on filling the screen), a name list shown
-// that differs from its table, a list that could not be read rewritten from its
-// empty grid, and a report header that misses unapplied text.
+// refused but stored anyway (or stored on filling the screen, or told in a note that
+// moves the tab's rows), a name list shown that differs from its table, a list that
+// could not be read rewritten from its empty grid, and a report header that misses
+// unapplied text.
+#include "support/FitChecks.h"
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
+#include "gui/common/StatusLine.h"
 #include "gui/jobinfo/NameListTab.h"
 #include "gui/jobinfo/SetupScreen.h"
 #include "gui/jobinfo/VelocityTab.h"
@@ -25,6 +28,7 @@
 #include "backup/BackupState.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,16 +291,16 @@ void TestSetupScreen::velocityBoxes()
     QCOMPARE(app().cache.MaxSaMainVel, 700);
     s.type(v->fpDuct(2), "701.5");
     QCOMPARE(app().cache.MaxSaMainVel, 702);
-    QVERIFY(v->note(2)->isHidden());
+    QCOMPARE(v->statusLine()->text(), QString());
     QTest::keyClick(v->fpDuct(2), Qt::Key_Return); // the edit ends
 
     // Refused: the value in effect when this edit began stays in the row and the
-    // cache, the note says why, and when the editing ends the box shows it again.
+    // cache, the status line says why, and when the editing ends the box shows it again.
     s.type(v->fpDuct(2), "fast");
     QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("701.5"));
     QCOMPARE(app().cache.MaxSaMainVel, 702);
-    QVERIFY(!v->note(2)->isHidden());
-    QCOMPARE(v->note(2)->text(), QString("Not stored: enter a number from 1 to 32767. 701.5 is kept."));
+    QCOMPARE(v->statusLine()->text(),
+             QString("Max.Velocity, Supply Side Trunk Ducts: Not stored: enter a number from 1 to 32767. 701.5 is kept."));
     QTest::keyClick(v->fpDuct(2), Qt::Key_Return);
     QCOMPARE(v->fpDuct(2)->text(), QString("701.5"));
 
@@ -310,21 +314,30 @@ void TestSetupScreen::velocityBoxes()
 
 // Each keystroke stores (40000 stores 4, 40, 400 and 4000 on its way), so a text
 // refused at the end must not leave one of its prefixes in effect: the value in
-// effect when the edit began is put back, stored again and named.
+// effect when the edit began is put back, stored again and named on the tab's status
+// line, which tells it without moving a row of the tab.
 void TestSetupScreen::refusedTypingPutsBackTheStartValue_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("40000 over 900") << 2 << "40000" << "900";
-    QTest::newRow("32768 over 900") << 2 << "32768" << "900";
-    QTest::newRow("abc over 700") << 9 << "abc" << "700";
+    const QString supplyTrunkMax = "Max.Velocity, Supply Side Trunk Ducts";
+    const QString nines(400, QLatin1Char('9'));
+    QTest::newRow("40000 over 900") << 2 << "40000" << false << supplyTrunkMax << "900";
+    QTest::newRow("32768 over 900") << 2 << "32768" << false << supplyTrunkMax << "900";
+    QTest::newRow("abc over 700") << 9 << "abc" << false << "Max.Velocity, Return Side Trunk Ducts" << "700";
+    QTest::newRow("400 nines typed over 900") << 2 << nines << false << supplyTrunkMax << "900";
+    QTest::newRow("400 nines pasted over 110") << 6 << nines << true << "Default CFM per Runout" << "110";
 }
 
 void TestSetupScreen::refusedTypingPutsBackTheStartValue()
 {
     QFETCH(int, box);
     QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, named);
     QFETCH(QString, kept);
     Screen s;
     s.w->show();
@@ -336,13 +349,29 @@ void TestSetupScreen::refusedTypingPutsBackTheStartValue()
     const QString option = QString::fromLatin1(VelocityBoxes()[box].option);
     const auto inCache = [&] { return app().cache.*(FindCacheOption(option)->field); };
     QCOMPARE(b->text(), kept);
+    Settle(s.w.get());
+    const auto places = [v] {
+        QList<QPoint> out;
+        for (QWidget* w : v->findChildren<QWidget*>())
+            out << w->mapTo(v, QPoint(0, 0));
+        return out;
+    };
+    const QList<QPoint> before = places();
 
     QTest::mouseClick(b, Qt::LeftButton);
     QTRY_VERIFY(b->hasFocus());
     QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(b, typed);
-    QCOMPARE(v->note(box)->text(), "Not stored: enter a number from 1 to 32767. " + kept + " is kept.");
-    QVERIFY(v->note(box)->isVisible());
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(b->text(), typed);
+    } else {
+        QTest::keyClicks(b, typed);
+    }
+    QCOMPARE(v->statusLine()->text(), named + ": Not stored: enter a number from 1 to 32767. " + kept + " is kept.");
+    QVERIFY(v->statusLine()->isVisible());
+    Settle(s.w.get());
+    QCOMPARE(places(), before);
     QCOMPARE(s.setting(option).toString(), kept);
     QCOMPARE(inCache(), kept.toInt());
     // Leaving the box shows the value in effect; the next start reads it too.
@@ -362,7 +391,8 @@ void TestSetupScreen::refusedStoredValueAndReload()
     VelocityTab* v = s.setup->velocityTab();
     QCOMPARE(app().cache.MaxRaMainVel, 700);
     QCOMPARE(v->fpDuct(9)->text(), QString("700"));
-    QCOMPARE(v->note(9)->text(), QString("The stored value \"0\" is not a number from 1 to 32767; 700 is in use."));
+    QCOMPARE(v->statusLine()->text(), QString("Max.Velocity, Return Side Trunk Ducts: The stored value \"0\" is not a "
+                                              "number from 1 to 32767; 700 is in use."));
     QCOMPARE(s.setting("MaxRaMainVel").toString(), QString("0"));
 
     // After the databases changed under the screen (a restore), the editor load shows them.
@@ -373,7 +403,7 @@ void TestSetupScreen::refusedStoredValueAndReload()
     QString key = "setup";
     static_cast<Editor*>(s.setup)->LoadNode(key);
     QCOMPARE(v->fpDuct(9)->text(), QString("750"));
-    QVERIFY(v->note(9)->isHidden());
+    QCOMPARE(v->statusLine()->text(), QString());
     QCOMPARE(s.setup->txtcust(0)->text(), QString("Restored Co"));
     QCOMPARE(backupState().CompanyName, QString("Restored Co"));
     QCOMPARE(gridNames(s.setup->namesTab()->vsfg()), QStringList{"Hall Return"});
