@@ -104,6 +104,18 @@ inline void Settle(QWidget* w)
     w->update();
 }
 
+// Whether w is wholly in view, without scrolling the page that holds it.
+inline bool InView(QWidget* w)
+{
+    QWidget* viewport = w->parentWidget();
+    while (viewport && !qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
+        viewport = viewport->parentWidget();
+    if (!viewport)
+        return w->isVisible();
+    const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+    return w->isVisible() && viewport->rect().contains(r);
+}
+
 // Keeps a picture of w as name.png in the folder PLENARA_GRAB_DIR names, if any.
 inline void KeepPicture(QWidget* w, QString name)
 {

@@ -8,6 +8,7 @@
 #include "gui/jobinfo/CustInfoEditor.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -104,8 +105,18 @@ void EditorArea::showEditor(Editor* e)
     // What the bar said of the node shown before goes, unless its last save failed.
     if (!m_active || !m_active->saveFailed())
         emit statusMessage(QString(), 0);
+    // Another node's page starts at its top, where its name is; the same node shown
+    // again (refreshed, or clicked once more) stays where the user scrolled it.
+    const QString key = page->txtID();
+    const bool sameNode = page == m_active && key == m_shownKey;
     bringToFront(page);
+    if (!sameNode) {
+        QScrollArea* area = scrollArea(page);
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+    }
     m_active = page;
+    m_shownKey = key;
 }
 
 void EditorArea::reloadEditors()

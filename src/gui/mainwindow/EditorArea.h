@@ -54,6 +54,7 @@ private:
     QWidget* m_blank;
     QHash<QString, EditorPage*> m_pages;
     QPointer<EditorPage> m_active;
+    QString m_shownKey; // the node key the page in front showed when it was shown
 };
 
 } // namespace plenara

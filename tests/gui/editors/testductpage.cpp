@@ -8,6 +8,7 @@
 // shows Duct Width 0 without a word, on the page or in the report form's notice;
 // drop-downs whose open list or closed box cuts its texts unseen ("Branch take",
 // "1 branch (trunk cc").
+#include "support/FitChecks.h"
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -62,18 +63,6 @@ bool holds(QLayout* layout, QWidget* w)
             return true;
     }
     return false;
-}
-
-// Whether the widget is wholly in view, without scrolling the page that holds it.
-bool inView(QWidget* w)
-{
-    QWidget* viewport = w->parentWidget();
-    while (viewport && !qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()))
-        viewport = viewport->parentWidget();
-    if (!viewport)
-        return w->isVisible();
-    const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
-    return w->isVisible() && viewport->rect().contains(r);
 }
 
 } // namespace
@@ -171,7 +160,7 @@ void TestDuctPage::unknownMaterialIsSaid()
     for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
         m_window->resize(size);
         QCoreApplication::processEvents();
-        QVERIFY2(inView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY2(InView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
     m_window->resize(1280, 800);
     // Not sized: no size of the known material survives.
@@ -299,7 +288,7 @@ void TestDuctPage::unreachedWidthIsSaid()
     for (QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
         m_window->resize(size);
         QCoreApplication::processEvents();
-        QVERIFY2(inView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY2(InView(p->statusLine()), qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
     m_window->resize(1280, 800);
 
