@@ -1,5 +1,6 @@
 #include "StatusLine.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -14,7 +15,17 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("lblStatus"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(lineHeight() * Lines + 2 * Margin);
+    setFixedHeight(fullHeight());
+}
+
+void StatusLine::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Another font: two of its lines high again, and the text wrapped anew.
+    if (event->type() == QEvent::FontChange) {
+        setFixedHeight(fullHeight());
+        layOut();
+    }
 }
 
 int StatusLine::lineHeight() const
@@ -22,14 +33,19 @@ int StatusLine::lineHeight() const
     return fontMetrics().lineSpacing();
 }
 
+int StatusLine::fullHeight() const
+{
+    return lineHeight() * Lines + 2 * Margin;
+}
+
 QSize StatusLine::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("0")) * 40, lineHeight() * Lines + 2 * Margin};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("0")) * 40, fullHeight()};
 }
 
 QSize StatusLine::minimumSizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10, lineHeight() * Lines + 2 * Margin};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10, fullHeight()};
 }
 
 void StatusLine::setText(const QString& text)

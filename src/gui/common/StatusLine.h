@@ -21,12 +21,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void layOut();
     int lineHeight() const;
+    int fullHeight() const; // two lines and the margins
 
     QString m_text;
     QStringList m_lines; // the lines shown
