@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -111,9 +112,18 @@ void DropDown::showPopup()
     int width = widest + 2 * list->frameWidth();
     if (count() > maxVisibleItems())
         width += list->verticalScrollBar()->sizeHint().width();
-    if (const QScreen* s = screen())
-        width = std::min(width, s->availableGeometry().width());
     list->setMinimumWidth(width);
+    if (const QScreen* s = screen()) {
+        // The list's window adds its own frame to that width.
+        QWidget* popup = list->window();
+        if (popup->layout())
+            popup->layout()->activate();
+        const int frame = std::max(0, popup->minimumWidth() - width);
+        width = std::min(width, s->availableGeometry().width() - frame);
+        list->setMinimumWidth(width);
+        if (popup->layout())
+            popup->layout()->activate();
+    }
     QComboBox::showPopup();
 }
 

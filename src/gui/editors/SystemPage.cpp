@@ -1,4 +1,5 @@
 #include "SystemPage.h"
+#include "DropDown.h"
 #include "gui/common/NumberBoxes.h"
 #include "gui/common/StatusLine.h"
 
@@ -52,15 +53,13 @@ void setText(QLineEdit* e, const QString& text)
 } // namespace
 
 SystemPage::SystemPage(QWidget* parent)
-    : NodeEditorPage(m_logic, QStringLiteral("frmSystem"), parent), m_name(new QComboBox(this)),
-      m_loadSystem(new QComboBox(this))
+    : NodeEditorPage(m_logic, QStringLiteral("frmSystem"), parent), m_name(new DropDown(this, true)),
+      m_loadSystem(new DropDown(this, true))
 {
     m_name->setObjectName(QStringLiteral("cmbName"));
-    m_name->setEditable(true);
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->setMinimumWidth(260);
     m_loadSystem->setObjectName(QStringLiteral("cmbduct0"));
-    m_loadSystem->setEditable(true);
     m_loadSystem->setInsertPolicy(QComboBox::NoInsert);
     m_loadSystem->setMinimumWidth(260);
     for (int i = 0; i < 8; ++i)

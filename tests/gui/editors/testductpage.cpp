@@ -8,6 +8,7 @@
 // shows Duct Width 0 without a word, on the page or in the report form's notice;
 // drop-downs whose open list or closed box cuts its texts unseen ("Branch take",
 // "1 branch (trunk cc").
+#include "support/DropDownChecks.h"
 #include "support/FitChecks.h"
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
@@ -25,10 +26,7 @@
 #include "jobinfo/NameListEditor.h"
 #include "tree/NodeSelection.h"
 
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
-#include <QScreen>
-#include <QStyleOptionComboBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -339,36 +337,13 @@ void TestDuctPage::dropDownsShowTheirTexts()
     for (QComboBox* box : p->findChildren<QComboBox*>()) {
         if (!box->isVisible())
             continue;
-        const QString name = box->objectName();
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = box->isEditable();
-        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-        QCoreApplication::processEvents();
-        QAbstractItemView* list = box->view();
-        QVERIFY2(list->isVisible(), qPrintable(name));
-        for (int i = 0; i < box->count(); ++i) {
-            const QModelIndex item = box->model()->index(i, box->modelColumn(), box->rootModelIndex());
-            QVERIFY2(list->viewport()->width() >= list->sizeHintForIndex(item).width(),
-                     qPrintable(name + ": " + box->itemText(i)));
-        }
-        QVERIFY2(list->window()->width() <= box->screen()->availableGeometry().width(), qPrintable(name));
+        QVERIFY2(qobject_cast<DropDown*>(box), qPrintable(box->objectName()));
+        const QString open = OpenListProblem(box);
         box->hidePopup();
+        QVERIFY2(open.isEmpty(), qPrintable(open));
         box->clearFocus(); // the closed box, as the user leaves it
-
-        auto* drop = qobject_cast<DropDown*>(box);
-        QVERIFY2(drop, qPrintable(name));
-        const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
-        const QString whole = box->currentText();
-        const QString shown = drop->shownText();
-        QVERIFY2(box->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(name + ": " + shown));
-        if (shown == whole) {
-            QVERIFY2(box->toolTip().isEmpty(), qPrintable(name));
-            continue;
-        }
-        QVERIFY2(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)), qPrintable(name + ": " + shown));
-        QCOMPARE(box->toolTip(), whole);
+        const QString closed = ClosedBoxProblem(box);
+        QVERIFY2(closed.isEmpty(), qPrintable(closed));
     }
     m_window->resize(1280, 800);
 }

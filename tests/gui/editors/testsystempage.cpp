@@ -4,7 +4,10 @@
 // row (or not the results); a name typed in the editor that the tree does not
 // follow; a tool shortcut swallowed by the box that has the focus; a new job that
 // keeps the old job's values; a chosen load-program system lost between save job
-// and open job; a window that opens small, or elsewhere than it was closed.
+// and open job; drop-downs that cut a long system name unseen; a window that opens
+// small, or elsewhere than it was closed.
+#include "support/DropDownChecks.h"
+#include "support/FitChecks.h"
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -15,6 +18,8 @@
 #include "gui/common/StatusLine.h"
 #include "gui/editors/SystemPage.h"
 #include "gui/mainwindow/CommandBars.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
@@ -22,6 +27,7 @@
 #include "tree/TreeState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -66,12 +72,20 @@ private slots:
     void failedTrunkSaveStopsTheJobSave();
     void newJobStartsAfresh();
     void loadProgramSystemKeptThroughSaveAndOpen();
+    void dropDownsShowTheirTexts();
     void windowComesBackWhereItWas();
 
 private:
     SystemPage* page() const { return qobject_cast<SystemPage*>(m_window->editorArea()->currentWidget()); }
     QString result(int i) const { return page()->fptduct(i)->text(); }
     void click(const QString& key) { NodeClick(m_window->tree()->find(key)); }
+    // A press of the left button on the node in the tree, as the user opens it.
+    void press(const QString& key)
+    {
+        const QModelIndex i = m_window->treeModel()->indexOf(m_window->tree()->find(key));
+        m_window->treeView()->scrollTo(i);
+        QTest::mouseClick(m_window->treeView()->viewport(), Qt::LeftButton, {}, m_window->treeView()->visualRect(i).center());
+    }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<frmMain> m_window;
 };
@@ -246,6 +260,81 @@ void TestSystemPage::loadProgramSystemKeptThroughSaveAndOpen()
     QCOMPARE(result(5), QStringLiteral("450"));
     QCOMPARE(app().JobDB.scalar("SELECT QueltoSystemName FROM nodes WHERE Job='J-100' AND Node=6").toString(),
              QStringLiteral("Second floor"));
+}
+
+// Both drop-downs of the page: a load-program system name longer than the box shows
+// from its start, cut with "…", whole as the tooltip ("econd Floor …" hid which
+// floor it was); the open list shows every name whole, with room for its scroll bar
+// when it holds more names than rows, and within the screen when a name is wider.
+void TestSystemPage::dropDownsShowTheirTexts()
+{
+    const QString second = QStringLiteral("Second Floor Bedrooms, Bonus Room over the Garage and the Stair Hall");
+    const QString widest = QStringLiteral("Lower Level ") + QString(120, QLatin1Char('W'));
+    const QString path = m_root->root() + QStringLiteral("/calorin.db");
+    {
+        Db db(QStringLiteral("MakeCalorin"));
+        QCOMPARE(db.open(path, false), 0);
+        db.exec("CREATE TABLE nodes (Job TEXT, Node INTEGER, Parent INTEGER, Tag TEXT, Name TEXT, designcfm TEXT)");
+        QStringList names{QStringLiteral("Main floor"), second, widest};
+        for (int zone = 4; zone <= 15; ++zone)
+            names << QStringLiteral("Zone %1").arg(zone);
+        for (int i = 0; i < names.size(); ++i)
+            db.exec("INSERT INTO nodes VALUES ('working', ?, 0, 'system', ?, ?)", {i + 1, names[i], 100 * (i + 1)});
+        db.close();
+    }
+    app().CalorinPath = path;
+    treeState().CalorinTempJob = QStringLiteral("L-7");
+    // More default names than the list has rows, the longest wider than the box.
+    app().NamesDB.exec("DELETE FROM system");
+    for (int i = 1; i <= 14; ++i)
+        app().NamesDB.exec("INSERT INTO system (Name, roworder) VALUES (?, ?)",
+                           {i == 7 ? QStringLiteral("Attic Air Handler for the Bonus Room and Bedrooms 4 and 5")
+                                   : QStringLiteral("System %1").arg(i),
+                            i});
+    m_window->resize(1024, 700);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    press("n6");
+    SystemPage* p = page();
+    QVERIFY(p);
+    QCOMPARE(p->txtID(), QStringLiteral("n6"));
+    QComboBox* list = p->loadSystemBox();
+    QCOMPARE(list->count(), 15);
+    QVERIFY(list->count() > list->maxVisibleItems());
+
+    // The second system, chosen from the open list.
+    const QString open = OpenListProblem(list);
+    QVERIFY2(open.isEmpty(), qPrintable(open));
+    const QModelIndex item = list->model()->index(1, list->modelColumn(), list->rootModelIndex());
+    list->view()->scrollTo(item);
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // the list ignores a click that follows its opening at once
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(item).center());
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(list->currentText(), second);
+    QCOMPARE(result(5), QStringLiteral("200"));
+
+    // A long name typed into the name box.
+    QLineEdit* name = p->nameBox()->lineEdit();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, second);
+    QCOMPARE(m_window->tree()->find("n6")->text(), second);
+
+    // The user goes on to the ESP box: both closed boxes show their names' starts.
+    QLineEdit* esp = p->fpDS3(3)->lineEdit();
+    QTest::mouseClick(esp, Qt::LeftButton);
+    QTRY_VERIFY(esp->hasFocus());
+    for (QComboBox* box : {p->nameBox(), list}) {
+        const QStringList painted = PaintedTexts(box);
+        QVERIFY2(painted.size() == 1 && painted.first().startsWith(QStringLiteral("Second Floor")),
+                 qPrintable(box->objectName() + ": " + painted.join('|')));
+        const QString closed = ClosedBoxProblem(box);
+        QVERIFY2(closed.isEmpty(), qPrintable(closed));
+    }
+    KeepPicture(m_window.get(), QStringLiteral("system-page-drop-downs"));
+    QCOMPARE(p->nameBox()->count(), 14);
+    const QString names = OpenListProblem(p->nameBox());
+    p->nameBox()->hidePopup();
+    QVERIFY2(names.isEmpty(), qPrintable(names));
 }
 
 void TestSystemPage::windowComesBackWhereItWas()
