@@ -27,7 +27,9 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <fcntl.h>
+#include <cstring>
 #include <memory>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,46 +109,161 @@ QString SecondInstanceMessage()
            + QStringLiteral(" program at once.");
 }
 
-LockState TakeInstanceLock()
+namespace {
+
+// The name of a user, or the number when the system knows no name for it.
+QString userName(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("with the number %1").arg(uid);
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    return QStringLiteral("a special file");
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+enum class Wait { Free, Replaced, Held };
+
+// A start that replaces a stale file holds it only for a moment: what stands after it.
+Wait waitBriefly(int fd, const QByteArray& path, const struct stat& held)
+{
+    for (int i = 0; i < 25; ++i) {
+        ::usleep(10000);
+        struct stat now {};
+        if (::lstat(path.constData(), &now) != 0 || !sameFile(now, held))
+            return Wait::Replaced;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Wait::Free;
+    }
+    return Wait::Held;
+}
+
+} // namespace
+
+LockState TakeInstanceLock(LockRefusal* refusal)
 {
     if (lock())
         return LockState::Taken;
+    LockRefusal seen;
+    const auto refuse = [&](LockState state) {
+        if (refusal)
+            *refusal = seen;
+        return state;
+    };
     const QString folder = app().DataFolder;
     if (!QDir().mkpath(folder))
-        return LockState::FolderNotWritable;
+        return refuse(LockState::FolderNotWritable);
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/plenara.lock"));
-    bool writable = true;
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        // A lock file in a folder that cannot be written can still tell a live owner.
-        writable = false;
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return LockState::FolderNotWritable;
+    const uid_t me = ::geteuid();
+    // Each turn looks at what stands at the path now; another start that replaces
+    // a stale file at the same time sends us round again, never past it.
+    for (int turn = 0; turn < 100; ++turn) {
+        struct stat at {};
+        bool created = false;
+        int fd = -1;
+        if (::lstat(path.constData(), &at) != 0) {
+            if (errno != ENOENT)
+                return refuse(LockState::FolderNotWritable);
+            fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return refuse(LockState::FolderNotWritable);
+            }
+            created = true;
+        } else {
+            // Never through a link, into a folder or onto a device.
+            if (!S_ISREG(at.st_mode)) {
+                seen.what = kindOf(at.st_mode);
+                return refuse(LockState::NotAFile);
+            }
+            const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+            fd = ::open(path.constData(), O_RDWR | flags);
+            // Another user's file can still tell whether that user's copy holds it.
+            if (fd < 0 && errno == EACCES)
+                fd = ::open(path.constData(), O_RDONLY | flags);
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ELOOP)
+                    continue;
+                if (errno != EACCES)
+                    return refuse(LockState::FolderNotWritable);
+                seen.owner = userName(at.st_uid);
+                return refuse(LockState::Unreadable);
+            }
+        }
+        auto l = std::make_unique<InstanceLock>();
+        l->fd = fd;
+        struct stat held {};
+        if (::fstat(fd, &held) != 0)
+            return refuse(LockState::FolderNotWritable);
+        if (!S_ISREG(held.st_mode)) {
+            seen.what = kindOf(held.st_mode);
+            return refuse(LockState::NotAFile);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                return refuse(LockState::FolderNotWritable);
+            switch (waitBriefly(fd, path, held)) {
+            case Wait::Replaced:
+                continue;
+            case Wait::Free:
+                break;
+            case Wait::Held:
+                if (held.st_uid == me)
+                    return refuse(LockState::HeldElsewhere);
+                seen.owner = userName(held.st_uid);
+                return refuse(LockState::HeldByOtherUser);
+            }
+        }
+        // The file held must be the one at the path: a start that replaced it
+        // meanwhile holds the new one.
+        if (::lstat(path.constData(), &at) != 0 || !sameFile(at, held))
+            continue;
+        const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR;
+        if (held.st_uid != me || held.st_nlink != 1 || !writable) {
+            // Nothing holds it, and it is not ours to write: its name goes, the
+            // file itself (another user's, or one with a second name) stays as it is.
+            if (::unlink(path.constData()) == 0 || errno == ENOENT)
+                continue;
+            if (errno != EPERM)
+                return refuse(LockState::FolderNotWritable);
+            struct stat dir {};
+            seen.owner = userName(held.st_uid);
+            seen.reason = ::stat(QFile::encodeName(folder).constData(), &dir) == 0 && (dir.st_mode & S_ISVTX)
+                              ? QStringLiteral("the data folder lets only a file's owner remove it")
+                              : QString::fromLocal8Bit(std::strerror(EPERM));
+            return refuse(LockState::NotReplaceable);
+        }
+        if (!folderWritable(folder))
+            return refuse(LockState::FolderNotWritable);
+        // Readable by all, so that another user's start can tell that it is held.
+        if (created)
+            ::fchmod(fd, 0644);
+        // For a person who looks: which process holds it. Nothing reads it back.
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(host) + '\n';
+        if (::ftruncate(fd, 0) == 0)
+            [[maybe_unused]] const auto written = ::pwrite(fd, owner.constData(), size_t(owner.size()), 0);
+        lock() = std::move(l);
+        return LockState::Taken;
     }
-    auto l = std::make_unique<InstanceLock>();
-    l->fd = fd;
-    // A lock file of another user is that user's copy's: held, or kept from us,
-    // it is not a folder we cannot write. A stale one we can take stays ours to take.
-    struct stat st {};
-    const bool otherUser = ::fstat(fd, &st) == 0 && st.st_uid != ::geteuid();
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
-            return LockState::FolderNotWritable;
-        return otherUser ? LockState::OtherUser : LockState::HeldElsewhere;
-    }
-    if (!writable && otherUser)
-        return LockState::OtherUser;
-    if (!writable || !folderWritable(folder))
-        return LockState::FolderNotWritable;
-    // For a person who looks: which process holds it. Nothing reads it back.
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(host) + '\n';
-    if (::ftruncate(fd, 0) == 0)
-        [[maybe_unused]] const auto written = ::pwrite(fd, owner.constData(), size_t(owner.size()), 0);
-    lock() = std::move(l);
-    return LockState::Taken;
+    // The file kept changing under us: the start that settles it holds it.
+    return refuse(LockState::HeldElsewhere);
 }
 
 bool AcquireInstanceLock()
@@ -165,11 +282,50 @@ QString FolderNotWritableMessage(const QString& folder)
            + QStringLiteral(" keeps its databases and error log there and cannot start without writing to it.");
 }
 
-QString OtherUserLockMessage(const QString& folder, const QString& lockFile)
+InitResult TakeInstanceLockOrTell()
 {
-    return QStringLiteral("Another user's copy of ") + ProgramTitle() + QStringLiteral(" holds the data folder ") + folder
-           + QStringLiteral(": its lock file ") + lockFile + QStringLiteral(" belongs to another user. ") + ProgramTitle()
-           + QStringLiteral(" cannot start until that copy is closed.");
+    LockRefusal seen;
+    const LockState state = TakeInstanceLock(&seen);
+    const QString folder = QDir::toNativeSeparators(app().DataFolder);
+    const QString file = QDir::toNativeSeparators(app().DataFolder + QStringLiteral("/plenara.lock"));
+    const QString title = ProgramTitle();
+    switch (state) {
+    case LockState::Taken:
+        return InitResult::Ok;
+    case LockState::HeldElsewhere:
+        Message(SecondInstanceMessage(), Icon::None);
+        return InitResult::SecondInstance;
+    case LockState::HeldByOtherUser:
+        Message(QStringLiteral("Another copy of %1 holds the data folder %2: its lock file %3 belongs to the user %4. "
+                               "%1 cannot start until that copy is closed.")
+                    .arg(title, folder, file, seen.owner),
+                Icon::Critical);
+        break;
+    case LockState::FolderNotWritable:
+        Message(FolderNotWritableMessage(folder), Icon::Critical);
+        break;
+    case LockState::NotAFile:
+        Message(QStringLiteral("%1 cannot start: its lock file %2 is %3, not a file. Move it out of the data folder "
+                               "%4 and start the program again.")
+                    .arg(title, file, seen.what, folder),
+                Icon::Critical);
+        break;
+    case LockState::NotReplaceable:
+        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to the user %3 and no copy of %1 holds it, "
+                               "but it cannot be replaced: %4. Ask %3 or the administrator to remove it, then start "
+                               "the program again.")
+                    .arg(title, file, seen.owner, seen.reason),
+                Icon::Critical);
+        break;
+    case LockState::Unreadable:
+        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to the user %3 and cannot be read, so %1 "
+                               "cannot tell whether a copy of %1 holds the data folder %4. When none does, ask %3 or "
+                               "the administrator to remove the file, then start the program again.")
+                    .arg(title, file, seen.owner, folder),
+                Icon::Critical);
+        break;
+    }
+    return InitResult::Failed;
 }
 
 void ClearStaleTemporaries()
@@ -274,21 +430,8 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
 {
     AppState& a = app();
     a.DataFolder = DataFolderPath();
-    switch (TakeInstanceLock()) {
-    case LockState::Taken:
-        break;
-    case LockState::HeldElsewhere:
-        Message(SecondInstanceMessage(), Icon::None);
-        return InitResult::SecondInstance;
-    case LockState::FolderNotWritable:
-        Message(FolderNotWritableMessage(QDir::toNativeSeparators(a.DataFolder)), Icon::Critical);
-        return InitResult::Failed;
-    case LockState::OtherUser:
-        Message(OtherUserLockMessage(QDir::toNativeSeparators(a.DataFolder),
-                                     QDir::toNativeSeparators(a.DataFolder + QStringLiteral("/plenara.lock"))),
-                Icon::Critical);
-        return InitResult::Failed;
-    }
+    if (const InitResult locked = TakeInstanceLockOrTell(); locked != InitResult::Ok)
+        return locked;
     try {
         if (!SettleInterruptedSet())
             return InitResult::Failed;

@@ -15,19 +15,35 @@ QString SecondInstanceMessage();
 // The one-instance lock: a lock on the file "plenara.lock" in the data folder that
 // the system drops when its process ends, so a file left behind by a power cut or a
 // crash never blocks a start, whatever it holds.
-enum class LockState { Taken, HeldElsewhere, FolderNotWritable, OtherUser };
+enum class LockState {
+    Taken,
+    HeldElsewhere,       // another copy holds it
+    HeldByOtherUser,     // another copy holds it, and the file belongs to another user
+    FolderNotWritable,   // the data folder cannot be made or written
+    NotAFile,            // a folder, a link or a special file stands at the lock's path
+    NotReplaceable,      // a lock file that nothing holds belongs to another user and cannot be removed
+    Unreadable,          // a lock file of another user that cannot even be read, so nobody can tell
+};
+// What was seen of the lock file when it was not taken, for the message.
+struct LockRefusal {
+    QString owner;  // the lock file's owner (HeldByOtherUser, NotReplaceable, Unreadable)
+    QString what;   // what stands at the lock's path instead of a file (NotAFile)
+    QString reason; // why the file cannot be removed (NotReplaceable)
+};
 // Takes the lock (the data folder and the file are made when missing) before any
-// database file is touched; also tells a data folder that cannot be written and a
-// lock file that belongs to another user.
-LockState TakeInstanceLock();
+// database file is touched. Only a plain file of this user with no other name is
+// ever written; a lock file that nothing holds and that is not such a file is
+// replaced, and the file held is always the one at the lock's path.
+LockState TakeInstanceLock(LockRefusal* refusal = nullptr);
 // True when the lock was taken.
 bool AcquireInstanceLock();
 void ReleaseInstanceLock();
+// Takes the lock and, when it cannot, tells the user why: SecondInstance when
+// another copy holds it, Failed for every other cause. Every start goes through it.
+InitResult TakeInstanceLockOrTell();
 
 // The message for a data folder that cannot be made or written.
 QString FolderNotWritableMessage(const QString& folder);
-// The message for a data folder whose lock file belongs to another user.
-QString OtherUserLockMessage(const QString& folder, const QString& lockFile);
 
 // Removes what an interrupted compaction, repair, file copy, restore, import or
 // backup to CD left in the data folder. Only the holder of the instance lock may

@@ -1,8 +1,11 @@
 // What the field leaves in the data folder must not stop a contractor for ever, and
 // a file that is not ours must not be changed. Guards against: a lock file left by a
 // power cut (empty, garbage, another host's, a dead owner's) refusing every start;
-// a data folder that cannot be written told as "more than one instance", and another
-// user's lock file told as a data folder that cannot be written; a zero-byte
+// a lock file written through a link or a second name into a user's own file; a
+// refusal told by another cause than its own (a folder that cannot be written,
+// something that is not a file at the lock's path, another user's stale lock file,
+// one that cannot be replaced, another copy holding it), as this user or another;
+// two starts that replace one stale file both running; a zero-byte
 // job file that never gets its tables; another program's database (even with a
 // table named nodes) gaining our tables and columns; a folder or a locked file in
 // place of a database giving a main window where nothing works; and copies left by
@@ -12,6 +15,7 @@
 // another process's removed by hand.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
+#include "core/FileOps.h"
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/Startup.h"
@@ -23,7 +27,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace plenara;
 
@@ -52,6 +60,105 @@ void writeFile(const QString& path, const QByteArray& content)
 
 const QString oneInstance = "You cannot run more than one instance of the Plenara program at once.";
 
+// An account to start as or to hand files to: "nobody", which only the superuser
+// can do either with.
+struct Account {
+    uid_t uid;
+    gid_t gid;
+    QString name;
+};
+
+QString userName(uid_t uid)
+{
+    const passwd* pw = ::getpwuid(uid);
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+}
+
+std::optional<Account> otherAccount()
+{
+    const passwd* pw = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !pw || pw->pw_uid == 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        return std::nullopt;
+    return Account{pw->pw_uid, pw->pw_gid, QString::fromLocal8Bit(pw->pw_name)};
+}
+
+QString noOtherAccount()
+{
+    if (::geteuid() != 0)
+        return "only the superuser can hand a file to another user or start as one";
+    return "no account \"nobody\" or no setpriv tool to start as another user";
+}
+
+bool giveTo(const QString& path, const Account& who)
+{
+    return ::lchown(QFile::encodeName(path).constData(), who.uid, who.gid) == 0;
+}
+
+// A start's lock step in a process of its own, as the given account.
+struct LockProbe {
+    QProcess process;
+    QByteArray out;
+    QStringList lines;
+
+    // hold: keeps the lock until stopped; together: takes it only when told to go.
+    void start(const Account& as, bool hold, bool together = false)
+    {
+        QStringList args;
+        if (hold)
+            args << "hold";
+        if (together)
+            args << "ready";
+        if (as.uid == ::geteuid())
+            process.start(LOCK_PROBE, args);
+        else
+            process.start("setpriv", QStringList{"--reuid=" + QString::number(as.uid),
+                                                 "--regid=" + QString::number(as.gid), "--clear-groups", "--",
+                                                 LOCK_PROBE} + args);
+        process.waitForStarted();
+    }
+    // Waits until the probe holds the lock or has ended.
+    void settle()
+    {
+        for (int i = 0; i < 300 && !lines.contains("holding") && process.state() != QProcess::NotRunning; ++i) {
+            process.waitForReadyRead(100);
+            out += process.readAllStandardOutput();
+            lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
+        }
+        out += process.readAllStandardOutput();
+        lines = QString::fromLocal8Bit(out).split('\n', Qt::SkipEmptyParts);
+    }
+    bool holds()
+    {
+        settle();
+        return lines.contains("holding");
+    }
+    int result() const
+    {
+        for (const QString& l : lines)
+            if (l.startsWith("result "))
+                return l.mid(7).toInt();
+        return -1;
+    }
+    QStringList messages() const
+    {
+        QStringList m;
+        for (const QString& l : lines)
+            if (l.startsWith("message "))
+                m << l.mid(8);
+        return m;
+    }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished();
+    }
+    ~LockProbe() { stop(); }
+};
+
 } // namespace
 
 class TestStartupGuards : public QObject {
@@ -59,104 +166,232 @@ class TestStartupGuards : public QObject {
 private slots:
     void cleanup() { ReleaseInstanceLock(); }
 
+    // Each state of the lock file, started by this test's user and by another user.
+    // Roles are the starter's: "starter's" belongs to whoever starts, "other's" to
+    // the other of the two (nobody when the test starts, the test's user when nobody
+    // starts).
     void lockFileStates_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("asOther"); // started by the other user through the lock probe
+        QTest::addColumn<QString>("lockFile");
+        QTest::addColumn<QString>("folderState");
+        QTest::addColumn<QString>("holder"); // "", "starter" or "other"
         QTest::addColumn<int>("result");
-        QTest::addColumn<QString>("message"); // %1: the data folder
+        QTest::addColumn<QString>("message"); // %1 the data folder, %2 the lock file, %3 the other's name
         const QString notWritable = "The data folder %1 cannot be written. Plenara keeps its databases and error "
                                     "log there and cannot start without writing to it.";
-        QTest::newRow("no lock file") << "none" << int(InitResult::Ok) << "";
-        QTest::newRow("empty, left by a power cut") << "empty" << int(InitResult::Ok) << "";
-        QTest::newRow("garbage") << "garbage" << int(InitResult::Ok) << "";
-        QTest::newRow("written under another host") << "other host" << int(InitResult::Ok) << "";
-        QTest::newRow("owner no longer running") << "dead owner" << int(InitResult::Ok) << "";
-        QTest::newRow("owner running") << "live owner" << int(InitResult::SecondInstance) << oneInstance;
-        QTest::newRow("data folder read-only") << "read-only" << int(InitResult::Failed) << notWritable;
-        QTest::newRow("data folder cannot be made") << "blocked" << int(InitResult::Failed) << notWritable;
-        QTest::newRow("lock file of another user")
-            << "other user" << int(InitResult::Failed)
-            << "Another user's copy of Plenara holds the data folder %1: its lock file %1/plenara.lock belongs to "
-               "another user. Plenara cannot start until that copy is closed.";
-        QTest::newRow("stale lock file of another user") << "other user's stale file" << int(InitResult::Ok) << "";
+        const QString notAFile = "Plenara cannot start: its lock file %2 is %4, not a file. Move it out of the data "
+                                 "folder %1 and start the program again.";
+        const int ok = int(InitResult::Ok), failed = int(InitResult::Failed);
+        for (const bool asOther : {false, true}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(QString(asOther ? "as another user: " : "") + name)) << asOther;
+            };
+            row("no lock file") << "" << "starter's" << "" << ok << "";
+            row("empty, left by a power cut") << "empty" << "starter's" << "" << ok << "";
+            row("garbage") << "garbage" << "starter's" << "" << ok << "";
+            row("written under another host") << "other host" << "starter's" << "" << ok << "";
+            row("owner no longer running") << "dead owner" << "starter's" << "" << ok << "";
+            row("owner running") << "starter's" << "starter's" << "starter" << int(InitResult::SecondInstance)
+                                 << oneInstance;
+            row("another user's copy running")
+                << "other's" << "shared" << "other" << failed
+                << "Another copy of Plenara holds the data folder %1: its lock file %2 belongs to the user %3. "
+                   "Plenara cannot start until that copy is closed.";
+            row("stale lock file of another user") << "other's" << "starter's" << "" << ok << "";
+            row("stale lock file of another user, data folder read-only")
+                << "other's" << "other's" << "" << failed << notWritable;
+            row("stale lock file of another user, only owners remove files")
+                << "other's" << "sticky" << "" << failed
+                << "Plenara cannot start: its lock file %2 belongs to the user %3 and no copy of Plenara holds it, "
+                   "but it cannot be replaced: the data folder lets only a file's owner remove it. Ask %3 or the "
+                   "administrator to remove it, then start the program again.";
+            row("unreadable lock file of another user")
+                << "other's unreadable" << "starter's" << "" << failed
+                << "Plenara cannot start: its lock file %2 belongs to the user %3 and cannot be read, so Plenara "
+                   "cannot tell whether a copy of Plenara holds the data folder %1. When none does, ask %3 or the "
+                   "administrator to remove the file, then start the program again.";
+            row("data folder read-only") << "" << "read-only" << "" << failed << notWritable;
+            row("data folder cannot be made") << "" << "blocked" << "" << failed << notWritable;
+            row("a folder at the lock's path") << "folder" << "starter's" << "" << failed
+                                              << QString(notAFile).replace("%4", "a folder");
+            row("a link to the user's own file") << "link" << "starter's" << "" << failed
+                                                << QString(notAFile).replace("%4", "a symbolic link");
+            row("a link to nothing") << "dangling link" << "starter's" << "" << failed
+                                    << QString(notAFile).replace("%4", "a symbolic link");
+            row("a second name of the user's own file") << "second name" << "starter's" << "" << ok << "";
+        }
     }
     void lockFileStates()
     {
-        QFETCH(QString, state);
+        QFETCH(bool, asOther);
+        QFETCH(QString, lockFile);
+        QFETCH(QString, folderState);
+        QFETCH(QString, holder);
         QFETCH(int, result);
         QFETCH(QString, message);
+        const bool needsOther = asOther || lockFile.startsWith("other's") || holder == "other";
+        const std::optional<Account> other = needsOther ? otherAccount() : Account{::geteuid(), ::getegid(), {}};
+        if (!other)
+            QSKIP(qPrintable(noOtherAccount()));
+        const Account me{::geteuid(), ::getegid(), userName(::geteuid())};
+        const Account starter = asOther ? *other : me;
+        const Account another = asOther ? me : *other;
+        const bool permissions = folderState == "read-only" || folderState == "other's" || folderState == "sticky"
+                                 || lockFile == "other's unreadable";
+        if (permissions && starter.uid == 0)
+            QSKIP("file permissions do not bind the superuser");
         test::EmptyShare share;
         test::DataRoot root;
         const QString folder = root.folder();
         const QString lockPath = root.file("plenara.lock");
-        QProcess owner;
+        const QString home = root.root() + "/home";
+        const QString notes = home + "/notes.txt", nowhere = home + "/missing.txt";
         char host[256] = {};
         gethostname(host, sizeof host - 1);
-        // Another process holds the lock until the start has been tried.
-        const auto holdLock = [&] {
-            if (QStandardPaths::findExecutable("flock").isEmpty()) {
-                QTest::qSkip("the flock tool is not installed", __FILE__, __LINE__);
-                return false;
-            }
-            owner.start("flock", {lockPath, "sleep", "60"});
-            if (!owner.waitForStarted()) {
-                QTest::qFail("the flock tool did not start", __FILE__, __LINE__);
-                return false;
-            }
-            // Wait until the other process holds it.
-            for (int i = 0; i < 100 && AcquireInstanceLock(); ++i) {
-                ReleaseInstanceLock();
-                QTest::qWait(20);
-            }
-            return true;
-        };
-        if (state == "empty") {
+        // The other user walks to the data folder and keeps a file of its own at home.
+        QVERIFY(QDir().mkpath(home));
+        for (const QString& d : {root.root(), QFileInfo(folder).absolutePath()})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0755) == 0);
+        writeFile(notes, "notes\n");
+        QVERIFY(giveTo(home, starter) && giveTo(notes, starter));
+
+        if (lockFile == "empty")
             writeFile(lockPath, {});
-        } else if (state == "garbage") {
+        else if (lockFile == "garbage")
             writeFile(lockPath, QByteArray("\x01\xff\x00garbage", 10).repeated(50));
-        } else if (state == "other host") {
+        else if (lockFile == "other host")
             writeFile(lockPath, "4242\nplenara\nsomewhere-else\n");
-        } else if (state == "dead owner") {
+        else if (lockFile == "dead owner")
             writeFile(lockPath, "999999\nplenara\n" + QByteArray(host) + "\n");
-        } else if (state == "live owner") {
-            if (!holdLock())
-                return;
-        } else if (state == "read-only") {
-            if (geteuid() == 0)
-                QSKIP("file permissions do not bind the superuser");
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        } else if (state == "other user" || state == "other user's stale file") {
-            // nobody's uid; the superuser may hand it over, anyone else cannot.
+        else if (lockFile == "starter's" || lockFile.startsWith("other's"))
             writeFile(lockPath, {});
-            if (geteuid() != 0)
-                QSKIP("only the superuser can give a file to another user");
-            QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 65534, 65534), 0);
-            if (state == "other user" && !holdLock())
-                return;
-        } else if (state == "blocked") {
+        else if (lockFile == "folder")
+            QVERIFY(QDir().mkpath(lockPath));
+        else if (lockFile == "link")
+            QVERIFY(QFile::link(notes, lockPath));
+        else if (lockFile == "dangling link")
+            QVERIFY(QFile::link(nowhere, lockPath));
+        else if (lockFile == "second name")
+            QCOMPARE(::link(QFile::encodeName(notes).constData(), QFile::encodeName(lockPath).constData()), 0);
+        if (QFileInfo(lockPath).isFile() && !QFileInfo(lockPath).isSymLink() && lockFile != "second name")
+            QVERIFY(giveTo(lockPath, lockFile.startsWith("other's") ? another : starter));
+        if (lockFile == "other's unreadable")
+            QVERIFY(QFile::setPermissions(lockPath, QFile::ReadOwner | QFile::WriteOwner));
+
+        const QByteArray dataFolder = QFile::encodeName(folder);
+        if (folderState == "blocked") {
             QVERIFY(QDir(folder).removeRecursively());
-            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
             writeFile(folder, "a file where the data folder belongs");
+        } else {
+            const Account& owner = folderState == "other's" || folderState == "sticky" ? another : starter;
+            QVERIFY(giveTo(folder, owner));
+            const mode_t mode = folderState == "shared" ? 0777 : folderState == "sticky" ? 01777
+                              : folderState == "read-only" ? 0555 : 0755;
+            QCOMPARE(::chmod(dataFolder.constData(), mode), 0);
         }
 
-        const InitResult got = InitApp({});
-        if (owner.state() != QProcess::NotRunning) {
-            owner.kill();
-            owner.waitForFinished();
+        // Another copy holds the lock until the start has been tried.
+        LockProbe holding;
+        if (!holder.isEmpty()) {
+            holding.start(holder == "starter" ? starter : another, true);
+            QVERIFY2(holding.holds(), qPrintable(holding.lines.join('\n')));
         }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(int(got), result);
-        QCOMPARE(root.prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{QString(message).replace("%1", folder)});
-        QCOMPARE(app().JobDB.isOpen(), result == int(InitResult::Ok));
-        if (result == int(InitResult::Ok)) {
-            // A later start beside this running one is still refused.
+
+        QStringList shown;
+        int got = -1;
+        LockProbe started;
+        if (asOther) {
+            started.start(starter, true);
+            started.settle();
+            got = started.result();
+            shown = started.messages();
+        } else {
+            got = int(InitApp({}));
+            shown = root.prompter.texts();
+            QCOMPARE(app().JobDB.isOpen(), result == int(InitResult::Ok));
+        }
+        holding.stop();
+        if (folderState != "blocked")
+            ::chmod(dataFolder.constData(), 0755);
+        QCOMPARE(got, result);
+        const QString expected = QString(message).replace("%1", folder).replace("%2", lockPath).replace("%3", another.name);
+        QCOMPARE(shown, expected.isEmpty() ? QStringList{} : QStringList{expected});
+        // Nothing outside the lock file was written or made.
+        QFile kept(notes);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("notes\n"));
+        QVERIFY(!PathExists(nowhere));
+        if (result != int(InitResult::Ok))
+            return;
+        // The file at the lock's path is the starter's own, and a start beside it is refused.
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_uid, starter.uid);
+        QCOMPARE(int(st.st_nlink), 1);
+        if (!asOther) {
             ReleaseInstanceLock();
             QVERIFY(AcquireInstanceLock());
-            QProcess second;
-            second.start("flock", {"-n", lockPath, "true"});
-            QVERIFY(second.waitForFinished());
-            QVERIFY(second.exitCode() != 0);
         }
+        QProcess second;
+        second.start("flock", {"-n", lockPath, "true"});
+        QVERIFY(second.waitForFinished());
+        QVERIFY(second.exitCode() != 0);
+    }
+
+    // Starts that find the same stale file at once each replace it or find the one
+    // that replaced it: one of them runs, the others are told another copy holds it.
+    void startsAtOnceOnAStaleFile_data()
+    {
+        QTest::addColumn<QString>("lockFile");
+        QTest::newRow("stale lock file of another user") << "other's";
+        QTest::newRow("a second name of the user's own file") << "second name";
+    }
+    void startsAtOnceOnAStaleFile()
+    {
+        QFETCH(QString, lockFile);
+        std::optional<Account> other;
+        if (lockFile == "other's" && !(other = otherAccount()))
+            QSKIP(qPrintable(noOtherAccount()));
+        const Account me{::geteuid(), ::getegid(), userName(::geteuid())};
+        test::DataRoot root;
+        const QString lockPath = root.file("plenara.lock");
+        const QString notes = root.root() + "/notes.txt";
+        writeFile(notes, "notes\n");
+        for (int round = 0; round < 15; ++round) {
+            QFile::remove(lockPath);
+            if (other) {
+                writeFile(lockPath, {});
+                QVERIFY(giveTo(lockPath, *other));
+            } else {
+                QCOMPARE(::link(QFile::encodeName(notes).constData(), QFile::encodeName(lockPath).constData()), 0);
+            }
+            std::vector<std::unique_ptr<LockProbe>> starts;
+            for (int i = 0; i < 6; ++i) {
+                starts.push_back(std::make_unique<LockProbe>());
+                starts.back()->start(me, true, true);
+            }
+            for (auto& s : starts)
+                while (!s->out.contains("ready\n") && s->process.waitForReadyRead(5000))
+                    s->out += s->process.readAllStandardOutput();
+            for (auto& s : starts)
+                s->process.write("go\n");
+            for (auto& s : starts)
+                s->process.waitForBytesWritten();
+            int running = 0;
+            for (auto& s : starts) {
+                s->settle();
+                if (s->holds())
+                    ++running;
+                else
+                    QCOMPARE(s->messages(), QStringList{oneInstance});
+            }
+            QCOMPARE(running, 1);
+        }
+        QFile kept(notes);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("notes\n"));
     }
 
     void databasesThatAreNotOurs_data()

@@ -3,7 +3,6 @@
 #include "Splash.h"
 #include "core/AppState.h"
 #include "core/DatabaseSet.h"
-#include "core/Prompter.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
 #include "core/Startup.h"
 
@@ -26,8 +25,7 @@ void HandOver(const QStringList& arguments)
 {
     auto continueStartup = [arguments] { StartupContinuation(arguments); };
     if (!ReadNoShowDatabaseDialog()) {
-        if (!AcquireInstanceLock()) {
-            Message(SecondInstanceMessage(), Icon::None);
+        if (TakeInstanceLockOrTell() != InitResult::Ok) {
             QCoreApplication::exit(1);
             return;
         }

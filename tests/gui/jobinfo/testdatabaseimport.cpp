@@ -99,18 +99,33 @@ private slots:
 void TestDatabaseImport::handOver_data()
 {
     QTest::addColumn<bool>("noShow");
-    QTest::newRow("setting missing or False") << false;
-    QTest::newRow("setting True") << true;
+    QTest::addColumn<bool>("lockBlocked"); // a folder where the lock file belongs
+    QTest::newRow("setting missing or False") << false << false;
+    QTest::newRow("setting True") << true << false;
+    QTest::newRow("setting missing, lock file cannot be made") << false << true;
+    QTest::newRow("setting True, lock file cannot be made") << true << true;
 }
 
 void TestDatabaseImport::handOver()
 {
     QFETCH(bool, noShow);
+    QFETCH(bool, lockBlocked);
     FirstStart start;
     WriteNoShowDatabaseDialog(noShow);
+    if (lockBlocked)
+        QVERIFY(QDir().mkpath(start.root.file("plenara.lock")));
     HandOver({});
-    QCOMPARE(importWindow() != nullptr, !noShow);
-    QCOMPARE(RunningMainWindow() != nullptr, noShow);
+    QCOMPARE(importWindow() != nullptr, !noShow && !lockBlocked);
+    QCOMPARE(RunningMainWindow() != nullptr, noShow && !lockBlocked);
+    if (lockBlocked) {
+        // Either way the start says what stands in the way, not that another copy runs.
+        QCOMPARE(start.root.prompter.texts(),
+                 QStringList{"Plenara cannot start: its lock file " + start.root.file("plenara.lock")
+                             + " is a folder, not a file. Move it out of the data folder " + start.root.folder()
+                             + " and start the program again."});
+        QVERIFY(!app().JobDB.isOpen());
+        return;
+    }
     if (!noShow) {
         // Nothing of the start-up ran while the window is open, but the instance is ours.
         QVERIFY(!app().JobDB.isOpen());
