@@ -72,6 +72,19 @@ bool isEmptyFile(const QString& path)
     return info.isFile() && info.size() == 0;
 }
 
+// The files of the installed reference data, relative to it (and to the data folder).
+QStringList installedFiles()
+{
+    const QString share = ReferenceDataDir();
+    QStringList files;
+    if (!QFileInfo(share).isDir())
+        return files;
+    QDirIterator it(share, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(share).relativeFilePath(it.next());
+    return files;
+}
+
 bool hasNoTables(Db& db)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'")).toInt() == 0;
@@ -333,16 +346,31 @@ void ClearStaleTemporaries()
     if (!lock())
         return;
     const QDir dir(app().DataFolder);
-    // What a restore, an import or a backup to CD left behind; the kept originals
+    // Only the program's own temporaries, each named after the file it was for: a
+    // user's own "notes.part" or "drawing.import" in the data folder stays. What a
+    // compaction, a repair, a restore or an import left behind; the kept originals
     // only once an interrupted set was settled (the caller settles it first).
-    const QStringList patterns = {QStringLiteral("*-compacted.mdb"),     QStringLiteral("*-compacted.mdb-journal"),
-                                  QStringLiteral("*-newcompacteddb*"),   QStringLiteral("*.part"),
-                                  QStringLiteral("*.restoring"),         QStringLiteral("*.import"),
-                                  QStringLiteral("*.import-journal"),    QStringLiteral("*.before-restore-*"),
-                                  QStringLiteral("*.before-import"),     QStringLiteral("*.before-import-*"),
-                                  SetRecordName() + QStringLiteral(".new")};
+    QStringList names = {SetRecordName() + QStringLiteral(".new")};
+    QStringList patterns;
+    for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
+        const QString db = DbFileName(f);
+        const QString compacted = QString(db).replace(QStringLiteral(".mdb"), QStringLiteral("-compacted.mdb"));
+        names << compacted << compacted + QStringLiteral("-journal") << db + QStringLiteral(".part")
+              << db + QStringLiteral(".restoring") << db + QStringLiteral(".import")
+              << db + QStringLiteral(".import-journal") << db + QStringLiteral(".before-import");
+        // The copy in place of a kept damaged original is named after it.
+        patterns << db + QStringLiteral("-newcompacteddb*") << db + QStringLiteral(".before-restore-*")
+                 << db + QStringLiteral(".before-import-*") << db + QStringLiteral(".damaged-*.part");
+    }
+    // The copy in place of each file the start-up installs.
+    for (const QString& rel : installedFiles())
+        names << rel + QStringLiteral(".part");
+    for (const QString& name : names)
+        if (QFileInfo(dir.filePath(name)).isFile())
+            QFile::remove(dir.filePath(name));
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
+    // A backup to CD's staging folder.
     QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
 }
 
@@ -367,17 +395,12 @@ void InstallMissingDataFiles()
     const QString share = ReferenceDataDir();
 
     // Everything the reference data holds (databases, pictures), file by file.
-    if (QFileInfo(share).isDir()) {
-        QDirIterator it(share, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString rel = QDir(share).relativeFilePath(from);
-            const QString to = folder + QLatin1Char('/') + rel;
-            if (QFileInfo::exists(to) && !isEmptyFile(to))
-                continue;
-            QDir().mkpath(QFileInfo(to).absolutePath());
-            CopyInPlace(from, to);
-        }
+    for (const QString& rel : installedFiles()) {
+        const QString to = folder + QLatin1Char('/') + rel;
+        if (QFileInfo::exists(to) && !isEmptyFile(to))
+            continue;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        CopyInPlace(share + QLatin1Char('/') + rel, to);
     }
     // What the reference data did not provide is made here with its schema.
     for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {

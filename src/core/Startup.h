@@ -46,7 +46,8 @@ InitResult TakeInstanceLockOrTell();
 QString FolderNotWritableMessage(const QString& folder);
 
 // Removes what an interrupted compaction, repair, file copy, restore, import or
-// backup to CD left in the data folder. Only the holder of the instance lock may
+// backup to CD left in the data folder: the program's own temporaries, each named
+// after a file of the program, never a user's file that only looks like one. Only the holder of the instance lock may
 // call it, once SettleInterruptedSet has put back an interrupted set.
 void ClearStaleTemporaries();
 

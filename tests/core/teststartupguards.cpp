@@ -9,10 +9,11 @@
 // job file that never gets its tables; another program's database (even with a
 // table named nodes) gaining our tables and columns; a folder or a locked file in
 // place of a database giving a main window where nothing works; and copies left by
-// an interrupted compaction or repair staying for ever; a zero-byte reference
-// database started empty instead of from the installed reference data; a journal
-// that SQLite never rolls back staying for ever beside a database, or a hot one or
-// another process's removed by hand.
+// an interrupted compaction or repair staying for ever, or a user's own file that
+// only looks like one removed; a zero-byte reference database started empty
+// instead of from the installed reference data; a journal that SQLite never rolls
+// back staying for ever beside a database, or a hot one or another process's
+// removed by hand.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/FileOps.h"
@@ -603,18 +604,31 @@ private slots:
                                    "loaddata.mdb.restoring", "settings.mdb.import", "settings.mdb.import-journal",
                                    "loaddata-compacted.mdb-journal", "loaddata.mdb.before-restore-20261213101010",
                                    "settings.mdb.before-import", "loaddata.mdb.before-import-journal",
-                                   "replacing-databases.record.new", "cdstaging/Ace-12132026-101010.pbk.partial"};
+                                   "replacing-databases.record.new", "cdstaging/Ace-12132026-101010.pbk.partial",
+                                   "loaddata.mdb.damaged-20261213-101010.part"};
         QDir().mkpath(root.file("cdstaging"));
         for (const QString& name : stale)
             writeFile(root.file(name), "half a copy");
+        // The copy in place of a picture the start installs.
+        QVERIFY(QDir().mkpath(share.dir.filePath("bmp")) && QDir().mkpath(root.file("bmp")));
+        writeFile(share.dir.filePath("bmp/ftg01a.bmp"), "a picture");
+        writeFile(root.file("bmp/ftg01a.bmp.part"), "half a picture");
         writeFile(root.file("loaddata.mdb.damaged-20261213-101010"), "a damaged original, kept on purpose");
+        // A user's own files that only look like temporaries.
+        const QStringList users = {"notes.part", "drawing.import", "quote.restoring", "old-compacted.mdb",
+                                   "plan.before-import", "plan.before-restore-20261213101010"};
+        for (const QString& name : users)
+            writeFile(root.file(name), "the user's own");
         // Outside the data folder nothing is the start's to remove.
         writeFile(root.root() + "/loaddata.mdb.restoring", "not ours");
         QCOMPARE(InitApp({}), InitResult::Ok);
         for (const QString& name : stale)
             QVERIFY2(!QFileInfo::exists(root.file(name)), qPrintable(name));
         QVERIFY(!QFileInfo::exists(root.file("cdstaging")));
+        QVERIFY(!QFileInfo::exists(root.file("bmp/ftg01a.bmp.part")));
         QVERIFY(QFileInfo::exists(root.file("loaddata.mdb.damaged-20261213-101010")));
+        for (const QString& name : users)
+            QVERIFY2(QFileInfo::exists(root.file(name)), qPrintable(name));
         QVERIFY(QFileInfo::exists(root.root() + "/loaddata.mdb.restoring"));
     }
 };
