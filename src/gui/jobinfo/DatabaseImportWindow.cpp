@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Prompter.h"
 #include "core/Startup.h"
+#include "gui/common/ProductInfo.h"
 #include "jobinfo/OldInstallImport.h"
 
 #include <QCloseEvent>
@@ -107,8 +108,8 @@ frmDatabases::frmDatabases(std::function<void()> continueStartup, QWidget* paren
     m_import->setObjectName(QStringLiteral("cmdImportDatabases"));
     m_import->setEnabled(false);
     imp->addWidget(m_import);
-    imp->addWidget(new QLabel(QStringLiteral("If you cannot import your old jobs and settings, write to "
-                                             "support@kestrum.example for help."),
+    imp->addWidget(new QLabel(QStringLiteral("If you cannot import your old jobs and settings, write to ") + SupportEmail()
+                                  + QStringLiteral(" for help."),
                               m_pnlImport));
     up->addWidget(m_pnlImport);
     up->addStretch(1);

@@ -1,6 +1,6 @@
 #include "About.h"
 #include "DesignTreeModel.h"
-#include "ProductInfo.h"
+#include "gui/common/ProductInfo.h"
 #include "core/Prompter.h"
 #include "core/Shell.h"
 #include "core/Version.h"

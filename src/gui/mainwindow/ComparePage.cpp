@@ -1,5 +1,5 @@
 #include "ComparePage.h"
-#include "ProductInfo.h"
+#include "gui/common/ProductInfo.h"
 #include "core/Version.h"
 
 #include <QKeyEvent>

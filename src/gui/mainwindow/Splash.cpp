@@ -1,6 +1,6 @@
 #include "Splash.h"
 #include "DesignTreeModel.h"
-#include "ProductInfo.h"
+#include "gui/common/ProductInfo.h"
 #include "core/Prompter.h"
 #include "core/Version.h"
 

@@ -13,6 +13,7 @@
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
+#include "gui/mainwindow/About.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/StartupFlow.h"
 
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -93,6 +96,7 @@ private slots:
     void refusalsSayWhy_data();
     void refusalsSayWhy();
     void importThatCannotBePutBackEndsTheProgram();
+    void supportAddressIsTheAboutBoxs();
     void screenshot();
 };
 
@@ -434,6 +438,28 @@ void TestDatabaseImport::importThatCannotBePutBackEndsTheProgram()
     Db job("check");
     QCOMPARE(job.open(start.root.file("loaddata.mdb"), true), 0);
     QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("This Version"));
+}
+
+// A user who cannot import writes to the one support address the About box gives.
+void TestDatabaseImport::supportAddressIsTheAboutBoxs()
+{
+    FirstStart start;
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    QPointer<frmAbout> about = frmAbout::showAbout(nullptr);
+    const auto addresses = [](QWidget* w) {
+        static const QRegularExpression address(QStringLiteral("[\\w.+-]+@[\\w-]+(\\.[\\w-]+)+"));
+        QSet<QString> found;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            for (auto it = address.globalMatch(l->text()); it.hasNext();)
+                found << it.next().captured();
+        return found;
+    };
+    const QSet<QString> ours = addresses(about);
+    QCOMPARE(ours.size(), 1);
+    QCOMPARE(addresses(d), ours);
+    delete about;
 }
 
 void TestDatabaseImport::screenshot()

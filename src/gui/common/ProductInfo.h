@@ -1,5 +1,6 @@
 #pragma once
-// The maker's details shown on the splash, the About box and the information page.
+// The maker's details: the splash, the About box and the information page show them,
+// and the import window gives the same support address.
 #include <QString>
 
 namespace plenara {
