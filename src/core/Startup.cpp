@@ -199,7 +199,10 @@ LockState TakeInstanceLock(LockRefusal* refusal)
             }
             created = true;
         } else {
-            // Never through a link, into a folder or onto a device.
+            // Never through a link, into a folder or onto a device. A link's name
+            // goes (its target is left as it is) and our own file takes its place.
+            if (S_ISLNK(at.st_mode) && (::unlink(path.constData()) == 0 || errno == ENOENT))
+                continue;
             if (!S_ISREG(at.st_mode)) {
                 seen.what = kindOf(at.st_mode);
                 return refuse(LockState::NotAFile);

@@ -20,7 +20,7 @@ enum class LockState {
     HeldElsewhere,       // another copy holds it
     HeldByOtherUser,     // another copy holds it, and the file belongs to another user
     FolderNotWritable,   // the data folder cannot be made or written
-    NotAFile,            // a folder, a link or a special file stands at the lock's path
+    NotAFile,            // a folder or a special file stands at the lock's path, or a link that cannot be removed
     NotReplaceable,      // a lock file that nothing holds belongs to another user and cannot be removed
     Unreadable,          // a lock file of another user that cannot even be read, so nobody can tell
 };

@@ -216,10 +216,10 @@ private slots:
             row("data folder cannot be made") << "" << "blocked" << "" << failed << notWritable;
             row("a folder at the lock's path") << "folder" << "starter's" << "" << failed
                                               << QString(notAFile).replace("%4", "a folder");
-            row("a link to the user's own file") << "link" << "starter's" << "" << failed
+            row("a link to the user's own file") << "link" << "starter's" << "" << ok << "";
+            row("a link to nothing") << "dangling link" << "starter's" << "" << ok << "";
+            row("a link, data folder read-only") << "link" << "read-only" << "" << failed
                                                 << QString(notAFile).replace("%4", "a symbolic link");
-            row("a link to nothing") << "dangling link" << "starter's" << "" << failed
-                                    << QString(notAFile).replace("%4", "a symbolic link");
             row("a second name of the user's own file") << "second name" << "starter's" << "" << ok << "";
         }
     }
