@@ -14,7 +14,9 @@ bool isSkipped(QChar c)
 }
 } // namespace
 
-double LeadingNumber(const QString& text)
+namespace {
+// The leading number as strtod reads it: infinite when a double cannot hold it.
+double leadingValue(const QString& text)
 {
     // Collect sign, digits, one point and an exponent, skipping blanks anywhere.
     std::string num;
@@ -57,8 +59,19 @@ double LeadingNumber(const QString& text)
         if (expDigits)
             num += exp;
     }
-    const double v = std::strtod(num.c_str(), nullptr);
+    return std::strtod(num.c_str(), nullptr);
+}
+} // namespace
+
+double LeadingNumber(const QString& text)
+{
+    const double v = leadingValue(text);
     return std::isfinite(v) ? v : 0.0;
+}
+
+double TypedNumber(const QString& text)
+{
+    return leadingValue(text);
 }
 
 bool StartsWithNumber(const QVariant& value)

@@ -11,6 +11,10 @@ namespace plenara {
 // The number at the start of a text: blanks, tabs and line feeds are skipped, a point
 // is the decimal separator, an exponent is allowed; no number at the start gives 0.
 double LeadingNumber(const QString& text);
+// The same for a text the user entered, except that a number too large for a double
+// to hold (a paste of 400 nines) gives an infinity of its sign, never 0, so that no
+// range test takes it for 0.
+double TypedNumber(const QString& text);
 // The same for a stored value: Null and empty read 0; a stored double is taken at 15
 // significant digits, as its text would be.
 double LeadingNumber(const QVariant& value);

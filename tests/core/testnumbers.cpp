@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 using namespace plenara;
 
@@ -32,27 +33,38 @@ void TestNumbers::leadingNumber_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("plain") << "110" << 110.0;
-    QTest::newRow("decimal") << "0.25" << 0.25;
-    QTest::newRow("leading blanks") << "  12.5" << 12.5;
-    QTest::newRow("tab and line feed") << "\t\n7" << 7.0;
-    QTest::newRow("blanks inside") << "1 2 3" << 123.0;
-    QTest::newRow("trailing text") << "110 CFM" << 110.0;
-    QTest::newRow("no number") << "abc" << 0.0;
-    QTest::newRow("half typed") << "." << 0.0;
-    QTest::newRow("minus") << "-4.5" << -4.5;
-    QTest::newRow("comma is not a separator") << "1,5" << 1.0;
-    QTest::newRow("exponent") << "1.5E2" << 150.0;
-    QTest::newRow("second point ends") << "1.2.3" << 1.2;
-    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::addColumn<double>("typed"); // TypedNumber
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("empty") << "" << 0.0 << 0.0;
+    QTest::newRow("plain") << "110" << 110.0 << 110.0;
+    QTest::newRow("decimal") << "0.25" << 0.25 << 0.25;
+    QTest::newRow("leading blanks") << "  12.5" << 12.5 << 12.5;
+    QTest::newRow("tab and line feed") << "\t\n7" << 7.0 << 7.0;
+    QTest::newRow("blanks inside") << "1 2 3" << 123.0 << 123.0;
+    QTest::newRow("trailing text") << "110 CFM" << 110.0 << 110.0;
+    QTest::newRow("no number") << "abc" << 0.0 << 0.0;
+    QTest::newRow("half typed") << "." << 0.0 << 0.0;
+    QTest::newRow("minus") << "-4.5" << -4.5 << -4.5;
+    QTest::newRow("comma is not a separator") << "1,5" << 1.0 << 1.0;
+    QTest::newRow("exponent") << "1.5E2" << 150.0 << 150.0;
+    QTest::newRow("second point ends") << "1.2.3" << 1.2 << 1.2;
+    QTest::newRow("point first") << ".5" << 0.5 << 0.5;
+    // Past what a double holds: a stored text reads 0 as before, a typed one is
+    // infinite so that every range refuses it.
+    QTest::newRow("400 nines") << QString(400, QLatin1Char('9')) << 0.0 << inf;
+    QTest::newRow("minus 400 nines") << QStringLiteral("-") + QString(400, QLatin1Char('9')) << 0.0 << -inf;
+    QTest::newRow("exponent past a double") << "1e400" << 0.0 << inf;
+    QTest::newRow("300 nines") << QString(300, QLatin1Char('9')) << 1e300 << 1e300;
+    QTest::newRow("below the smallest double") << "1e-400" << 0.0 << 0.0;
 }
 
 void TestNumbers::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
+    QFETCH(double, typed);
     QCOMPARE(LeadingNumber(text), expected);
+    QCOMPARE(TypedNumber(text), typed);
 }
 
 void TestNumbers::storedValues()
