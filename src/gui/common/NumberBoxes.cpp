@@ -11,6 +11,7 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 namespace plenara {
 
@@ -82,7 +83,12 @@ void CalcPopup::setDisplay(const QString& text)
 
 double CalcPopup::entry() const
 {
-    return m_entry.isEmpty() ? m_acc : LeadingNumber(m_entry);
+    return m_entry.isEmpty() ? m_acc : TypedNumber(m_entry);
+}
+
+QString CalcPopup::TooLargeText()
+{
+    return QStringLiteral("Too large to hold");
 }
 
 bool CalcPopup::evaluate()
@@ -106,6 +112,12 @@ bool CalcPopup::evaluate()
     }
     m_op.clear();
     m_entry.clear();
+    if (!std::isfinite(m_acc)) {
+        // A number no box could take: only clear goes on from here.
+        m_error = true;
+        setDisplay(TooLargeText());
+        return false;
+    }
     m_acc = At15(m_acc);
     setDisplay(NumText(m_acc));
     return true;

@@ -33,6 +33,9 @@ public:
     // "C", "Enter".
     void press(const QString& key);
     QString display() const;
+    // What the display says when an entry or a result is too large to hold; Enter
+    // then commits nothing.
+    static QString TooLargeText();
 
 signals:
     // Enter was pressed with this result.

@@ -1,8 +1,9 @@
 // The editors' input boxes. Faults they guard against: a calculator that commits a
-// half-done sum or commits on Escape, a division by zero written into a box, a box
-// that reports the program's own settings as the user's change (or, for the plain
-// number box, one that does not), letters typed into a number box, and a calculator
-// opening beyond the screen's edge (no window manager moves a pop-up back).
+// half-done sum or commits on Escape, a division by zero or a number too large to
+// hold written into a box, a box that reports the program's own settings as the
+// user's change (or, for the plain number box, one that does not), letters typed
+// into a number box, and a calculator opening beyond the screen's edge (no window
+// manager moves a pop-up back).
 #include "gui/common/NumberBoxes.h"
 
 #include <QApplication>
@@ -21,7 +22,8 @@ private slots:
     void calculator_data();
     void calculator();
     void popupButtonsAndEnterCommit();
-    void escapeAndDivisionByZeroCommitNothing();
+    void escapeAndErrorsCommitNothing_data();
+    void escapeAndErrorsCommitNothing();
     void numberBoxReportsEveryChange();
     void calculatorStaysOnScreen_data();
     void calculatorStaysOnScreen();
@@ -93,8 +95,21 @@ void TestNumberBoxes::popupButtonsAndEnterCommit()
     QCOMPARE(committed.count(), 1);
 }
 
-void TestNumberBoxes::escapeAndDivisionByZeroCommitNothing()
+void TestNumberBoxes::escapeAndErrorsCommitNothing_data()
 {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("division by zero") << "/0\r" << "Cannot divide by 0";
+    // Read as 0 these would be committed as 0 or 8.
+    QTest::newRow("an entry past a double") << "c" + QString(400, QLatin1Char('9')) + "\r" << "Too large to hold";
+    QTest::newRow("a result past a double")
+        << "c" + QString(300, QLatin1Char('9')) + "*" + QString(300, QLatin1Char('9')) + "\r" << "Too large to hold";
+}
+
+void TestNumberBoxes::escapeAndErrorsCommitNothing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, error);
     CalcBox box;
     box.setText(QStringLiteral("8"));
     box.show();
@@ -105,9 +120,9 @@ void TestNumberBoxes::escapeAndDivisionByZeroCommitNothing()
     QVERIFY(!box.popup());
     QCOMPARE(box.text(), QStringLiteral("8"));
     box.showCalculator();
-    QTest::keyClicks(box.popup(), "/0\r");
+    QTest::keyClicks(box.popup(), keys);
     QVERIFY(box.popup());
-    QCOMPARE(box.popup()->display(), QStringLiteral("Cannot divide by 0"));
+    QCOMPARE(box.popup()->display(), error);
     QTest::keyClicks(box.popup(), "5\r"); // nothing but clear leaves the error
     QCOMPARE(box.text(), QStringLiteral("8"));
     QTest::keyClicks(box.popup(), "c5\r");
