@@ -15,6 +15,7 @@
 #include "sizing/DuctSize.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace plenara {
 
@@ -267,8 +268,9 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
                 if (!tickChanged(row))
                     putBack();
                 break;
-            case ThisRunout:
-                if (!ReadTypedNumber(text)) {
+            case ThisRunout: {
+                const std::optional<double> typed = ReadTypedNumber(text);
+                if (!typed) {
                     Message(NotANumberText(), Icon::Exclamation);
                     putBack();
                     afterRefusedEdit();
@@ -277,11 +279,17 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
                     Message(BelowZeroText(), Icon::Exclamation);
                     putBack();
                     afterRefusedEdit();
+                } else if (std::isinf(*typed)) {
+                    // The rows read the cell as a stored value, which would make it 0.
+                    Message(TooLargeText(), Icon::Exclamation);
+                    putBack();
+                    afterRefusedEdit();
                 } else if (!airflowChanged(row)) {
                     putBack();
                     afterRefusedEdit();
                 }
                 break;
+            }
             }
         } catch (...) {
             putBack();
@@ -375,7 +383,7 @@ std::optional<double> ReadTypedNumber(const QString& text)
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
-    return LeadingNumber(text);
+    return TypedNumber(text);
 }
 
 qint64 GetRAInstalledCFM(int sysnode)

@@ -187,7 +187,7 @@ private:
 
 // The strict reading of a typed airflow: the whole text (blanks around it aside) is
 // one number with a point as the decimal separator; "1,000", "12abc" and the empty
-// text are not.
+// text are not. A number too large for a double to hold is infinite.
 std::optional<double> ReadTypedNumber(const QString& text);
 
 // The sum of Runoutcfm of the return runouts of a system of the open job.

@@ -9,7 +9,7 @@
 // overwriting the stored link or airflow; the refusal leaving the button down; the
 // return side's ticks not coming back, coming back for the wrong names, or broken by
 // a TAB in a room name; an airflow on an unticked return row that counts now and is
-// gone at the next opening; 32767 CFM refused or 32768 taken; the return side's
+// gone at the next opening; 32767 CFM refused or 32768 taken; 400 nines read as 0; the return side's
 // system total counting another system's return runouts; a snapshot writing once its
 // runout's tree node is gone, into whatever node took the number since; an airflow
 // below 0 typed, calculated or in the runout's box taken; Save Selections writing
@@ -294,6 +294,7 @@ void TestCfmSnapshot::editRules_data()
     QTest::newRow("trailing letters") << 3 << "12abc" << CfmSnapshot::NotANumberText() << "110" << "110";
     QTest::newRow("empty") << 3 << "" << CfmSnapshot::NotANumberText() << "110" << "110";
     QTest::newRow("past 16 bits") << 3 << "40000" << CfmSnapshot::TooLargeText() << "110" << "110";
+    QTest::newRow("past a double") << 3 << QString(400, QLatin1Char('9')) << CfmSnapshot::TooLargeText() << "110" << "110";
     QTest::newRow("half up to even") << 3 << "35.5" << "" << "35.5" << "36";
     QTest::newRow("half down to even") << 3 << " 36.5 " << "" << " 36.5 " << "36";
 }

@@ -7,7 +7,8 @@
 // the grid and written; Save Selections that closes the window and writes the
 // selection although the editor refused the airflow (a busy database, a fitting
 // list past 32767 ft), so that the rows disagree; a job linked to no load-program
-// job sent to choose a system from a list that cannot have one.
+// job sent to choose a system from a list that cannot have one; 400 nines typed or
+// pasted into the grid taken as 0 and saved into the runout.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -25,6 +26,8 @@
 #include "tree/NodeSelection.h"
 #include "tree/TreeState.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -92,6 +95,8 @@ private slots:
     void refusedAirflowKeepsTheWindowOpen();
     void noSystemChosenSaysWhatToDo_data();
     void noSystemChosenSaysWhatToDo();
+    void airflowTooLargeToHoldRefused_data();
+    void airflowTooLargeToHoldRefused();
 
 private:
     template <class Page>
@@ -345,6 +350,61 @@ void TestSnapshotOnMain::noSystemChosenSaysWhatToDo()
         QVERIFY(!w || !w->isVisible());
     }
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::airflowTooLargeToHoldRefused_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("entry"); // typed, pasted
+    QTest::newRow("supply, typed") << 6 << "typed";
+    QTest::newRow("supply, pasted") << 6 << "pasted";
+    QTest::newRow("return, typed") << 3 << "typed";
+}
+
+void TestSnapshotOnMain::airflowTooLargeToHoldRefused()
+{
+    QFETCH(int, node);
+    QFETCH(QString, entry);
+    const bool supply = node == 6;
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* p = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                               : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
+    QVERIFY(p);
+    p->snapshotButton()->click();
+    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(p)->snapshotWindow()
+                               : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    QVERIFY(w);
+    QTableWidget* g = w->grid();
+    cellOf(g, "Living", 1)->setCheckState(Qt::Checked);
+    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
+    QCOMPARE(cellOf(g, "Living", 3)->text(), share);
+    const QString before = savedColumns(node);
+
+    m_root->prompter.shown.clear();
+    const QString nines(400, QLatin1Char('9'));
+    QTableWidgetItem* living = cellOf(g, "Living", 3);
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(living).center());
+    auto* cell = g->viewport()->findChild<QLineEdit*>();
+    QVERIFY(cell);
+    cell->selectAll();
+    if (entry == QLatin1String("typed")) {
+        QTest::keyClicks(cell, nines);
+    } else {
+        QGuiApplication::clipboard()->setText(nines);
+        QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the edit queued
+    QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::TooLargeText()});
+    QCOMPARE(cellOf(g, "Living", 3)->text(), share);
+    QCOMPARE(savedColumns(node), before);
+
+    // What is saved is the share, not the digits.
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(p->cfmBox()->text(), share);
+    QCOMPARE(NodeValue(node, "CFM").toString(), share);
+    QCOMPARE(NodeValue(node, "Runoutcfm").toInt(), share.toInt());
 }
 
 QTEST_MAIN(TestSnapshotOnMain)
