@@ -9,6 +9,7 @@
 #include "core/Trap.h"
 #include "sizing/PathLengths.h"
 
+#include <cmath>
 #include <optional>
 
 namespace plenara {
@@ -144,8 +145,9 @@ void NodeEditor::RefuseNegative(const QString& text)
 
 void NodeEditor::RefuseOutside(const QString& text, double low, double high)
 {
-    // Halves to even, as the 16-bit conversion that the sizing applies.
-    const double v = RoundHalfEven(LeadingNumber(text));
+    // Halves to even, as the 16-bit conversion that the sizing applies; a number
+    // too large to hold is past either end, never 0.
+    const double v = RoundHalfEven(TypedNumber(text));
     if (v >= low && v <= high)
         return;
     const QString range = v > high ? QStringLiteral("numbers above %1 cannot be used here").arg(high)
@@ -153,6 +155,16 @@ void NodeEditor::RefuseOutside(const QString& text, double low, double high)
     InputRefused r;
     r.why = range;
     r.message = QStringLiteral("Overflow\r\n") + range.left(1).toUpper() + range.mid(1) + QLatin1Char('.');
+    throw r;
+}
+
+void NodeEditor::RefuseTooLarge(const QString& text)
+{
+    if (std::isfinite(TypedNumber(text)))
+        return;
+    InputRefused r;
+    r.why = QStringLiteral("the number is too large for the program to hold");
+    r.message = QStringLiteral("Overflow\r\nThe number is too large for the program to hold.");
     throw r;
 }
 

@@ -122,6 +122,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
             RefuseNegative(text);
             RefuseAbove16Bit(text);
         }
+        RefuseTooLarge(text);
         if (index >= 3 && index <= 16)
             fpDS3[size_t(index)] = text;
         // The running total goes through its text, so 0.1 + 0.2 shows 0.3.

@@ -2,9 +2,10 @@
 // scripted answers. Guards against: a value the program refused (a number past
 // 32767, a fitting TEL sum past 32767, a database another program holds) that stays
 // in the box and in the editor and is stored by the next save, here the save of the
-// node switch or of the job; a failed edit telling raw SQL in the status bar; an
-// input that writes nothing (a runout's room, its fitting quantity) refused because
-// another program is writing the job.
+// node switch or of the job; a number too large to hold (400 nines) taken as 0; a
+// failed edit telling raw SQL in the status bar; an input that writes nothing (a
+// runout's room, its fitting quantity) refused because another program is writing
+// the job.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -263,6 +264,11 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     const QString busy = QStringLiteral("Not taken: the box keeps %1. The job database is in use by another program. Close the other "
                                         "program and try again.");
     const QString rejected = QStringLiteral("Only digits and one decimal point are taken here.");
+    const QString tooLarge = QStringLiteral("Not taken: the number is too large for the program to hold; the box keeps %1.");
+    const QString belowLowest = QStringLiteral("Not taken: numbers below -32768 cannot be used here; the box keeps %1.");
+    // Past what a double holds, and just within it.
+    const QString nines400(400, QLatin1Char('9'));
+    const QString nines300(300, QLatin1Char('9'));
     for (const Box& b : boxes) {
         if (b.flags & Material) { // a text, pasted: the database busy
             QTest::addRow("%s, pasted, database busy", b.name)
@@ -271,14 +277,37 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
         }
         for (const char* entry : {"typed", "pasted", "calculator"}) {
             const QString e = QString::fromLatin1(entry);
-            auto row = [&](const char* value, const char* end, const QString& shows, const QString& line) {
-                QTest::addRow("%s, %s %s", b.name, entry, value)
+            const bool calculator = e == QLatin1String("calculator");
+            auto named = [&](const char* label, const QString& value, const char* end, const QString& shows,
+                             const QString& line) {
+                QTest::addRow("%s, %s %s", b.name, entry, label)
                     << b.node << b.control << b.column << e << value << end << shows << line;
+            };
+            auto row = [&](const char* value, const char* end, const QString& shows, const QString& line) {
+                named(value, QString::fromLatin1(value), end, shows, line);
             };
             if (b.flags & NoRange)
                 row("40000", "taken", "40000", {});
             else
                 row("40000", "refused", {}, above);
+            // 400 nines: the calculator says it cannot hold them and commits nothing;
+            // a box refuses them as past its range, or as too large to hold. Typing
+            // them into a box without a range is left to the ESP alone: each of the
+            // 309 nines before the refusal is a change of its own.
+            if (calculator)
+                named("400 nines", nines400, "unchanged", {}, {});
+            else if (!(b.flags & NoRange))
+                named("400 nines", nines400, "refused", {}, above);
+            else if (e == QLatin1String("pasted") || b.control == QLatin1String("fpDS3_3"))
+                named("400 nines", nines400, "refused", {}, tooLarge);
+            if ((b.flags & Minus) && e == QLatin1String("pasted"))
+                named("-400 nines", QStringLiteral("-") + nines400, "refused", {},
+                      b.flags & NoRange ? tooLarge : belowLowest);
+            // 300 nines are a number like any other where no range applies.
+            if ((b.flags & NoRange) && e == QLatin1String("pasted"))
+                named("300 nines", nines300, "taken", nines300, {});
+            if ((b.flags & NoRange) && calculator && b.control == QLatin1String("fpDS3_3"))
+                named("300 nines", nines300, "taken", QStringLiteral("1e+300"), {});
             // A number within range that makes a path's sum pass 32767 ft.
             if (b.flags & Path)
                 row("32760", "refused", {}, sum);
@@ -356,6 +385,10 @@ void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry
         for (const QChar c : keys)
             QTest::keyClick(popup, c.toLatin1());
         QTest::keyClick(popup, Qt::Key_Return);
+        if (calc->popup()) { // a number it cannot hold: it says so and commits nothing
+            QCOMPARE(popup->display(), CalcPopup::TooLargeText());
+            QTest::keyClick(popup, Qt::Key_Escape);
+        }
         QVERIFY(!calc->popup());
         return;
     }
@@ -400,6 +433,15 @@ void TestRefusedInput::refusedInputIsTakenBack()
 
     const bool busy = value == QLatin1String("busy");
     const QString typed = busy ? (material ? QStringLiteral("Duct Board") : QStringLiteral("15")) : value;
+    // An overflow has its message; its last sentence is the line's reason.
+    QString overflowSaid;
+    for (const char* reason : {"numbers above 32767 cannot be used here", "numbers below -32768 cannot be used here",
+                               "the number is too large for the program to hold"})
+        if (end == QLatin1String("refused") && line.contains(QLatin1String(reason)))
+            overflowSaid = QString::fromLatin1(reason).left(1).toUpper() + QString::fromLatin1(reason).mid(1) + '.';
+    if (line.contains(QStringLiteral("path or fitting sum")))
+        overflowSaid = QStringLiteral("Numbers above 32767 cannot be used here.");
+    const bool overflow = !overflowSaid.isEmpty();
     {
         std::optional<Holder> holder;
         if (busy)
@@ -410,7 +452,6 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QTest::keyClick(box, Qt::Key_Return); // the edit ends
     }
 
-    const bool overflow = end == QLatin1String("refused") && line.contains(QStringLiteral("32767"));
     QCOMPARE(m_root->prompter.shown.size(), overflow ? 1 : 0);
     if (end == QLatin1String("taken")) {
         QCOMPARE(box->text(), shows);
@@ -442,7 +483,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
     }
     if (overflow) {
-        QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\nNumbers above 32767 cannot be used here.")),
+        QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\n") + overflowSaid),
                  qPrintable(m_root->prompter.texts().first()));
         QCOMPARE(box->selectedText(), start); // a further key replaces it
     }
