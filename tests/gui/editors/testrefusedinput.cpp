@@ -3,9 +3,11 @@
 // 32767, a fitting TEL sum past 32767, a database another program holds) that stays
 // in the box and in the editor and is stored by the next save, here the save of the
 // node switch or of the job; a number too large to hold (400 nines) taken as 0; a
-// failed edit telling raw SQL in the status bar; an input that writes nothing (a
-// runout's room, its fitting quantity) refused because another program is writing
-// the job.
+// rule's own bounds taken or refused wrongly; a put-back that could not be written
+// told as if the box kept its start; a refusal line that stays after a later entry
+// is taken; a failed edit telling raw SQL in the status bar; an input that writes
+// nothing (a runout's room, its fitting quantity) refused because another program
+// is writing the job.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -153,12 +155,17 @@ private slots:
     void refusedInputIsTakenBack();
     void inputWritingNothingTakenWhileBusy_data();
     void inputWritingNothingTakenWhileBusy();
+    void boundsOfTheRules_data();
+    void boundsOfTheRules();
+    void refusalLineGoesWhenALaterEntryIsTaken_data();
+    void refusalLineGoesWhenALaterEntryIsTaken();
     void prefixOfARefusedEntryIsNotKept();
     void trunkLengthAbove32767BeforeASubTrunk();
 
 private:
-    // The value entered into the box as the entry says (the calculator's own box).
-    void enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value);
+    // The value entered into the box as the entry says (the calculator's own box);
+    // more: typed on after what the box holds.
+    void enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value, bool more = false);
     DuctPage* page() const { return qobject_cast<DuctPage*>(m_window->editorArea()->currentWidget()); }
     EditorPage* shownPage() const { return qobject_cast<EditorPage*>(m_window->editorArea()->currentWidget()); }
     // A real click on the node's row of the tree.
@@ -205,8 +212,11 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("entry"); // typed, pasted, calculator
-    QTest::addColumn<QString>("value"); // what the user enters; "busy": 15 while another program holds the job
-    QTest::addColumn<QString>("end");   // refused, taken, unchanged
+    // What the user enters; "busy": 15 while another program reads the job, "busy
+    // writer": while it writes; "4000|0": the job is read by another program from
+    // the second part on.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("end");   // refused, taken, unchanged, in effect (the put-back failed)
     QTest::addColumn<QString>("shows"); // a taken value: the box's text at the end
     QTest::addColumn<QString>("line");  // what the status line says at the end ("%1": the value kept)
     enum Flag { Minus = 1, Path = 2, WritesNothing = 4, NoRange = 8, Material = 16 };
@@ -273,6 +283,8 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
         if (b.flags & Material) { // a text, pasted: the database busy
             QTest::addRow("%s, pasted, database busy", b.name)
                 << b.node << b.control << b.column << "pasted" << "busy" << "refused" << "" << busy;
+            QTest::addRow("%s, pasted, database being written", b.name)
+                << b.node << b.control << b.column << "pasted" << "busy writer" << "refused" << "" << busy;
             continue;
         }
         for (const char* entry : {"typed", "pasted", "calculator"}) {
@@ -317,7 +329,8 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
                 row("-20", "refused", {}, below);
             row(".5", "taken", e == QLatin1String("calculator") ? "0.5" : ".5", {});
             if (e != QLatin1String("calculator")) { // the calculator gives numbers only
-                row(".", "unchanged", {}, {});
+                for (const char* half : {".", "-", "-."})
+                    row(half, "unchanged", {}, {});
                 if (e == QLatin1String("typed"))
                     row("12,5", "taken", "125", rejected); // the comma is not taken, and said so
                 else
@@ -327,6 +340,12 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
                 row("busy", "taken", "15", {});
             else
                 row("busy", "refused", {}, busy);
+            if (e == QLatin1String("pasted")) {
+                if (b.flags & WritesNothing)
+                    row("busy writer", "taken", "15", {});
+                else
+                    row("busy writer", "refused", {}, busy);
+            }
         }
     }
     // A stored fitting list past 32767 ft: every input whose change adds up the list
@@ -345,6 +364,36 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     for (const Box& b : listed)
         QTest::addRow("%s, pasted, fitting TEL sum above 32767", b.name)
             << b.node << b.control << b.column << "pasted" << "12" << "refused" << "" << sum;
+    // Keys taken, then one refused while another program reads the job, so that the
+    // put-back to the edit's start cannot be written either: what the taken keys
+    // stored stays in effect, and the line says so.
+    struct PutBack {
+        const char* name;
+        int node;
+        const char* control;
+        const char* column;
+        const char* value; // taken | typed while the job is read
+        const char* why;   // empty: the database busy
+    };
+    const PutBack putBacks[] = {
+        {"supply runout distance", 3, "fpDS3(0)", "PipePosTEL", "25|5", ""},
+        {"supply runout position", 3, "fpDS3(5)", "ductposition", "4000|0", "numbers above 32767 cannot be used here"},
+        {"return runout CFM", 6, "fpDS3(4)", "CFM", "250|5", ""},
+        {"supply trunk length", 2, "cD1(7)", "Run", "25|5", ""},
+        {"return trunk typed CFM", 5, "cD1(0)", "mancfmra", "350|5", ""},
+        {"system ESP", 1, "fpDS3_3", "ESP", "0.5|5", ""},
+        {"system blower CFM", 1, "fpDS3_4", "CFM", "4000|0", "numbers above 32767 cannot be used here"},
+    };
+    for (const PutBack& b : putBacks) {
+        const QString taken = QString::fromLatin1(b.value).section(QLatin1Char('|'), 0, 0);
+        const QString line =
+            *b.why ? QStringLiteral("Not taken: %1; %2 is in effect now.").arg(QString::fromLatin1(b.why), taken)
+                   : QStringLiteral("Not taken: %1 is in effect now. The job database is in use by another program. "
+                                    "Close the other program and try again.")
+                         .arg(taken);
+        QTest::addRow("%s, typed %s, put-back not written", b.name, b.value)
+            << b.node << b.control << b.column << "typed" << b.value << "in effect" << taken << line;
+    }
 }
 
 // A snapshot of every working row, values as the program shows them.
@@ -362,14 +411,15 @@ static QString allRows()
     return out.join(QLatin1Char('\n'));
 }
 
-void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value)
+void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value, bool more)
 {
     const int messages = int(m_root->prompter.shown.size());
     if (entry == QLatin1String("pasted")) {
         paste(box, value);
     } else if (entry == QLatin1String("typed")) {
         box->setFocus();
-        box->selectAll();
+        if (!more)
+            box->selectAll();
         for (const QChar c : value) {
             // A message box takes the keys typed after it came up.
             if (m_root->prompter.shown.size() > messages)
@@ -431,28 +481,56 @@ void TestRefusedInput::refusedInputIsTakenBack()
     const QString name = nameBox->currentText();
     m_root->prompter.shown.clear();
 
-    const bool busy = value == QLatin1String("busy");
+    const bool busy = value.startsWith(QLatin1String("busy"));
     const QString typed = busy ? (material ? QStringLiteral("Duct Board") : QStringLiteral("15")) : value;
+    const bool inEffect = end == QLatin1String("in effect");
     // An overflow has its message; its last sentence is the line's reason.
     QString overflowSaid;
     for (const char* reason : {"numbers above 32767 cannot be used here", "numbers below -32768 cannot be used here",
                                "the number is too large for the program to hold"})
-        if (end == QLatin1String("refused") && line.contains(QLatin1String(reason)))
+        if ((end == QLatin1String("refused") || inEffect) && line.contains(QLatin1String(reason)))
             overflowSaid = QString::fromLatin1(reason).left(1).toUpper() + QString::fromLatin1(reason).mid(1) + '.';
     if (line.contains(QStringLiteral("path or fitting sum")))
         overflowSaid = QStringLiteral("Numbers above 32767 cannot be used here.");
     const bool overflow = !overflowSaid.isEmpty();
     {
         std::optional<Holder> holder;
-        if (busy)
+        std::optional<Writer> writer;
+        if (value == QLatin1String("busy"))
             holder.emplace(app().JobDB.path());
-        enter(box, calc, entry, typed);
-        if (!line.isEmpty() && end != QLatin1String("refused")) // said before the edit ends
+        else if (value == QLatin1String("busy writer"))
+            writer.emplace(app().JobDB.path());
+        const QStringList parts = typed.split(QLatin1Char('|'));
+        enter(box, calc, entry, parts.first());
+        if (parts.size() > 1) {
+            QCOMPARE(fieldOf(p, control), parts.first());
+            holder.emplace(app().JobDB.path());
+            enter(box, calc, entry, parts.last(), true);
+        }
+        if (!line.isEmpty() && end != QLatin1String("refused") && !inEffect) // said before the edit ends
             QCOMPARE(p->statusLine()->text(), line);
+        // The message came with the box showing what it keeps.
+        if (overflow)
+            QCOMPARE(box->text(), inEffect ? shows : start);
         QTest::keyClick(box, Qt::Key_Return); // the edit ends
     }
 
     QCOMPARE(m_root->prompter.shown.size(), overflow ? 1 : 0);
+    if (inEffect) {
+        // The value taken before the refusal stays in box, field and row, and the
+        // line says so; then back to where the row began.
+        QCOMPARE(box->text(), shows);
+        QCOMPARE(fieldOf(p, control), shows);
+        QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
+        QCOMPARE(p->statusLine()->text(), line);
+        if (overflow)
+            QCOMPARE(m_root->prompter.texts().first(), QStringLiteral("Overflow\r\n") + overflowSaid);
+        paste(box, start);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(fieldOf(p, control), start);
+        QCOMPARE(rowText(node, column), stored);
+        return;
+    }
     if (end == QLatin1String("taken")) {
         QCOMPARE(box->text(), shows);
         QCOMPARE(fieldOf(p, control), shows);
@@ -545,6 +623,125 @@ void TestRefusedInput::inputWritingNothingTakenWhileBusy()
     // The node switch's save stores the room.
     clickNode(1);
     QCOMPARE(rowText(node, "roomname"), room ? value : stored);
+}
+
+void TestRefusedInput::boundsOfTheRules_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // typed
+    QTest::addColumn<bool>("taken");
+    // One box per rule: 0 to 32767 (a runout's airflow), -32768 to 32767 (a
+    // runout's position), the blower's 0 to 32767; a number is rounded as the
+    // sizing rounds it, halves to even.
+    struct Bound {
+        const char* rule;
+        int node;
+        const char* control;
+        const char* column;
+        const char* value;
+        bool taken;
+    };
+    const Bound bounds[] = {
+        {"airflow", 3, "fpDS3(4)", "CFM", "32767", true},
+        {"airflow", 3, "fpDS3(4)", "CFM", "32767.4", true},
+        {"airflow", 3, "fpDS3(4)", "CFM", "32767.5", false},
+        {"airflow", 3, "fpDS3(4)", "CFM", "32768", false},
+        {"airflow", 3, "fpDS3(4)", "CFM", "0", true},
+        {"position", 3, "fpDS3(5)", "ductposition", "32767", true},
+        {"position", 3, "fpDS3(5)", "ductposition", "32768", false},
+        {"position", 3, "fpDS3(5)", "ductposition", "-32768", true},
+        {"position", 3, "fpDS3(5)", "ductposition", "-32768.5", true},
+        {"position", 3, "fpDS3(5)", "ductposition", "-32769", false},
+        {"blower", 1, "fpDS3_4", "CFM", "32767", true},
+        {"blower", 1, "fpDS3_4", "CFM", "32768", false},
+        {"blower", 1, "fpDS3_4", "CFM", "0", true},
+    };
+    for (const Bound& b : bounds)
+        QTest::addRow("%s %s", b.rule, b.value) << b.node << b.control << b.column << b.value << b.taken;
+}
+
+void TestRefusedInput::boundsOfTheRules()
+{
+    QFETCH(int, node);
+    QFETCH(QString, control);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(bool, taken);
+    clickNode(node);
+    auto* p = qobject_cast<NodeEditorPage*>(shownPage());
+    QVERIFY(p);
+    CalcBox* calc = p->findChild<CalcBox*>(control);
+    QVERIFY(calc);
+    QLineEdit* box = calc->lineEdit();
+    const QString start = box->text();
+    const QString stored = rowText(node, column);
+    m_root->prompter.shown.clear();
+    enter(box, calc, QStringLiteral("typed"), value);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (taken) {
+        QCOMPARE(box->text(), value);
+        QCOMPARE(fieldOf(p, control), value);
+        QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(value));
+        QCOMPARE(m_root->prompter.shown.size(), 0);
+        // A size the airflow cannot have may be noticed; nothing was refused.
+        QVERIFY2(!p->statusLine()->text().contains(QStringLiteral("Not taken")), qPrintable(p->statusLine()->text()));
+        paste(box, start);
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        const QString reason = value.startsWith(QLatin1Char('-')) ? QStringLiteral("numbers below -32768 cannot be used here")
+                                                                  : QStringLiteral("numbers above 32767 cannot be used here");
+        QCOMPARE(m_root->prompter.texts(), QStringList{QStringLiteral("Overflow\r\n") + reason.left(1).toUpper() +
+                                                        reason.mid(1) + QLatin1Char('.')});
+        QCOMPARE(box->text(), start);
+        QCOMPARE(p->statusLine()->text().section(QLatin1Char('\n'), -1),
+                 QStringLiteral("Not taken: %1; the box keeps %2.").arg(reason, start));
+    }
+    QCOMPARE(fieldOf(p, control), start);
+    QCOMPARE(rowText(node, column), stored);
+}
+
+void TestRefusedInput::refusalLineGoesWhenALaterEntryIsTaken_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("refused"); // pasted
+    QTest::addColumn<QString>("later");   // typed into the same box
+    QTest::newRow("runout airflow past 16 bits") << 3 << "fpDS3(4)" << "40000" << "100";
+    QTest::newRow("ESP too large to hold") << 1 << "fpDS3_3" << QString(400, QLatin1Char('9')) << "0.5";
+    QTest::newRow("trunk length, database busy") << 2 << "cD1(7)" << "busy" << "25";
+}
+
+void TestRefusedInput::refusalLineGoesWhenALaterEntryIsTaken()
+{
+    QFETCH(int, node);
+    QFETCH(QString, control);
+    QFETCH(QString, refused);
+    QFETCH(QString, later);
+    clickNode(node);
+    auto* p = qobject_cast<NodeEditorPage*>(shownPage());
+    QVERIFY(p);
+    CalcBox* calc = p->findChild<CalcBox*>(control);
+    QVERIFY(calc);
+    QLineEdit* box = calc->lineEdit();
+    const QString start = box->text();
+    m_root->prompter.answers = {Answer::Ok};
+    {
+        std::optional<Holder> holder;
+        if (refused == QLatin1String("busy"))
+            holder.emplace(app().JobDB.path());
+        paste(box, refused == QLatin1String("busy") ? QStringLiteral("15") : refused);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QVERIFY2(p->statusLine()->text().startsWith(QStringLiteral("Not taken")), qPrintable(p->statusLine()->text()));
+    m_root->prompter.shown.clear();
+    enter(box, calc, QStringLiteral("typed"), later);
+    QCOMPARE(fieldOf(p, control), later);
+    QCOMPARE(p->statusLine()->text(), QString());
+    paste(box, start);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(fieldOf(p, control), start);
 }
 
 void TestRefusedInput::prefixOfARefusedEntryIsNotKept()
