@@ -163,8 +163,8 @@ void NodeEditor::RefuseTooLarge(const QString& text)
     if (std::isfinite(TypedNumber(text)))
         return;
     InputRefused r;
-    r.why = QStringLiteral("the number is too large for the program to hold");
-    r.message = QStringLiteral("Overflow\r\nThe number is too large for the program to hold.");
+    // No range to name: the line says it, without a message box.
+    r.why = QStringLiteral("the number is too large to be held");
     throw r;
 }
 

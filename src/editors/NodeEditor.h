@@ -100,7 +100,7 @@ public:
     static void RefuseNegative(const QString& text);
     static void RefuseOutside(const QString& text, double low, double high);
     static void RefuseAbove16Bit(const QString& text) { RefuseOutside(text, 0, 32767); }
-    // A number too large for the program to hold (400 nines) is refused in every
+    // A number too large to be held (400 nines) is refused in every
     // number box, also in those without a range; the ranges above refuse it too.
     static void RefuseTooLarge(const QString& text);
 

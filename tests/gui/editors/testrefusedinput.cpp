@@ -274,7 +274,7 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     const QString busy = QStringLiteral("Not taken: the box keeps %1. The job database is in use by another program. Close the other "
                                         "program and try again.");
     const QString rejected = QStringLiteral("Only digits and one decimal point are taken here.");
-    const QString tooLarge = QStringLiteral("Not taken: the number is too large for the program to hold; the box keeps %1.");
+    const QString tooLarge = QStringLiteral("Not taken: the number is too large to be held; the box keeps %1.");
     const QString belowLowest = QStringLiteral("Not taken: numbers below -32768 cannot be used here; the box keeps %1.");
     // Past what a double holds, and just within it.
     const QString nines400(400, QLatin1Char('9'));
@@ -486,8 +486,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
     const bool inEffect = end == QLatin1String("in effect");
     // An overflow has its message; its last sentence is the line's reason.
     QString overflowSaid;
-    for (const char* reason : {"numbers above 32767 cannot be used here", "numbers below -32768 cannot be used here",
-                               "the number is too large for the program to hold"})
+    for (const char* reason : {"numbers above 32767 cannot be used here", "numbers below -32768 cannot be used here"})
         if ((end == QLatin1String("refused") || inEffect) && line.contains(QLatin1String(reason)))
             overflowSaid = QString::fromLatin1(reason).left(1).toUpper() + QString::fromLatin1(reason).mid(1) + '.';
     if (line.contains(QStringLiteral("path or fitting sum")))
