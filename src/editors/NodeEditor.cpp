@@ -90,9 +90,10 @@ NodeEditor::Refusal NodeEditor::handlerFailed(const QString& label)
     LogException(m_formName, label);
     if (!overflow)
         return {why, {}};
-    // A number within range that makes a path or a fitting list add up past 16 bits.
+    // A number within range that makes a path or a fitting list add up past 16 bits:
+    // the message says what the line says.
     return {QStringLiteral("a path or fitting sum would come to more than 32767 ft"),
-            why + QStringLiteral("\r\nNumbers above 32767 cannot be used here.")};
+            QStringLiteral("A path or fitting sum would come to more than 32767 ft.")};
 }
 
 QString NodeEditor::NotTakenLine(const QString& why, const QString& kept)

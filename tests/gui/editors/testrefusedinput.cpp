@@ -63,6 +63,9 @@ Node | Parent | Tag        | Name          | unsaved | Expanded | ESP | CPL | CF
 12   | 11     | ReturnRout | Grille RR-03  | 0       | 0        | ~   | ~   | 90   | ~      | ~   | 0      | 10      | 5          | 1            | Bath     | 8         | ~
 )";
 
+// The message of an entry that makes a path or fitting sum pass 32767 ft.
+const QString sumMessage = QStringLiteral("A path or fitting sum would come to more than 32767 ft.");
+
 // Two list rows of 20000 ft each, with the list's cells for the node.
 QString overList(int node)
 {
@@ -490,7 +493,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
         if ((end == QLatin1String("refused") || inEffect) && line.contains(QLatin1String(reason)))
             overflowSaid = QString::fromLatin1(reason).left(1).toUpper() + QString::fromLatin1(reason).mid(1) + '.';
     if (line.contains(QStringLiteral("path or fitting sum")))
-        overflowSaid = QStringLiteral("Numbers above 32767 cannot be used here.");
+        overflowSaid = sumMessage; // the whole message, in the line's words
     const bool overflow = !overflowSaid.isEmpty();
     {
         std::optional<Holder> holder;
@@ -523,7 +526,8 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
         QCOMPARE(p->statusLine()->text(), line);
         if (overflow)
-            QCOMPARE(m_root->prompter.texts().first(), QStringLiteral("Overflow\r\n") + overflowSaid);
+            QCOMPARE(m_root->prompter.texts().first(),
+                     overflowSaid == sumMessage ? sumMessage : QStringLiteral("Overflow\r\n") + overflowSaid);
         paste(box, start);
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(fieldOf(p, control), start);
@@ -560,8 +564,12 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
     }
     if (overflow) {
-        QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\n") + overflowSaid),
-                 qPrintable(m_root->prompter.texts().first()));
+        // The message gives the line's reason.
+        if (overflowSaid == sumMessage)
+            QCOMPARE(m_root->prompter.texts().first(), sumMessage);
+        else
+            QVERIFY2(m_root->prompter.texts().first().endsWith(QStringLiteral("\r\n") + overflowSaid),
+                     qPrintable(m_root->prompter.texts().first()));
         QCOMPARE(box->selectedText(), start); // a further key replaces it
     }
     if (end != QLatin1String("refused"))
@@ -763,7 +771,7 @@ void TestRefusedInput::prefixOfARefusedEntryIsNotKept()
     m_root->prompter.shown.clear();
     // 3, 30 and 300 are taken; 3000 makes the path pass 32767 ft.
     enter(length, p->lengthBox(), QStringLiteral("typed"), QStringLiteral("30000"));
-    QCOMPARE(m_root->prompter.texts(), QStringList{QStringLiteral("Overflow\r\nNumbers above 32767 cannot be used here.")});
+    QCOMPARE(m_root->prompter.texts(), QStringList{sumMessage});
     QCOMPARE(length->text(), QStringLiteral("18"));
     QCOMPARE(length->selectedText(), QStringLiteral("18"));
     QCOMPARE(p->editor().length, QStringLiteral("18"));
