@@ -24,6 +24,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "sizing/PathLengths.h"
 #include "tree/ItemCommands.h"
 #include "tree/JobStore.h"
 
@@ -166,6 +167,8 @@ private slots:
     void trunkLengthAbove32767BeforeASubTrunk();
 
 private:
+    // The system page shows the TEL and FR of the rows as they stand.
+    void checkSystemTelAndFr();
     // The value entered into the box as the entry says (the calculator's own box);
     // more: typed on after what the box holds.
     void enter(QLineEdit* box, CalcBox* calc, const QString& entry, const QString& value, bool more = false);
@@ -447,6 +450,18 @@ void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry
     }
 }
 
+void TestRefusedInput::checkSystemTelAndFr()
+{
+    auto* s = qobject_cast<SystemPage*>(shownPage());
+    QVERIFY(s);
+    QCOMPARE(s->txtID(), QStringLiteral("n1"));
+    const int tel = CalcLongestTEL(QStringLiteral("n1"));
+    QVERIFY(tel > 0);
+    const double asp = LeadingNumber(rowText(1, "ESP")) - LeadingNumber(rowText(1, "CPL"));
+    QCOMPARE(s->fptduct(1)->text(), QString::number(tel));
+    QCOMPARE(s->fptduct(3)->text(), NumText(RoundHalfEven(asp * 100 / tel, 3)));
+}
+
 void TestRefusedInput::refusedInputIsTakenBack()
 {
     QFETCH(int, node);
@@ -541,6 +556,15 @@ void TestRefusedInput::refusedInputIsTakenBack()
             QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
         if (line != QLatin1String("Only digits and one decimal point are taken here."))
             QCOMPARE(p->statusLine()->text(), QString());
+        // The system's TEL and FR are those of the rows as they now stand.
+        if (node != 1)
+            clickNode(1);
+        checkSystemTelAndFr();
+        if (node != 1) {
+            clickNode(node);
+            p = qobject_cast<NodeEditorPage*>(shownPage());
+            box = p->findChild<CalcBox*>(control)->lineEdit();
+        }
         // Back to where the row began, for the next row of the table.
         paste(box, start);
         QTest::keyClick(box, Qt::Key_Return);
