@@ -276,31 +276,54 @@ TreeNode* NodeEditor::nodeToSort(TreeNode* loaded) const
     return loaded ? loaded->parent() : nullptr;
 }
 
+void NodeEditor::noteLoadFailure()
+{
+    // Logged as every failed load; a path or a fitting list past 16 bits is also
+    // told on the page, since the user can mend it.
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        // A plain 16-bit overflow is a path sum; a fitting list says so itself.
+        if (e.number() == err::Overflow) {
+            m_pathNotice = e.description() == QLatin1String("Overflow");
+            const QString who = !m_name.isEmpty() ? m_name
+                                : m_formName == QLatin1String("frmSystem") ? QStringLiteral("This system")
+                                                                            : QStringLiteral("This duct");
+            m_loadNotice = who + QStringLiteral(": ") + (m_pathNotice ? PathTooLongText() : e.description());
+        }
+    } catch (...) {
+    }
+    LogException(m_formName, m_loadLabel);
+}
+
+bool NodeEditor::loadPathSums(const std::function<void()>& sums)
+{
+    try {
+        sums();
+        return true;
+    } catch (const PlenaraError& e) {
+        if (app().DebugMode || e.number() != err::Overflow || e.description() != QLatin1String("Overflow"))
+            throw;
+        noteLoadFailure();
+        return false;
+    }
+}
+
 void NodeEditor::LoadNode(QString& key)
 {
     if (loadRefused())
         return;
     FlagGuard loading(app().LoadingNode);
     m_loadNotice.clear();
-    const QString label = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
-    // Logged as every failed load; a path or a fitting list past 16 bits is also
-    // told on the page, since the user can mend it.
+    m_pathNotice = false;
+    m_loadLabel = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
     auto trapped = [&](const std::function<bool()>& body) {
         try {
             return body();
         } catch (...) {
             if (app().DebugMode)
                 throw;
-            try {
-                throw;
-            } catch (const PlenaraError& e) {
-                // A plain 16-bit overflow is a path sum; a fitting list says so itself.
-                if (e.number() == err::Overflow)
-                    m_loadNotice = (m_name.isEmpty() ? QStringLiteral("This duct") : m_name) + QStringLiteral(": ") +
-                                   (e.description() == QLatin1String("Overflow") ? PathTooLongText() : e.description());
-            } catch (...) {
-            }
-            LogException(m_formName, label);
+            noteLoadFailure();
             return false;
         }
     };
@@ -320,6 +343,7 @@ void NodeEditor::LoadNode(QString& key)
     if (!found) {
         // A half-filled editor must never be written into a node.
         m_txtID = NoNode;
+        emptyUnloaded();
         changed();
         return;
     }

@@ -9,8 +9,9 @@
 // row and lets the editor fill itself (fillFromRow); a saved row (unsaved False)
 // shows its stored values, a never-saved one new-node values. With no row, or on
 // any failure inside the load (logged under "LoadNode(<key>)"), txtID goes back to
-// "Text1" so that no later save writes into a node that was not loaded. Nothing in
-// a load processes window events.
+// "Text1" so that no later save writes into a node that was not loaded; a path sum
+// past 32767 ft that the editor's fill runs through loadPathSums leaves the node
+// loaded without it. Nothing in a load processes window events.
 //
 // Saving: SaveNode() writes nothing while no node is loaded; the editor's guard
 // (saveBlocked) decides the rest. A failed write is logged under "SaveNode()" and
@@ -113,6 +114,13 @@ protected:
     virtual void beforeRead(const QString& key) { Q_UNUSED(key) }
     // The end of a successful load (duct editors: the closing replay and save).
     virtual void finishLoad() {}
+    // A load that failed has left txtID without a node: the editor shows nothing of
+    // the node shown before.
+    virtual void emptyUnloaded() {}
+    // Runs the path sums of a load (inside fillFromRow). A sum past 32767 ft is logged
+    // as a failed load and told (loadNotice), and gives false: the load goes on
+    // without it. Any other failure fails the load.
+    bool loadPathSums(const std::function<void()>& sums);
     // The node whose children the tree keeps sorted after a load.
     virtual TreeNode* nodeToSort(TreeNode* loaded) const;
     // True when a load must leave the editor as it stands (the return trunk while
@@ -150,6 +158,9 @@ protected:
 
 private:
     void renameTreeNode();
+    // Inside a catch during a load: logs the failure under the load's label and
+    // keeps what the page is to say of it.
+    void noteLoadFailure();
 
     QString m_formName;
     QString m_namesTable;
@@ -158,6 +169,8 @@ private:
     int m_failedSaves = 0; // saves that meant to write and could not, ever
     QString m_saveFailure; // why the last save failed
     QString m_loadNotice;
+    bool m_pathNotice = false; // the notice is of a path past 32767 ft
+    QString m_loadLabel;       // "LoadNode(<key>)" of the load running or last run
     int m_handling = 0;    // handlers running
     int m_holding = 0;     // entries whose refusal a page holds
     std::optional<Refusal> m_held;

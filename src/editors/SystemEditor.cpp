@@ -66,9 +66,16 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     a.SystemESP = LeadingNumber(row.value(QStringLiteral("ESP")));
     a.SystemCPL = LeadingNumber(row.value(QStringLiteral("CPL")));
     a.SystemASP = a.SystemESP - a.SystemCPL;
-    const int tel = CalcLongestTEL(txtID());
-    fptduct[1] = NumText(tel);
-    showFrictionRate(tel);
+    // A path past 32767 ft has no TEL and no friction rate; the stored values show
+    // all the same.
+    int tel = 0;
+    if (loadPathSums([&] { tel = CalcLongestTEL(txtID()); })) {
+        fptduct[1] = NumText(tel);
+        showFrictionRate(tel);
+    } else {
+        fptduct[1].clear();
+        fptduct[3].clear();
+    }
     double ret = 0;
     // Every supply runout below the system, those under its zones included.
     fptduct[4] = NumText(SumSystemSupplyCFM(txtID()));
@@ -115,9 +122,28 @@ void SystemEditor::readLoadSystems()
     }
 }
 
+void SystemEditor::refuseWithoutNode() const
+{
+    if (hasNode())
+        return;
+    InputRefused r;
+    r.why = QStringLiteral("no system is loaded here");
+    throw r;
+}
+
+void SystemEditor::emptyUnloaded()
+{
+    for (QString& f : fpDS3)
+        f.clear();
+    for (QString& f : fptduct)
+        f.clear();
+    loadSystem = SelectSystem;
+}
+
 void SystemEditor::fpDS3_Change(int index, const QString& text)
 {
     handle(QStringLiteral("fpDS3_Change()"), [&] {
+        refuseWithoutNode();
         if (index == 4) { // the blower's airflow; ESP and the losses keep their sign
             RefuseNegative(text);
             RefuseAbove16Bit(text);
@@ -134,7 +160,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         AppState& a = app();
         systemPressures().SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
         fptduct[2] = NumText(systemPressures().SystemASP);
-        const int tel = hasNode() ? CalcLongestTEL(txtID()) : 0;
+        const int tel = CalcLongestTEL(txtID());
         fptduct[1] = NumText(tel);
         showFrictionRate(tel);
         changed();
@@ -146,6 +172,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
 void SystemEditor::cmbduct_Click(const QString& name)
 {
     handle(QStringLiteral("cmbduct_Click()"), [&] {
+        refuseWithoutNode();
         loadSystem = name;
         const QString job = linkedLoadJob();
         if (job.isEmpty() || !app().CalorinDB.isOpen())

@@ -5,7 +5,9 @@
 // system's longest total effective length (TEL) and the design friction rate
 // (FR = ASP x 100 / TEL, 3 decimals); the installed runout airflows below the
 // system; and the system of the load program's job that this system serves.
-// A system whose TEL is not above 0 has no friction rate: its FR box is empty.
+// A system whose TEL is not above 0 has no friction rate: its FR box is empty. A
+// system whose path passes 32767 ft shows what is stored without TEL and FR, and
+// refuses a change of its boxes until the path is shortened.
 #include "NodeEditor.h"
 
 #include <array>
@@ -37,7 +39,7 @@ public:
     std::array<QString, 8> fptduct;
 
     // A calculator box changed (typed or committed): CPL, ASP, TEL and FR again, then
-    // SaveNode unless a node is being loaded.
+    // SaveNode unless a node is being loaded. Refused while no system is loaded.
     void fpDS3_Change(int index, const QString& text);
     // A load-program system was chosen from the list: its design airflow is shown;
     // the row takes both at the next save.
@@ -47,6 +49,7 @@ public:
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
+    void emptyUnloaded() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override { return loaded; }
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     bool saveBlocked() const override;
@@ -55,6 +58,8 @@ protected:
 private:
     // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
     void showFrictionRate(int tel);
+    // An entry with no system loaded is stored nowhere: it is refused.
+    void refuseWithoutNode() const;
     void readLoadSystems();
     // The load program's job rows to read: "working" while linked to its open job,
     // the saved job's number otherwise; empty when no job is linked.

@@ -2,7 +2,7 @@
 // computed or rounded wrongly (the friction rate every duct rests on); a system
 // without runouts storing the previous system's friction rate; a load that finds
 // no row, or fails, leaving the previous system's key so that the next box change
-// writes into it; Null columns failing a load; a load-program system name with a
+// writes into it, or its values on view; a path past 32767 ft hiding what is stored; Null columns failing a load; a load-program system name with a
 // quote breaking (or changing) the query; a save that slips past its guards or
 // forgets the job check; a zoned system's Supply Side leaving out the runouts under
 // its zones.
@@ -234,7 +234,13 @@ void TestSystemEditor::loadWithoutRowWritesNothing()
     m_job->tree.add(nullptr, QStringLiteral("n40"), QStringLiteral("No row"));
     load(e, QStringLiteral("n40"));
     QCOMPARE(e.txtID(), NodeEditor::NoNode);
+    // Nothing of the system shown before stays, and nothing is taken.
+    QCOMPARE(shown(e), QStringLiteral("|||"));
+    QCOMPARE(e.fpDS3[3], QString());
     e.fpDS3_Change(3, QStringLiteral("0.9"));
+    QCOMPARE(e.fpDS3[3], QString());
+    e.cmbduct_Click(QStringLiteral("Upstairs"));
+    QCOMPARE(e.loadSystem, SystemEditor::SelectSystem);
     CheckRows(QStringLiteral("1.ESP=0.5"));
     QCOMPARE(app().JobDB.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Node=40")).toInt(), 0);
 }
@@ -244,10 +250,19 @@ void TestSystemEditor::failingLoadWritesNothing()
     SystemEditor e;
     load(e, QStringLiteral("n1"));
     load(e, QStringLiteral("n9"));
-    QCOMPARE(e.txtID(), NodeEditor::NoNode);
+    // Its path cannot be added up: its stored values show, no TEL or FR, and why.
+    QCOMPARE(e.txtID(), QStringLiteral("n9"));
+    QCOMPARE(e.fpDS3[3], QStringLiteral("0.5"));
+    QCOMPARE(e.fpDS3[4], QString());
+    QCOMPARE(e.fpDS3[5], QString());
+    QCOMPARE(shown(e), QStringLiteral("|0.5||"));
+    QCOMPARE(e.loadNotice(), QStringLiteral("Huge: its path is longer than the program can add up (above 32767 ft). "
+                                            "Shorten a length or distance on it."));
     QVERIFY(!app().LoadingNode);
     QVERIFY2(ErrorLogText().contains(QStringLiteral("Form: frmSystem - Procedure: LoadNode(n9)")), qPrintable(ErrorLogText()));
+    // A change cannot be computed either: it is not taken, and nothing is written.
     e.fpDS3_Change(3, QStringLiteral("0.9"));
+    QCOMPARE(e.fpDS3[3], QStringLiteral("0.5"));
     CheckRows(QStringLiteral("1.ESP=0.5; 9.ESP=0.5; 9.TEL=null"));
 }
 

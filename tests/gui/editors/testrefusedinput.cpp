@@ -7,11 +7,14 @@
 // told as if the box kept its start; a refusal line that stays after a later entry
 // is taken; a failed edit telling raw SQL in the status bar; an input that writes
 // nothing (a runout's room, its fitting quantity) refused because another program
-// is writing the job.
+// is writing the job; a page whose path passes 32767 ft showing the values of an
+// earlier visit or taking a value it never stores, its message giving another
+// reason than its line.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
+#include "core/NodeStore.h"
 #include "core/Numbers.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
@@ -26,6 +29,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "sizing/PathLengths.h"
 #include "tree/ItemCommands.h"
+#include "tree/TreeClipboard.h"
 #include "tree/JobStore.h"
 
 #include <QCheckBox>
@@ -165,6 +169,7 @@ private slots:
     void refusalLineGoesWhenALaterEntryIsTaken();
     void prefixOfARefusedEntryIsNotKept();
     void trunkLengthAbove32767BeforeASubTrunk();
+    void pagesOfAPathPast32767();
 
 private:
     // The system page shows the TEL and FR of the rows as they stand.
@@ -857,6 +862,112 @@ void TestRefusedInput::trunkLengthAbove32767BeforeASubTrunk()
     QVERIFY(ErrorLogText().mid(logged).contains(QStringLiteral("LoadNode(n10)")));
     app().JobDB.exec("UPDATE nodes SET Length=10 WHERE Node=9");
     clickNode(1);
+}
+
+void TestRefusedInput::pagesOfAPathPast32767()
+{
+    // Runout 3 lies so far along its trunk that the system's TEL comes to 32757 ft;
+    // its copy under the branch 9 adds the trunk's 20 ft and passes 32767 ft.
+    clickNode(3); // its row as its page writes it
+    clickNode(2);
+    app().JobDB.exec("UPDATE nodes SET PipePosTEL=32000 WHERE Node=3"); // the longest path
+    const int tel = CalcLongestTEL(QStringLiteral("n1"));
+    app().JobDB.exec("UPDATE nodes SET PipePosTEL=? WHERE Node=3", {32000 + 32757 - tel});
+    clickNode(1);
+    auto* s = qobject_cast<SystemPage*>(shownPage());
+    QVERIFY(s);
+    QCOMPARE(s->fptduct(1)->text(), QStringLiteral("32757"));
+    QVERIFY(!s->fptduct(3)->text().isEmpty());
+    m_window->tree()->select(m_window->tree()->find(QStringLiteral("n3")));
+    CopyNode();
+    TreeNode* branch = m_window->tree()->find(QStringLiteral("n9"));
+    const std::vector<TreeNode*> before = branch->children();
+    m_window->tree()->select(branch);
+    PasteNode();
+    TreeNode* copy = nullptr;
+    for (TreeNode* c : branch->children())
+        if (std::find(before.begin(), before.end(), c) == before.end())
+            copy = c;
+    QVERIFY(copy);
+    QCOMPARE(copy->tag(), QStringLiteral("runout"));
+    const int copied = KeyNumber(copy->key());
+    const QString tooLong = QStringLiteral(": its path is longer than the program can add up (above 32767 ft). "
+                                           "Shorten a length or distance on it.");
+    const QString notTaken = QStringLiteral("Not taken: a path or fitting sum would come to more than 32767 ft; the box keeps %1.");
+
+    // The system shows what is stored, no TEL or FR, and why.
+    clickNode(1);
+    QCOMPARE(s->txtID(), QStringLiteral("n1"));
+    const QString notice = rowText(1, "Name") + tooLong;
+    QCOMPARE(s->statusLine()->text(), notice);
+    // The boxes that do not show the stored value (ASP: ESP less CPL; TEL and FR
+    // empty), as "box=text".
+    auto notStored = [&] {
+        QStringList off;
+        auto check = [&](const QString& box, const QString& text, const QString& want) {
+            if (text != want)
+                off << box + QLatin1Char('=') + text;
+        };
+        for (int k = 3; k <= 16; ++k) {
+            const QString column = k == 3 ? QStringLiteral("ESP") : k == 4 ? QStringLiteral("CFM") : QStringLiteral("sp%1").arg(k);
+            check(column, s->fpDS3(k)->lineEdit()->text(), rowText(1, column));
+        }
+        check(QStringLiteral("CPL"), s->fptduct(0)->text(), rowText(1, "CPL"));
+        check(QStringLiteral("ASP"), s->fptduct(2)->text(), QStringLiteral("0.5"));
+        check(QStringLiteral("TEL"), s->fptduct(1)->text(), QString());
+        check(QStringLiteral("FR"), s->fptduct(3)->text(), QString());
+        return off.join(QStringLiteral(", "));
+    };
+    QCOMPARE(notStored(), QString());
+    const QString rows = allRows();
+
+    // ESP typed or pasted is refused and said so; the box shows the stored value.
+    QLineEdit* esp = s->fpDS3(3)->lineEdit();
+    m_root->prompter.shown.clear();
+    esp->setFocus();
+    esp->selectAll();
+    QTest::keyClicks(esp, QStringLiteral(".3"));
+    QTest::keyClick(esp, Qt::Key_Tab);
+    QCOMPARE(m_root->prompter.texts(), QStringList{sumMessage});
+    QCOMPARE(s->statusLine()->text(), notice + QLatin1Char('\n') + notTaken.arg(QStringLiteral("0.6")));
+    QCOMPARE(notStored(), QString());
+    paste(esp, QStringLiteral("0.25"));
+    QTest::keyClick(esp, Qt::Key_Tab);
+    QCOMPARE(m_root->prompter.texts(), (QStringList{sumMessage, sumMessage}));
+    QCOMPARE(notStored(), QString());
+    QCOMPARE(allRows(), rows);
+    clickNode(2);
+    clickNode(1);
+    QCOMPARE(notStored(), QString());
+    QCOMPARE(s->statusLine()->text(), notice);
+    // The node switch's save stored what the page shows: no TEL or FR either.
+    QCOMPARE(rowText(1, "ESP"), QStringLiteral("0.6"));
+    QCOMPARE(rowText(1, "TEL"), QString());
+    QCOMPARE(rowText(1, "FR"), QString());
+
+    // The copy's page: an airflow is refused and the notice stays; the room is taken
+    // and stored as before.
+    clickNode(copied);
+    auto* r = qobject_cast<RunoutPage*>(page());
+    QVERIFY(r);
+    QCOMPARE(r->txtID(), copy->key());
+    QCOMPARE(r->statusLine()->text(), r->nameBox()->currentText() + tooLong);
+    const QString name = r->nameBox()->currentText();
+    QCOMPARE(r->distanceBox()->lineEdit()->text(), rowText(copied, "PipePosTEL"));
+    QCOMPARE(r->cfmBox()->lineEdit()->text(), QStringLiteral("120"));
+    m_root->prompter.shown.clear();
+    paste(r->cfmBox()->lineEdit(), QStringLiteral("100"));
+    QTest::keyClick(r->cfmBox()->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(m_root->prompter.texts(), QStringList{sumMessage});
+    QCOMPARE(r->cfmBox()->lineEdit()->text(), QStringLiteral("120"));
+    QCOMPARE(rowText(copied, "CFM"), QStringLiteral("120"));
+    QCOMPARE(r->statusLine()->text(), name + tooLong + QLatin1Char('\n') + notTaken.arg(QStringLiteral("120")));
+    r->roomBox()->setFocus();
+    r->roomBox()->selectAll();
+    QTest::keyClicks(r->roomBox(), QStringLiteral("Study"));
+    QCOMPARE(r->editor().room, QStringLiteral("Study"));
+    clickNode(1);
+    QCOMPARE(rowText(copied, "roomname"), QStringLiteral("Study"));
 }
 
 QTEST_MAIN(TestRefusedInput)
