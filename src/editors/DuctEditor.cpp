@@ -83,6 +83,9 @@ void DuctEditor::applySize(const DuctSizeResult& r)
     velocity = r.velocity;
     finalSize = r.finalSize;
     ductWidth = r.ductWidth;
+    // Only an airflow past 16 bits is refused before the friction rate is asked for.
+    if (r.sized || r.refusal.isEmpty())
+        pathSumsAddUp();
 }
 
 void DuctEditor::RunSizingChain()

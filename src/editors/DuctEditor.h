@@ -82,6 +82,8 @@ protected:
     void clearComputed();
     // The columns every duct writes: rfactor, CFM and the size boxes.
     QList<QPair<QString, QVariant>> sizeColumns() const;
+    // Shows a sizing's result; one that reached the friction rate has added up the
+    // node's path sums.
     void applySize(const DuctSizeResult& r);
 
     DuctEditorConfig m_config;

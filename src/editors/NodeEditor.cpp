@@ -50,6 +50,9 @@ bool NodeEditor::IsNoNode(const QString& key)
 NodeEditor::NodeEditor(QString formName, QString namesTable)
     : m_formName(std::move(formName)), m_namesTable(std::move(namesTable))
 {
+    // A refused entry leaves the notice as it was.
+    keep(m_loadNotice);
+    keep(m_pathNotice);
 }
 
 NodeEditor::~NodeEditor() = default;
@@ -306,6 +309,14 @@ bool NodeEditor::loadPathSums(const std::function<void()>& sums)
             throw;
         noteLoadFailure();
         return false;
+    }
+}
+
+void NodeEditor::pathSumsAddUp()
+{
+    if (m_pathNotice) {
+        m_loadNotice.clear();
+        m_pathNotice = false;
     }
 }
 

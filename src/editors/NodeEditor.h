@@ -57,7 +57,8 @@ public:
 
     void LoadNode(QString& key);
     // Why the last load could not load or size the node when the user can mend it
-    // (a path or a fitting list past 32767 ft); empty otherwise.
+    // (a path or a fitting list past 32767 ft); empty otherwise. A path's notice goes
+    // with the first taken entry after which the node's path sums add up again.
     const QString& loadNotice() const { return m_loadNotice; }
     void SaveNode();
     // True when the last SaveNode meant to write the row and could not.
@@ -121,6 +122,8 @@ protected:
     // as a failed load and told (loadNotice), and gives false: the load goes on
     // without it. Any other failure fails the load.
     bool loadPathSums(const std::function<void()>& sums);
+    // The node's path sums have just added up: a path's notice has gone.
+    void pathSumsAddUp();
     // The node whose children the tree keeps sorted after a load.
     virtual TreeNode* nodeToSort(TreeNode* loaded) const;
     // True when a load must leave the editor as it stands (the return trunk while

@@ -161,6 +161,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         systemPressures().SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
         fptduct[2] = NumText(systemPressures().SystemASP);
         const int tel = CalcLongestTEL(txtID());
+        pathSumsAddUp();
         fptduct[1] = NumText(tel);
         showFrictionRate(tel);
         changed();

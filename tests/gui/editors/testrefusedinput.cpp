@@ -9,7 +9,7 @@
 // nothing (a runout's room, its fitting quantity) refused because another program
 // is writing the job; a page whose path passes 32767 ft showing the values of an
 // earlier visit or taking a value it never stores, its message giving another
-// reason than its line.
+// reason than its line, and its line outliving the path's mend.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -968,6 +968,25 @@ void TestRefusedInput::pagesOfAPathPast32767()
     QCOMPARE(r->editor().room, QStringLiteral("Study"));
     clickNode(1);
     QCOMPARE(rowText(copied, "roomname"), QStringLiteral("Study"));
+
+    // A distance that brings the path back is taken; the page is sized again and
+    // the notice goes with it.
+    clickNode(copied);
+    QCOMPARE(r->statusLine()->text(), r->nameBox()->currentText() + tooLong);
+    m_root->prompter.shown.clear();
+    QLineEdit* distance = r->distanceBox()->lineEdit();
+    distance->setFocus();
+    distance->selectAll();
+    QTest::keyClick(distance, Qt::Key_5);
+    QTest::keyClick(distance, Qt::Key_Tab);
+    QCOMPARE(m_root->prompter.texts(), QStringList());
+    QCOMPARE(rowText(copied, "PipePosTEL"), QStringLiteral("5"));
+    QCOMPARE(r->statusLine()->text(), QString());
+    QVERIFY(LeadingNumber(r->shown(2)->text()) > 0);
+    QCOMPARE(r->shown(2)->text(), rowText(copied, "DuctDia"));
+    clickNode(1);
+    QCOMPARE(s->statusLine()->text(), QString());
+    checkSystemTelAndFr();
 }
 
 QTEST_MAIN(TestRefusedInput)
