@@ -51,7 +51,7 @@ QString DuctEditor::materialNotice() const
 
 QString DuctEditor::widthNotice() const
 {
-    return WidthUnreachedText(ductHeight, ductWidth);
+    return WidthUnreachedText(chainInput(), roundSize, finalSize, ductWidth);
 }
 
 QString DuctEditor::airflowNotice() const

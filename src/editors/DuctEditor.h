@@ -47,8 +47,8 @@ public:
     // Why the duct is not sized when the material box names none of the four
     // materials (its factor is 0); empty for a known material.
     QString materialNotice() const;
-    // Why the Duct Width is 0: no duct of the Duct Height reaches the size in the
-    // conversion table; empty otherwise.
+    // Why the Duct Width is 0 at a Duct Height above 0 (WidthUnreachedText); empty
+    // otherwise.
     QString widthNotice() const;
     // Why the duct is not sized when its airflow box holds a number outside 0 to
     // 32767 (a system's blower airflow taken by a "Primary Trunk", an older job);

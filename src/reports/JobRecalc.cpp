@@ -191,6 +191,7 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
             const QString duct = progress.describe(r->name, system.node);
             progress.current = duct;
             QString cfm;
+            DuctSizeInput input;
             DuctSizeResult size;
             bool ok = true;
             // A duct that cannot be sized is logged and left as it was; the rest go on.
@@ -198,7 +199,8 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                 cfm = trunk ? trunkAirflow(pass, *r, systemCfm.value(system.node)) : text(r->cfm);
                 // An empty factor is Metal, as the editors read it.
                 const double rf = IsEmptyValue(r->rfactor) ? 1.0 : LeadingNumber(r->rfactor);
-                size = SizeDuct({pass.kind, QStringLiteral("n%1").arg(r->node), cfm, rf, text(r->height)});
+                input = {pass.kind, QStringLiteral("n%1").arg(r->node), cfm, rf, text(r->height)};
+                size = SizeDuct(input);
             } catch (...) {
                 if (app().DebugMode)
                     throw;
@@ -215,7 +217,7 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                          QStringLiteral("Plenara"), formName, loadLabel);
                 progress.unsized << duct + QStringLiteral(": ") + size.refusal;
             }
-            const QString unreached = WidthUnreachedText(text(r->height), size.ductWidth);
+            const QString unreached = WidthUnreachedText(input, size.roundSize, size.finalSize, size.ductWidth);
             if (!unreached.isEmpty())
                 progress.unsized << duct + QStringLiteral(": ") + unreached;
             if (trunk)

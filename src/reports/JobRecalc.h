@@ -26,8 +26,8 @@ struct RecalcResult {
     // ft); empty when only the error log knows.
     QString why;
     // Every duct left without its full size by an input the sizing refused (an
-    // airflow or height beyond 16 bits), by a height too small for its size in the
-    // conversion table, or by a failure of its own: its name and why.
+    // airflow or height beyond 16 bits), by a Duct Width of 0 from the conversion
+    // table (WidthUnreachedText), or by a failure of its own: its name and why.
     QStringList unsized;
     explicit operator bool() const { return ok; }
 };

@@ -9,6 +9,7 @@
 #include "core/Schema.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,16 @@ public:
         if (it != m_bySide.end())
             for (int index : *it)
                 out.push_back(&m_rows[size_t(index)]);
+        return out;
+    }
+
+    std::vector<int> sides() const
+    {
+        std::vector<int> out;
+        for (auto it = m_bySide.begin(); it != m_bySide.end(); ++it)
+            if (it.key() > 0)
+                out.push_back(it.key());
+        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -198,9 +209,9 @@ int GetRectSide(int side, double dia)
     return result;
 }
 
-bool HasRectRow(int side)
+std::vector<int> RectSides()
 {
-    return !ConvTable::fresh().rowsOf(side).empty();
+    return ConvTable::fresh().sides();
 }
 
 } // namespace plenara

@@ -4,6 +4,7 @@
 // a velocity limit and the rectangular side from the conversion table. Nothing here
 // traps a failure; the caller's key is never changed.
 #include <QString>
+#include <vector>
 
 namespace plenara {
 
@@ -28,8 +29,8 @@ double RoundTo(double x, double digits);
 // The other side (1 to 48) of the smallest rectangle with one side `side` that is at
 // least as large as the round duct; 0 when side is 0, has no row, or is too small.
 int GetRectSide(int side, double dia);
-// Whether the conversion table has a row for the side.
-bool HasRectRow(int side);
+// The sides above 0 the conversion table has rows for, lowest first.
+std::vector<int> RectSides();
 
 // No duct is enlarged past this many inches.
 constexpr int MaxDuctSize = 240;

@@ -3,6 +3,8 @@
 #include "core/AppState.h"
 #include "core/Numbers.h"
 
+#include <algorithm>
+
 namespace plenara {
 
 namespace {
@@ -17,6 +19,13 @@ bool wholeInt16(double x, int& out)
     return true;
 }
 
+// The round size the rectangle is to match: the Final Size when it was enlarged (or
+// always, by the kind), else the unrounded diameter.
+bool matchesFinal(DuctKind kind, double roundSize, double finalSize)
+{
+    return WidthFromFinal(kind) || roundSize < finalSize;
+}
+
 QString widthFor(const DuctSizeInput& in, double roundSize, double finalSize, double d, QString* refusal)
 {
     int height = 0;
@@ -25,8 +34,7 @@ QString widthFor(const DuctSizeInput& in, double roundSize, double finalSize, do
             *refusal = HeightTooLargeText(in.ductHeight);
         return {};
     }
-    const double s = WidthFromFinal(in.kind) || roundSize < finalSize ? finalSize : d;
-    return NumText(GetRectSide(height, s));
+    return NumText(GetRectSide(height, matchesFinal(in.kind, roundSize, finalSize) ? finalSize : d));
 }
 
 } // namespace
@@ -64,14 +72,38 @@ QString HeightTooLargeText(const QString& height)
            QStringLiteral(" in. is too large: at most 32767 in. The duct width is not computed.");
 }
 
-QString WidthUnreachedText(const QString& ductHeight, const QString& ductWidth)
+QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
+                           const QString& ductWidth)
 {
     int height = 0;
-    if (ductWidth.isEmpty() || LeadingNumber(ductWidth) != 0 || !wholeInt16(LeadingNumber(ductHeight), height) ||
-        height <= 0 || !HasRectRow(height))
+    if (ductWidth.isEmpty() || LeadingNumber(ductWidth) != 0 || !wholeInt16(LeadingNumber(in.ductHeight), height) ||
+        height <= 0)
         return {};
-    return QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise the Duct Height.")
-        .arg(height);
+    const std::vector<int> sides = RectSides();
+    if (sides.empty())
+        return QStringLiteral("The conversion table holds no rows, so no Duct Width can be found.");
+    if (!std::binary_search(sides.begin(), sides.end(), height)) {
+        if (sides.front() == sides.back())
+            return QStringLiteral("The conversion table has no duct %1 in. high: its only height is %2 in. Choose "
+                                  "that Duct Height.")
+                .arg(height)
+                .arg(sides.front());
+        return QStringLiteral("The conversion table has no duct %1 in. high: its heights go from %2 to %3 in. "
+                              "Choose a Duct Height in that range.")
+            .arg(height)
+            .arg(sides.front())
+            .arg(sides.back());
+    }
+    const double round = LeadingNumber(roundSize);
+    const double final = LeadingNumber(finalSize);
+    const double s = matchesFinal(in.kind, round, final) ? final : CalcDuctDiameter(in.key, in.cfm, in.rf);
+    for (auto it = std::upper_bound(sides.begin(), sides.end(), height); it != sides.end(); ++it)
+        if (GetRectSide(*it, s) > 0)
+            return QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise the Duct "
+                                  "Height.")
+                .arg(height);
+    return QStringLiteral("No duct of any height reaches this size in the conversion table; split the airflow over "
+                          "more than one duct.");
 }
 
 DuctSizeResult SizeDuct(const DuctSizeInput& in)
@@ -103,8 +135,7 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
     const double final = LeadingNumber(finalSize);
     if (round <= 0 || final <= 0)
         return {};
-    const bool fromFinal = WidthFromFinal(in.kind) || round < final;
-    const double d = fromFinal ? 0 : CalcDuctDiameter(in.key, in.cfm, in.rf);
+    const double d = matchesFinal(in.kind, round, final) ? 0 : CalcDuctDiameter(in.key, in.cfm, in.rf);
     return widthFor(in, round, final, d, refusal);
 }
 

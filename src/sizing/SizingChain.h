@@ -64,9 +64,12 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
 QString AirflowTooLargeText(const QString& cfm);
 QString HeightTooLargeText(const QString& height);
 
-// Why a Duct Width of 0 was found for a height the conversion table holds: no
-// rectangle of that height is as large as the duct. Empty for any other width (a
-// width found, none computed, a height of 0 or one the table lacks).
-QString WidthUnreachedText(const QString& ductHeight, const QString& ductWidth);
+// Why the sizes shown end in a Duct Width of 0 at a Duct Height above 0, and what to
+// do: a taller height of the conversion table reaches the size (raise the height),
+// the table has no row for the height (its heights, lowest to highest), or no
+// height reaches it. Empty for any other width (one found, none computed, a height
+// of 0, where 0 is the width's own answer).
+QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
+                           const QString& ductWidth);
 
 } // namespace plenara

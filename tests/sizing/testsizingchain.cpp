@@ -2,7 +2,9 @@
 // that cannot be sized keeping the velocity, final size and width of an earlier
 // airflow; a diameter below 0.1 inch dividing by a zero area; an airflow or height
 // above 32767 wrapping or ending in an unhandled overflow; a kind sized against
-// another kind's velocity limit or taking its width from the wrong diameter.
+// another kind's velocity limit or taking its width from the wrong diameter; a Duct
+// Width of 0 at a height above 0 without its reason, or sent to a taller height
+// that reaches the size no better.
 #include "core/Schema.h"
 #include "sizing/SizingChain.h"
 #include "support/NodeRows.h"
@@ -47,6 +49,8 @@ private slots:
     void eachKindItsOwnLimit();
     void widthAlone_data();
     void widthAlone();
+    void widthZeroExplained_data();
+    void widthZeroExplained();
 
 private:
     std::unique_ptr<DataRoot> m_root;
@@ -163,6 +167,54 @@ void TestSizingChain::widthAlone()
     QString refusal;
     QCOMPARE(DuctWidthText({kind, "n2", "350", 1.0, height}, round, final, &refusal), want);
     QCOMPARE(refusal.isEmpty(), height != QLatin1String("99999"));
+}
+
+void TestSizingChain::widthZeroExplained_data()
+{
+    QTest::addColumn<QString>("sides"); // the conversion table's rows
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("final"); // the return runout's width matches it
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("said");
+    // Across 48 in., a duct 8 in. high reaches 19.6 in. round, 10 in. 22.3 and 20 in. 33.1.
+    const QString raise = "No duct 8 in. high reaches this size in the conversion table; raise the Duct Height.";
+    const QString none = "No duct of any height reaches this size in the conversion table; split the airflow over "
+                         "more than one duct.";
+    QTest::newRow("a taller height reaches it") << "8,10,20" << "8" << "30" << "0" << raise;
+    QTest::newRow("height typed with a fraction") << "8,10,20" << "8.4" << "30" << "0" << raise;
+    QTest::newRow("no height reaches it") << "8,10,20" << "8" << "34" << "0" << none;
+    QTest::newRow("the highest height") << "8,10,20" << "20" << "34" << "0" << none;
+    QTest::newRow("above the table's heights")
+        << "8,10,20" << "61" << "12" << "0"
+        << "The conversion table has no duct 61 in. high: its heights go from 8 to 20 in. Choose a Duct Height "
+           "in that range.";
+    QTest::newRow("between two of its heights")
+        << "8,10,20" << "9" << "12" << "0"
+        << "The conversion table has no duct 9 in. high: its heights go from 8 to 20 in. Choose a Duct Height "
+           "in that range.";
+    QTest::newRow("a table of one height")
+        << "8" << "10" << "12" << "0"
+        << "The conversion table has no duct 10 in. high: its only height is 8 in. Choose that Duct Height.";
+    QTest::newRow("an empty table") << "" << "8" << "12" << "0"
+                                    << "The conversion table holds no rows, so no Duct Width can be found.";
+    // A duct without a height keeps its 0 unsaid; a width found, or none computed, says nothing.
+    QTest::newRow("height 0") << "8,10,20" << "0" << "30" << "0" << "";
+    QTest::newRow("height empty") << "8,10,20" << "" << "30" << "0" << "";
+    QTest::newRow("width found") << "8,10,20" << "8" << "12" << "13" << "";
+    QTest::newRow("not sized") << "8,10,20" << "8" << "" << "" << "";
+}
+
+void TestSizingChain::widthZeroExplained()
+{
+    QFETCH(QString, sides);
+    QFETCH(QString, height);
+    QFETCH(QString, final);
+    QFETCH(QString, width);
+    QFETCH(QString, said);
+    app().DuctConvDB.exec("DELETE FROM diaconv");
+    for (const QString& side : sides.split(',', Qt::SkipEmptyParts))
+        InsertConversionRow(side.toInt());
+    QCOMPARE(WidthUnreachedText({DuctKind::ReturnRunout, "n2", "350", 1.0, height}, final, final, width), said);
 }
 
 QTEST_GUILESS_MAIN(TestSizingChain)

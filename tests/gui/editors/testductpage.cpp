@@ -4,8 +4,10 @@
 // scrolled to see it; a name drop-down that keeps the old
 // default names after one was renamed or moved on the settings screen (only their
 // count was compared); a box a page creates but neither lays out nor hides, drawn
-// over the page's title; a duct too large for any rectangle of its height that
-// shows Duct Width 0 without a word, on the page or in the report form's notice;
+// over the page's title; a duct too large for any rectangle of its height, or of a
+// height the conversion table has no row for, that shows Duct Width 0 without a word
+// (or sent to raise a height that reaches it no better), on the page or in the
+// report form's notice;
 // drop-downs whose open list or closed box cuts its texts unseen ("Branch take",
 // "1 branch (trunk cc").
 #include "support/DropDownChecks.h"
@@ -242,26 +244,41 @@ void TestDuctPage::unreachedWidthIsSaid_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("back");
-    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("start"); // the Duct Height before
+    QTest::addColumn<QString>("notice");
+    auto raise = [](int height) {
+        return QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise the Duct Height.")
+            .arg(height);
+    };
     for (const auto& [page, node, box] : {std::tuple{"supply trunk", 2, "fpDS3(11)"}, {"supply runout", 3, "fpDS3(3)"},
                                           {"return trunk", 4, "fpDS3(11)"}, {"return runout", 5, "fpDS3(11)"}})
-        QTest::addRow("%s, 1 in. high", page) << node << QString::fromLatin1(box) << "1" << "8" << 1;
+        QTest::addRow("%s, 1 in. high", page) << node << QString::fromLatin1(box) << "1" << "8" << "8" << raise(1);
     // 8 in. high reaches 19.6 in. round.
-    QTest::newRow("supply runout, 2000 CFM") << 3 << "fpDS3(4)" << "2000" << "400" << 8;
-    QTest::newRow("return runout, 2000 CFM") << 5 << "fpDS3(4)" << "2000" << "400" << 8;
+    QTest::newRow("supply runout, 2000 CFM") << 3 << "fpDS3(4)" << "2000" << "400" << "8" << raise(8);
+    QTest::newRow("return runout, 2000 CFM") << 5 << "fpDS3(4)" << "2000" << "400" << "8" << raise(8);
+    // The table's heights end at 60 in., which reaches 58.6 in. round.
+    QTest::newRow("supply trunk, 61 in. high")
+        << 2 << "fpDS3(11)" << "61" << "8" << "8"
+        << "The conversion table has no duct 61 in. high: its heights go from 1 to 60 in. Choose a Duct Height in "
+           "that range.";
+    QTest::newRow("return runout, 60 in. high, 20000 CFM")
+        << 5 << "fpDS3(4)" << "20000" << "400" << "60"
+        << "No duct of any height reaches this size in the conversion table; split the airflow over more than one "
+           "duct.";
 }
 
-// A size that no rectangle of the duct's height reaches in the conversion table:
-// the width stays 0 (as the table gives it), and the page and the report form say
-// why and what to do.
+// A duct with an airflow and a height whose Duct Width the conversion table gives as
+// 0: the width stays 0, and the page and the report form say why and what to do.
 void TestDuctPage::unreachedWidthIsSaid()
 {
     QFETCH(int, node);
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, back);
-    QFETCH(int, height);
+    QFETCH(QString, start);
+    QFETCH(QString, notice);
     app().JobDB.exec("UPDATE nodes SET DuctWidth='8' WHERE Node IN (2, 3, 4, 5)");
+    app().JobDB.exec("UPDATE nodes SET DuctWidth=? WHERE Node=?", {start, node});
     app().JobDB.exec("UPDATE nodes SET CFM='400' WHERE Node IN (3, 5)");
     show(1);
     DuctPage* p = show(node);
@@ -275,9 +292,6 @@ void TestDuctPage::unreachedWidthIsSaid()
         QTest::keyClicks(edit, text);
     };
     type(typed);
-    const QString notice = QStringLiteral("No duct %1 in. high reaches this size in the conversion table; raise "
-                                          "the Duct Height.")
-                               .arg(height);
     QCOMPARE(p->shown(7)->text(), QStringLiteral("0"));
     QVERIFY(p->shown(6)->text().toInt() > 0);
     QVERIFY(!p->statusLine()->text().isEmpty());

@@ -230,7 +230,7 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
     QTest::addColumn<QString>("end");   // refused, taken, unchanged, in effect (the put-back failed)
     QTest::addColumn<QString>("shows"); // a taken value: the box's text at the end
     QTest::addColumn<QString>("line");  // what the status line says at the end ("%1": the value kept)
-    enum Flag { Minus = 1, Path = 2, WritesNothing = 4, NoRange = 8, Material = 16 };
+    enum Flag { Minus = 1, Path = 2, WritesNothing = 4, NoRange = 8, Material = 16, Height = 32 };
     struct Box {
         const char* name;
         int node;
@@ -245,21 +245,21 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
         {"supply runout length", 3, "fpDS3(2)", "pipeTEL", Path},
         {"supply runout CFM", 3, "fpDS3(4)", "CFM", 0},
         {"supply runout position", 3, "fpDS3(5)", "ductposition", Minus},
-        {"supply runout height", 3, "fpDS3(3)", "DuctWidth", 0},
+        {"supply runout height", 3, "fpDS3(3)", "DuctWidth", Height},
         {"supply runout quantity", 3, "fpDS3(1)", "", WritesNothing},
         {"return runout distance", 6, "fpDS3(0)", "PipePosTEL", Path},
         {"return runout length", 6, "fpDS3(8)", "pipeTEL", Path},
         {"return runout CFM", 6, "fpDS3(4)", "CFM", 0},
         {"return runout position", 6, "fpDS3(5)", "ductposition", Minus},
-        {"return runout height", 6, "fpDS3(11)", "DuctWidth", 0},
+        {"return runout height", 6, "fpDS3(11)", "DuctWidth", Height},
         {"return runout quantity", 6, "fpDS3(6)", "", WritesNothing},
         {"supply trunk length", 2, "cD1(7)", "Run", Path},
         {"supply trunk typed CFM", 2, "cD1(0)", "mancfmsa", 0},
-        {"supply trunk height", 2, "fpDS3(11)", "DuctWidth", 0},
+        {"supply trunk height", 2, "fpDS3(11)", "DuctWidth", Height},
         {"supply trunk quantity", 2, "fpDS3(1)", "", WritesNothing},
         {"return trunk length", 5, "cD1(7)", "Run", Path},
         {"return trunk typed CFM", 5, "cD1(0)", "mancfmra", 0},
-        {"return trunk height", 5, "fpDS3(11)", "DuctWidth", 0},
+        {"return trunk height", 5, "fpDS3(11)", "DuctWidth", Height},
         {"return trunk quantity", 5, "fpDS4(0)", "parenttel", 0},
         {"system ESP", 1, "fpDS3_3", "ESP", Minus | NoRange},
         {"system blower CFM", 1, "fpDS3_4", "CFM", 0},
@@ -342,8 +342,12 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
             if (e != QLatin1String("calculator")) { // the calculator gives numbers only
                 for (const char* half : {".", "-", "-."})
                     row(half, "unchanged", {}, {});
-                if (e == QLatin1String("typed"))
-                    row("12,5", "taken", "125", rejected); // the comma is not taken, and said so
+                if (e == QLatin1String("typed")) // the comma is not taken, and said so
+                    row("12,5", "taken", "125",
+                        b.flags & Height ? QStringLiteral("The conversion table has no duct 125 in. high: its heights go "
+                                                          "from 1 to 60 in. Choose a Duct Height in that range.\n") +
+                                               rejected
+                                         : rejected);
                 else
                     row("12,5", "unchanged", {}, rejected);
             }
@@ -559,7 +563,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QCOMPARE(fieldOf(p, control), shows);
         if (!column.isEmpty() && !busy)
             QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
-        if (line != QLatin1String("Only digits and one decimal point are taken here."))
+        if (!line.endsWith(QLatin1String("Only digits and one decimal point are taken here.")))
             QCOMPARE(p->statusLine()->text(), QString());
         // The system's TEL and FR are those of the rows as they now stand.
         if (node != 1)

@@ -143,13 +143,14 @@ void TestReportForm::failedRecalculation()
     CheckRows("2.CFM=null; 1.totaltel=null");
 }
 
-// Ducts the sizing refuses print unsized, and a duct no rectangle of its height
-// reaches prints 0 wide: the form names them, once.
+// Ducts the sizing refuses print unsized, and a duct the conversion table gives no
+// width prints 0 wide: the form names them, once, with the reason.
 void TestReportForm::unsizedDuctsTold()
 {
     DataRoot root;
     root.openAll();
     InsertConversionRow(1); // 1 in. high reaches 5.5 in. round; the job's 8 in. has no row
+    InsertConversionRow(20);
     InsertNodes(job);
     InsertNodes(R"(
 Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | pipeTEL | PipePosTEL | ftgtel
@@ -161,14 +162,18 @@ Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | p
 )");
     frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) {});
     QVERIFY(f.Form_Load());
+    const QString notInTable = "The conversion table has no duct 8 in. high: its heights go from 1 to 20 in. Choose "
+                               "a Duct Height in that range.";
     QCOMPARE(root.prompter.texts(),
              QStringList{"These ducts could not be sized, so the report shows them without a full size:\r\n\r\n"
                          "T in Basement: " + AirflowTooLargeText("40300") + "\r\n"
+                         "RT in Upstairs: " + notInTable + "\r\n"
                          "SR-03 Bath in Basement: No duct 1 in. high reaches this size in the conversion table; "
                          "raise the Duct Height.\r\n"
                          "SR-01 Den in Basement: " + AirflowTooLargeText("40000") + "\r\n"
-                         "SR-02 Hall in Basement: " + HeightTooLargeText("40000")});
-    CheckRows("8.DuctWidth=1; 8.ductlength=0");
+                         "SR-02 Hall in Basement: " + HeightTooLargeText("40000") + "\r\n"
+                         "RR-01 Bed in Upstairs: " + notInTable});
+    CheckRows("8.DuctWidth=1; 8.ductlength=0; 6.ductlength=0; 7.ductlength=0");
     QCOMPARE(root.prompter.shown.first().icon, Icon::Exclamation);
     QCOMPARE(f.lstsys()->count(), 2);
 }
