@@ -33,6 +33,7 @@ constexpr int MalformedJob = 513;
 constexpr int Database = 3000;       // a database statement failed
 constexpr int NoNodeNumber = 3001;   // the job has no free node number left
 constexpr int Cancelled = 3002;
+constexpr int NoDuctWidth = 3003;    // the conversion table gives a sized duct no width
 }
 
 } // namespace plenara

@@ -212,14 +212,18 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                 progress.current.clear();
                 continue;
             }
-            if (!size.refusal.isEmpty()) {
-                LogError(QString::number(err::Overflow), QStringLiteral("Node %1: %2").arg(r->node).arg(size.refusal),
+            // Each duct left without its full size is named to the user and logged,
+            // so that the log holds the ones the form's notice has no room for.
+            auto unsized = [&](int number, const QString& why) {
+                LogError(QString::number(number), QStringLiteral("Node %1: %2").arg(r->node).arg(why),
                          QStringLiteral("Plenara"), formName, loadLabel);
-                progress.unsized << duct + QStringLiteral(": ") + size.refusal;
-            }
+                progress.unsized << duct + QStringLiteral(": ") + why;
+            };
+            if (!size.refusal.isEmpty())
+                unsized(err::Overflow, size.refusal);
             const QString unreached = WidthUnreachedText(input, size.roundSize, size.finalSize, size.ductWidth);
             if (!unreached.isEmpty())
-                progress.unsized << duct + QStringLiteral(": ") + unreached;
+                unsized(err::NoDuctWidth, unreached);
             if (trunk)
                 writeTrunk
                     .run(db, {cfm, size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid})

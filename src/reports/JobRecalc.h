@@ -28,6 +28,7 @@ struct RecalcResult {
     // Every duct left without its full size by an input the sizing refused (an
     // airflow or height beyond 16 bits), by a Duct Width of 0 from the conversion
     // table (WidthUnreachedText), or by a failure of its own: its name and why.
+    // Each is also in the error log, once per run.
     QStringList unsized;
     explicit operator bool() const { return ok; }
 };

@@ -2,8 +2,9 @@
 // with the wrong node; the empty job's list offering reports it cannot make; the
 // buttons handing the report run other choices than the form shows; a failed
 // recalculation that still shows the form or does not name the row it stopped at;
-// and ducts left unsized by a refused airflow or height, or without a width for their
-// height, without a word.
+// ducts left unsized by a refused airflow or height, or without a width for their
+// height, without a word; and a notice whose "the error log lists them all" finds
+// ducts missing from the log.
 #include "gui/reports/ReportForm.h"
 #include "sizing/SizingChain.h"
 #include "support/NodeRows.h"
@@ -52,6 +53,7 @@ private slots:
     void failedRecalculation_data();
     void failedRecalculation();
     void unsizedDuctsTold();
+    void everyUnsizedDuctLogged();
 };
 
 void TestReportForm::listsSystemsAndRunsChoice()
@@ -176,6 +178,43 @@ Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | p
     CheckRows("8.DuctWidth=1; 8.ductlength=0; 6.ductlength=0; 7.ductlength=0");
     QCOMPARE(root.prompter.shown.first().icon, Icon::Exclamation);
     QCOMPARE(f.lstsys()->count(), 2);
+}
+
+// More unsized ducts than the notice shows: the ones left out are in the error log,
+// as is every other, each once per recalculation with its node and reason.
+void TestReportForm::everyUnsizedDuctLogged()
+{
+    DataRoot root;
+    root.openAll();
+    InsertConversionRow(8);
+    InsertConversionRow(20);
+    InsertNodes(job);
+    QString rows = "Node | Parent | Tag | Name | nameprefix | CFM | rfactor | DuctWidth | pipeTEL | PipePosTEL | ftgtel\n";
+    // Above the table's heights, and 8 in. high for an airflow only a taller duct carries.
+    for (int node = 10; node < 28; ++node)
+        rows += QStringLiteral("%1 | 2 | runout | R%1 | SR-%1 | %2 | 1 | %3 | 20 | 10 | 0\n")
+                    .arg(node)
+                    .arg(node < 20 ? 200 : 2500)
+                    .arg(node < 20 ? 61 : 8);
+    InsertNodes(rows);
+    const QString above = "The conversion table has no duct 61 in. high: its heights go from 8 to 20 in. Choose a "
+                          "Duct Height in that range.";
+    const QString taller = "No duct 8 in. high reaches this size in the conversion table; raise the Duct Height.";
+    for (int run = 1; run <= 2; ++run) {
+        root.prompter.shown.clear();
+        frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) {});
+        QVERIFY(f.Form_Load());
+        QCOMPARE(root.prompter.texts().size(), 1);
+        const QStringList lines = root.prompter.texts().first().split("\r\n");
+        QCOMPARE(lines.last(), QString("... and 3 more (the error log lists them all)."));
+        QVERIFY2(lines.contains("SR-10 R10 in Basement: " + above), qPrintable(lines.join('\n')));
+        const QString log = ErrorLogText();
+        for (int node = 10; node < 28; ++node) {
+            const QString entry = QStringLiteral("Errdesc: Node %1: %2 - Source: Plenara").arg(node).arg(node < 20 ? above : taller);
+            QVERIFY2(log.count(entry) == run, qPrintable(QStringLiteral("%1 x%2 in:\n%3").arg(entry).arg(run).arg(log)));
+        }
+        QCOMPARE(log.count("Form: frmReports - Procedure: Form_Load()"), 18 * run);
+    }
 }
 
 QTEST_MAIN(TestReportForm)
