@@ -12,6 +12,7 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "editors/NodeEditor.h"
+#include "editors/SystemEditor.h"
 #include "sizing/DuctSize.h"
 
 #include <QRegularExpression>
@@ -34,6 +35,13 @@ QString CfmSnapshot::NotLinkedText()
     return QStringLiteral("There are no rooms to choose from: this job is not linked to a job of the load program. On "
                           "the Customer Information page click \"Import\", then \"Use Current Job\" or \"Select\"; "
                           "then choose the system on the System page.");
+}
+QString CfmSnapshot::NoLoadSystemsText()
+{
+    return QStringLiteral("There are no rooms to choose from: the job of the load program this job is linked to has "
+                          "no systems. Add a system to it in the load program, or link another job on the Customer "
+                          "Information page (click \"Import\", then \"Use Current Job\" or \"Select\"); then "
+                          "choose the system on the System page.");
 }
 QString CfmSnapshot::DatabaseNotFoundText() { return QStringLiteral(" Calorin database not found"); }
 QString CfmSnapshot::NotEditableText() { return QStringLiteral("This cell is not editable."); }
@@ -96,16 +104,45 @@ void CfmSnapshot::recolour()
         m_highlight[r] = LeadingNumber(m_grid.text(r, m_config.balanceColumn)) > 0;
 }
 
+namespace {
+
+// The linked job of the load program, as the system page lists its systems, holds
+// none. False when that cannot be read: the system page's own list then stands.
+bool linkedJobHasNoSystems(const QString& form)
+{
+    const QString job = SystemEditor::linkedLoadJob();
+    AppState& a = app();
+    if (job.isEmpty() || !OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External))
+        return false;
+    try {
+        return !a.CalorinDB.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? AND Tag='system' LIMIT 1"), {job})
+                    .isValid();
+    } catch (...) {
+        if (a.DebugMode)
+            throw;
+        LogException(form, QStringLiteral("vbtrun_Click(0)"));
+        return false;
+    }
+}
+
+} // namespace
+
 bool CfmSnapshot::ButtonClicked(bool down)
 {
     return Trap(m_config.formName, QStringLiteral("vbtrun_Click(0)"), false, [&] {
         const QString key = m_runout.txtID();
         if (NodeEditor::IsNoNode(key) || GetLinkedSystemName(key) == QLatin1String("Select System")) {
-            // Without a linked job the system page has no system to offer: the way
-            // to one starts on the customer page.
+            // Without a linked job, or with one that has no systems, the system page
+            // has no system to offer: say where the way to one starts.
             const TreeState& t = treeState();
-            if (!NodeEditor::IsNoNode(key))
-                Message(t.CalorinTempJob.isEmpty() && t.CalorinJob.isEmpty() ? NotLinkedText() : NotSelectedText());
+            if (!NodeEditor::IsNoNode(key)) {
+                if (t.CalorinTempJob.isEmpty() && t.CalorinJob.isEmpty())
+                    Message(NotLinkedText());
+                else if (linkedJobHasNoSystems(m_config.formName))
+                    Message(NoLoadSystemsText());
+                else
+                    Message(NotSelectedText());
+            }
             m_runout.setSnapshotButtonDown(false);
             return false;
         }

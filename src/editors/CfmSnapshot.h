@@ -76,6 +76,8 @@ public:
     static QString NotSelectedText();
     // NotSelectedText's place when the job is linked to no job of the load program.
     static QString NotLinkedText();
+    // NotSelectedText's place when the linked job of the load program has no systems.
+    static QString NoLoadSystemsText();
     static QString DatabaseNotFoundText();
     static QString NotEditableText();
     static QString NotANumberText();

@@ -44,6 +44,9 @@ public:
     // A load-program system was chosen from the list: its design airflow is shown;
     // the row takes both at the next save.
     void cmbduct_Click(const QString& name);
+    // The load program's job rows the system list reads: "working" while linked to
+    // its open job, the saved job's number otherwise; empty when no job is linked.
+    static QString linkedLoadJob();
     // The list's text was typed: kept for the next save.
     void setLoadSystemText(const QString& text) { loadSystem = text; }
 
@@ -61,9 +64,6 @@ private:
     // An entry with no system loaded is stored nowhere: it is refused.
     void refuseWithoutNode() const;
     void readLoadSystems();
-    // The load program's job rows to read: "working" while linked to its open job,
-    // the saved job's number otherwise; empty when no job is linked.
-    static QString linkedLoadJob();
 };
 
 } // namespace plenara

@@ -7,8 +7,9 @@
 // the grid and written; Save Selections that closes the window and writes the
 // selection although the editor refused the airflow (a busy database, a fitting
 // list past 32767 ft), so that the rows disagree; a job linked to no load-program
-// job sent to choose a system from a list that cannot have one; 400 nines typed or
-// pasted into the grid taken as 0 and saved into the runout.
+// job, or to one without systems, sent to choose a system from a list that cannot
+// have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
+// runout.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -310,28 +311,42 @@ void TestSnapshotOnMain::noSystemChosenSaysWhatToDo_data()
 {
     QTest::addColumn<int>("node");
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("systems"); // the linked load-program job has systems
     QTest::addColumn<QString>("told");
     const QString notLinked = "There are no rooms to choose from: this job is not linked to a job of the load program. "
                               "On the Customer Information page click \"Import\", then \"Use Current Job\" or "
                               "\"Select\"; then choose the system on the System page.";
     const QString notSelected = "No System has been Selected. Please click on the System node and then select a System "
                                 "from the System Dropdown.";
-    QTest::newRow("supply, no linked job") << 6 << false << notLinked;
-    QTest::newRow("return, no linked job") << 3 << false << notLinked;
-    QTest::newRow("supply, linked, no system chosen") << 6 << true << notSelected;
-    QTest::newRow("return, linked, no system chosen") << 3 << true << notSelected;
+    const QString noSystems = "There are no rooms to choose from: the job of the load program this job is linked "
+                              "to has no systems. Add a system to it in the load program, or link another job on "
+                              "the Customer Information page (click \"Import\", then \"Use Current Job\" or "
+                              "\"Select\"); then choose the system on the System page.";
+    QTest::newRow("supply, no linked job") << 6 << false << true << notLinked;
+    QTest::newRow("return, no linked job") << 3 << false << true << notLinked;
+    QTest::newRow("supply, linked, no system chosen") << 6 << true << true << notSelected;
+    QTest::newRow("return, linked, no system chosen") << 3 << true << true << notSelected;
+    QTest::newRow("supply, linked job without systems") << 6 << true << false << noSystems;
+    QTest::newRow("return, linked job without systems") << 3 << true << false << noSystems;
 }
 
-// The system page's list is empty while the job is linked to no load-program job:
-// the snapshot says where the link is made instead of sending the user there.
+// The system page's list is empty while the job is linked to no load-program job,
+// or to one without systems: the snapshot says where a system comes from instead of
+// sending the user to that list.
 void TestSnapshotOnMain::noSystemChosenSaysWhatToDo()
 {
     QFETCH(int, node);
     QFETCH(bool, linked);
+    QFETCH(bool, systems);
     QFETCH(QString, told);
     if (!linked) {
         treeState().CalorinTempJob.clear();
         treeState().CalorinJob.clear();
+    }
+    if (!systems) {
+        Db house("housenosystems");
+        QVERIFY(house.open(m_house->path, false) == 0);
+        house.exec("UPDATE nodes SET Tag='block' WHERE Tag='system'");
     }
     app().JobDB.exec("UPDATE nodes SET QueltoSystemName='Select System' WHERE Node=1");
     const QString key = QStringLiteral("n%1").arg(node);
