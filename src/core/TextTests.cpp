@@ -1,6 +1,7 @@
 #include "TextTests.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace plenara {
 
@@ -19,7 +20,7 @@ bool AllPartsFilled(const QString& text)
     return true;
 }
 
-int CharacterCount(const QString& text)
+int CodePointCount(const QString& text)
 {
     int n = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++n)
@@ -28,13 +29,29 @@ int CharacterCount(const QString& text)
     return n;
 }
 
-QString FirstCharacters(const QString& text, int n)
+int VisibleCharacterCount(const QString& text)
 {
-    qsizetype i = 0;
-    for (int taken = 0; taken < n && i < text.size(); ++taken, ++i)
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    return text.left(i);
+    int n = 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    while (f.toNextBoundary() != -1)
+        ++n;
+    return n;
+}
+
+QString CutAtCharacter(const QString& text, int maxCodePoints)
+{
+    if (CodePointCount(text) <= maxCodePoints)
+        return text;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    int points = 0;
+    for (qsizetype b = f.toNextBoundary(); b != -1; b = f.toNextBoundary()) {
+        points += CodePointCount(text.mid(kept, b - kept));
+        if (points > maxCodePoints)
+            break;
+        kept = b;
+    }
+    return text.left(kept);
 }
 
 } // namespace plenara

@@ -153,15 +153,27 @@ QString JobNumberMessage(JobNumberFault fault)
 
 QString CutJobNumber(const QString& number)
 {
-    return FirstCharacters(number, JobNumberLength);
+    return CutAtCharacter(number, JobNumberLength);
+}
+
+bool JobNumberTooLong(const QString& number)
+{
+    return CodePointCount(number) > JobNumberLength;
+}
+
+void TellJobNumberCut(const QString& number)
+{
+    if (JobNumberTooLong(number))
+        Message(JobNumberCutMessage(number, CutJobNumber(number)), Icon::Exclamation);
 }
 
 QString JobNumberCutMessage(const QString& number, const QString& kept)
 {
-    const int n = CharacterCount(kept);
-    return QStringLiteral("Job number ") + number + QStringLiteral(" has more than ") + QString::number(n)
-           + QStringLiteral(" characters. It is saved under its first ") + QString::number(n)
-           + QStringLiteral(": ") + kept + QLatin1Char('.');
+    // Counted as the user sees characters; the stored bound is in code points, which
+    // the user cannot see, so it is not named.
+    return QStringLiteral("Job number ") + number + QStringLiteral(" is longer than a saved job number can be. It is "
+                                                                   "saved under its first ") +
+           QString::number(VisibleCharacterCount(kept)) + QStringLiteral(" characters: ") + kept + QLatin1Char('.');
 }
 
 bool AcceptJobNumber(const QString& number)
@@ -361,12 +373,17 @@ bool LoadJob(const QString& job)
                 t.setExpanded(root, true);
             rebuilt = true;
         }
+        // A number too long for the box is told once the customer page shows the
+        // job it belongs to.
+        if (!resume)
+            TellJobNumberCut(job);
 
         if (resume) {
             const Row c = db.first(QStringLiteral("SELECT tempjob FROM custdata WHERE Job='working' LIMIT 1"));
             if (!c.isEmpty()) {
                 const QString typed = c.value(0).toString();
                 setJobNumber(typed);
+                TellJobNumberCut(typed);
                 treeState().CalorinTempJob = typed;
             }
         }

@@ -32,12 +32,17 @@ enum class JobNumberFault { None, Blank, Reserved, Symbol };
 JobNumberFault CheckJobNumber(const QString& number);
 // The message of a fault; the empty text for None.
 QString JobNumberMessage(JobNumberFault fault);
-// tempjob holds 50 characters; they are counted and cut as whole characters.
+// tempjob holds 50 characters, counted as code points.
 constexpr int JobNumberLength = 50;
-// The number as the job number box holds it: its first 50 characters.
+// The number as the job number box holds it: its start of at most 50 code points
+// that ends where a character the user sees ends.
 QString CutJobNumber(const QString& number);
+// More than the job number box holds.
+bool JobNumberTooLong(const QString& number);
 // The message of a number longer than the job number box holds, and what it keeps.
 QString JobNumberCutMessage(const QString& number, const QString& kept);
+// Shows that message when the number is longer than the box holds; nothing else.
+void TellJobNumberCut(const QString& number);
 // True when the number passes. Otherwise shows the fault's message, empties the job
 // number box for a refused symbol, selects the customer node, puts the focus into
 // the box and gives false.

@@ -17,6 +17,8 @@ namespace plenara::test {
 Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Icon icon)
 {
     shown.append({text, buttons, icon});
+    if (onAsk)
+        onAsk(text);
     if (!answers.empty()) {
         const Answer a = answers.front();
         answers.pop_front();

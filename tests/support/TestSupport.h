@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace plenara::test {
@@ -27,6 +28,8 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;
     QList<Shown> shown;
+    // Called as each message is shown, to look at the windows behind it.
+    std::function<void(const QString&)> onAsk;
 
     Answer ask(const QString& text, Buttons buttons, Icon icon) override;
     QString chooseFile(const QString& caption, const QString& folder, const QString& filter, bool save) override;

@@ -23,6 +23,8 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace plenara {
 
 namespace {
@@ -37,30 +39,44 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent)
     return l;
 }
 
-// tempjob holds 50 characters. QLineEdit's own limit counts UTF-16 units and may
-// keep half a character, which no saved job can be found under again; this counts
-// whole characters. What was just typed or pasted ends at the cursor, so that is
-// where an overlong text gives way, as with the built-in limit.
+// tempjob holds 50 characters (code points). QLineEdit's own limit counts UTF-16
+// units and cuts anywhere, leaving half an emoji or a letter without its accent;
+// this keeps of what was just typed or pasted the longest start that fits and ends
+// where a character the user sees ends. What was typed lies between the text the
+// box held before and the cursor.
 class JobNumberLimit : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override
     {
-        const int over = CharacterCount(input) - JobNumberLength;
-        if (over <= 0)
+        if (!JobNumberTooLong(input)) {
+            m_held = input;
             return Acceptable;
-        const QString before = input.left(pos);
-        const int kept = CharacterCount(before) - over;
-        if (kept < 0) {
+        }
+        qsizetype start = 0;
+        const qsizetype common = std::min<qsizetype>(pos, m_held.size());
+        while (start < common && input.at(start) == m_held.at(start))
+            ++start;
+        if (start > 0 && start < input.size() && input.at(start).isLowSurrogate() &&
+            input.at(start - 1).isHighSurrogate())
+            --start;
+        const QString head = input.left(start);
+        const QString tail = input.mid(pos);
+        const int room = JobNumberLength - CodePointCount(head) - CodePointCount(tail);
+        if (room < 0) { // the box held too much already: the whole text is cut
             input = CutJobNumber(input);
             pos = int(input.size());
         } else {
-            const QString head = FirstCharacters(before, kept);
-            input = head + input.mid(pos);
-            pos = int(head.size());
+            const QString typed = CutAtCharacter(input.mid(start, pos - start), room);
+            input = head + typed + tail;
+            pos = int(head.size() + typed.size());
         }
+        m_held = input;
         return Acceptable;
     }
+
+private:
+    mutable QString m_held; // the text as the box holds it
 };
 
 } // namespace
@@ -250,7 +266,7 @@ bool frmCustInfo::hasUnsavedEdits() const
 
 void frmCustInfo::setLoadedJobNumber(const QString& number)
 {
-    takeJobNumber(number);
+    m_job->setText(CutJobNumber(number));
     m_storedJob = m_job->text();
 }
 
@@ -258,8 +274,7 @@ void frmCustInfo::takeJobNumber(const QString& number)
 {
     m_job->setText(CutJobNumber(number));
     // The box holds what tempjob holds; a longer number must not be cut unseen.
-    if (CharacterCount(number) > JobNumberLength)
-        Message(JobNumberCutMessage(number, m_job->text()), Icon::Exclamation);
+    TellJobNumberCut(number);
 }
 
 void frmCustInfo::LoadNode(QString& key)
@@ -400,18 +415,21 @@ void frmCustInfo::vaOpen_Click(int index)
     if (!found)
         return; // no such row: nothing changes and the panel stays
 
+    // The customer first: a number too long for the box is told beside it.
     if (index == 1) {
-        takeJobNumber(LinkToLoadProgramOpenJob(*found));
+        const QString number = LinkToLoadProgramOpenJob(*found);
         copyCustomer(found->fields);
         m_panel->hide();
+        takeJobNumber(number);
         if (found->tempjob.isEmpty())
             Message(QStringLiteral("The customer was copied, but the job open in the load program has no job "
                                    "number, so no link to its rooms was made."),
                     Icon::Information);
     } else {
-        takeJobNumber(LinkToLoadProgramJob(*found));
+        const QString number = LinkToLoadProgramJob(*found);
         copyCustomer(found->fields);
         m_panel->hide();
+        takeJobNumber(number);
     }
 }
 

@@ -62,7 +62,8 @@ public:
     // True while the boxes differ from what the page last loaded from or wrote to
     // the working row (or, before either, from the fresh empty page).
     bool hasUnsavedEdits() const override;
-    // The job loader's number: shown, and counted as stored.
+    // The job loader's number: shown, cut as the box holds it (the loader tells of a
+    // cut once the page shows the job), and counted as stored.
     void setLoadedJobNumber(const QString& number);
 
     // The boxes other parts read.

@@ -9,8 +9,10 @@
 // dialog replacing unsaved work without asking, a Delete that stops half-way, an
 // Open or a list that fails on a busy database unsaid or said by its statement, and
 // a customer row that could not be written being reported as a saved job, a job
-// number longer than its box cut without a word or cut inside a character, and a
-// name that draws wider than its letters' widths cut in the open dialog's list.
+// number longer than its box cut without a word, told beside the previous job's
+// customer, or cut inside a character the user sees (an emoji family, a letter and
+// its accent), and a name that draws wider than its letters' widths cut in the
+// open dialog's list.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 using namespace plenara;
@@ -943,31 +946,42 @@ void TestCustInfo::busyJobDatabaseIsTold()
     }
 }
 
-// A job number longer than the 50 characters the Job# box holds, brought in by the
-// job loader or by the load-program import, is not cut silently: the user is told
-// the number and the 50 characters the job is saved under, and a save uses those.
-// Characters count as the user sees them: a number of 31 characters outside the
-// basic plane (61 UTF-16 units) is not cut, and a longer one is never cut inside a
-// character, from Open, the import, typing or pasting alike; the job saved under it
-// opens again.
+// A job number longer than the 50 characters (code points) the Job# box holds,
+// brought in by the job loader or by the load-program import, is not cut silently:
+// once the page shows the job's customer, the user is told the number and the
+// characters the job is saved under, counted as the user sees them, and a save uses
+// those. A number of 31 characters outside the basic plane (61 UTF-16 units) is not
+// cut, and a longer one is cut where a character the user sees ends (never inside
+// an emoji, never between a letter and its accent), from Open, the import, typing or
+// pasting alike; the job saved under it opens again.
 void TestCustInfo::longJobNumberIsTold_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("kept");
-    QTest::addColumn<bool>("told");
+    QTest::addColumn<int>("told"); // the characters told as kept; 0: nothing told
     const QString digits = "Job-" + QString("0123456789").repeated(6);
     const QString smile = QString::fromUcs4(U"\U0001F600");
     const QString a31 = "A" + smile.repeated(30);
-    QTest::newRow("open a saved job") << "open" << digits << digits.left(50) << true;
-    QTest::newRow("resume the working job") << "resume" << digits << digits.left(50) << true;
-    QTest::newRow("Use Current Job") << "use current" << digits << digits.left(50) << true;
-    QTest::newRow("Select") << "select" << digits << digits.left(50) << true;
-    QTest::newRow("31 wide characters, Open") << "open" << a31 << a31 << false;
-    QTest::newRow("31 wide characters, Use Current Job") << "use current" << a31 << a31 << false;
-    QTest::newRow("31 wide characters, typed") << "typed" << a31 << a31 << false;
-    QTest::newRow("60 wide characters, Open") << "open" << smile.repeated(60) << smile.repeated(50) << true;
-    QTest::newRow("60 wide characters, pasted") << "pasted" << smile.repeated(60) << smile.repeated(50) << false;
+    const QString accented = QString::fromUtf8("e\u0301"); // "e" and a combining accent: one character
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const QString a46 = QString(46, 'A');
+    QTest::newRow("open a saved job") << "open" << digits << digits.left(50) << 50;
+    QTest::newRow("resume the working job") << "resume" << digits << digits.left(50) << 50;
+    QTest::newRow("Use Current Job") << "use current" << digits << digits.left(50) << 50;
+    QTest::newRow("Select") << "select" << digits << digits.left(50) << 50;
+    QTest::newRow("31 wide characters, Open") << "open" << a31 << a31 << 0;
+    QTest::newRow("31 wide characters, Use Current Job") << "use current" << a31 << a31 << 0;
+    QTest::newRow("31 wide characters, typed") << "typed" << a31 << a31 << 0;
+    QTest::newRow("60 wide characters, Open") << "open" << smile.repeated(60) << smile.repeated(50) << 50;
+    QTest::newRow("60 wide characters, pasted") << "pasted" << smile.repeated(60) << smile.repeated(50) << 0;
+    QTest::newRow("26 accented letters, Open") << "open" << accented.repeated(26) << accented.repeated(25) << 25;
+    QTest::newRow("accented letter past the bound, typed")
+        << "typed" << QString(49, 'x') + accented << QString(49, 'x') << 0;
+    QTest::newRow("family past the bound, Open") << "open" << a46 + family << a46 << 46;
+    QTest::newRow("family past the bound, Select") << "select" << a46 + family << a46 << 46;
+    QTest::newRow("family past the bound, typed") << "typed" << a46 + family << a46 << 0;
+    QTest::newRow("family past the bound, pasted") << "pasted" << a46 + family << a46 << 0;
 }
 
 void TestCustInfo::longJobNumberIsTold()
@@ -975,10 +989,12 @@ void TestCustInfo::longJobNumberIsTold()
     QFETCH(QString, how);
     QFETCH(QString, number);
     QFETCH(QString, kept);
-    QFETCH(bool, told);
+    QFETCH(int, told);
     Window win;
     frmCustInfo* c = win.cust();
     QLineEdit* box = c->jobNumberBox();
+    QString customerWhenTold;
+    win.prompter().onAsk = [&](const QString&) { customerWhenTold = c->box(0)->text(); };
     if (how == "open") {
         writeJob(number);
         frmOpen* d = openDialog();
@@ -990,9 +1006,12 @@ void TestCustInfo::longJobNumberIsTold()
         QVERIFY(LoadJob("working"));
     } else if (how == "typed") {
         QTest::mouseClick(box, Qt::LeftButton);
-        // One key event per character, as a keyboard or an input method sends them.
-        for (const char32_t u : number.toUcs4())
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&u, 1), Qt::NoModifier);
+        // One key event per character the user sees, as a keyboard or an input method
+        // sends them: an accented letter or an emoji family comes in one.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, number);
+        for (qsizetype from = 0, to = characters.toNextBoundary(); to != -1;
+             from = to, to = characters.toNextBoundary())
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, number.mid(from, to - from), Qt::NoModifier);
     } else if (how == "pasted") {
         QTest::mouseClick(box, Qt::LeftButton);
         QGuiApplication::clipboard()->setText(number);
@@ -1006,7 +1025,7 @@ void TestCustInfo::longJobNumberIsTold()
         }
         QTest::mouseClick(c->importButton(), Qt::LeftButton);
         if (how == "select") {
-            search(c->jobList(), 1, "789");
+            search(c->jobList(), 1, number.left(3));
             selectJob(c->jobList(), number);
             QTest::mouseClick(c->selectButton(), Qt::LeftButton);
             QCOMPARE(treeState().CalorinJob, number);
@@ -1016,11 +1035,17 @@ void TestCustInfo::longJobNumberIsTold()
         }
     }
     QCOMPARE(win.prompter().texts(),
-             told ? QStringList{"Job number " + number + " has more than 50 characters. It is saved under its first 50: "
-                                + kept + "."}
+             told ? QStringList{"Job number " + number + " is longer than a saved job number can be. It is saved "
+                                "under its first " + QString::number(told) + " characters: " + kept + "."}
                   : QStringList{});
-    if (told)
+    if (told) {
         QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+        // Told beside the customer the number belongs to.
+        const QMap<QString, QString> customer = {
+            {"open", "Name-1"}, {"resume", "Resumed"}, {"use current", "Evans Open"}, {"select", "Long Job"}};
+        QCOMPARE(customerWhenTold, customer.value(how));
+    }
+    win.prompter().onAsk = nullptr;
     QCOMPARE(box->text(), kept);
     QVERIFY(box->text().isValidUtf16());
     win.prompter().answers = {Answer::Ok};
