@@ -90,6 +90,16 @@ void TestJunction::junction_data()
            "21.branchelcalc=25; 22.branchelcalc=12; 23.branchelcalc=5;"
            "21.runouttkcalc=0; 22.runouttkcalc=10; 23.runouttkcalc=25;"
            "21.totalcalctel=25; 22.totalcalctel=22; 23.totalcalctel=30";
+    // Rows and node numbers out of position order, and a position of two digits: the
+    // worked example all the same, by position.
+    QTest::newRow("runouts inserted out of position order")
+        << head + QStringLiteral("21 | 20 | ReturnRout | c | 10 | 100 | 1 | ~ | ~\n"
+                                 "22 | 20 | ReturnRout | a | 1  | 100 | 1 | ~ | ~\n"
+                                 "23 | 20 | ReturnRout | b | 2  | 200 | 1 | ~ | ~\n")
+        << "22.cfmratio=0.25; 23.cfmratio=0.67; 21.cfmratio=1;"
+           "22.trunkelcalc=10; 23.trunkelcalc=15; 21.trunkelcalc=20;"
+           "22.runouttkcalc=0; 23.runouttkcalc=10; 21.runouttkcalc=25;"
+           "22.totalcalctel=25; 23.totalcalctel=22; 21.totalcalctel=30";
     QTest::newRow("empty airflow gives 1.0")
         << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | ~ | 0 | ~ | ~\n22 | 20 | ReturnRout | b | 2 | 0 | 0 | ~ | ~\n")
         << "21.cfmratio=1.0; 22.cfmratio=1.0; 21.runouttkcalc=0; 21.totalcalctel=0";

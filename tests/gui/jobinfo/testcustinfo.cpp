@@ -11,8 +11,8 @@
 // a customer row that could not be written being reported as a saved job, a job
 // number longer than its box cut without a word, told beside the previous job's
 // customer, or cut inside a character the user sees (an emoji family, a letter and
-// its accent), and a name that draws wider than its letters' widths cut in the
-// open dialog's list.
+// its accent), a stored date read wrongly, and a name that draws wider than its
+// letters' widths cut in the open dialog's list.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/TestSupport.h"
@@ -1060,10 +1060,10 @@ void TestCustInfo::longJobNumberIsTold()
     QCOMPARE(box->text(), kept);
 }
 
-// A stored Date in a form older files hold ("2/3/2024 12:00:00 PM") shows as that
-// date, and a text the program cannot read as a date shows whole and goes back to
-// the row unchanged through a node click and a save, unless the user edits it; it
-// was cut to the date box's ten characters and written back cut.
+// A stored Date in a form older files hold ("2/3/2024 12:00:00 PM", "5/1/2024")
+// shows as that date, and a text the program cannot read as a date shows whole and
+// goes back to the row unchanged through a node click and a save, unless the user
+// edits it; it was cut to the date box's ten characters and written back cut.
 void TestCustInfo::storedDateComesBackWhole_data()
 {
     QTest::addColumn<QString>("stored");
@@ -1072,6 +1072,7 @@ void TestCustInfo::storedDateComesBackWhole_data()
     QTest::addColumn<QString>("written");
     QTest::newRow("date and time of older files") << "2/3/2024 12:00:00 PM" << "" << "02/03/2024" << "2024-02-03";
     QTest::newRow("afternoon date and time") << "3/7/2023 1:05:09 PM" << "" << "03/07/2023" << "2023-03-07";
+    QTest::newRow("month and day without leading zeros") << "5/1/2024" << "" << "05/01/2024" << "2024-05-01";
     QTest::newRow("text that is no date") << " spring 2024, see notes" << "" << " spring 2024, see notes"
                                           << " spring 2024, see notes";
     QTest::newRow("text that is no date, edited") << "spring 2024, see notes" << "03/05/2024" << "spring 2024, see notes"
