@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "DbFailure.h"
 #include "Errors.h"
 
 #include <QSqlDriver>
@@ -21,7 +22,7 @@ int sqliteCode(const QSqlError& e)
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, bool forwardOnly)
 {
     if (!db.isOpen())
-        throw PlenaraError(err::Database, QStringLiteral("Database is not open"), QStringLiteral("Plenara"));
+        RaiseNotOpen();
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
@@ -39,8 +40,15 @@ std::atomic<int> connectionCounter{0};
 
 void RaiseSqlError(const QSqlError& e, const QString& what)
 {
-    throw PlenaraError(err::Database + 0, QStringLiteral("%1: %2").arg(what, e.text()),
-                       QStringLiteral("SQLite(%1)").arg(sqliteCode(e)));
+    const int code = sqliteCode(e);
+    throw PlenaraError(err::Database, QStringLiteral("%1: %2").arg(what, e.text()), SqliteSource(code),
+                       DbFailureOf(code, e.databaseText()), code);
+}
+
+void RaiseNotOpen()
+{
+    throw PlenaraError(err::Database, QStringLiteral("Database is not open"), QStringLiteral("Plenara"),
+                       DbFailure::NotOpen);
 }
 
 Db::Db(QString handleName) : m_handleName(std::move(handleName)) {}
@@ -271,30 +279,10 @@ void Transaction::commit()
     --m_db.m_depth;
 }
 
-QString UserReason(int number, const QString& description, const QString& source)
+QString UserReason(const PlenaraError& e)
 {
-    if (number == err::Database && source.startsWith(QLatin1String("SQLite("))) {
-        const int code = source.mid(7, source.size() - 8).toInt() & 0xff;
-        switch (code) {
-        case 5:  // SQLITE_BUSY
-        case 6:  // SQLITE_LOCKED
-            return QStringLiteral("the database is busy: another program is using it");
-        case 8:  // SQLITE_READONLY
-            return QStringLiteral("the database file cannot be written");
-        case 10: // SQLITE_IOERR
-            return QStringLiteral("the database file could not be read or written");
-        case 11: // SQLITE_CORRUPT
-        case 26: // SQLITE_NOTADB
-            return QStringLiteral("the database file is damaged");
-        case 13: // SQLITE_FULL
-            return QStringLiteral("the disk is full");
-        case 14: // SQLITE_CANTOPEN
-            return QStringLiteral("the database file cannot be opened");
-        default:
-            break;
-        }
-    }
-    return description;
+    const QString reason = DbFailureReason(e.dbFailure());
+    return reason.isEmpty() ? e.description() : reason;
 }
 
 QString PlainReason(const std::exception& e)
@@ -302,15 +290,10 @@ QString PlainReason(const std::exception& e)
     const auto* p = dynamic_cast<const PlenaraError*>(&e);
     if (!p)
         return QStringLiteral("an unexpected failure");
-    const QString reason = UserReason(p->number(), p->description(), p->source());
-    if (reason != p->description() || !p->source().startsWith(QLatin1String("SQLite(")))
-        return reason;
-    // The driver's text follows the statement; only its gist is for the user.
-    if (p->description().contains(QLatin1String("no such table"), Qt::CaseInsensitive))
-        return QStringLiteral("a table that this program reads is missing");
-    if (p->description().contains(QLatin1String("no such column"), Qt::CaseInsensitive))
-        return QStringLiteral("a column that this program reads is missing");
-    return QStringLiteral("the database refused the request");
+    // The statement and the driver's text are for the log, never for the user.
+    if (p->dbFailure() == DbFailure::Refused)
+        return QStringLiteral("the database refused the request");
+    return UserReason(*p);
 }
 
 QString quoteId(const QString& name)

@@ -1,6 +1,8 @@
 #pragma once
 // A database handle: one named QSQLITE connection. Every value goes in as a bound
 // parameter; statements carry no values. Failures raise PlenaraError.
+#include "Errors.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -91,15 +93,19 @@ private:
 
 // A database failure in words a user understands ("the database is busy: another
 // program is using it"); other failures keep their own description.
-QString UserReason(int number, const QString& description, const QString& source);
+QString UserReason(const PlenaraError& e);
 
 // The reason of a failure for a message: a database failure in plain words, never
 // the statement that failed; any other failure by its own description.
 QString PlainReason(const std::exception& e);
 
-// Throws the failure of a statement: what failed and the driver's text, with the
-// SQLite result code as its source, so that it can be told in plain words.
+// Throws the failure of a statement: what failed and the driver's text, with its
+// kind and SQLite's result code (also as its source, for the error log), so that it
+// can be told in plain words.
 [[noreturn]] void RaiseSqlError(const QSqlError& e, const QString& what);
+
+// Throws the failure of a statement on a handle that is not open.
+[[noreturn]] void RaiseNotOpen();
 
 // Quotes an identifier that comes from a fixed list in the code.
 QString quoteId(const QString& name);

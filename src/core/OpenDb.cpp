@@ -1,6 +1,7 @@
 #include "OpenDb.h"
 #include "AppState.h"
 #include "Database.h"
+#include "DbFailure.h"
 #include "DbSalvage.h"
 #include "ErrorLog.h"
 #include "Errors.h"
@@ -17,22 +18,6 @@ namespace plenara {
 namespace {
 
 constexpr int SqliteCorrupt = 11;
-constexpr int SqliteNotADb = 26;
-
-bool isDamageCode(int code)
-{
-    const int primary = code & 0xff;
-    return primary == SqliteCorrupt || primary == SqliteNotADb;
-}
-
-int codeOf(const PlenaraError& e)
-{
-    // Database failures carry "SQLite(<code>)" as their source.
-    const QString s = e.source();
-    if (!s.startsWith(QLatin1String("SQLite(")))
-        return 0;
-    return s.mid(7, s.size() - 8).toInt();
-}
 
 QString stamp()
 {
@@ -53,8 +38,7 @@ int openAndProbe(Db& db, const QString& path, bool readOnly)
         }
     } catch (const PlenaraError& e) {
         db.close();
-        const int c = codeOf(e);
-        return c ? c : 1;
+        return e.sqliteCode() ? e.sqliteCode() : 1;
     }
     return 0;
 }
@@ -77,9 +61,8 @@ QString OpenFailureReason(const QString& path)
         return QStringLiteral("the file cannot be read");
     Db probe(QStringLiteral("probe"));
     const int code = openAndProbe(probe, path, true);
-    if (code == 0)
-        return QStringLiteral("it could not be opened");
-    return UserReason(err::Database, QStringLiteral("it could not be opened"), QStringLiteral("SQLite(%1)").arg(code));
+    const QString reason = DbFailureReason(DbFailureOf(code));
+    return reason.isEmpty() ? QStringLiteral("it could not be opened") : reason;
 }
 
 bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
@@ -103,9 +86,9 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
         return true;
     if (refused)
         *refused = code;
-    if (!isDamageCode(code) || access == DbAccess::External) {
-        LogError(QString::number(code), QStringLiteral("The database could not be opened"),
-                 QStringLiteral("SQLite(%1)").arg(code), QStringLiteral("modMain"), openLabel(db, path));
+    if (DbFailureOf(code) != DbFailure::Damaged || access == DbAccess::External) {
+        LogError(QString::number(code), QStringLiteral("The database could not be opened"), SqliteSource(code),
+                 QStringLiteral("modMain"), openLabel(db, path));
         return false;
     }
 

@@ -525,7 +525,7 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
         LogError(QString::number(e.number()), e.description(), e.source(), QStringLiteral("modMain"),
                  QStringLiteral("InitApp()"));
         Message(ProgramTitle() + QStringLiteral(" could not start: ")
-                    + UserReason(e.number(), e.description(), e.source()),
+                    + UserReason(e),
                 Icon::Critical);
         return InitResult::Failed;
     }

@@ -4,6 +4,7 @@
 // label and the procedure returns its failure value. Nothing is shown to the user.
 #include "AppState.h"
 #include "Database.h"
+#include "DbFailure.h"
 #include "ErrorLog.h"
 #include "Errors.h"
 #include "Schema.h"
@@ -29,10 +30,10 @@ inline void LogException(const QString& module, const QString& label)
 // What the user reads about the failure being handled (call it inside a catch): the
 // reason as a sentence, then what to do for that reason ("The job database is in
 // use by another program. Close the other program and try again."). A database
-// failure names the database being written, with its file name when asked; any
-// other failure keeps its own words.
+// failure names the database being written or read, with its file name when asked;
+// any other failure keeps its own words.
 enum class Naming { Plain, WithFileName };
-QString failureText(DbFile database, Naming naming = Naming::Plain);
+QString failureText(DbFile database, Naming naming = Naming::Plain, Step step = Step::Write);
 
 // Runs body(); on a failure logs it and returns failValue. With DebugMode on the
 // failure is passed on so that it surfaces.

@@ -1,6 +1,7 @@
 #include "LoadProgramLink.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/DbFailure.h"
 #include "core/Errors.h"
 #include "core/OpenDb.h"
 #include "core/Prompter.h"
@@ -34,7 +35,7 @@ LoadProgramCustomer fromRow(const Row& r)
 namespace {
 
 // Why SQLite refused the file, in words: what the file is, when it is no database.
-QString refusalReason(const QString& path, int code)
+QString refusalReason(const QString& path, DbFailure kind)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -44,15 +45,10 @@ QString refusalReason(const QString& path, int code)
         return QStringLiteral("it is an Access-format database, which this program cannot read");
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return QStringLiteral("it is not a database");
-    switch (code & 0xff) {
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
+    if (kind == DbFailure::Damaged)
         return QStringLiteral("it is damaged");
-    default:
-        break;
-    }
-    return UserReason(err::Database, QStringLiteral("the database file cannot be opened"),
-                      QStringLiteral("SQLite(%1)").arg(code));
+    const QString reason = DbFailureReason(kind);
+    return reason.isEmpty() ? QStringLiteral("the database file cannot be opened") : reason;
 }
 
 } // namespace
@@ -78,7 +74,7 @@ bool OpenLoadProgramDb()
         return true;
     // A missing file has been told already.
     if (refused != 0)
-        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, refused)), Icon::Exclamation);
+        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, DbFailureOf(refused))), Icon::Exclamation);
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DatabaseSet.h"
+#include "core/DbFailure.h"
 #include "core/DbIdentity.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
@@ -27,66 +28,59 @@ struct Item {
 
 const Item items[] = {{QStringLiteral("loaddata.mdb"), DbFile::Job}, {QStringLiteral("settings.mdb"), DbFile::Settings}};
 
-enum class Trouble { None, Foreign, Busy, Damaged, Other };
-
 const QString damaged = QStringLiteral("it fails SQLite's integrity check");
 
-// What an SQLite failure says of the file it happened on.
-Trouble troubleOf(int code)
-{
-    switch (code & 0xff) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
-        return Trouble::Busy;
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
-        return Trouble::Damaged;
-    default:
-        return Trouble::Other;
-    }
-}
-
-int sqliteCode(const PlenaraError& e)
-{
-    const QString s = e.source();
-    return s.startsWith(QLatin1String("SQLite(")) ? s.mid(7, s.size() - 8).toInt() : 0;
-}
-
+// Why an old file is not taken: not ours, or a database failure of some kind.
 struct Refusal {
-    Trouble trouble = Trouble::None;
+    bool refused = false;
+    bool foreign = false;
+    DbFailure kind = DbFailure::None;
     QString reason;
 };
+
+Refusal foreignFile(const QString& reason)
+{
+    return {true, true, DbFailure::None, reason};
+}
+
+Refusal failure(DbFailure kind, const QString& reason)
+{
+    return {true, false, kind, reason};
+}
+
+// A refused statement: a damaged file said as such, any other by its reason.
+Refusal failed(DbFailure kind, const QString& reason)
+{
+    return failure(kind, kind == DbFailure::Damaged ? damaged : reason);
+}
 
 // Whether the old file can be read whole as our database of its kind, and why not.
 Refusal examine(const QString& path, DbFile kind)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {Trouble::Other, QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString())};
+        return failure(DbFailure::None, QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
     if (!f.read(16).startsWith(QByteArray("SQLite format 3\0", 16)))
-        return {Trouble::Foreign, QStringLiteral("it is not a database")};
+        return foreignFile(QStringLiteral("it is not a database"));
     f.close();
     Db db(QStringLiteral("import-source"));
-    int code = db.open(path, true);
-    if (code == 0) {
-        try {
-            if (db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok"))
-                return {Trouble::Damaged, damaged};
-        } catch (const PlenaraError& e) {
-            code = sqliteCode(e);
-            if (!code)
-                return {Trouble::Other, e.description()};
-        }
-    }
-    if (code != 0) {
-        const Trouble t = troubleOf(code);
-        return {t, t == Trouble::Damaged ? damaged
-                                         : UserReason(err::Database, QStringLiteral("it cannot be opened"),
-                                                      QStringLiteral("SQLite(%1)").arg(code))};
+    const auto unopened = [](DbFailure k) {
+        const QString reason = DbFailureReason(k);
+        return failed(k, reason.isEmpty() ? QStringLiteral("it cannot be opened") : reason);
+    };
+    if (const int code = db.open(path, true))
+        return unopened(DbFailureOf(code));
+    try {
+        if (db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok"))
+            return failure(DbFailure::Damaged, damaged);
+    } catch (const PlenaraError& e) {
+        if (!e.sqliteCode())
+            return failure(DbFailure::None, e.description());
+        return unopened(e.dbFailure());
     }
     QString missing;
     if (!IsOurDatabase(db, kind, &missing))
-        return {Trouble::Foreign, missing};
+        return foreignFile(missing);
     return {};
 }
 
@@ -95,14 +89,12 @@ Refusal copyThroughSqlite(const QString& source, const QString& target)
 {
     QFile::remove(target);
     Db src(QStringLiteral("import-source"));
-    const int code = src.open(source, true);
-    if (code != 0)
-        return {troubleOf(code), QStringLiteral("Cannot open %1").arg(source)};
+    if (const int code = src.open(source, true))
+        return failure(DbFailureOf(code), QStringLiteral("Cannot open %1").arg(source));
     try {
         src.exec(QStringLiteral("VACUUM INTO ?"), {target});
     } catch (const PlenaraError& e) {
-        const Trouble t = troubleOf(sqliteCode(e));
-        return {t, t == Trouble::Damaged ? damaged : e.description()};
+        return failed(e.dbFailure(), e.description());
     }
     return {};
 }
@@ -163,31 +155,31 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
         for (const QString& c : copies)
             QFile::remove(c);
         out.reason = r.reason;
-        switch (r.trouble) {
-        case Trouble::Foreign: out.foreignFile = source; break;
-        case Trouble::Busy: out.busyFile = source; break;
-        case Trouble::Damaged: out.damagedFile = source; break;
-        default: break;
-        }
+        if (r.foreign)
+            out.foreignFile = source;
+        else if (r.kind == DbFailure::Busy)
+            out.busyFile = source;
+        else if (r.kind == DbFailure::Damaged)
+            out.damagedFile = source;
         return out;
     };
 
     if (!QDir().mkpath(dataFolder))
-        return refuse({}, {Trouble::Other, QStringLiteral("Cannot make %1").arg(dataFolder)});
+        return refuse({}, failure(DbFailure::None, QStringLiteral("Cannot make %1").arg(dataFolder)));
     QList<SetFile> set;
     for (const Item& item : items) {
         const QString source = from.filePath(item.name);
         Refusal r = examine(source, item.kind);
-        if (r.trouble != Trouble::None)
+        if (r.refused)
             return refuse(source, r);
         const QString copy = to.filePath(item.name) + importSuffix;
         copies << copy;
         r = copyThroughSqlite(source, copy);
-        if (r.trouble != Trouble::None)
+        if (r.refused)
             return refuse(source, r);
         QString missing;
         if (!IsOurDatabaseFile(copy, item.kind, &missing))
-            return refuse({}, {Trouble::Other, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing)});
+            return refuse({}, failure(DbFailure::None, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing)));
         set << SetFile{item.name, item.name + importSuffix};
     }
 

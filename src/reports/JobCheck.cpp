@@ -79,11 +79,11 @@ std::vector<CheckEntry> CheckJob(const DesignTree* tree)
         "SELECT Node, Tag, CFM, Length, ftgtel, Height, \"Type\", Construction FROM nodes "
         "WHERE Job=? AND Tag IN (?,?,?,?,?) ORDER BY Node, Parent");
     if (!q.prepare(sql))
-        throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("SQLite"));
+        RaiseSqlError(q.lastError(), sql);
     for (const char* v : {"working", "system", "trunk", "runout", "returntnk", "ReturnRout"})
         q.addBindValue(QString::fromLatin1(v));
     if (!q.exec())
-        throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("SQLite"));
+        RaiseSqlError(q.lastError(), sql);
     std::vector<CheckEntry> out;
     CheckRow r;
     while (q.next()) {
@@ -101,7 +101,7 @@ std::vector<CheckEntry> CheckJob(const DesignTree* tree)
         out.push_back({key, GenNodeTitle(key, tree) + QStringLiteral(" - ") + messages});
     }
     if (q.lastError().isValid())
-        throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("SQLite"));
+        RaiseSqlError(q.lastError(), sql);
     return out;
 }
 

@@ -92,11 +92,6 @@ bool flagSet(const QVariant& v)
     return !IsEmptyValue(v) && LeadingNumber(v) != 0;
 }
 
-[[noreturn]] void raise(const QSqlQuery& q)
-{
-    throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("SQLite"));
-}
-
 // A system without a positive ASP or path length has no friction rate: an FR of an
 // earlier calculation must not stay on its design-data page.
 void clearStaleFR()
@@ -118,14 +113,15 @@ std::vector<DuctRow> readRows(const Pass& pass)
     const QString manual = pass.manualCfm ? quoteId(QString::fromLatin1(pass.manualCfm)) : QStringLiteral("NULL");
     QSqlQuery q(app().JobDB.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT rowid, Node, CFM, SHGC, %1, %2, rfactor, DuctWidth, nameprefix, Name FROM nodes "
-                                  "WHERE Job=? AND Tag=? ORDER BY Name")
-                       .arg(flag, manual)))
-        raise(q);
+    const QString sql = QStringLiteral("SELECT rowid, Node, CFM, SHGC, %1, %2, rfactor, DuctWidth, nameprefix, Name "
+                                       "FROM nodes WHERE Job=? AND Tag=? ORDER BY Name")
+                            .arg(flag, manual);
+    if (!q.prepare(sql))
+        RaiseSqlError(q.lastError(), sql);
     q.addBindValue(QStringLiteral("working"));
     q.addBindValue(QString::fromLatin1(pass.tag));
     if (!q.exec())
-        raise(q);
+        RaiseSqlError(q.lastError(), sql);
     std::vector<DuctRow> out;
     while (q.next()) {
         if (q.value(0).isNull() || q.value(1).isNull())
@@ -143,7 +139,7 @@ std::vector<DuctRow> readRows(const Pass& pass)
         out.push_back(std::move(r));
     }
     if (q.lastError().isValid())
-        raise(q);
+        RaiseSqlError(q.lastError(), sql);
     return out;
 }
 

@@ -85,30 +85,36 @@ const arBreakDowns::JobRows& arBreakDowns::rows(int top)
 {
     if (m_rows)
         return *m_rows;
-    m_rows = std::make_unique<JobRows>();
     // The rows of the item's subtree only, the left-out kinds with all below them
     // excluded; UNION keeps a node once, so a malformed chain of parents ends too.
     QSqlQuery q(app().JobDB.handle());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         "WITH RECURSIVE sub(Node) AS (SELECT ? UNION SELECT n.Node FROM nodes n JOIN sub s ON n.Parent = s.Node "
         "WHERE n.Job='working' AND n.Tag NOT IN ('inf','vent','duct')) "
         "SELECT Node, Parent, Tag, Name, nameprefix, totaltel, CFM, DuctDia, Velocity, ductdianew, DuctWidth, "
-        "ductlength FROM nodes WHERE Job='working' AND Node IN (SELECT Node FROM sub) ORDER BY Name"));
+        "ductlength FROM nodes WHERE Job='working' AND Node IN (SELECT Node FROM sub) ORDER BY Name");
+    if (!q.prepare(sql))
+        RaiseSqlError(q.lastError(), sql);
     q.addBindValue(top);
     if (!q.exec())
-        throw PlenaraError(err::Database, q.lastError().text(), QStringLiteral("JobDB"));
+        RaiseSqlError(q.lastError(), sql);
+    // Kept only when read whole: a read that failed half-way must not pass for the job.
+    auto rows = std::make_unique<JobRows>();
     while (q.next()) {
         QVariantList r;
         r.reserve(12);
         for (int i = 0; i < 12; ++i)
             r << q.value(i);
         const int node = r[cNode].toInt();
-        ++m_rows->count;
+        ++rows->count;
         if (!r[cParent].isNull() && !leftOut(r[cTag].toString()))
-            m_rows->children[r[cParent].toInt()].push_back(node);
-        m_rows->byNode.emplace(node, std::move(r)); // the first in name order wins
+            rows->children[r[cParent].toInt()].push_back(node);
+        rows->byNode.emplace(node, std::move(r)); // the first in name order wins
     }
+    if (q.lastError().isValid())
+        RaiseSqlError(q.lastError(), sql);
+    m_rows = std::move(rows);
     return *m_rows;
 }
 

@@ -362,7 +362,7 @@ void SnapshotWriter::commit()
 QSqlQuery& PreparedQuery::run(Db& db, const QVariantList& binds)
 {
     if (!db.isOpen())
-        throw PlenaraError(err::Database, QStringLiteral("Database is not open"));
+        RaiseNotOpen();
     const QString connection = db.handle().connectionName();
     if (!m_query || connection != m_connection) {
         m_query.reset();

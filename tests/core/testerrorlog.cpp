@@ -1,14 +1,16 @@
 // The error log is the only trace a trapped failure leaves, so its line must come
 // out exactly, one per failure, and logging must never fail the caller. What the user
-// reads about a failed write is worded in one place: a busy, read-only or full
-// database said as a lower-case fragment with nothing to do, or as the statement
-// that failed, left the user without a next step.
+// reads about a failed write or read is worded in one place: a busy, read-only or
+// full database said as a lower-case fragment with nothing to do, or as the
+// statement that failed, left the user without a next step. SQLite's code is sorted
+// into a kind once, extended codes (517, 778) and code 26 included.
 #include "support/TestSupport.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Trap.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QtTest>
 
 using namespace plenara;
@@ -114,6 +116,77 @@ private slots:
         } catch (...) {
             QCOMPARE(failureText(DbFile::Job, withFileName ? Naming::WithFileName : Naming::Plain), said);
         }
+    }
+
+    // SQLite's code as the driver hands it over, extended codes included, sorted
+    // into a kind where the failure is raised; the words read from that kind, for a
+    // failed write or read. The code reaches the error log as the source.
+    void failureIsSortedByItsCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("reason");
+        const QString busy = "The job database is in use by another program. Close the other program and try again.";
+        const QString busyReason = "the database is busy: another program is using it";
+        const QString io = "The job database could not be read or written. Check the disk and try again.";
+        const QString ioReason = "the database file could not be read or written";
+        const QString damaged = "The job database is damaged. Start the program again to have it repaired.";
+        const QString damagedReason = "the database file is damaged";
+        const QString refused = "The job database refused the change. The error log holds the details.";
+        QTest::newRow("5 busy") << 5 << "database is locked" << false << busy << busyReason;
+        QTest::newRow("517 busy snapshot, on a read") << 517 << "database is locked" << true << busy << busyReason;
+        QTest::newRow("6 locked") << 6 << "database table is locked" << false << busy << busyReason;
+        QTest::newRow("8 read-only")
+            << 8 << "attempt to write a readonly database" << false
+            << "The job database is read-only. The file cannot be written; check its permissions."
+            << "the database file cannot be written";
+        QTest::newRow("10 I/O error") << 10 << "disk I/O error" << true << io << ioReason;
+        QTest::newRow("778 failed write") << 778 << "disk I/O error" << false << io << ioReason;
+        QTest::newRow("11 corrupt") << 11 << "database disk image is malformed" << true << damaged << damagedReason;
+        QTest::newRow("26 not a database") << 26 << "file is not a database" << false << damaged << damagedReason;
+        QTest::newRow("13 full") << 13 << "database or disk is full" << false
+                                 << "The disk is full. Free some disk space and try again." << "the disk is full";
+        QTest::newRow("14 cannot open")
+            << 14 << "unable to open database file" << false
+            << "The job database cannot be opened. Check that its folder can be written and try again."
+            << "the database file cannot be opened";
+        QTest::newRow("missing table, written") << 1 << "no such table: nodes" << false << refused
+                                                << "a table that this program reads is missing";
+        QTest::newRow("missing table, read")
+            << 1 << "no such table: nodes" << true
+            << "The job database lacks a table that this program reads. The error log holds the details."
+            << "a table that this program reads is missing";
+        QTest::newRow("missing column, read")
+            << 1 << "no such column: CFM" << true
+            << "The job database lacks a column that this program reads. The error log holds the details."
+            << "a column that this program reads is missing";
+        QTest::newRow("1811 trigger, written") << 1811 << "no" << false << refused << "the database refused the request";
+        QTest::newRow("19 constraint, read")
+            << 19 << "UNIQUE constraint failed" << true
+            << "The job database refused the request. The error log holds the details."
+            << "the database refused the request";
+    }
+    void failureIsSortedByItsCode()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(bool, read);
+        QFETCH(QString, said);
+        QFETCH(QString, reason);
+        test::DataRoot root;
+        try {
+            RaiseSqlError(QSqlError("Unable to fetch row", message, QSqlError::StatementError, QString::number(code)),
+                          "SELECT CFM FROM nodes");
+        } catch (const PlenaraError& e) {
+            QCOMPARE(failureText(DbFile::Job, Naming::Plain, read ? Step::Read : Step::Write), said);
+            QCOMPARE(PlainReason(e), reason);
+            QCOMPARE(e.sqliteCode(), code);
+            LogException("modMain", "X()");
+        }
+        QVERIFY(test::ErrorLogText().contains(
+            QString(" - Errdesc: SELECT CFM FROM nodes: %1 Unable to fetch row - Source: SQLite(%2)\"").arg(message).arg(code)));
     }
 };
 

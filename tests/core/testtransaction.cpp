@@ -78,7 +78,7 @@ private slots:
                 outer.commit();
             } catch (const PlenaraError& e) {
                 threw = true;
-                QCOMPARE(UserReason(e.number(), e.description(), e.source()),
+                QCOMPARE(UserReason(e),
                          QString("the database is busy: another program is using it"));
             }
             QVERIFY(threw);

@@ -3,8 +3,10 @@
 // "filled" test taking "a||b", "|a" or "a|" as filled, a return runout skipping its
 // type rule because isNFRC is Null or True, messages joined in the wrong order or
 // with a stray ", ", titles that miss a level or run past the system, rows listed
-// out of Node order, and the window height rule's cap and 60-twip step.
+// out of Node order, the window height rule's cap and 60-twip step, and a failed
+// read that loses SQLite's code and with it what the user is told.
 #include "core/DesignTree.h"
+#include "core/Trap.h"
 #include "reports/JobCheck.h"
 #include "support/TestSupport.h"
 
@@ -54,6 +56,7 @@ private slots:
     void height();
     void reselect_data();
     void reselect();
+    void failedReadKeepsItsKind();
 };
 
 void TestJobCheck::rules_data()
@@ -195,6 +198,29 @@ void TestJobCheck::reselect()
     QFETCH(int, rows);
     QFETCH(int, current);
     QCOMPARE(ReselectRow(previous, rows), current);
+}
+
+// Another program holds the job database while the check reads it: the failure
+// keeps SQLite's code and kind, so that the user is told it is in use.
+void TestJobCheck::failedReadKeepsItsKind()
+{
+    DataRoot root;
+    root.openAll();
+    insertRow(7, Null, {"runout", 0});
+    Db other("other");
+    QCOMPARE(other.open(app().JobDB.path(), false), 0);
+    other.exec("BEGIN EXCLUSIVE");
+    try {
+        CheckJob(nullptr);
+        QFAIL("the check read the job");
+    } catch (const PlenaraError& e) {
+        QCOMPARE(e.sqliteCode() & 0xff, 5);
+        QCOMPARE(e.source(), SqliteSource(e.sqliteCode()));
+        QCOMPARE(failureText(DbFile::Job, Naming::Plain, Step::Read),
+                 QString("The job database is in use by another program. Close the other program and try again."));
+    }
+    other.exec("ROLLBACK");
+    QCOMPARE(listed().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestJobCheck)

@@ -5,8 +5,8 @@
 // the editors' chain; a duct that cannot be sized keeping an earlier velocity, final
 // size and width; a stale friction rate left on a system without one; one bad row
 // (no airflow, no number, a factor of 0 or Null, 16-bit overflow, a cyclic chain)
-// stopping the rest; a failure that leaves half a job written; and junction lengths
-// of an earlier layout sizing the job.
+// stopping the rest; a failure that leaves half a job written; a failed read that
+// loses SQLite's code; and junction lengths of an earlier layout sizing the job.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
@@ -126,6 +126,7 @@ private slots:
     void sameAsTheChain();
     void badRowsSkipped();
     void failureLeavesJob();
+    void failedReadKeepsItsKind();
     void staleJunctionsRecomputed();
     void noSystems();
 
@@ -255,6 +256,18 @@ void TestJobRecalc::failureLeavesJob()
     app().JobDB.exec("DROP TRIGGER fail");
     QVERIFY(RecalculateJob());
     CheckRows("11.DuctDia=8; 1.totaltel=328");
+}
+
+// A read of the rows to size that fails keeps SQLite's code: the log names it.
+void TestJobRecalc::failedReadKeepsItsKind()
+{
+    app().JobDB.exec("ALTER TABLE nodes DROP COLUMN rfactor");
+    const QStringList before = dump("nodes", "working");
+    const RecalcResult r = RecalculateJob();
+    QVERIFY(!r);
+    const QString log = ErrorLogText();
+    QVERIFY2(log.contains("no such column: rfactor") && log.contains(" - Source: SQLite(1)\""), qPrintable(log));
+    QCOMPARE(dump("nodes", "working"), before);
 }
 
 // A job saved with the junction values of an earlier layout (the runout's sibling

@@ -2,8 +2,8 @@
 // that fails or prints "0" on an empty side, a friction rate rounded the wrong
 // way or printed when it is stale, Null columns printed as "0", entries at the
 // wrong tops or indentation, the left-out subtrees listed, a breakdown entry cut
-// in two across pages, and a malformed tree (a node met twice) walked for ever or
-// losing the entries already built.
+// in two across pages, a malformed tree (a node met twice) walked for ever or
+// losing the entries already built, and a failed read logged without SQLite's code.
 #include "ReportJob.h"
 #include "reports/ReportRun.h"
 #include "reports/arBreakDowns.h"
@@ -244,6 +244,20 @@ private slots:
         QCOMPARE(d.texts(0).filter(QStringLiteral("Bed")).size(), 1);
         QVERIFY(ErrorLogText().contains(QStringLiteral("Form: arBreakDowns - Procedure: ReportStart()")));
         QVERIFY(ErrorLogText().contains(QStringLiteral("Node 1 is met twice")));
+    }
+
+    // The breakdown's read of the job fails: the log keeps SQLite's code, not a
+    // name of the program's own.
+    void failedReadKeepsSqlitesCode()
+    {
+        ReportJob j;
+        j.twoSystems();
+        app().JobDB.exec(QStringLiteral("ALTER TABLE nodes DROP COLUMN ductlength"));
+        LayOut(breakdown(1));
+        const QString log = ErrorLogText();
+        QVERIFY2(log.contains(QStringLiteral("Form: arBreakDowns - Procedure: ReportStart()")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("no such column: ductlength")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(" - Source: SQLite(1)\"")), qPrintable(log));
     }
 };
 

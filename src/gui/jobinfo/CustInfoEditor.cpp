@@ -400,7 +400,7 @@ void frmCustInfo::vaOpen_Click(int index)
     try {
         Db& db = app().CalorinDB;
         if (!db.isOpen())
-            throw PlenaraError(err::Database, QStringLiteral("the database is not open"));
+            RaiseNotOpen();
         found = index == 1 ? ReadLoadProgramOpenJob(db) : ReadLoadProgramJob(db, m_list->currentJob());
     } catch (const PlenaraError& e) {
         if (app().DebugMode)

@@ -1,5 +1,6 @@
 #include "DatabaseImportWindow.h"
 #include "core/AppState.h"
+#include "core/DbFailure.h"
 #include "core/ErrorLog.h"
 #include "core/Prompter.h"
 #include "core/Startup.h"
@@ -260,15 +261,16 @@ void frmDatabases::cmdImportDatabases_Click()
         return;
     }
     if (!outcome.busyFile.isEmpty()) {
-        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.busyFile)
-                    + QStringLiteral(" is in use by another program, so it cannot be read now. Close the program that "
-                                     "uses it, then click the import button again. Nothing was imported."),
+        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.busyFile) + QLatin1Char(' ')
+                    + DbFailurePredicate(DbFailure::Busy, Step::Read)
+                    + QStringLiteral(", so it cannot be read now. Close the program that uses it, then click the "
+                                     "import button again. Nothing was imported."),
                 Icon::Exclamation);
         return;
     }
     if (!outcome.damagedFile.isEmpty()) {
-        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.damagedFile)
-                    + QStringLiteral(" is damaged (") + outcome.reason
+        Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.damagedFile) + QLatin1Char(' ')
+                    + DbFailurePredicate(DbFailure::Damaged, Step::Read) + QStringLiteral(" (") + outcome.reason
                     + QStringLiteral("), so it cannot be imported. Nothing was imported."),
                 Icon::Exclamation);
         return;

@@ -1,0 +1,130 @@
+#include "DbFailure.h"
+
+namespace plenara {
+
+namespace {
+
+struct Words {
+    DbFailure kind;
+    const char* reason;
+    const char* written; // after the file's name, when a write failed
+    const char* read;    // the same when a read failed
+    const char* remedy;
+    bool passes;
+};
+
+const char* const errorLog = "The error log holds the details.";
+const char* const refusedChange = "refused the change";
+
+const Words words[] = {
+    {DbFailure::NotOpen, "the database is not open", "is not open", "is not open", "Start the program again.", false},
+    {DbFailure::Busy, "the database is busy: another program is using it", "is in use by another program",
+     "is in use by another program", "Close the other program and try again.", true},
+    {DbFailure::ReadOnly, "the database file cannot be written", "is read-only", "is read-only",
+     "The file cannot be written; check its permissions.", false},
+    {DbFailure::Io, "the database file could not be read or written", "could not be read or written",
+     "could not be read or written", "Check the disk and try again.", true},
+    {DbFailure::Full, "the disk is full", nullptr, nullptr, "Free some disk space and try again.", true},
+    {DbFailure::Damaged, "the database file is damaged", "is damaged", "is damaged",
+     "Start the program again to have it repaired.", false},
+    {DbFailure::CantOpen, "the database file cannot be opened", "cannot be opened", "cannot be opened",
+     "Check that its folder can be written and try again.", false},
+    // The statement and the driver's text mean nothing to the user; the log keeps them.
+    {DbFailure::MissingTable, "a table that this program reads is missing", refusedChange,
+     "lacks a table that this program reads", errorLog, false},
+    {DbFailure::MissingColumn, "a column that this program reads is missing", refusedChange,
+     "lacks a column that this program reads", errorLog, false},
+    {DbFailure::Refused, nullptr, refusedChange, "refused the request", errorLog, false},
+};
+
+const Words* wordsOf(DbFailure kind)
+{
+    for (const Words& w : words)
+        if (w.kind == kind)
+            return &w;
+    return nullptr;
+}
+
+QString text(const char* s)
+{
+    return s ? QString::fromLatin1(s) : QString();
+}
+
+} // namespace
+
+DbFailure DbFailureOf(int sqliteCode, const QString& message)
+{
+    if (sqliteCode == 0)
+        return DbFailure::None;
+    // An extended code keeps its primary code in its low byte.
+    switch (sqliteCode & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return DbFailure::Busy;
+    case 8:  // SQLITE_READONLY
+        return DbFailure::ReadOnly;
+    case 10: // SQLITE_IOERR
+        return DbFailure::Io;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return DbFailure::Damaged;
+    case 13: // SQLITE_FULL
+        return DbFailure::Full;
+    case 14: // SQLITE_CANTOPEN
+        return DbFailure::CantOpen;
+    case 1:  // SQLITE_ERROR
+        if (message.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+            return DbFailure::MissingTable;
+        if (message.contains(QLatin1String("no such column"), Qt::CaseInsensitive))
+            return DbFailure::MissingColumn;
+        return DbFailure::Refused;
+    default:
+        return DbFailure::Refused;
+    }
+}
+
+DbFailure DbFailureOf(const std::exception& e)
+{
+    const auto* p = dynamic_cast<const PlenaraError*>(&e);
+    return p ? p->dbFailure() : DbFailure::None;
+}
+
+QString SqliteSource(int sqliteCode)
+{
+    return QStringLiteral("SQLite(%1)").arg(sqliteCode);
+}
+
+QString DbFailureReason(DbFailure kind)
+{
+    const Words* w = wordsOf(kind);
+    return w ? text(w->reason) : QString();
+}
+
+QString DbFailurePredicate(DbFailure kind, Step step)
+{
+    const Words* w = wordsOf(kind);
+    return w ? text(step == Step::Read ? w->read : w->written) : QString();
+}
+
+QString DbFailureRemedy(DbFailure kind)
+{
+    const Words* w = wordsOf(kind);
+    return w ? text(w->remedy) : QString();
+}
+
+bool DbFailurePasses(DbFailure kind)
+{
+    const Words* w = wordsOf(kind);
+    return w && w->passes;
+}
+
+QString DbFailureSentences(DbFailure kind, const QString& subject, Step step)
+{
+    if (kind == DbFailure::None)
+        return {};
+    if (kind == DbFailure::Full)
+        return QStringLiteral("The disk is full. ") + DbFailureRemedy(kind);
+    return subject + QLatin1Char(' ') + DbFailurePredicate(kind, step) + QStringLiteral(". ") + DbFailureRemedy(kind);
+}
+
+} // namespace plenara
