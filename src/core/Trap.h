@@ -50,6 +50,22 @@ R Trap(const QString& module, const QString& label, R failValue, F&& body)
     }
 }
 
+// The same, with onFailure() called inside the catch before the log entry, so that
+// it can keep the failure's words for the caller (failureText).
+template <class R, class F, class G>
+R Trap(const QString& module, const QString& label, R failValue, F&& body, G&& onFailure)
+{
+    try {
+        return std::forward<F>(body)();
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        std::forward<G>(onFailure)();
+        LogException(module, label);
+        return failValue;
+    }
+}
+
 template <class F>
 void TrapVoid(const QString& module, const QString& label, F&& body)
 {

@@ -53,12 +53,28 @@ QString refusalReason(const QString& path, DbFailure kind)
 
 } // namespace
 
-QString LoadProgramFailureText(const QString& reason)
+QString LoadProgramFailureText(const QString& reason, DbFailure kind)
 {
+    // Waiting for the other program, or for the disk, mends a failure that passes;
+    // anything else is mended by choosing the right file.
+    const QString remedy = DbFailurePasses(kind)
+                               ? DbFailureRemedy(kind)
+                               : QStringLiteral("Its path is set in Setup, on the tab \"Company Information\", with "
+                                                "\"Select Calorin Path\".");
     return QStringLiteral("The load program's job database ") + app().CalorinPath
-           + QStringLiteral(" could not be read because ") + reason
-           + QStringLiteral(". Nothing was changed.\r\n\r\nIts path is set in Setup, on the tab \"Company "
-                            "Information\", with \"Select Calorin Path\".");
+           + QStringLiteral(" could not be read because ") + reason + QStringLiteral(". Nothing was changed.\r\n\r\n")
+           + remedy;
+}
+
+QString LoadProgramFailureText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return LoadProgramFailureText(PlainReason(e), DbFailureOf(e));
+    } catch (...) {
+        return LoadProgramFailureText(QStringLiteral("an unexpected failure"));
+    }
 }
 
 bool OpenLoadProgramDb()
@@ -73,8 +89,10 @@ bool OpenLoadProgramDb()
     if (OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External, &refused))
         return true;
     // A missing file has been told already.
-    if (refused != 0)
-        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, DbFailureOf(refused))), Icon::Exclamation);
+    if (refused != 0) {
+        const DbFailure kind = DbFailureOf(refused);
+        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, kind), kind), Icon::Exclamation);
+    }
     return false;
 }
 

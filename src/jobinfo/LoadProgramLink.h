@@ -2,6 +2,7 @@
 // The link of the open job to a job of the load program, and what the customer
 // import reads of that program's job database (custdata, read only).
 #include "CustomerRow.h"
+#include "core/Errors.h"
 
 #include <QString>
 #include <optional>
@@ -23,8 +24,11 @@ struct LoadProgramCustomer {
 bool OpenLoadProgramDb();
 
 // The message of a load-program database that could not be read, for a reason in
-// plain words: names the file and where its path is set.
-QString LoadProgramFailureText(const QString& reason);
+// plain words: names the file and says what to do, for a failure that passes (the
+// file held by another program) how to try again, else where its path is set.
+QString LoadProgramFailureText(const QString& reason, DbFailure kind = DbFailure::None);
+// The same for the failure being handled; call it inside a catch.
+QString LoadProgramFailureText();
 
 // The load program's open job (its first working customer row); nothing when the
 // load program has none. Failures pass on.

@@ -67,8 +67,8 @@ void NameListEditor::readRows()
     m_rows.clear();
     try {
         m_rows = ReadNameRows(table());
-    } catch (const std::exception& e) {
-        m_unreadable = PlainReason(e);
+    } catch (...) {
+        m_unreadable = failureText(DbFile::Names, Naming::Plain, Step::Read);
         m_current = 0;
         throw;
     }

@@ -46,9 +46,9 @@ public:
 
     int list() const { return m_list; }
     // False while the list shown could not be read whole: it shows no names and no
-    // button rewrites the table from it. The reason is in plain words.
+    // button rewrites the table from it. Why, and what to do, in the failure's words.
     bool readable() const { return m_readable; }
-    QString unreadableReason() const { return m_unreadable; }
+    QString unreadableText() const { return m_unreadable; }
     QString table() const;
     QStringList names() const;
     // 1 to n; 0 when no row is current.

@@ -179,7 +179,8 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
             return refuse(source, r);
         QString missing;
         if (!IsOurDatabaseFile(copy, item.kind, &missing))
-            return refuse({}, failure(DbFailure::None, QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing)));
+            return refuse({}, failure(DbFailure::None,
+                                      QStringLiteral("The copy of %1 is not usable: %2").arg(source, missing)));
         set << SetFile{item.name, item.name + importSuffix};
     }
 

@@ -72,6 +72,20 @@ QString currentFailure()
     }
 }
 
+// The job database's failure being handled, in the user's words; empty for a
+// failure of another kind. Call it from a catch handler.
+QString databaseFailure()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (DbFailureOf(e) != DbFailure::None)
+            return failureText(DbFile::Job);
+    } catch (...) {
+    }
+    return {};
+}
+
 // A row's name as the breakdown prints it: the prefix, a blank and the name.
 QString itemName(const QVariant& prefix, const QVariant& name)
 {
@@ -321,7 +335,7 @@ RecalcResult RecalculateJob()
             runPass(pass, systems, systemCfm, progress);
         tx.commit();
         return true;
-    });
+    }, [&result] { result.failure = databaseFailure(); });
     if (!result.ok) {
         JobSnapshot::invalidate(); // it may hold values that were undone
         result.stoppedAt = progress.current;

@@ -25,6 +25,10 @@ struct RecalcResult {
     // Why it stopped, where the user can mend it (a path of stoppedAt past 32767
     // ft); empty when only the error log knows.
     QString why;
+    // The job database's failure that stopped it, in sentences that say what to do
+    // ("The job database is in use by another program. Close ..."); empty for a
+    // failure of another kind.
+    QString failure;
     // Every duct left without its full size by an input the sizing refused (an
     // airflow or height beyond 16 bits), by a Duct Width of 0 from the conversion
     // table (WidthUnreachedText), or by a failure of its own: its name and why.

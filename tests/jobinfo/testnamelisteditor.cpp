@@ -225,7 +225,8 @@ void TestNameListEditor::unreadableListRefusesEveryButton()
     NameListEditor e;
     e.choose(4);
     QVERIFY(!e.readable());
-    QCOMPARE(e.unreadableReason(), QString("a table that this program reads is missing"));
+    QCOMPARE(e.unreadableText(),
+             QString("The name list database lacks a table that this program reads. The error log holds the details."));
     app().NamesDB.exec("ALTER TABLE runout_away RENAME TO runout");
     const int changes = totalChanges();
     e.nameText = "D";

@@ -258,13 +258,15 @@ void TestJobRecalc::failureLeavesJob()
     CheckRows("11.DuctDia=8; 1.totaltel=328");
 }
 
-// A read of the rows to size that fails keeps SQLite's code: the log names it.
+// A read of the rows to size that fails keeps SQLite's code: the log names it, and
+// the caller has the failure's words to tell the user.
 void TestJobRecalc::failedReadKeepsItsKind()
 {
     app().JobDB.exec("ALTER TABLE nodes DROP COLUMN rfactor");
     const QStringList before = dump("nodes", "working");
     const RecalcResult r = RecalculateJob();
     QVERIFY(!r);
+    QCOMPARE(r.failure, QString("The job database refused the change. The error log holds the details."));
     const QString log = ErrorLogText();
     QVERIFY2(log.contains("no such column: rfactor") && log.contains(" - Source: SQLite(1)\""), qPrintable(log));
     QCOMPARE(dump("nodes", "working"), before);

@@ -220,8 +220,7 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     m_panel->setObjectName(QStringLiteral("Frame4"));
     m_panel->setAutoFillBackground(true);
     auto* panelLayout = new QVBoxLayout(m_panel);
-    m_list = new JobListWidget(app().CalorinDB, custForm, m_panel);
-    m_list->setFailureText(LoadProgramFailureText);
+    m_list = new JobListWidget(app().CalorinDB, custForm, [] { return LoadProgramFailureText(); }, m_panel);
     m_useCurrent->setObjectName(QStringLiteral("vaOpen1"));
     m_list->buttonRow()->addWidget(m_useCurrent);
     panelLayout->addWidget(m_list, 1);
@@ -355,12 +354,6 @@ void frmCustInfo::copyCustomer(const CustomerRecord& from)
         setTxtcust(index, CustomerBoxValue(from, index));
 }
 
-void frmCustInfo::loadProgramFailed(const QString& label, const QString& reason)
-{
-    Q_UNUSED(label)
-    Message(LoadProgramFailureText(reason), Icon::Exclamation);
-}
-
 void frmCustInfo::vbtnav_Click(int index)
 {
     if (index != 31)
@@ -396,20 +389,17 @@ void frmCustInfo::vaOpen_Click(int index)
         return;
 
     std::optional<LoadProgramCustomer> found;
-    QString reason;
     try {
         Db& db = app().CalorinDB;
         if (!db.isOpen())
             RaiseNotOpen();
         found = index == 1 ? ReadLoadProgramOpenJob(db) : ReadLoadProgramJob(db, m_list->currentJob());
-    } catch (const PlenaraError& e) {
+    } catch (...) {
         if (app().DebugMode)
             throw;
-        reason = PlainReason(e);
+        const QString text = LoadProgramFailureText();
         LogException(custForm, label);
-    }
-    if (!reason.isNull()) {
-        loadProgramFailed(label, reason);
+        Message(text, Icon::Exclamation);
         return;
     }
     if (!found)

@@ -92,7 +92,6 @@ public:
 private:
     void copyCustomer(const CustomerRecord& from);
     void keepAsStored();
-    void loadProgramFailed(const QString& label, const QString& reason);
     // Puts a number into the Job# box; one longer than the box holds is told.
     void takeJobNumber(const QString& number);
 

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "gui/common/FailureNote.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,10 +67,11 @@ void JobListModel::removeJobRow(int row)
     endRemoveRows();
 }
 
-JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
+JobListWidget::JobListWidget(Db& db, const QString& module, std::function<QString()> failureText, QWidget* parent)
     : QWidget(parent), m_db(db), m_module(module), m_search(new QLineEdit(this)),
       m_searchButton(new QPushButton(QStringLiteral("&Search"), this)), m_buttons(new QHBoxLayout),
-      m_grid(new QTableView(this)), m_model(new JobListModel(this))
+      m_grid(new QTableView(this)), m_model(new JobListModel(this)), m_failureText(std::move(failureText)),
+      m_note(NewFailureNote(QStringLiteral("lblUnreadable"), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +93,7 @@ JobListWidget::JobListWidget(Db& db, const QString& module, QWidget* parent)
     m_searchButton->setObjectName(QStringLiteral("vaOpen0"));
     m_buttons->addWidget(m_searchButton);
     layout->addLayout(m_buttons);
+    layout->addWidget(m_note);
 
     m_grid->setObjectName(QStringLiteral("vsfg"));
     m_grid->setModel(m_model);
@@ -123,22 +126,19 @@ SearchBy JobListWidget::searchBy() const
 
 bool JobListWidget::fill()
 {
-    QString reason;
     try {
         m_model->setRows(ReadJobList(m_db, searchBy(), m_search->text()));
-    } catch (const PlenaraError& e) {
+    } catch (...) {
         if (app().DebugMode)
             throw;
-        reason = PlainReason(e);
+        const QString text = m_failureText();
         LogException(m_module, QStringLiteral("vaOpen_Click(0)"));
-    }
-    if (!reason.isNull()) {
-        Message(m_failureText ? m_failureText(reason)
-                              : QStringLiteral("The job list could not be read from ") + m_db.path()
-                                    + QStringLiteral(" because ") + reason + QLatin1Char('.'),
-                Icon::Exclamation);
+        m_model->setRows({});
+        SetFailureNote(m_note, text);
+        Message(text, Icon::Exclamation);
         return false;
     }
+    SetFailureNote(m_note, {});
     fitColumns();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));

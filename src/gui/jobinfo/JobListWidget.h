@@ -12,6 +12,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -41,8 +42,9 @@ class JobListWidget : public QWidget {
     Q_OBJECT
 public:
     // The list reads db (the job database or the load program's); module names the
-    // window in the error log.
-    JobListWidget(Db& db, const QString& module, QWidget* parent = nullptr);
+    // window in the error log. failureText words a failed fill; it is called inside
+    // the catch, so that it can tell the failure by its kind.
+    JobListWidget(Db& db, const QString& module, std::function<QString()> failureText, QWidget* parent = nullptr);
 
     QRadioButton* option(int index) const { return m_options[index]; }
     QLineEdit* searchBox() const { return m_search; }
@@ -52,12 +54,14 @@ public:
     // The row of buttons under the search box; the import adds its own beside Search.
     QHBoxLayout* buttonRow() const { return m_buttons; }
 
+    // The failure of the last fill, shown in the list's place; hidden after a fill.
+    QLabel* note() const { return m_note; }
+
     SearchBy searchBy() const;
     // Fills the list again from the options and the search text. A failing statement
-    // is logged and told in plain words; the list keeps what it showed. True when filled.
+    // is logged and told, in a message and on the note; the list is left empty, so
+    // that no earlier list passes for what is stored. True when filled.
     bool fill();
-    // The message of a failed fill, given its reason; by default it names the file.
-    void setFailureText(std::function<QString(const QString& reason)> text) { m_failureText = std::move(text); }
     // The job number of the current row; the empty text when no job row is current.
     QString currentJob() const;
     bool hasCurrentJob() const;
@@ -77,7 +81,8 @@ private:
     QHBoxLayout* m_buttons;
     QTableView* m_grid;
     JobListModel* m_model;
-    std::function<QString(const QString&)> m_failureText;
+    std::function<QString()> m_failureText;
+    QLabel* m_note;
     std::optional<TextWidths> m_widths; // kept while the grid's font stays
 };
 

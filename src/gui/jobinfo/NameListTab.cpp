@@ -1,6 +1,7 @@
 #include "NameListTab.h"
 #include "core/AppState.h"
 #include "core/Trap.h"
+#include "gui/common/FailureNote.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +17,8 @@
 namespace plenara {
 
 NameListTab::NameListTab(QWidget* parent)
-    : QWidget(parent), m_grid(new QTableWidget(0, 1, this)), m_name(new QLineEdit(this)), m_note(new QLabel(this))
+    : QWidget(parent), m_grid(new QTableWidget(0, 1, this)), m_name(new QLineEdit(this)),
+      m_note(NewFailureNote(QStringLiteral("lblUnreadable"), this))
 {
     auto* layout = new QHBoxLayout(this);
 
@@ -44,12 +46,6 @@ NameListTab::NameListTab(QWidget* parent)
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { vsfg_RowColChange(); });
     auto* middle = new QVBoxLayout;
     middle->addWidget(m_grid, 1);
-    m_note->setObjectName(QStringLiteral("lblUnreadable"));
-    m_note->setWordWrap(true);
-    QPalette p = m_note->palette();
-    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    m_note->setPalette(p);
-    m_note->hide();
     middle->addWidget(m_note);
     layout->addLayout(middle, 1);
 
@@ -106,10 +102,9 @@ void NameListTab::showList()
     const bool readable = m_editor.readable();
     for (QPushButton* b : m_buttons)
         b->setEnabled(readable);
-    m_note->setText(readable ? QString()
-                             : QStringLiteral("The names could not be read because ") + m_editor.unreadableReason()
-                                   + QStringLiteral(". Choose the list again to read it."));
-    m_note->setVisible(!readable);
+    SetFailureNote(m_note, readable ? QString()
+                                    : QStringLiteral("The names could not be read. ") + m_editor.unreadableText()
+                                          + QStringLiteral(" Choose the list again to read it."));
 }
 
 void NameListTab::vsfg_RowColChange()

@@ -15,12 +15,22 @@
 namespace plenara {
 
 namespace {
+
 const QString openForm = QStringLiteral("frmOpen");
+
+// Called inside the catch of a failed fill.
+QString jobListFailure()
+{
+    return QStringLiteral("The job list could not be read. ")
+           + failureText(DbFile::Job, Naming::WithFileName, Step::Read);
 }
+
+} // namespace
 
 frmOpen::frmOpen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_list(new JobListWidget(app().JobDB, openForm, this)), m_open(new QPushButton(QStringLiteral("&Open"), this)),
+      m_list(new JobListWidget(app().JobDB, openForm, jobListFailure, this)),
+      m_open(new QPushButton(QStringLiteral("&Open"), this)),
       m_delete(new QPushButton(QStringLiteral("Delete"), this)), m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     setObjectName(openForm);

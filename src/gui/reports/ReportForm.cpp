@@ -93,13 +93,16 @@ bool frmReports::Form_Load()
     }
     if (!recalc) {
         QString where;
+        const QString stopped = recalc.stoppedAt.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ");
         if (!recalc.why.isEmpty())
             where = QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(": ") + recalc.why +
                     QStringLiteral(" Nothing in the job was changed.");
+        else if (!recalc.failure.isEmpty())
+            where = stopped + recalc.failure + QStringLiteral(" Nothing in the job was changed.");
         else
-            where = (recalc.stoppedAt.isEmpty() ? QString()
-                                                : QStringLiteral("It stopped at ") + recalc.stoppedAt + QStringLiteral(". ")) +
-                    QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
+            where = stopped + QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
         Message(QStringLiteral("The job could not be recalculated, so no report can be made. ") + where,
                 Icon::Exclamation);
         return false;

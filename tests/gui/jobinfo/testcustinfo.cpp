@@ -7,7 +7,8 @@
 // silently to nothing, a foreign load-program database ending the program, a
 // load-program file that does not open left unexplained or explained by a statement; the open
 // dialog replacing unsaved work without asking, a Delete that stops half-way, an
-// Open or a list that fails on a busy database unsaid or said by its statement, and
+// Open or a list that fails on a busy database unsaid, said by its statement or
+// said without what to do (and an empty list that looks like no saved jobs), and
 // a customer row that could not be written being reported as a saved job, a job
 // number longer than its box cut without a word, told beside the previous job's
 // customer, or cut inside a character the user sees (an emoji family, a letter and
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,6 +131,23 @@ void clickFileExit(Window& win)
     QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
 }
 
+// File > Open clicked in the opened File menu; the dialog it shows.
+frmOpen* clickFileOpen(Window& win)
+{
+    auto* file = win.w->findChild<QMenu*>("popFile");
+    if (!file)
+        return nullptr;
+    file->popup(win.w->mapToGlobal(QPoint(10, 10)));
+    if (!QTest::qWaitForWindowExposed(file))
+        return nullptr;
+    QAction* open = win.w->findChild<QAction*>("mnuFileOpen");
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmOpen*>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 int savedNodes(const QString& job)
 {
     return app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job=? COLLATE BINARY", {job}).toInt();
@@ -167,6 +186,8 @@ private slots:
     void deleteFailureDeletesNothing();
     void busyJobDatabaseIsTold_data();
     void busyJobDatabaseIsTold();
+    void fileOpenWhileJobDatabaseIsHeld();
+    void loadProgramListWhileHeld();
     void longJobNumberIsTold_data();
     void longJobNumberIsTold();
     void storedDateComesBackWhole_data();
@@ -480,7 +501,11 @@ void TestCustInfo::importFailuresChangeNothing_data()
         << QStringList{unreadable("it is an Access-format database, which this program cannot read")};
     QTest::newRow("damaged file") << "damaged" << "" << false << QStringList{unreadable("it is damaged")};
     QTest::newRow("held by another program")
-        << "busy" << "" << false << QStringList{unreadable("the database is busy: another program is using it")};
+        << "busy" << "" << false
+        << QStringList{unreadable("the database is busy: another program is using it")
+                           .replace("Its path is set in Setup, on the tab \"Company Information\", with "
+                                    "\"Select Calorin Path\".",
+                                    "Close the other program and try again.")};
     QTest::newRow("no custdata") << "sql" << "CREATE TABLE other (x)" << false
                                  << QStringList{unreadable("a table that this program reads is missing")};
     QTest::newRow("custdata without tempjob")
@@ -879,10 +904,9 @@ void TestCustInfo::busyJobDatabaseIsTold_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("lock");
     QTest::addColumn<QStringList>("said"); // %1: the job database
-    const QString busy = "the database is busy: another program is using it";
     const QString inUse = " is in use by another program. Close the other program and try again.";
     QTest::newRow("list, database held")
-        << "list" << "EXCLUSIVE" << QStringList{"The job list could not be read from %1 because " + busy + "."};
+        << "list" << "EXCLUSIVE" << QStringList{"The job list could not be read. The job database loaddata.mdb" + inUse};
     QTest::newRow("open, write lock held")
         << "open" << "IMMEDIATE"
         << QStringList{"Job J-100 could not be opened. The job database loaddata.mdb" + inUse
@@ -944,6 +968,75 @@ void TestCustInfo::busyJobDatabaseIsTold()
         QTest::mouseClick(d->deleteButton(), Qt::LeftButton);
         QCOMPARE(count("nodes", "J-100"), 0);
     }
+}
+
+// File > Open while another program holds a write lock on the job database: the
+// user reads what to do, and the dialog opens with the list empty and the same
+// words on it, not as a job database without saved jobs. Search tries again: in
+// vain while the lock stays, and it lists the jobs once the lock is gone.
+void TestCustInfo::fileOpenWhileJobDatabaseIsHeld()
+{
+    Window win;
+    writeJob("J-100");
+    Db other("other");
+    QVERIFY(other.open(win.root.file("loaddata.mdb"), false) == 0);
+    other.exec("BEGIN EXCLUSIVE");
+    frmOpen* d = clickFileOpen(win);
+    QVERIFY(d);
+    const QString said = "The job list could not be read. The job database loaddata.mdb is in use by another "
+                         "program. Close the other program and try again.";
+    QCOMPARE(win.prompter().texts(), QStringList{said});
+    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    JobListWidget* list = d->jobList();
+    QCOMPARE(list->model()->rowCount(), 0);
+    QVERIFY(list->note()->isVisible());
+    QCOMPARE(list->note()->text(), said);
+    d->grab().save("/tmp/plenara-open-held.png");
+
+    QTest::mouseClick(list->searchButton(), Qt::LeftButton);
+    QCOMPARE(win.prompter().texts(), QStringList(2, said));
+    QCOMPARE(list->model()->rowCount(), 0);
+    QVERIFY(list->note()->isVisible());
+
+    other.exec("ROLLBACK");
+    QTest::mouseClick(list->searchButton(), Qt::LeftButton);
+    QCOMPARE(listedJobs(list), QStringList{"J-100"});
+    QVERIFY(!list->note()->isVisible());
+    QCOMPARE(win.prompter().shown.size(), 2);
+}
+
+// The load program holds its database while the import's panel is open: Search and
+// Use Current Job say to close it and try again (not where the path is set), the
+// list is not left showing what it read before, and Search lists the jobs again
+// once the database is free.
+void TestCustInfo::loadProgramListWhileHeld()
+{
+    Window win;
+    LoadProgramFixture load(win.root.root());
+    frmCustInfo* c = win.cust();
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    QVERIFY(c->selectPanel()->isVisible());
+    QCOMPARE(c->jobList()->model()->rowCount(), 8);
+    Db other("loadprogram");
+    QVERIFY(other.open(load.path, false) == 0);
+    other.exec("BEGIN EXCLUSIVE");
+    QTest::mouseClick(c->jobList()->searchButton(), Qt::LeftButton);
+    QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+    other.exec("ROLLBACK");
+    const QString said = "The load program's job database " + app().CalorinPath +
+                         " could not be read because the database is busy: another program is using it. Nothing was "
+                         "changed.\r\n\r\nClose the other program and try again.";
+    QCOMPARE(win.prompter().texts(), QStringList(2, said));
+    QCOMPARE(c->jobList()->model()->rowCount(), 0);
+    QCOMPARE(c->jobList()->note()->text(), said);
+    QVERIFY(c->jobList()->note()->isVisible());
+    QVERIFY(c->selectPanel()->isVisible());
+    QCOMPARE(treeState().CalorinTempJob, QString());
+
+    QTest::mouseClick(c->jobList()->searchButton(), Qt::LeftButton);
+    QCOMPARE(c->jobList()->model()->rowCount(), 8);
+    QVERIFY(!c->jobList()->note()->isVisible());
+    QCOMPARE(win.prompter().shown.size(), 2);
 }
 
 // A job number longer than the 50 characters (code points) the Job# box holds,

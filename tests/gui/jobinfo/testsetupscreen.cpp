@@ -461,19 +461,19 @@ void TestSetupScreen::nameLists()
 
 // A list whose read failed (names.mdb held by another program for longer than a
 // read waits) must not look like an empty list: the next Add would rewrite the
-// table from it and delete every other name.
+// table from it and delete every other name. Its note says what to do.
 void TestSetupScreen::unreadableNameListIsNeverRewritten_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("note");
     QTest::newRow("held by another program")
         << "busy"
-        << "The names could not be read because the database is busy: another program is using it. Choose the list "
-           "again to read it.";
+        << "The names could not be read. The name list database is in use by another program. Close the other "
+           "program and try again. Choose the list again to read it.";
     QTest::newRow("table missing")
         << "missing"
-        << "The names could not be read because a table that this program reads is missing. Choose the list again to "
-           "read it.";
+        << "The names could not be read. The name list database lacks a table that this program reads. The error log "
+           "holds the details. Choose the list again to read it.";
 }
 
 void TestSetupScreen::unreadableNameListIsNeverRewritten()

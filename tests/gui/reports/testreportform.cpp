@@ -1,7 +1,8 @@
 // The report form. Faults guarded: systems listed out of name order, unchecked or
 // with the wrong node; the empty job's list offering reports it cannot make; the
 // buttons handing the report run other choices than the form shows; a failed
-// recalculation that still shows the form or does not name the row it stopped at;
+// recalculation that still shows the form, does not name the row it stopped at, or
+// does not say what to do when the job database failed (another program holding it);
 // ducts left unsized by a refused airflow or height, or without a width for their
 // height, without a word; and a notice whose "the error log lists them all" finds
 // ducts missing from the log.
@@ -116,10 +117,12 @@ void TestReportForm::failedRecalculation_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("why"); // after "... no report can be made. "
-    const QString logged = QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
+    const QString refused =
+        QStringLiteral("The job database refused the change. The error log holds the details. Nothing in the job was "
+                       "changed.");
     QTest::newRow("a row that cannot be written")
         << "CREATE TRIGGER fail BEFORE UPDATE OF CFM ON nodes BEGIN SELECT RAISE(ABORT, 'locked'); END"
-        << "It stopped at T in Basement. " + logged;
+        << "It stopped at T in Basement. " + refused;
     // The reason is the path, and the user can mend it.
     QTest::newRow("a path too long to add up")
         << "INSERT INTO nodes (Job, Node, Parent, Tag, Name, nameprefix, pipeTEL) "
@@ -128,7 +131,11 @@ void TestReportForm::failedRecalculation_data()
            "Shorten a length or distance on it. Nothing in the job was changed.";
     QTest::newRow("no one row") << "CREATE TRIGGER fail BEFORE UPDATE OF totaltel ON nodes "
                                    "BEGIN SELECT RAISE(ABORT, 'locked'); END"
-                                << logged;
+                                << refused;
+    // Another program's write lock: the user learns to close it and try again.
+    QTest::newRow("job database held") << "held"
+                                       << "The job database is in use by another program. Close the other program "
+                                          "and try again. Nothing in the job was changed.";
 }
 
 void TestReportForm::failedRecalculation()
@@ -138,9 +145,17 @@ void TestReportForm::failedRecalculation()
     DataRoot root;
     root.openAll();
     InsertNodes(job);
-    app().JobDB.exec(fault);
+    Db other("other");
+    if (fault == "held") {
+        QCOMPARE(other.open(app().JobDB.path(), false), 0);
+        other.exec("BEGIN EXCLUSIVE");
+    } else {
+        app().JobDB.exec(fault);
+    }
     frmReports f(nullptr, [](const ReportChoice&, ReportOutput, QWidget*) { QFAIL("no report after a failure"); });
     QVERIFY(!f.Form_Load());
+    if (other.isOpen())
+        other.exec("ROLLBACK");
     QCOMPARE(root.prompter.texts(), QStringList{"The job could not be recalculated, so no report can be made. " + why});
     CheckRows("2.CFM=null; 1.totaltel=null");
 }
