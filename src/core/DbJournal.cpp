@@ -1,4 +1,5 @@
 #include "DbJournal.h"
+#include "DbFailure.h"
 #include "FileOps.h"
 #include "RawDb.h"
 
@@ -10,8 +11,6 @@
 namespace plenara {
 
 namespace {
-
-constexpr int SqliteBusy = 5;
 
 // SQLite rolls a journal back only when the first byte of its header is not zero;
 // an empty one has none. One that cannot be read is left to SQLite.
@@ -46,7 +45,8 @@ JournalCheck SettleJournal(const QString& database)
                     RemoveFile(journal);
                 q.exec(QStringLiteral("ROLLBACK"));
             } else {
-                out.held = (q.lastError().nativeErrorCode().toInt() & 0xff) == SqliteBusy;
+                const QSqlError e = q.lastError();
+                out.held = DbFailureOf(e.nativeErrorCode().toInt(), e.databaseText()) == DbFailure::Busy;
             }
         }
     }
