@@ -62,4 +62,14 @@ JournalCheck SettleJournal(const QString& database)
     return out;
 }
 
+void DropLeftoversOfGoneDatabase(const QString& database)
+{
+    const QFileInfo info(database);
+    if (info.exists() && info.size() > 0)
+        return;
+    for (const char* beside : {"-journal", "-wal", "-shm"})
+        if (PathExists(database + QLatin1String(beside)))
+            RemoveFile(database + QLatin1String(beside));
+}
+
 } // namespace plenara

@@ -18,4 +18,9 @@ struct JournalCheck {
 // cannot be taken. A missing database is left alone.
 JournalCheck SettleJournal(const QString& database);
 
+// Removes the -journal, -wal and -shm beside a database file that is missing or
+// empty and is about to be made anew: they belong to a file that is gone, and SQLite
+// would roll them into the new one. (SQLite itself drops them beside an empty file.)
+void DropLeftoversOfGoneDatabase(const QString& database);
+
 } // namespace plenara

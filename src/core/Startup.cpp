@@ -403,13 +403,16 @@ void InstallMissingDataFiles()
         if (QFileInfo::exists(to) && !isEmptyFile(to))
             continue;
         QDir().mkpath(QFileInfo(to).absolutePath());
+        DropLeftoversOfGoneDatabase(to);
         CopyInPlace(share + QLatin1Char('/') + rel, to);
     }
     // What the reference data did not provide is made here with its schema.
     for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
         const QString path = folder + QLatin1Char('/') + DbFileName(f);
-        if (!QFileInfo::exists(path) || isEmptyFile(path))
+        if (!QFileInfo::exists(path) || isEmptyFile(path)) {
+            DropLeftoversOfGoneDatabase(path);
             createDatabase(path, f);
+        }
     }
 }
 

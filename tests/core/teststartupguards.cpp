@@ -16,6 +16,7 @@
 // removed by hand.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
+#include "core/DataFolder.h"
 #include "core/FileOps.h"
 #include "core/Database.h"
 #include "core/Schema.h"
@@ -591,6 +592,37 @@ private slots:
             QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
         QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM custdata WHERE Name='Killed' OR Job='killed'").toInt(), 0);
         QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM custdata").toInt(), 400);
+        CloseDatabases();
+    }
+
+    // A hot journal beside a database that is gone (moved out of the folder after a
+    // crash) belongs to no file the start-up installs: the reference file copied into
+    // its place stays exactly as shipped, not rolled back with another file's pages.
+    void journalOfADatabaseMovedOutIsNotApplied()
+    {
+        test::DataRoot root;
+        root.openAll();
+        {
+            Transaction tx(app().JobDB);
+            for (int i = 0; i < 400; ++i)
+                app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
+                                 {QString::number(i), QString(200, QChar('c'))});
+            tx.commit();
+        }
+        CloseDatabases();
+        const QString job = root.file("loaddata.mdb");
+        test::LeaveKilledWriter(job, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                      "UPDATE custdata SET Name='Killed'"});
+        const QString catalogue = root.file("ductftg.mdb");
+        QVERIFY(QFile::rename(catalogue, root.file("moved-out.mdb")));
+        QVERIFY(QFile::copy(job + "-journal", catalogue + "-journal"));
+
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QVERIFY(root.prompter.shown.isEmpty());
+        QCOMPARE(readAll(catalogue), readAll(ReferenceDataDir() + "/ductftg.mdb"));
+        QVERIFY(!QFileInfo::exists(catalogue + "-journal"));
+        QCOMPARE(app().FittingDB.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
         CloseDatabases();
     }
 
