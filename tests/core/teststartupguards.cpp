@@ -47,6 +47,17 @@ QByteArray digest(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Opens the folder's databases and fills the job database with 400 customers, so
+// that a killed writer's journal spans many pages.
+void openWith400Customers(test::DataRoot& root)
+{
+    root.openAll();
+    Transaction tx(app().JobDB);
+    for (int i = 0; i < 400; ++i)
+        app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)", {QString::number(i), QString(200, QChar('c'))});
+    tx.commit();
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -545,14 +556,7 @@ private slots:
         QFETCH(QString, kind);
         test::EmptyShare share;
         test::DataRoot root;
-        root.openAll();
-        {
-            Transaction tx(app().JobDB);
-            for (int i = 0; i < 400; ++i)
-                app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
-                                 {QString::number(i), QString(200, QChar('c'))});
-            tx.commit();
-        }
+        openWith400Customers(root);
         CloseDatabases();
         const QString path = root.file(file);
         const QString journal = path + "-journal";
@@ -601,14 +605,7 @@ private slots:
     void journalOfADatabaseMovedOutIsNotApplied()
     {
         test::DataRoot root;
-        root.openAll();
-        {
-            Transaction tx(app().JobDB);
-            for (int i = 0; i < 400; ++i)
-                app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)",
-                                 {QString::number(i), QString(200, QChar('c'))});
-            tx.commit();
-        }
+        openWith400Customers(root);
         CloseDatabases();
         const QString job = root.file("loaddata.mdb");
         test::LeaveKilledWriter(job, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",

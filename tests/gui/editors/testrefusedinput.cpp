@@ -187,6 +187,14 @@ private:
         v->scrollTo(i);
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
     }
+    // Clicks the node and gives its page and the page's calculator box named control;
+    // null when either is missing.
+    CalcBox* showCalcBox(int node, const QString& control, NodeEditorPage*& page)
+    {
+        clickNode(node);
+        page = qobject_cast<NodeEditorPage*>(shownPage());
+        return page ? page->findChild<CalcBox*>(control) : nullptr;
+    }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<frmMain> m_window;
     int m_saves = 0;
@@ -709,10 +717,8 @@ void TestRefusedInput::boundsOfTheRules()
     QFETCH(QString, column);
     QFETCH(QString, value);
     QFETCH(bool, taken);
-    clickNode(node);
-    auto* p = qobject_cast<NodeEditorPage*>(shownPage());
-    QVERIFY(p);
-    CalcBox* calc = p->findChild<CalcBox*>(control);
+    NodeEditorPage* p = nullptr;
+    CalcBox* calc = showCalcBox(node, control, p);
     QVERIFY(calc);
     QLineEdit* box = calc->lineEdit();
     const QString start = box->text();
@@ -759,10 +765,8 @@ void TestRefusedInput::refusalLineGoesWhenALaterEntryIsTaken()
     QFETCH(QString, control);
     QFETCH(QString, refused);
     QFETCH(QString, later);
-    clickNode(node);
-    auto* p = qobject_cast<NodeEditorPage*>(shownPage());
-    QVERIFY(p);
-    CalcBox* calc = p->findChild<CalcBox*>(control);
+    NodeEditorPage* p = nullptr;
+    CalcBox* calc = showCalcBox(node, control, p);
     QVERIFY(calc);
     QLineEdit* box = calc->lineEdit();
     const QString start = box->text();

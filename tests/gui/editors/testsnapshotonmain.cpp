@@ -106,6 +106,20 @@ private:
         NodeClick(m_window->tree()->find(key));
         return qobject_cast<Page*>(m_window->editorArea()->currentWidget());
     }
+    // Shows the runout's page (node 6 a supply runout, any other a return runout),
+    // clicks its snapshot button and gives the window it opened; null when the page
+    // or the window is missing.
+    SnapshotWindow* openSnapshot(int node, RunoutPageBase*& page)
+    {
+        const QString key = QStringLiteral("n%1").arg(node);
+        RunoutPage* supply = node == 6 ? show<RunoutPage>(key) : nullptr;
+        ReturnRunoutPage* back = node == 6 ? nullptr : show<ReturnRunoutPage>(key);
+        page = supply ? static_cast<RunoutPageBase*>(supply) : back;
+        if (!page)
+            return nullptr;
+        page->snapshotButton()->click();
+        return supply ? supply->snapshotWindow() : back->snapshotWindow();
+    }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<CalorinHouse> m_house;
     std::unique_ptr<frmMain> m_window;
@@ -243,13 +257,8 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
         const QString row = QStringLiteral("1\t4-A\tx\t20000\t20000\t4\t0");
         app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {row + "\r\n" + row, node});
     }
-    const QString key = QStringLiteral("n%1").arg(node);
-    RunoutPageBase* p = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
-                               : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
-    QVERIFY(p);
-    p->snapshotButton()->click();
-    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(p)->snapshotWindow()
-                               : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
     QVERIFY(w);
     QTableWidget* g = w->grid();
     cellOf(g, "Living", 1)->setCheckState(Qt::Checked);
@@ -381,13 +390,8 @@ void TestSnapshotOnMain::airflowTooLargeToHoldRefused()
     QFETCH(int, node);
     QFETCH(QString, entry);
     const bool supply = node == 6;
-    const QString key = QStringLiteral("n%1").arg(node);
-    RunoutPageBase* p = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
-                               : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
-    QVERIFY(p);
-    p->snapshotButton()->click();
-    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(p)->snapshotWindow()
-                               : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
     QVERIFY(w);
     QTableWidget* g = w->grid();
     cellOf(g, "Living", 1)->setCheckState(Qt::Checked);
