@@ -30,9 +30,10 @@ const Words words[] = {
     {DbFailure::CantOpen, "the database file cannot be opened", "cannot be opened", "cannot be opened",
      "Check that its folder can be written and try again.", false},
     // The statement and the driver's text mean nothing to the user; the log keeps them.
-    {DbFailure::MissingTable, "a table that this program reads is missing", refusedChange,
+    // A write that meets a missing table did not have a change refused: say what is so.
+    {DbFailure::MissingTable, "a table that this program reads is missing", "lacks a table that this program uses",
      "lacks a table that this program reads", errorLog, false},
-    {DbFailure::MissingColumn, "a column that this program reads is missing", refusedChange,
+    {DbFailure::MissingColumn, "a column that this program reads is missing", "lacks a column that this program uses",
      "lacks a column that this program reads", errorLog, false},
     {DbFailure::Refused, nullptr, refusedChange, "refused the request", errorLog, false},
 };

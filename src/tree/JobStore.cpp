@@ -163,8 +163,34 @@ bool JobNumberTooLong(const QString& number)
 
 void TellJobNumberCut(const QString& number)
 {
-    if (JobNumberTooLong(number))
-        Message(JobNumberCutMessage(number, CutJobNumber(number)), Icon::Exclamation);
+    if (!JobNumberTooLong(number))
+        return;
+    const QString kept = CutJobNumber(number);
+    QString said = JobNumberCutMessage(number, kept);
+    // The cut number is never this job's own, so rows under it are another job's,
+    // which the save's question would offer to overwrite.
+    try {
+        Db& db = app().JobDB;
+        if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {kept}).isValid()) {
+            const QVariant customer =
+                db.scalar(QStringLiteral("SELECT Name FROM custdata WHERE Job=? LIMIT 1"), {kept});
+            said += QStringLiteral("\r\n\r\n") + JobNumberTakenText(kept, customer.toString());
+        }
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        LogException(modMain, QStringLiteral("TellJobNumberCut()"));
+    }
+    Message(said, Icon::Exclamation);
+}
+
+QString JobNumberTakenText(const QString& kept, const QString& customer)
+{
+    const QString whose = customer.trimmed().isEmpty()
+                              ? QStringLiteral("; that job has no customer name")
+                              : QStringLiteral(", the job of customer ") + customer;
+    return QStringLiteral("Job number ") + kept + QStringLiteral(" is already the number of another saved job") +
+           whose + QStringLiteral(". Give this job a number of its own in the Job# box before you save it.");
 }
 
 QString JobNumberCutMessage(const QString& number, const QString& kept)

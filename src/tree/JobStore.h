@@ -42,7 +42,11 @@ bool JobNumberTooLong(const QString& number);
 // The message of a number longer than the job number box holds, and what it keeps.
 QString JobNumberCutMessage(const QString& number, const QString& kept);
 // Shows that message when the number is longer than the box holds; nothing else.
+// When the cut number is already another saved job's, the message says so too.
 void TellJobNumberCut(const QString& number);
+// The words of a cut number that another saved job already has, naming that job's
+// customer (the empty text: it has none).
+QString JobNumberTakenText(const QString& kept, const QString& customer);
 // True when the number passes. Otherwise shows the fault's message, empties the job
 // number box for a refused symbol, selects the customer node, puts the focus into
 // the box and gives false.

@@ -266,7 +266,8 @@ void TestJobRecalc::failedReadKeepsItsKind()
     const QStringList before = dump("nodes", "working");
     const RecalcResult r = RecalculateJob();
     QVERIFY(!r);
-    QCOMPARE(r.failure, QString("The job database refused the change. The error log holds the details."));
+    QCOMPARE(r.failure, QString("The job database lacks a column that this program uses. The error log holds the "
+                                "details."));
     const QString log = ErrorLogText();
     QVERIFY2(log.contains("no such column: rfactor") && log.contains(" - Source: SQLite(1)\""), qPrintable(log));
     QCOMPARE(dump("nodes", "working"), before);

@@ -190,6 +190,12 @@ private slots:
     void loadProgramListWhileHeld();
     void longJobNumberIsTold_data();
     void longJobNumberIsTold();
+    void cutNumberOfAnotherJobIsTold_data();
+    void cutNumberOfAnotherJobIsTold();
+    void pasteIntoTheMiddleKeepsTheRest_data();
+    void pasteIntoTheMiddleKeepsTheRest();
+    void openOverADroppedCustomerTable_data();
+    void openOverADroppedCustomerTable();
     void storedDateComesBackWhole_data();
     void storedDateComesBackWhole();
     void screenshots();
@@ -1151,6 +1157,128 @@ void TestCustInfo::longJobNumberIsTold()
     QVERIFY(LoadJob(kept));
     QCOMPARE(win.prompter().texts(), QStringList{});
     QCOMPARE(box->text(), kept);
+}
+
+// A job number cut on opening that is already another saved job's number: the
+// opening message says so, names that job's customer (or says it has none) and asks
+// for a number of its own; the save still asks before it overwrites that job, and No
+// keeps it. The number's rows were written over the other job with one routine Yes.
+void TestCustInfo::cutNumberOfAnotherJobIsTold_data()
+{
+    QTest::addColumn<QString>("customer"); // of the job under the cut number; "-": no customer row
+    QTest::addColumn<QString>("said");
+    QTest::newRow("named customer") << "Adams" << ", the job of customer Adams";
+    QTest::newRow("customer without a name") << "" << "; that job has no customer name";
+    QTest::newRow("no customer row") << "-" << "; that job has no customer name";
+}
+
+void TestCustInfo::cutNumberOfAnotherJobIsTold()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, said);
+    Window win;
+    const QString accented = QString::fromUtf8("e\u0301");
+    const QString kept = accented.repeated(25);
+    const QString number = accented.repeated(26); // from an older database
+    writeJob(kept);
+    writeJob(number);
+    app().JobDB.exec("UPDATE custdata SET Name='Baker' WHERE Job=?", {number});
+    if (customer == "-")
+        app().JobDB.exec("DELETE FROM custdata WHERE Job=?", {kept});
+    else
+        app().JobDB.exec("UPDATE custdata SET Name=? WHERE Job=?", {customer, kept});
+    const QStringList other = dump("nodes", kept);
+
+    frmOpen* d = clickFileOpen(win);
+    QVERIFY(d);
+    selectJob(d->jobList(), number);
+    QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    QCOMPARE(win.prompter().texts(),
+             QStringList{"Job number " + number + " is longer than a saved job number can be. It is saved under its "
+                         "first 25 characters: " + kept + ".\r\n\r\nJob number " + kept +
+                         " is already the number of another saved job" + said +
+                         ". Give this job a number of its own in the Job# box before you save it."});
+    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    QCOMPARE(win.cust()->box(0)->text(), QString("Baker"));
+
+    // The save's question is the routine one; No keeps the other job.
+    win.prompter().shown.clear();
+    win.prompter().answers = {Answer::No};
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keySequence(focused ? focused : win.w.get(), QKeySequence("Ctrl+S"));
+    QCoreApplication::processEvents();
+    QCOMPARE(win.prompter().texts(),
+             QStringList{"Job " + kept + " already exists. Do you want to overwrite it?"});
+    QCOMPARE(dump("nodes", kept), other);
+}
+
+// A paste into the middle of a job number two characters short of the bound keeps
+// the text after the cursor whole and inserts only what fits, the cursor after it.
+// "X" after the cursor too: the paste's start is not mistaken for the kept text.
+void TestCustInfo::pasteIntoTheMiddleKeepsTheRest_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("digits after the cursor") << QString("0123456789").repeated(3).left(28);
+    QTest::newRow("X after the cursor") << "X" + QString(27, 'b');
+}
+
+void TestCustInfo::pasteIntoTheMiddleKeepsTheRest()
+{
+    QFETCH(QString, tail);
+    Window win;
+    JobNumberBox* box = win.cust()->jobNumberBox();
+    const QString head = QString(20, 'a');
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, head + tail);
+    QCOMPARE(box->text().size(), 48);
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(box, Qt::Key_Right);
+    QGuiApplication::clipboard()->setText("XYZ");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), head + "XY" + tail);
+    QCOMPARE(box->text().size(), 50);
+    QCOMPARE(box->cursorPosition(), 22);
+}
+
+// File > Open over a job database whose customer table was dropped after the start:
+// the words say the database lacks a table, whether the list is read or a job listed
+// before the drop is opened; not that a change was refused.
+void TestCustInfo::openOverADroppedCustomerTable_data()
+{
+    QTest::addColumn<bool>("listed"); // the list was read before the drop
+    QTest::addColumn<QString>("said");
+    QTest::newRow("list read") << false
+                               << "The job list could not be read. The job database loaddata.mdb lacks a table that "
+                                  "this program reads. The error log holds the details.";
+    QTest::newRow("job opened") << true
+                                << "Job J-100 could not be opened. The job database loaddata.mdb lacks a table that "
+                                   "this program uses. The error log holds the details.\r\n\r\nThe open job is as it "
+                                   "was.";
+}
+
+void TestCustInfo::openOverADroppedCustomerTable()
+{
+    QFETCH(bool, listed);
+    QFETCH(QString, said);
+    Window win;
+    writeJob("J-100");
+    const QStringList working = dump("nodes", "working");
+    frmOpen* d = nullptr;
+    if (listed) {
+        QVERIFY(d = clickFileOpen(win));
+        selectJob(d->jobList(), "J-100");
+    }
+    app().JobDB.exec("DROP TABLE custdata");
+    if (listed)
+        QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    else
+        QVERIFY(d = clickFileOpen(win));
+    QCOMPARE(win.prompter().texts(), QStringList{said});
+    QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
+    QCOMPARE(dump("nodes", "working"), working);
 }
 
 // A stored Date in a form older files hold ("2/3/2024 12:00:00 PM", "5/1/2024")
