@@ -69,36 +69,63 @@ quint32 le(const QByteArray& b, qint64 at, int bytes)
     return v;
 }
 
-// The first entry whose local header disagrees with its record in the archive's
-// list of contents (what libzip's consistency check refuses without naming it),
-// or the empty text.
-QString entryUnlikeItsRecord(const QString& path)
+// Where the archive's end record stands and what it says of the list of contents.
+struct EndRecord {
+    qint64 at = -1; // -1: no end record, the archive was cut short
+    quint32 count = 0, listSize = 0, listAt = 0;
+};
+
+EndRecord endRecordOf(QFile& f)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    EndRecord r;
     const qint64 tailSize = qMin<qint64>(f.size(), 22 + 0xffff);
-    f.seek(f.size() - tailSize);
+    if (!f.seek(f.size() - tailSize))
+        return r;
     const QByteArray tail = f.read(tailSize);
     const qint64 end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
     if (end < 0 || end + 22 > tail.size())
+        return r;
+    r.at = f.size() - tailSize + end;
+    r.count = le(tail, end + 10, 2);
+    r.listSize = le(tail, end + 12, 4);
+    r.listAt = le(tail, end + 16, 4);
+    return r;
+}
+
+// Why the end record does not lead to a list of contents, or the empty text.
+QString listFault(QFile& f, const EndRecord& end)
+{
+    // A ZIP64 archive keeps the list's place in its own record before this one.
+    if (end.listAt == 0xffffffff || end.listSize == 0xffffffff)
         return {};
-    const quint32 count = le(tail, end + 10, 2);
-    const quint32 listSize = le(tail, end + 12, 4);
-    const quint32 listAt = le(tail, end + 16, 4);
-    if (!f.seek(listAt))
+    if (qint64(end.listAt) + qint64(end.listSize) != end.at)
+        return QStringLiteral("its end record does not point to its list of contents");
+    if (end.count > 0 && (!f.seek(end.listAt) || f.read(4) != QByteArray("PK\x01\x02", 4)))
+        return QStringLiteral("its list of contents is damaged");
+    return {};
+}
+
+// The first entry whose local header disagrees with its record in the archive's
+// list of contents (what libzip's consistency check refuses without naming it),
+// or the empty text.
+QString entryUnlikeItsRecord(QFile& f, const EndRecord& end)
+{
+    if (!f.seek(end.listAt))
         return {};
-    const QByteArray list = f.read(listSize);
+    const QByteArray list = f.read(end.listSize);
     qint64 at = 0;
-    for (quint32 i = 0; i < count && at + 46 <= list.size() && le(list, at, 4) == 0x02014b50; ++i) {
+    for (quint32 i = 0; i < end.count && at + 46 <= list.size() && le(list, at, 4) == 0x02014b50; ++i) {
         const quint32 flags = le(list, at + 8, 2);
         const quint32 nameSize = le(list, at + 28, 2);
         const QByteArray name = list.mid(at + 46, nameSize);
         QByteArray local;
         if (f.seek(le(list, at + 42, 4)))
             local = f.read(30 + nameSize);
+        // As libzip compares them: the version needed, the method, the time and
+        // date, the name.
         bool same = local.size() == qsizetype(30 + nameSize) && le(local, 0, 4) == 0x04034b50
-                    && le(local, 8, 2) == le(list, at + 10, 2) && local.mid(30) == name;
+                    && le(local, 4, 2) <= le(list, at + 6, 2) && le(local, 8, 2) == le(list, at + 10, 2)
+                    && le(local, 10, 4) == le(list, at + 12, 4) && local.mid(30) == name;
         // Without a data descriptor the local header repeats the CRC and the sizes
         // (a size kept in the ZIP64 field reads 0xffffffff in both).
         if (same && !(flags & 8))
@@ -111,6 +138,32 @@ QString entryUnlikeItsRecord(const QString& path)
     return {};
 }
 
+// What is wrong with an archive that libzip found inconsistent or no archive at
+// all, when it begins as one: cut short (no end record), or damaged, with the
+// fault named as nearly as the bytes show it. False when it is neither.
+bool damageOfArchive(const QString& path, bool inconsistent, int& code, QString& detail)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const bool startsAsArchive = f.read(4) == QByteArray("PK\x03\x04", 4);
+    if (!startsAsArchive && !inconsistent)
+        return false;
+    const EndRecord end = endRecordOf(f);
+    if (end.at < 0) {
+        code = zipcode::Truncated;
+        return true;
+    }
+    code = zipcode::Damaged;
+    detail = listFault(f, end);
+    if (detail.isEmpty()) {
+        const QString entry = entryUnlikeItsRecord(f, end);
+        detail = entry.isEmpty() ? QStringLiteral("its list of contents does not match the entries it holds")
+                                 : entry + QStringLiteral(" does not match the archive's list of contents");
+    }
+    return true;
+}
+
 // Opens the archive for reading; code gets the reason on failure. A file that
 // begins as an archive but has no end is called incomplete, not "not a ZIP file".
 ZipPtr openForReading(const QString& path, int flags, int& code, QString& detail)
@@ -121,19 +174,11 @@ ZipPtr openForReading(const QString& path, int flags, int& code, QString& detail
         code = err ? err : ZIP_ER_OPEN;
         if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
             detail = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        if (err == ZIP_ER_NOZIP) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4))
-                code = zipcode::Truncated;
-        }
+        if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
+            damageOfArchive(path, err == ZIP_ER_INCONS, code, detail);
         if (err == ZIP_ER_EXISTS) {
             code = zipcode::DuplicateEntry;
             detail = duplicateName(path);
-        }
-        if (err == ZIP_ER_INCONS) {
-            const QString entry = entryUnlikeItsRecord(path);
-            detail = entry.isEmpty() ? QStringLiteral("its list of contents does not match the entries it holds")
-                                     : entry + QStringLiteral(" does not match the archive's list of contents");
         }
         return nullptr;
     }
@@ -394,6 +439,10 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
 
     constexpr int HeadSize = 100;
     bool skipped = false;
+    // The first encrypted entry that the password opened and that was read whole:
+    // a later entry that fails the password check is damaged, or has a password
+    // of its own (another tool may mix them), not opened by a wrong password.
+    QString opened;
     QByteArray buffer(1 << 18, Qt::Uninitialized);
     for (qint64 i = 0; i < files; ++i) {
         const zip_uint64_t index = zip_uint64_t(work[i].first);
@@ -424,6 +473,10 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
                         shown + QLatin1Char(' ') + what);
         };
         auto failed = [&](int c, const QString& reason, bool decrypted = true) {
+            // Under AES a checksum that fails means the stored bytes were altered,
+            // which the authentication code says first.
+            if (c == ZIP_ER_CRC && encrypted && !traditional && authenticate(z.get(), index, Abort) == ZIP_ER_CRC)
+                return damaged(QStringLiteral("fails its authentication code"));
             const QString what = damageOf(c);
             return what.isEmpty() ? fail(c, joined(shown, reason)) : damaged(what, decrypted);
         };
@@ -431,6 +484,10 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
         ZipFilePtr f(zip_fopen_index(z.get(), index, 0));
         if (!f) {
             const int e = zip_error_code_zip(zip_get_error(z.get()));
+            if (e == ZIP_ER_WRONGPASSWD && !opened.isEmpty())
+                return damaged(QStringLiteral("fails the password check that %1 passed (or it has another password)")
+                                   .arg(opened),
+                               false);
             if (e == ZIP_ER_WRONGPASSWD || e == ZIP_ER_NOPASSWD) {
                 events()->SkippingFile(shown, encrypted, zipcode::WrongPassword);
                 skipped = true;
@@ -497,6 +554,8 @@ int LibZipComponent::readEntries(const QList<QPair<qint64, QString>>& work, bool
             if (authenticated != 0)
                 return failed(authenticated, {});
         }
+        if (encrypted && opened.isEmpty())
+            opened = shown;
         if (!refused.isEmpty())
             return fail(zipcode::EntryRefused, refused);
         if (out) {

@@ -114,8 +114,11 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     if (available >= 0 && needed > available - FreeSpaceMargin)
         return failure(restorecode::NoSpace,
-                       QStringLiteral("The chosen files need %1, but the disk of the data folder has %2 free.")
-                           .arg(megabytes(needed), megabytes(qMax<qint64>(0, available))));
+                       QStringLiteral("The chosen files need %1, and %2 more are kept free on the disk of the data "
+                                      "folder so that the program can go on working, but the disk has %3 free. Make "
+                                      "room on that disk, then restore again.")
+                           .arg(megabytes(needed), megabytes(FreeSpaceMargin),
+                                megabytes(qMax<qint64>(0, available))));
 
     struct Cleanup {
         QStringList paths;

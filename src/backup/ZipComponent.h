@@ -87,7 +87,8 @@ public:
     // else, so no name in an archive ever becomes a path. An entry that yields more
     // bytes than it declares is stopped there and refused. Every kind of damage is
     // told as Damaged (PasswordMayBeWrong under traditional encryption) with the
-    // entry named.
+    // entry named. An entry that fails the password check is skipped with reason
+    // WrongPassword, unless an earlier entry passed it: then it is Damaged.
     virtual int Unzip(const QList<QPair<QString, QString>>& targets) = 0;
 
     // The text of a result code (kind 0) or a skip reason (kind 2). For the code of

@@ -24,6 +24,13 @@ bool rolledBackBySqlite(const QString& journal)
     return read != 0 && first != 0;
 }
 
+// The header's write and read versions are 1 in rollback mode, 2 in WAL mode.
+bool rollbackMode(const QString& database)
+{
+    QFile f(database);
+    return f.open(QIODevice::ReadOnly) && f.seek(18) && f.read(2) == QByteArray("\x01\x01", 2);
+}
+
 } // namespace
 
 JournalCheck SettleJournal(const QString& database)
@@ -52,8 +59,11 @@ JournalCheck SettleJournal(const QString& database)
     }
     const QString name = QFileInfo(database).fileName();
     // Once it had the database, SQLite leaves a -wal on closing only while another
-    // connection holds it.
-    if (PathExists(database + QStringLiteral("-wal"))) {
+    // connection holds it; but an empty one beside a database in rollback mode is
+    // no file to SQLite, which leaves it there: it shows no holder.
+    const QString wal = database + QStringLiteral("-wal");
+    const bool idleWal = QFileInfo(wal).size() == 0 && rollbackMode(database);
+    if (PathExists(wal) && !idleWal) {
         out.held = out.held || locked;
         out.stays = name + QStringLiteral("-wal");
     } else if (PathExists(journal)) {

@@ -14,8 +14,9 @@ struct JournalCheck {
 // rolls a hot journal back; a -journal that SQLite does not roll back (empty, or
 // the first byte of its header zero, as a writer stopped before its journal was
 // synced leaves it) is removed while the lock is held. Closing checkpoints and
-// removes the -wal of a writer that stopped. Nothing is removed when the lock
-// cannot be taken. A missing database is left alone.
+// removes the -wal of a writer that stopped; an empty -wal beside a database in
+// rollback mode, which SQLite never reads, is left and not told. Nothing is
+// removed when the lock cannot be taken. A missing database is left alone.
 JournalCheck SettleJournal(const QString& database);
 
 // Removes the -journal, -wal and -shm beside a database file that is missing or

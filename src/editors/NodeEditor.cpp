@@ -1,5 +1,6 @@
 #include "NodeEditor.h"
 #include "core/AppState.h"
+#include "tree/JobStore.h"
 #include "tree/TreeState.h"
 #include "core/DesignTree.h"
 #include "core/Errors.h"
@@ -215,8 +216,10 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
             tx.emplace(app().JobDB);
         body();
         if (m_failedSaves == failedSaves) {
-            if (tx)
+            if (tx) {
                 tx->commit();
+                NoteJobEntry();
+            }
             kept = true;
         } else {
             takeBack(); // the transaction goes with tx

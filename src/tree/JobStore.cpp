@@ -29,6 +29,9 @@ constexpr int FreshJobNodes = 4;
 // then the job is settled (the page's typing was saved or given up).
 bool g_exitSettled = false;
 
+// Set by an entry on a node page since the job was last opened or saved.
+bool g_jobEntries = false;
+
 void endProgram()
 {
     FlagGuard settled(g_exitSettled);
@@ -268,6 +271,51 @@ bool WorkingJobHasWork()
     return db.scalar(QStringLiteral("SELECT count(*) FROM nodes WHERE Job='working'")).toInt() > FreshJobNodes;
 }
 
+void NoteJobEntry()
+{
+    g_jobEntries = true;
+}
+
+bool WorkingJobDiffersFromSaved()
+{
+    if (!WorkingJobHasWork())
+        return false;
+    if (g_jobEntries)
+        return true;
+    if (EditorHost* host = app().editors)
+        for (Editor* page : {host->editor(QStringLiteral("frmCustInfo")), host->activeEditor()})
+            if (page && page->hasUnsavedEdits())
+                return true;
+    const QString number = jobNumber();
+    Db& db = app().JobDB;
+    if (CheckJobNumber(number) != JobNumberFault::None
+        || !db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {number}).isValid())
+        return true; // never saved under its number
+    for (const QString& table : JobTables()) {
+        const QStringList columns = db.columns(table);
+        const QString job = jobColumn(columns);
+        // Of the nodes the tree's shape and names: what a page or the reports work
+        // out from the entries is written again at every showing and every run.
+        const bool nodes = table.compare(QLatin1String("nodes"), Qt::CaseInsensitive) == 0;
+        static const QStringList shape = {QStringLiteral("Node"), QStringLiteral("Parent"), QStringLiteral("Tag"),
+                                          QStringLiteral("Name"), QStringLiteral("nameprefix")};
+        QStringList compared;
+        for (const QString& c : columns)
+            if (c != job && (!nodes || shape.contains(c, Qt::CaseInsensitive)))
+                compared << QStringLiteral("coalesce(%1,'')").arg(quoteId(c)); // an empty box is stored as ''
+        const QString rowsOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                   .arg(compared.join(QLatin1Char(',')), quoteId(table), quoteId(job));
+        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(quoteId(table), quoteId(job));
+        if (db.scalar(count, {working}).toLongLong() != db.scalar(count, {number}).toLongLong())
+            return true;
+        const QString missing = QStringLiteral("SELECT 1 FROM (%1 EXCEPT %1) LIMIT 1");
+        if (db.scalar(missing.arg(rowsOf), {working, number}).isValid()
+            || db.scalar(missing.arg(rowsOf), {number, working}).isValid())
+            return true;
+    }
+    return false;
+}
+
 void MakeTree()
 {
     TrapVoid(modMain, QStringLiteral("MakeTree()"), [] {
@@ -413,6 +461,8 @@ bool LoadJob(const QString& job)
                 treeState().CalorinTempJob = typed;
             }
         }
+        if (rebuilt)
+            g_jobEntries = false;
         return rebuilt;
     });
 }
@@ -462,6 +512,7 @@ bool SaveJob()
             DeleteJobRows(db, target);
             CopyJob(db, working, target);
             tx.commit();
+            g_jobEntries = false;
         } catch (...) {
             if (app().DebugMode)
                 throw;
@@ -483,6 +534,7 @@ void NewJob()
         return;
     WaitCursor wait;
     DeleteJobRows(app().JobDB, working);
+    g_jobEntries = false;
     treeState().CalorinTempJob.clear();
     treeState().CalorinJob.clear();
     FlagGuard suppress(treeState().SuppressEvents);

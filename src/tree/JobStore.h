@@ -84,6 +84,16 @@ void DeleteJobRows(Db& db, const QString& job);
 // customer page that shows what its row does not hold yet.
 bool WorkingJobHasWork();
 
+// True when the open job holds work that its saved copy does not: an entry on a
+// node page since the job was last opened or saved, a page that shows what its row
+// does not hold yet, no job saved under the number in the job number box, or rows
+// that differ from the rows saved under it in the tree's shape and names or in the
+// other job tables. What a page or the reports work out and write again is no
+// change. Database failures pass to the caller.
+bool WorkingJobDiffersFromSaved();
+// An entry on a node page was taken and written into the working rows.
+void NoteJobEntry();
+
 // Asks and starts a fresh job, without a load-program link. Failures pass to the caller.
 void NewJob();
 

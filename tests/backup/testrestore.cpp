@@ -50,8 +50,10 @@ QMap<QString, QByteArray> snapshot()
     return m;
 }
 
-// An archive with exactly these entries, written through libzip itself.
-void makeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+// An archive with exactly these entries, written through libzip itself; with a
+// password every entry is AES-encrypted.
+void makeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries, const QByteArray& password = {},
+                 zip_int32_t method = ZIP_CM_DEFAULT)
 {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -60,66 +62,13 @@ void makeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& e
     for (const auto& e : entries) {
         keep << e.second;
         zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
-        QVERIFY(zip_file_add(z, e.first.toUtf8().constData(), s, ZIP_FL_OVERWRITE) >= 0);
+        const zip_int64_t i = zip_file_add(z, e.first.toUtf8().constData(), s, ZIP_FL_OVERWRITE);
+        QVERIFY(i >= 0);
+        QCOMPARE(zip_set_file_compression(z, zip_uint64_t(i), method, 0), 0);
+        if (!password.isEmpty())
+            QCOMPARE(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_256, password.constData()), 0);
     }
     QCOMPARE(zip_close(z), 0);
-}
-
-void putLE(QByteArray& b, quint64 v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b.append(char((v >> (8 * i)) & 0xff));
-}
-
-// A one-entry archive whose entry declares `declared` bytes in ZIP64 fields while
-// its data is only `data` deflated: the shape of a zip bomb.
-void makeBomb(const QString& path, const QByteArray& name, const QByteArray& data, quint64 declared)
-{
-    const QByteArray zlib = qCompress(data);
-    const QByteArray deflated = zlib.mid(6, zlib.size() - 10); // no length, zlib header or checksum
-    QByteArray zip64;
-    putLE(zip64, 1, 2);
-    putLE(zip64, 16, 2);
-    putLE(zip64, declared, 8);
-    putLE(zip64, quint64(deflated.size()), 8);
-    auto common = [&](QByteArray& b) {
-        putLE(b, 0, 2);          // flags
-        putLE(b, 8, 2);          // deflated
-        putLE(b, 0, 2);          // time
-        putLE(b, 0x21, 2);       // 1 January 1980
-        putLE(b, 0, 4);          // CRC: never reached
-        putLE(b, 0xffffffff, 4); // sizes in the ZIP64 field
-        putLE(b, 0xffffffff, 4);
-        putLE(b, quint64(name.size()), 2);
-        putLE(b, quint64(zip64.size()), 2);
-    };
-    QByteArray out;
-    putLE(out, 0x04034b50, 4);
-    putLE(out, 45, 2);
-    common(out);
-    out += name + zip64 + deflated;
-    const int central = int(out.size());
-    putLE(out, 0x02014b50, 4);
-    putLE(out, 45, 2);
-    putLE(out, 45, 2);
-    common(out);
-    putLE(out, 0, 2); // comment
-    putLE(out, 0, 2); // disk
-    putLE(out, 0, 2); // internal attributes
-    putLE(out, 0, 4); // external attributes
-    putLE(out, 0, 4); // local header at 0
-    out += name + zip64;
-    const int centralSize = int(out.size()) - central;
-    putLE(out, 0x06054b50, 4);
-    putLE(out, 0, 4);
-    putLE(out, 1, 2);
-    putLE(out, 1, 2);
-    putLE(out, quint64(centralSize), 4);
-    putLE(out, quint64(central), 4);
-    putLE(out, 0, 2);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(out);
 }
 
 // The database file rewritten with another page size.
@@ -358,8 +307,9 @@ private slots:
                                                << "loaddata.mdb is damaged or was altered: it is <length> bytes long "
                                                   "where its database header gives <header length>";
         QTest::newRow("more than the disk holds") << "space" << int(restorecode::NoSpace)
-                                                  << "The chosen files need 1073741824.0 MB, but the disk of the data "
-                                                     "folder has ";
+                                                  << "The chosen files need 1073741824.0 MB, and 64.0 MB more are kept "
+                                                     "free on the disk of the data folder so that the program can go on "
+                                                     "working, but the disk has ";
         QTest::newRow("temporary file cannot be written") << "blocked" << int(ZIP_ER_WRITE) << "loaddata.mdb.restoring";
         // A reason ending as the whole message does is the whole message.
         const QString nothing = " Nothing was restored: the databases are as they were.";
@@ -460,7 +410,7 @@ private slots:
             QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
         }
         if (kind == "space")
-            makeBomb(job.archive, "loaddata.mdb", jobFile.left(100), quint64(1) << 50);
+            MakeBomb(job.archive, "loaddata.mdb", jobFile.left(100), quint64(1) << 50);
         if (kind == "blocked")
             QVERIFY(QDir().mkpath(folder + "/loaddata.mdb.restoring/x"));
 
@@ -505,6 +455,10 @@ private slots:
         QTest::newRow("compressed byte, ours") << "ours" << "first byte" << "does not unpack";
         QTest::newRow("compressed byte, AES, right password") << "ours, AES" << "first byte" << "does not unpack";
         QTest::newRow("compressed byte, traditional encryption") << "zip -P" << "first byte" << "does not unpack";
+        // Stored as it is, the altered byte decrypts to a head that is no database;
+        // the entry's check says why.
+        QTest::newRow("first byte of a stored entry, AES") << "stored, AES" << "first byte"
+                                                           << "fails its authentication code";
         QTest::newRow("byte inside the data, zip command") << "zip" << "inside" << "";
         QTest::newRow("byte inside the data, AES") << "ours, AES" << "inside" << "";
         QTest::newRow("authentication code, AES") << "ours, AES" << "code" << "fails its authentication code";
@@ -536,6 +490,11 @@ private slots:
             QVERIFY(p.waitForFinished());
             QCOMPARE(p.exitCode(), 0);
             ReopenBackupDatabases();
+        } else if (writer == "stored, AES") {
+            QList<QPair<QString, QByteArray>> entries;
+            for (const QString& f : allFiles)
+                entries << qMakePair(f, job.backedUp[f]);
+            makeArchive(job.archive, entries, "right one", ZIP_CM_STORE);
         } else {
             job.backUp(job.archive, writer.endsWith("AES") ? "right one" : "");
         }
@@ -548,7 +507,7 @@ private slots:
             // Past the salt and check of AES or the header of traditional encryption;
             // both keep a flipped bit where it was, so a dynamic block (type 2)
             // becomes type 3.
-            const bool aes = writer == "ours, AES", traditional = writer == "zip -P";
+            const bool aes = writer.endsWith("AES"), traditional = writer == "zip -P";
             const int first = data + (aes ? 18 : traditional ? 12 : 0);
             bytes[first] = char(aes || traditional ? bytes[first] ^ 0x02 : bytes[first] | 0x06);
         }
@@ -600,6 +559,10 @@ private slots:
         QTest::newRow("journal of a writer killed before its sync") << "loaddata.mdb" << "unsynced" << "";
         QTest::newRow("4,096 zero bytes beside the name lists") << "names.mdb" << "zeros" << "";
         QTest::newRow("WAL of a killed writer") << "loaddata.mdb" << "wal" << "";
+        // SQLite takes an empty -wal for none beside a database in rollback mode and
+        // leaves it there: it shows no holder, and goes aside with the old file.
+        QTest::newRow("empty WAL and shared memory beside a database in rollback mode")
+            << "loaddata.mdb" << "idle wal" << "";
         QTest::newRow("WAL of a program that holds the database") << "loaddata.mdb" << "held" << "loaddata.mdb-wal";
         QTest::newRow("journal of another process writing the name lists")
             << "names.mdb" << "writer" << "names.mdb-journal";
@@ -626,6 +589,13 @@ private slots:
             LeaveKilledWriter(live, {"BEGIN", killed});
         if (kind == "wal")
             LeaveKilledWriter(live, {"PRAGMA journal_mode=WAL", "BEGIN", killed, "COMMIT"});
+        if (kind == "idle wal") {
+            QCOMPARE(readFile(live).mid(18, 2), QByteArray("\x01\x01", 2));
+            for (const char* beside : {"-wal", "-shm"}) {
+                QFile f(live + beside);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        }
         if (kind == "journal" || kind == "unsynced") // hot, and with its header still zero
             QCOMPARE(readFile(journal).left(1), QByteArray(1, kind == "journal" ? '\xd9' : '\0'));
         if (kind == "wal")

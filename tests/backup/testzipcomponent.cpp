@@ -190,6 +190,49 @@ private slots:
         QVERIFY(QDir(f.out).isEmpty());
     }
 
+    // An AES entry whose salt or password-check bytes are damaged fails the password
+    // check as a wrong password would. For the first entry the user is asked for
+    // the password again (reason 106); once an entry has opened with the password,
+    // a later one that fails the check is damaged (or has another password), and
+    // nothing is extracted.
+    void passwordCheckFailing_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("at"); // in the entry's stored data: 0 the salt, 16 the password check
+        QTest::newRow("first entry's salt") << "settings.mdb" << 0;
+        QTest::newRow("first entry's password check") << "settings.mdb" << 16;
+        QTest::newRow("later entry's salt") << "names.mdb" << 0;
+        QTest::newRow("later entry's password check") << "names.mdb" << 16;
+    }
+    void passwordCheckFailing()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, at);
+        Folder f;
+        LibZipComponent z;
+        f.setUp(z, "right");
+        QCOMPARE(z.Zip(), 0);
+        QByteArray bytes = readFile(f.archive);
+        const int data = StoredDataOf(bytes, entry.toUtf8()).first;
+        bytes[data + at] = char(bytes[data + at] ^ 0x20);
+        writeFile(f.archive, bytes);
+        Recorder rec;
+        rec.abortOn = &z;
+        z.setEvents(&rec);
+        const bool first = entry == "settings.mdb";
+        for (bool extract : {true, false}) {
+            rec.log.clear();
+            const int code = extract ? z.Unzip(f.targets()) : z.TestZipFile(true);
+            QCOMPARE(code, first ? int(zipcode::Aborted) : int(zipcode::Damaged));
+            QCOMPARE(rec.log.filter("skip"), first ? QStringList{"skip \\settings.mdb 1 106"} : QStringList());
+            if (!first)
+                QCOMPARE(z.GetErrorDescription(ResultCode, code),
+                         QString("The archive is damaged: \\names.mdb fails the password check that \\settings.mdb "
+                                 "passed (or it has another password)"));
+        }
+        QVERIFY(!QFile::exists(f.out + "/names.mdb"));
+    }
+
     void traditionalEncryptionFromZipCommand()
     {
         if (QStandardPaths::findExecutable("zip").isEmpty())
@@ -322,6 +365,15 @@ private slots:
                                              << "The archive holds an entry name twice (it is damaged or was altered): "
                                                 "\\loaddata.mdb";
         QTest::newRow("no archive at all") << "text" << int(ZIP_ER_NOZIP) << "Not a backup archive (not a ZIP file)";
+        QTest::newRow("a local header's time") << "time" << int(zipcode::Damaged)
+                                               << "The archive is damaged: \\loaddata.mdb does not match the "
+                                                  "archive's list of contents";
+        // A bit of the list's place in the end record cleared or set: the end is
+        // there, it points elsewhere.
+        for (const char* way : {"lowered", "raised"})
+            QTest::newRow(qPrintable(QString("the list's place %1").arg(way)))
+                << QString("offset %1").arg(way) << int(zipcode::Damaged)
+                << "The archive is damaged: its end record does not point to its list of contents";
     }
     void damagedArchivesNamedAsSuch()
     {
@@ -343,6 +395,16 @@ private slots:
             bytes.replace("loaddata.mdX", "loaddata.mdb");
         if (kind == "text")
             bytes = "Dear customer, this is a letter.";
+        if (kind == "time")
+            bytes[LocalHeaderOf(bytes, "loaddata.mdb") + 10] ^= 0x04;
+        if (kind.startsWith("offset")) {
+            const int end = int(bytes.lastIndexOf(QByteArray("PK\x05\x06", 4)));
+            const quint32 listAt = GetLE(bytes, end + 16, 4);
+            quint32 bit = 16;
+            while (bool(listAt & bit) != kind.endsWith("lowered"))
+                bit <<= 1;
+            PutLE32(bytes, end + 16, listAt ^ bit);
+        }
         writeFile(f.archive, bytes);
         int result = 0;
         z.ListZipContents(result);

@@ -1,8 +1,8 @@
 #pragma once
 // Archives made wrong on purpose, for the tests of the archive component and the
 // restore: an entry that declares less than it holds, damage to an entry's stored
-// data or its local header, and a wrong password that slips past the one-byte
-// check of a traditionally encrypted entry.
+// data or its local header, a wrong password that slips past the one-byte check of
+// a traditionally encrypted entry, and an entry declaring more than any disk holds.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -73,6 +73,63 @@ inline QString PasswordPassingCheck(const QString& archive, int index = 0)
     }
     zip_discard(raw);
     return wrong;
+}
+
+inline void AppendLE(QByteArray& b, quint64 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A one-entry archive whose entry declares `declared` bytes in ZIP64 fields while
+// its data is only `data` deflated: the shape of a zip bomb.
+inline void MakeBomb(const QString& path, const QByteArray& name, const QByteArray& data, quint64 declared)
+{
+    const QByteArray zlib = qCompress(data);
+    const QByteArray deflated = zlib.mid(6, zlib.size() - 10); // no length, zlib header or checksum
+    QByteArray zip64;
+    AppendLE(zip64, 1, 2);
+    AppendLE(zip64, 16, 2);
+    AppendLE(zip64, declared, 8);
+    AppendLE(zip64, quint64(deflated.size()), 8);
+    auto common = [&](QByteArray& b) {
+        AppendLE(b, 0, 2);          // flags
+        AppendLE(b, 8, 2);          // deflated
+        AppendLE(b, 0, 2);          // time
+        AppendLE(b, 0x21, 2);       // 1 January 1980
+        AppendLE(b, 0, 4);          // CRC: never reached
+        AppendLE(b, 0xffffffff, 4); // sizes in the ZIP64 field
+        AppendLE(b, 0xffffffff, 4);
+        AppendLE(b, quint64(name.size()), 2);
+        AppendLE(b, quint64(zip64.size()), 2);
+    };
+    QByteArray out;
+    AppendLE(out, 0x04034b50, 4);
+    AppendLE(out, 45, 2);
+    common(out);
+    out += name + zip64 + deflated;
+    const int central = int(out.size());
+    AppendLE(out, 0x02014b50, 4);
+    AppendLE(out, 45, 2);
+    AppendLE(out, 45, 2);
+    common(out);
+    AppendLE(out, 0, 2); // comment
+    AppendLE(out, 0, 2); // disk
+    AppendLE(out, 0, 2); // internal attributes
+    AppendLE(out, 0, 4); // external attributes
+    AppendLE(out, 0, 4); // local header at 0
+    out += name + zip64;
+    const int centralSize = int(out.size()) - central;
+    AppendLE(out, 0x06054b50, 4);
+    AppendLE(out, 0, 4);
+    AppendLE(out, 1, 2);
+    AppendLE(out, 1, 2);
+    AppendLE(out, quint64(centralSize), 4);
+    AppendLE(out, quint64(central), 4);
+    AppendLE(out, 0, 2);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(out);
 }
 
 } // namespace plenara::test

@@ -150,7 +150,12 @@ void frmRestore::browse()
         if (chosen.isEmpty())
             return;
     } while (!QFileInfo(chosen).isFile());
-    WriteSettingValue(QStringLiteral("restore"), QStringLiteral("lastloc"), FolderOfFile(chosen));
+    // The folder is a convenience: a write that fails (a full disk) is logged and
+    // the archive listed all the same, so that the backup that would free the disk
+    // can still be restored.
+    TrapVoid(formName, QStringLiteral("vbtexport_Click(4)"), [&] {
+        WriteSettingValue(QStringLiteral("restore"), QStringLiteral("lastloc"), FolderOfFile(chosen));
+    });
 
     m_archive = chosen;
     m_passwordReqd = false;
@@ -169,6 +174,8 @@ void frmRestore::browse()
         entries = zip().ListZipContents(code);
     }
     if (code != 0) {
+        // Nothing is known of the archive's password.
+        showPasswordFrame(false, QStringLiteral("Not known: the file could not be listed."));
         Message(restoreError(code, zip().ErrorSentence(code)), Icon::None);
         return;
     }
@@ -182,19 +189,23 @@ void frmRestore::browse()
                 break;
             }
     }
-    for (QWidget* w : {static_cast<QWidget*>(m_passwordFrame), static_cast<QWidget*>(m_lblPW),
-                       static_cast<QWidget*>(m_lblPWBox), static_cast<QWidget*>(m_txtPWBox)})
-        w->setEnabled(m_passwordReqd);
-    if (m_passwordReqd) {
-        m_lblPW->setText(QStringLiteral("File is password protected."));
-        colourPasswordBox();
-    } else {
-        m_lblPW->setText(QStringLiteral("File is not password protected."));
-        m_txtPWBox->setPalette(QApplication::palette(m_txtPWBox));
-    }
+    showPasswordFrame(m_passwordReqd, m_passwordReqd ? QStringLiteral("File is password protected.")
+                                                     : QStringLiteral("File is not password protected."));
     m_groups->setEnabled(true);
     for (int i : {0, 2, 3})
         vbtexport(i)->setEnabled(true);
+}
+
+void frmRestore::showPasswordFrame(bool enabled, const QString& text)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_passwordFrame), static_cast<QWidget*>(m_lblPW),
+                       static_cast<QWidget*>(m_lblPWBox), static_cast<QWidget*>(m_txtPWBox)})
+        w->setEnabled(enabled);
+    m_lblPW->setText(text);
+    if (enabled)
+        colourPasswordBox();
+    else
+        m_txtPWBox->setPalette(QApplication::palette(m_txtPWBox));
 }
 
 void frmRestore::restore()
@@ -203,11 +214,14 @@ void frmRestore::restore()
         Message(QStringLiteral("You must select at least one item to restore!"), Icon::Exclamation);
         return;
     }
-    // The open job goes with the job database ("Job Files"): work not saved yet is
-    // asked about first.
+    // The open job goes with the job database ("Job Files"): it is asked about
+    // first, and changes not saved are named only when there are some.
     if (chkBackup(2)->isChecked() && WorkingJobHasWork()
-        && Ask(QStringLiteral("The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
-                              "job, the open one included, and those changes will be lost. Go on?"),
+        && Ask(WorkingJobDiffersFromSaved()
+                   ? QStringLiteral("The open job has changes that are not saved. Restoring \"Job Files\" replaces "
+                                    "every job, the open one included, and those changes will be lost. Go on?")
+                   : QStringLiteral("Restoring \"Job Files\" replaces every saved job and the open one with the jobs "
+                                    "of the backup. Go on?"),
                Buttons::YesNo, Icon::Question)
                != Answer::Yes) {
         Message(QStringLiteral("Aborted."), Icon::Exclamation);
@@ -267,7 +281,11 @@ void frmRestore::SkippingFile(const QString& name, bool encrypted, int reason)
 {
     TrapVoid(formName, QStringLiteral("AZip_SkippingFile()"), [&] {
         if (encrypted && reason == zipcode::WrongPassword) {
-            Message(QStringLiteral("Error: the password provided is not correct. Aborting restore."), Icon::Exclamation);
+            // The check that failed cannot tell a wrong password from damage to the
+            // entry's own check bytes.
+            Message(QStringLiteral("Error: the password provided is not correct (or %1 is damaged). Aborting restore.")
+                        .arg(name),
+                    Icon::Exclamation);
             zip().Abort = true;
             // The box is under the progress panel now; it takes the focus once the panel goes.
             m_focusPassword = true;

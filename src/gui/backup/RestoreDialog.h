@@ -40,6 +40,8 @@ private:
     void browse();
     void restore();
     void colourPasswordBox();
+    // The password frame, its label saying text.
+    void showPasswordFrame(bool enabled, const QString& text);
 
     QString m_archive;
     bool m_passwordReqd = false;

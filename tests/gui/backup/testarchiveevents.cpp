@@ -90,7 +90,9 @@ private slots:
         QTest::addColumn<bool>("aborted");
         const QString plain = "Skipping file: \\names.mdb\r\nReason: ";
         QTest::newRow("restore, wrong password") << false << true << 106
-                                                 << "Error: the password provided is not correct. Aborting restore." << true;
+                                                 << "Error: the password provided is not correct (or \\names.mdb is "
+                                                    "damaged). Aborting restore."
+                                                 << true;
         QTest::newRow("restore, 106 on a plain entry") << false << false << 106
                                                        << plain + "The password given does not open the file" << false;
         QTest::newRow("restore, other reason") << false << true << 7 << plain + "CRC error: the data is damaged (or the password is wrong)"

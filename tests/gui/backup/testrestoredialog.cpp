@@ -21,8 +21,14 @@
 #include "gui/backup/ProgressPanel.h"
 #include "gui/backup/RestoreDialog.h"
 #include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
+#include "gui/common/NumberBoxes.h"
+#include "gui/editors/SystemPage.h"
+#include "gui/reports/ReportForm.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "tree/JobStore.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
 
@@ -176,6 +182,12 @@ struct OnMain {
         QTest::mouseClick(cust()->jobNumberBox(), Qt::LeftButton);
         QTest::keyClicks(cust()->jobNumberBox(), number);
     }
+    // A press on the tree node of key.
+    void click(const QString& key)
+    {
+        const QRect r = w->treeView()->visualRect(w->treeModel()->indexOf(w->tree()->find(key)));
+        QTest::mouseClick(w->treeView()->viewport(), Qt::LeftButton, {}, r.center());
+    }
     void restore(const QString& archive)
     {
         chooser->answers << archive;
@@ -324,7 +336,8 @@ private slots:
         d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
         d.dlg->vbtexport_Click(0);
         QCOMPARE(d.job.data.prompter.texts().mid(1),
-                 QStringList({"Error: the password provided is not correct. Aborting restore."}));
+                 QStringList({"Error: the password provided is not correct (or \\settings.mdb is damaged). Aborting "
+                              "restore."}));
         QCOMPARE(readFile(app().DataFolder + "/loaddata.mdb"), live);
         QVERIFY(app().JobDB.isOpen());
         QCOMPARE(QApplication::focusWidget(), d.dlg->txtPWBox());
@@ -458,33 +471,62 @@ private slots:
         QVERIFY2(names().contains("Restored Name"), qPrintable(names().join('|')));
     }
 
-    // Damage found by Browse or by the restore is one sentence naming the entry,
-    // inside the restore's error frame; nothing is restored.
+    // Damage found by Browse or by the restore is one sentence naming the entry or
+    // the part of the archive that is wrong, inside the restore's error frame;
+    // nothing is restored, and an archive that could not be listed is not said to
+    // be without a password. A restore that does not fit the disk names the room
+    // kept free.
     void damageToldInTheErrorFrame_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("said");
         const QString frame = "Restore error.\r\nError number: 21\r\nError description: The archive is damaged: ";
+        const QString nothing = " Nothing was restored: the databases are as they were.";
         QTest::newRow("local header's CRC, on Browse")
             << "header" << frame + "\\settings.mdb does not match the archive's list of contents.";
+        QTest::newRow("local header's time, AES, on Browse")
+            << "time" << frame + "\\settings.mdb does not match the archive's list of contents.";
+        QTest::newRow("place of the list of contents, on Browse")
+            << "offset" << frame + "its end record does not point to its list of contents.";
         QTest::newRow("AES authentication code, on Restore")
-            << "code"
-            << frame + "\\settings.mdb fails its authentication code. Nothing was restored: the databases are as they were.";
+            << "code" << frame + "\\settings.mdb fails its authentication code." + nothing;
+        QTest::newRow("AES salt of a later entry, on Restore")
+            << "salt" << frame + "\\names.mdb fails the password check that \\settings.mdb passed (or it has "
+                                 "another password)." + nothing;
+        QTest::newRow("more than the disk holds, on Restore")
+            << "space" << "Restore error.\r\nError number: 565\r\nError description: The chosen files need "
+                          "1073741824.0 MB, and 64.0 MB more are kept free on the disk of the data folder so that the "
+                          "program can go on working, but the disk has ";
     }
     void damageToldInTheErrorFrame()
     {
         QFETCH(QString, damage);
         QFETCH(QString, said);
         Dialog d;
-        const QString archive = d.backUp("a.pbk", damage == "code" ? "right" : "");
+        const bool aes = damage == "code" || damage == "time" || damage == "salt";
+        const QString archive = d.backUp("a.pbk", aes ? "right" : "");
         QByteArray bytes = readFile(archive);
+        const int local = LocalHeaderOf(bytes, "settings.mdb");
         if (damage == "header")
-            bytes[LocalHeaderOf(bytes, "settings.mdb") + 14] = char(bytes[LocalHeaderOf(bytes, "settings.mdb") + 14] ^ 1);
+            bytes[local + 14] = char(bytes[local + 14] ^ 1);
+        if (damage == "time")
+            bytes[local + 10] = char(bytes[local + 10] ^ 4);
+        if (damage == "offset") {
+            const int end = int(bytes.lastIndexOf(QByteArray("PK\x05\x06", 4)));
+            const quint32 listAt = GetLE(bytes, end + 16, 4);
+            PutLE32(bytes, end + 16, listAt & (listAt - 1)); // its lowest bit set cleared
+        }
         if (damage == "code") { // the last ten bytes of an AES entry
             const auto [data, size] = StoredDataOf(bytes, "settings.mdb");
             bytes[data + size - 3] = char(bytes[data + size - 3] ^ 0x55);
         }
-        {
+        if (damage == "salt") {
+            const int data = StoredDataOf(bytes, "names.mdb").first;
+            bytes[data] = char(bytes[data] ^ 0x55);
+        }
+        if (damage == "space")
+            MakeBomb(archive, "loaddata.mdb", readFile(app().DataFolder + "/loaddata.mdb").left(100), quint64(1) << 50);
+        else {
             QFile f(archive);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
@@ -494,15 +536,159 @@ private slots:
         d.dlg->show();
         QTest::mouseClick(d.dlg->vbtexport(4), Qt::LeftButton);
         const QByteArray live = readFile(app().DataFolder + "/settings.mdb"); // Browse keeps its folder there
-        QCOMPARE(d.dlg->vbtexport(0)->isEnabled(), damage != "header");
-        if (damage == "code") {
-            QTest::keyClicks(d.dlg->txtPWBox(), "right");
-            d.job.data.prompter.answers = {Answer::Yes, Answer::Ok};
+        const QByteArray liveJob = readFile(app().DataFolder + "/loaddata.mdb");
+        const bool onBrowse = QTest::currentDataTag() && QString(QTest::currentDataTag()).endsWith("on Browse");
+        QCOMPARE(d.dlg->vbtexport(0)->isEnabled(), !onBrowse);
+        if (onBrowse)
+            QVERIFY2(!d.dlg->lblPW()->text().contains("password protected"), qPrintable(d.dlg->lblPW()->text()));
+        if (!onBrowse) {
+            if (aes)
+                QTest::keyClicks(d.dlg->txtPWBox(), "right");
+            d.job.data.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
             QTest::mouseClick(d.dlg->vbtexport(0), Qt::LeftButton);
         }
-        QCOMPARE(d.job.data.prompter.texts().last(), said);
+        QVERIFY2(d.job.data.prompter.texts().last().startsWith(said), qPrintable(d.job.data.prompter.texts().last()));
+        if (!said.startsWith("Restore error.\r\nError number: 565"))
+            QCOMPARE(d.job.data.prompter.texts().last(), said);
         QVERIFY(app().SettingsDB.isOpen());
         QCOMPARE(readFile(app().DataFolder + "/settings.mdb"), live);
+        QCOMPARE(readFile(app().DataFolder + "/loaddata.mdb"), liveJob);
+        d.dlg->grab().save(QString("/tmp/plenara-restore-%1.png").arg(damage));
+    }
+
+    // An AES entry that fails the password check with the right password opened
+    // none before it: the password may be wrong, or that entry damaged. Nothing is
+    // restored and the caret waits in the password box.
+    void firstEntryFailingThePasswordCheck()
+    {
+        Dialog d;
+        const QString archive = d.backUp("a.pbk", "right");
+        QByteArray bytes = readFile(archive);
+        const int data = StoredDataOf(bytes, "settings.mdb").first;
+        bytes[data + 16] = char(bytes[data + 16] ^ 0x55); // its password check
+        {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        d.browse(archive);
+        const auto before = QList<QByteArray>{readFile(app().DataFolder + "/settings.mdb"),
+                                              readFile(app().DataFolder + "/loaddata.mdb")};
+        d.dlg->show();
+        d.dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.dlg.get()));
+        QTest::keyClicks(d.dlg->txtPWBox(), "right");
+        d.job.data.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+        QTest::mouseClick(d.dlg->vbtexport(0), Qt::LeftButton);
+        QCOMPARE(d.job.data.prompter.texts().last(),
+                 QString("Error: the password provided is not correct (or \\settings.mdb is damaged). Aborting restore."));
+        QCOMPARE(QApplication::focusWidget(), d.dlg->txtPWBox());
+        QCOMPARE((QList<QByteArray>{readFile(app().DataFolder + "/settings.mdb"),
+                                    readFile(app().DataFolder + "/loaddata.mdb")}),
+                 before);
+    }
+
+    // The last folder cannot be stored (the disk is full): Browse lists the archive
+    // all the same and logs the failed write, so that the backup that would free
+    // the disk can be restored.
+    void browseOnAFullDisk()
+    {
+        OnMain m;
+        const QString archive = m.backUp({"settings.mdb", "names.mdb"});
+        for (const char* when : {"INSERT", "UPDATE"})
+            app().SettingsDB.exec(QString("CREATE TEMP TRIGGER full_%1 BEFORE %1 ON main.settings "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                                      .arg(when));
+        m.chooser->answers << archive;
+        m.dlg->show();
+        QTest::mouseClick(m.dlg->vbtexport(4), Qt::LeftButton);
+        QCOMPARE(m.root.prompter.texts(), QStringList());
+        QVERIFY(ErrorLogText().contains("Form: frmRestore - Procedure: vbtexport_Click(4)"));
+        QVERIFY(ErrorLogText().contains("database or disk is full"));
+        QCOMPARE(m.dlg->lblFile()->text(), QString("a.pbk"));
+        QVERIFY(m.dlg->chkBackup(0)->isChecked() && m.dlg->vbtexport(0)->isEnabled());
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        QTest::mouseClick(m.dlg->vbtexport(0), Qt::LeftButton);
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+    }
+
+    // An empty -wal and -shm beside the job database, which SQLite leaves there and
+    // never reads in rollback mode, are no sign of another program: the restore goes
+    // through, every time.
+    void emptyWalBesideTheJobDatabase()
+    {
+        OnMain m([] {
+            for (const char* beside : {"-wal", "-shm"}) {
+                QFile f(app().DataFolder + "/loaddata.mdb" + beside);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        });
+        const QString archive = m.backUp({"loaddata.mdb"});
+        QVERIFY(QFileInfo::exists(app().DataFolder + "/loaddata.mdb-wal"));
+        m.chooser->answers << archive;
+        m.dlg->show();
+        for (int run = 0; run < 2; ++run) {
+            m.root.prompter.shown.clear();
+            m.root.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+            if (run == 0)
+                QTest::mouseClick(m.dlg->vbtexport(4), Qt::LeftButton);
+            QTest::mouseClick(m.dlg->vbtexport(0), Qt::LeftButton);
+            QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+        }
+    }
+
+    // Restore speaks of changes not saved only when the open job differs from its
+    // saved copy: a click on a node and a run of the reports write rows but change
+    // nothing; a name or an ESP typed after the save is a change.
+    void unsavedChangesOnlyWhenThereAreSome_data()
+    {
+        QTest::addColumn<QString>("after"); // what follows the save
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("saved") << "saved" << false;
+        QTest::newRow("saved and opened") << "opened" << false;
+        QTest::newRow("a name typed after the save") << "typed" << true;
+        QTest::newRow("an ESP typed after the save") << "ESP" << true;
+    }
+    void unsavedChangesOnlyWhenThereAreSome()
+    {
+        QFETCH(QString, after);
+        QFETCH(bool, unsaved);
+        OnMain m;
+        m.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+        const QString archive = m.backUp({"loaddata.mdb"});
+        m.type("Saved Customer", "J-1");
+        m.root.prompter.answers = {Answer::Ok};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+        if (after == "opened")
+            QVERIFY(LoadJob("J-1")); // as File > Open does
+        m.click("n1");
+        QCOMPARE(m.w->editors()->activeEditor()->formName(), QString("frmSystem"));
+        frmReports reports(m.w.get(), [](const ReportChoice&, ReportOutput, QWidget*) {});
+        QVERIFY(reports.Form_Load());
+        QTest::mouseClick(reports.vaBtn1(0), Qt::LeftButton);
+        if (after == "ESP") {
+            QLineEdit* esp = static_cast<SystemPage*>(m.w->editorArea()->currentWidget())->fpDS3(3)->lineEdit();
+            QTest::mouseClick(esp, Qt::LeftButton);
+            esp->selectAll();
+            QTest::keyClicks(esp, "0.7");
+            QTest::keyClick(esp, Qt::Key_Tab);
+        }
+        if (after == "typed") {
+            m.click("custinfo");
+            QTest::mouseClick(m.cust()->box(0), Qt::LeftButton);
+            QTest::keyClicks(m.cust()->box(0), " Jr");
+        }
+        m.root.prompter.shown.clear();
+        m.root.prompter.answers = {Answer::No};
+        m.restore(archive);
+        const QString question =
+            unsaved ? "The open job has changes that are not saved. Restoring \"Job Files\" replaces every job, the "
+                      "open one included, and those changes will be lost. Go on?"
+                    : "Restoring \"Job Files\" replaces every saved job and the open one with the jobs of the backup. "
+                      "Go on?";
+        QCOMPARE(m.root.prompter.texts(), (QStringList{question, "Aborted."}));
     }
 
     // A job without a customer row has no job number: after a restore Job# is empty
