@@ -152,8 +152,11 @@ private slots:
             << 14 << "unable to open database file" << false
             << "The job database cannot be opened. Check that its folder can be written and try again."
             << "the database file cannot be opened";
-        QTest::newRow("missing table, written") << 1 << "no such table: nodes" << false << refused
-                                                << "a table that this program reads is missing";
+        // A write that meets no table had no change refused.
+        QTest::newRow("missing table, written")
+            << 1 << "no such table: nodes" << false
+            << "The job database lacks a table that this program uses. The error log holds the details."
+            << "a table that this program reads is missing";
         QTest::newRow("missing table, read")
             << 1 << "no such table: nodes" << true
             << "The job database lacks a table that this program reads. The error log holds the details."
