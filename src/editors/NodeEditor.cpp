@@ -325,8 +325,6 @@ void NodeEditor::pathSumsAddUp()
 
 void NodeEditor::LoadNode(QString& key)
 {
-    if (loadRefused())
-        return;
     FlagGuard loading(app().LoadingNode);
     m_loadNotice.clear();
     m_pathNotice = false;

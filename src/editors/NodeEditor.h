@@ -126,9 +126,6 @@ protected:
     void pathSumsAddUp();
     // The node whose children the tree keeps sorted after a load.
     virtual TreeNode* nodeToSort(TreeNode* loaded) const;
-    // True when a load must leave the editor as it stands (the return trunk while
-    // tree items are being removed).
-    virtual bool loadRefused() const { return false; }
     // The columns the editor writes besides Job, Node, Parent, Tag, Name and unsaved;
     // names from the editor's fixed list.
     virtual QList<QPair<QString, QVariant>> columnsToWrite() const = 0;

@@ -53,7 +53,6 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
     c.refreshesAllSystems = true;
     c.lengthCopyAsNumber = true;
     c.sortsSiblings = false;
-    c.refusesLoadWhileRemoving = true;
     c.heightCommitReplays = true;
     return c;
 }
@@ -163,11 +162,6 @@ void TrunkEditor::DuctHeight_Commit(const QString& text)
 TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
 {
     return m_trunk.sortsSiblings ? DuctEditor::nodeToSort(loaded) : nullptr;
-}
-
-bool TrunkEditor::loadRefused() const
-{
-    return m_trunk.refusesLoadWhileRemoving && treeState().RemovingItem;
 }
 
 void TrunkEditor::ManualCfm_Change(const QString& text)

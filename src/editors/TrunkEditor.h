@@ -27,8 +27,6 @@ struct TrunkEditorConfig {
     bool lengthCopyAsNumber = false;
     // The siblings are sorted after a load.
     bool sortsSiblings = true;
-    // A load while tree items are being removed changes nothing.
-    bool refusesLoadWhileRemoving = false;
     // A calculator commit in Duct Height also replays the picked fitting.
     bool heightCommitReplays = false;
 
@@ -73,7 +71,6 @@ protected:
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     void RecomputeOnLoad() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override;
-    bool loadRefused() const override;
 
 private:
     // The airflow shown for the source the check boxes name.

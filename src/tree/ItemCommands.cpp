@@ -230,10 +230,8 @@ void AddZone()
         return;
     }
     tree->setExpanded(zone, true);
-    FlagGuard g(treeState().SuppressEvents);
-    OpenNode(zone);
-    // A moved trunk's page would keep a key that is gone.
-    ReplaceStalePage(system);
+    // The zone has no page; a moved trunk's page would keep a key that is gone.
+    ShowPageAfterTreeChange(zone, system);
 }
 
 void RemoveItem()
@@ -254,7 +252,8 @@ void RemoveItem()
                 Buttons::YesNo, Icon::Question) != Answer::Yes)
             return;
         // The rows go first, with the junctions of a return trunk that loses a return
-        // runout, in one transaction; only then the tree and the page.
+        // runout, in one transaction; only then the tree and the page, which so shows
+        // the rows as they now stand.
         const bool removed = Trap(modMain, QStringLiteral("RemoveItem()"), false, [node] {
             Transaction tx(app().JobDB);
             if (!DeleteNodeFromDB(node))
@@ -277,8 +276,10 @@ void RemoveItem()
             TreeNode* parent = node->parent();
             tree->remove(node);
             tree->select(parent);
-            OpenNode(parent);
-            ReplaceStalePage(parent);
+            // Nothing removed is left to be written back: the page loads and writes
+            // its row as any page does.
+            treeState().RemovingItem = false;
+            ShowPageAfterTreeChange(parent);
         }
         tree->setTopSorted(true);
         SortHouse();

@@ -74,23 +74,35 @@ bool HasPage(const QString& tag)
     return tags.contains(tag); // exact: tags are compared with their letter case
 }
 
-void ReplaceStalePage(TreeNode* preferred)
+void ShowPageAfterTreeChange(TreeNode* opened, TreeNode* fallback)
 {
     EditorHost* host = app().editors;
     if (!host)
         return;
-    Editor* page = host->activeEditor();
-    if (!page || showsNoNode(page) || NodeExists(page->txtID()))
-        return;
-    if (preferred && NodeExists(preferred->key()) && HasPage(preferred->tag())) {
+    const auto showsLiveNode = [host] {
+        Editor* page = host->activeEditor();
+        return !page || showsNoNode(page) || NodeExists(page->txtID());
+    };
+    {
         FlagGuard g(treeState().SuppressEvents);
-        OpenNode(preferred);
-        page = host->activeEditor();
-        if (!page || showsNoNode(page) || NodeExists(page->txtID()))
-            return;
+        if (opened && NodeExists(opened->key()) && HasPage(opened->tag())) {
+            OpenNode(opened);
+        } else if (Editor* page = host->activeEditor(); page && !showsNoNode(page) && app().tree) {
+            // Any page of the system may show what the command changed (a paste or a
+            // removal on the longest path changes its friction rate): it loads again.
+            if (TreeNode* own = app().tree->find(page->txtID()))
+                OpenNode(own);
+        }
+        if (!showsLiveNode() && fallback && NodeExists(fallback->key()) && HasPage(fallback->tag()))
+            OpenNode(fallback);
+        if (!showsLiveNode())
+            if (Editor* info = host->editor(QStringLiteral("frmCompare")))
+                host->showEditor(info);
     }
-    if (Editor* info = host->editor(QStringLiteral("frmCompare")))
-        host->showEditor(info);
+    // Loaded from the rows as they now stand, the node's page writes its row, so
+    // that the row holds what the page shows.
+    if (Editor* page = host->activeEditor(); page && !showsNoNode(page))
+        SaveActiveEditor();
 }
 
 } // namespace plenara

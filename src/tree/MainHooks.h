@@ -57,9 +57,12 @@ void OpenNode(TreeNode* node);
 // True for the tags whose nodes have a page of their own in the editor area.
 bool HasPage(const QString& tag);
 
-// After nodes left the tree: when the page on screen shows a node that is gone,
-// show the page of `preferred` (when it has one) or else the information page, so
-// that no page keeps a key that no longer exists.
-void ReplaceStalePage(TreeNode* preferred);
+// After a tree command changed rows, the page on screen shows them as they now
+// stand: `opened` (the node the command selected, or nullptr) gets its page when
+// its kind has one; otherwise the page left on screen loads its own node again, or,
+// when that node is gone, gives way to the page of `fallback` (when it has one) or
+// the information page. The page shown before is never saved first: what it shows
+// was computed before the rows changed.
+void ShowPageAfterTreeChange(TreeNode* opened, TreeNode* fallback = nullptr);
 
 } // namespace plenara

@@ -294,14 +294,13 @@ void PasteNode()
     if (cut) {
         if (!MoveNode(source, destination))
             return;
-        FlagGuard g(treeState().SuppressEvents);
         a.tree->select(destination);
         a.tree->setExpanded(destination, true);
-        OpenNode(destination);
-        ReplaceStalePage(destination);
-    } else {
-        if (CopyNodeTo(source, destination))
-            a.tree->setExpanded(destination, true);
+        ShowPageAfterTreeChange(destination);
+    } else if (CopyNodeTo(source, destination)) {
+        // The selection and the page stay; the page shows the rows as they now are.
+        a.tree->setExpanded(destination, true);
+        ShowPageAfterTreeChange(nullptr);
     }
 }
 
@@ -349,10 +348,8 @@ void TabletDrop(bool copy)
         return; // the drop highlighted only allowed targets; the tree changed since
     if (!(copy ? CopyNodeTo(source, target) : MoveNode(source, target)))
         return;
-    FlagGuard g(treeState().SuppressEvents);
     a.tree->select(target);
-    OpenNode(target);
-    ReplaceStalePage(target);
+    ShowPageAfterTreeChange(target);
 }
 
 } // namespace plenara

@@ -65,10 +65,8 @@ TreeDrag::DropResult TreeDrag::drop(TreeNode* highlighted)
             const bool ok = m_dragCopy ? CopyNodeTo(source, highlighted) : MoveNode(source, highlighted);
             TreeNode* target = app().tree->find(targetKey);
             if (ok && target) {
-                FlagGuard g(treeState().SuppressEvents);
                 app().tree->select(target);
-                OpenNode(target);
-                ReplaceStalePage(target);
+                ShowPageAfterTreeChange(target);
                 app().tree->setExpanded(target, true);
             }
             result = DropResult::Done;

@@ -4,9 +4,9 @@
 // length stored before, or the system's TELs left at the old length; a duct without
 // a friction rate keeping sizes of an earlier airflow; sizing against another kind's
 // velocity limit; the quantity not stored, or stored while a node is loading; a load
-// during a removal changing the editor; a stored total TEL or a re-sort the return
-// trunk does not make; Null columns stopping a load; a committed Duct Height saved
-// with the width of the old height.
+// during a removal refused, so that the page keeps another node; a stored total TEL
+// or a re-sort the return trunk does not make; Null columns stopping a load; a
+// committed Duct Height saved with the width of the old height.
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
 #include "editors/TrunkEditor.h"
@@ -68,7 +68,7 @@ private slots:
     void noFrictionRateLeavesUnsized();
     void sizedAgainstReturnTrunkLimit();
     void quantityStoredOnEachChange();
-    void loadDuringRemovalChangesNothing();
+    void loadDuringRemovalShowsItsNode();
     void newTrunkStoresNoTotalAndSortsNothing();
     void nullColumnsLoad();
     void heightCommitSizesAndReplays();
@@ -205,20 +205,24 @@ void TestReturnTrunkEditor::quantityStoredOnEachChange()
     CheckRows("2.parenttel=1");
 }
 
-void TestReturnTrunkEditor::loadDuringRemovalChangesNothing()
+void TestReturnTrunkEditor::loadDuringRemovalShowsItsNode()
 {
+    // A removal opens the parent's page once its rows are gone: the return trunk
+    // shows the node it is given, as its row now stands, like any other load.
     TrunkEditor& e = show("n5");
-    const QString sizes = sizesOf(e);
     {
         FlagGuard removing(treeState().RemovingItem);
         QString k = "n2";
         e.LoadNode(k);
         QVERIFY(!app().LoadingNode);
     }
-    QCOMPARE(e.txtID(), QStringLiteral("n5"));
-    QCOMPARE(e.name(), QStringLiteral("Sub"));
+    QCOMPARE(e.txtID(), QStringLiteral("n2"));
+    QCOMPARE(e.name(), QStringLiteral("RT A"));
+    const QString sizes = sizesOf(e);
+    const QString cfm = e.cfm;
+    show("n2");
     QCOMPARE(sizesOf(e), sizes);
-    CheckRows("2.unsaved=1");
+    QCOMPARE(e.cfm, cfm);
 }
 
 void TestReturnTrunkEditor::newTrunkStoresNoTotalAndSortsNothing()
