@@ -64,17 +64,38 @@ void checkCopyAllowed(const TreeNode* source, const TreeNode* destination)
         throw PlenaraError(5, QStringLiteral("An item cannot be copied into itself"));
 }
 
+// What a copy or move that failed says, while the failure is being handled: what
+// failed and that nothing changed; for a failure of the job database also why and
+// what to do, in the words of every other write. A refusal of another kind (an
+// item copied into itself, an item that is gone) says no more.
+QString failureWords(const QString& what)
+{
+    QString text = what + QStringLiteral(" Nothing was changed.");
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        if (DbFailureOf(e) != DbFailure::None)
+            text += QLatin1Char(' ') + failureText(DbFile::Job);
+    } catch (...) {
+    }
+    return text;
+}
+
 // Runs a command body that changes rows and tree; a failure is logged under the
 // label and said once, and the command leaves everything as it was.
 template <class F>
-bool attempt(const QString& label, const QString& failText, F&& body)
+bool attempt(const QString& label, const QString& what, F&& body)
 {
-    const bool ok = Trap(modMain, label, false, [&] {
-        body();
-        return true;
-    });
+    QString text;
+    const bool ok = Trap(
+        modMain, label, false,
+        [&] {
+            body();
+            return true;
+        },
+        [&] { text = failureWords(what); });
     if (!ok)
-        Message(failText, Icon::Exclamation);
+        Message(text, Icon::Exclamation);
     return ok;
 }
 
@@ -246,7 +267,7 @@ void RecomputeReturnJunctions(const TreeNode* node, const TreeNode* trunk)
 
 bool CopyNodeTo(TreeNode* source, TreeNode* destination)
 {
-    return attempt(QStringLiteral("CopyNodeTo()"), QStringLiteral("The item could not be copied. Nothing was changed."),
+    return attempt(QStringLiteral("CopyNodeTo()"), QStringLiteral("The item could not be copied."),
                    [&] {
                        checkCopyAllowed(source, destination);
                        Transaction tx(app().JobDB);
@@ -259,7 +280,7 @@ bool CopyNodeTo(TreeNode* source, TreeNode* destination)
 
 bool MoveNode(TreeNode* source, TreeNode* destination)
 {
-    return attempt(QStringLiteral("MoveNode()"), QStringLiteral("The item could not be moved. Nothing was changed."),
+    return attempt(QStringLiteral("MoveNode()"), QStringLiteral("The item could not be moved."),
                    [&] {
                        checkCopyAllowed(source, destination);
                        const TreeNode* from = source->parent();

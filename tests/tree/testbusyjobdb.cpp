@@ -69,12 +69,14 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString notSaved = "Job 40 was not saved. The job database is in use by another program. Close the other program and try again.";
+        const QString inUse = "The job database is in use by another program. Close the other program and try again.";
+        const QString notSaved = "Job 40 was not saved. " + inUse;
         for (const char* kind : {"read", "exclusive"}) {
             const QString k = QString::fromLatin1(kind);
             QTest::addRow("save, %s", kind) << "save" << k << notSaved;
-            QTest::addRow("copy, %s", kind) << "copy" << k << "The item could not be copied. Nothing was changed.";
-            QTest::addRow("move, %s", kind) << "move" << k << "The item could not be moved. Nothing was changed.";
+            // A copy or move says why, in the words of the save.
+            QTest::addRow("copy, %s", kind) << "copy" << k << "The item could not be copied. Nothing was changed. " + inUse;
+            QTest::addRow("move, %s", kind) << "move" << k << "The item could not be moved. Nothing was changed. " + inUse;
             QTest::addRow("delete, %s", kind) << "delete" << k << "The item could not be removed. Nothing was changed.";
         }
     }

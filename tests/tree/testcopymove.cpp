@@ -177,9 +177,10 @@ void TestCopyMove::failureMidCopy()
     QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Node >= 15").toInt(), 0);
     QVERIFY(!t.node("n15"));
     QCOMPARE(t.childKeys("n4"), QString("n5 n7 n9"));
+    // The database refused the write: said in the words every write uses.
     QCOMPARE(t.data.prompter.texts(),
-             QStringList{move ? "The item could not be moved. Nothing was changed."
-                              : "The item could not be copied. Nothing was changed."});
+             QStringList{QString(move ? "The item could not be moved." : "The item could not be copied.") +
+                         " Nothing was changed. The job database refused the change. The error log holds the details."});
     QVERIFY(ErrorLogText().contains(move ? "MoveNode()" : "CopyNodeTo()"));
     QVERIFY(ErrorLogText().contains("injected failure"));
     QCOMPARE(t.mismatch(), QString());
@@ -203,6 +204,9 @@ void TestCopyMove::copyIntoOwnSubtreeRefused()
     t.build(job);
     QVERIFY(!CopyNodeTo(t.node("n4"), t.node("n7")));
     QVERIFY(!MoveNode(t.node("n4"), t.node("n4")));
+    // Not a failure of the database: no reason of one is given.
+    QCOMPARE(t.data.prompter.texts(), QStringList({"The item could not be copied. Nothing was changed.",
+                                                   "The item could not be moved. Nothing was changed."}));
     QCOMPARE(t.workingRows(), 14);
     QCOMPARE(t.childKeys("n7"), QString("n8"));
     QCOMPARE(t.mismatch(), QString());
