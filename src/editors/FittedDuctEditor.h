@@ -33,6 +33,8 @@ public:
 protected:
     explicit FittedDuctEditor(const DuctEditorConfig& config, Writes quantityWrites = Writes::Nothing);
     void ReplaySelection() override { m_family->replaySelection(); }
+    // No node loaded: its fitting list goes with it.
+    void emptyUnloaded() override { m_family->resetList(); }
     // The quantity's handler label: "fpDS3_Change(1)" for the box fpDS3(1).
     QString quantityLabel() const;
 

@@ -96,8 +96,13 @@ NodeEditor::Refusal NodeEditor::handlerFailed(const QString& label)
         return {why, {}};
     // A number within range that makes a path or a fitting list add up past 16 bits:
     // the message says what the line says.
-    return {QStringLiteral("a path or fitting sum would come to more than 32767 ft"),
-            QStringLiteral("A path or fitting sum would come to more than 32767 ft.")};
+    const QString sum = SumTooLargeWhy();
+    return {sum, sum.left(1).toUpper() + sum.mid(1) + QLatin1Char('.')};
+}
+
+QString NodeEditor::SumTooLargeWhy()
+{
+    return QStringLiteral("a path or fitting sum would come to more than 32767 ft");
 }
 
 QString NodeEditor::NotTakenLine(const QString& why, const QString& kept)
@@ -176,18 +181,31 @@ void NodeEditor::RefuseTooLarge(const QString& text)
 void NodeEditor::keep(QString& field)
 {
     m_keepers << [&field] { return std::function<void()>([&field, was = field] { field = was; }); };
+    m_designs << [&field, design = field] { field = design; };
 }
 
 void NodeEditor::keep(bool& field)
 {
     m_keepers << [&field] { return std::function<void()>([&field, was = field] { field = was; }); };
+    m_designs << [&field, design = field] { field = design; };
 }
 
 void NodeEditor::keep(std::function<QString()> get, std::function<void(const QString&)> set)
 {
+    m_designs << [set, design = get()] { set(design); };
     m_keepers << [get = std::move(get), set = std::move(set)] {
         return std::function<void()>([set, was = get()] { set(was); });
     };
+}
+
+void NodeEditor::refuseWithoutNode() const
+{
+    if (hasNode())
+        return;
+    InputRefused r;
+    r.why = m_formName == QLatin1String("frmSystem") ? QStringLiteral("no system is loaded here")
+                                                     : QStringLiteral("no duct is loaded here");
+    throw r;
 }
 
 bool NodeEditor::handle(const QString& label, const std::function<void()>& body, Writes writes)
@@ -209,6 +227,7 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
         ~Depth() { --n; }
     } depth(m_handling);
     try {
+        refuseWithoutNode();
         // The transaction takes the write lock at once, waiting while another
         // program writes.
         std::optional<Transaction> tx;
@@ -254,6 +273,14 @@ void NodeEditor::setName(const QString& text)
 
 void NodeEditor::cmbName_Change(const QString& text)
 {
+    // Without a node the name would rename nothing and be stored nowhere.
+    try {
+        refuseWithoutNode();
+    } catch (const InputRefused& r) {
+        refuse(r);
+        changed();
+        return;
+    }
     TrapVoid(m_formName, QStringLiteral("cmbName_Change()"), [&] { setName(text); });
     changed();
 }
@@ -267,7 +294,8 @@ void NodeEditor::PopNames()
              app().NamesDB.rows(QStringLiteral("SELECT * FROM %1 ORDER BY roworder").arg(quoteId(m_namesTable))))
             list << Text(r, QStringLiteral("Name"));
         m_names = list;
-        if (!remembered.isEmpty())
+        // A page without a node shows no name, not even a default one.
+        if (!remembered.isEmpty() || !hasNode())
             setName(remembered);
         else if (!list.isEmpty())
             setName(list.first());
@@ -292,14 +320,42 @@ void NodeEditor::noteLoadFailure()
         // A plain 16-bit overflow is a path sum; a fitting list says so itself.
         if (e.number() == err::Overflow) {
             m_pathNotice = e.description() == QLatin1String("Overflow");
-            const QString who = !m_name.isEmpty() ? m_name
-                                : m_formName == QLatin1String("frmSystem") ? QStringLiteral("This system")
-                                                                            : QStringLiteral("This duct");
+            const QString who = !m_name.isEmpty() ? m_name : nodeWho(QString());
             m_loadNotice = who + QStringLiteral(": ") + (m_pathNotice ? PathTooLongText() : e.description());
         }
     } catch (...) {
     }
+    m_loadFailure = failureText(DbFile::Job, Naming::Plain, Step::Read);
     LogException(m_formName, m_loadLabel);
+}
+
+QString NodeEditor::nodeWho(const QString& key) const
+{
+    if (app().tree)
+        if (TreeNode* n = app().tree->find(key); n && !n->text().isEmpty())
+            return n->text();
+    return m_formName == QLatin1String("frmSystem") ? QStringLiteral("This system") : QStringLiteral("This duct");
+}
+
+void NodeEditor::showUnloaded(const QString& key, bool found)
+{
+    // A half-filled editor must never be written into a node, nor show another
+    // node's values as if entries went there.
+    m_txtID = NoNode;
+    for (const auto& design : m_designs)
+        design();
+    setName(QString()); // no node: no tree node is renamed
+    emptyUnloaded();
+    const QString who = nodeWho(key);
+    if (!found) {
+        m_loadNotice = who + QStringLiteral(" has no row in the job database: there is nothing to show, and this page "
+                                            "takes no entry. Delete it from the tree and add it again.");
+        return;
+    }
+    QString why = m_loadFailure;
+    if (!why.isEmpty() && !why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    m_loadNotice = who + QStringLiteral(" could not be loaded, and this page takes no entry until it is. ") + why;
 }
 
 bool NodeEditor::loadPathSums(const std::function<void()>& sums)
@@ -339,12 +395,14 @@ void NodeEditor::LoadNode(QString& key)
             return false;
         }
     };
-    const bool found = trapped([&] {
+    bool rowFound = true;
+    const bool loaded = trapped([&] {
         beforeRead(key);
         const Row row = app().JobDB.first(
             QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {KeyNumber(key)});
         if (row.isEmpty()) {
             m_txtID = NoNode;
+            rowFound = false;
             return false;
         }
         m_txtID = QStringLiteral("n") + Text(row, QStringLiteral("Node"));
@@ -352,10 +410,8 @@ void NodeEditor::LoadNode(QString& key)
         fillFromRow(row, savedRow(row.value(QStringLiteral("unsaved"))));
         return true;
     });
-    if (!found) {
-        // A half-filled editor must never be written into a node.
-        m_txtID = NoNode;
-        emptyUnloaded();
+    if (!loaded) {
+        showUnloaded(key, rowFound);
         changed();
         return;
     }

@@ -9,9 +9,12 @@
 // row and lets the editor fill itself (fillFromRow); a saved row (unsaved False)
 // shows its stored values, a never-saved one new-node values. With no row, or on
 // any failure inside the load (logged under "LoadNode(<key>)"), txtID goes back to
-// "Text1" so that no later save writes into a node that was not loaded; a path sum
-// past 32767 ft that the editor's fill runs through loadPathSums leaves the node
-// loaded without it. Nothing in a load processes window events.
+// "Text1" so that no later save writes into a node that was not loaded; every field
+// and the name go back to their design values, so that the page shows nothing of
+// the node shown before, and the load notice says why and what to do. Until a node
+// is loaded every entry is refused. A path sum past 32767 ft that the editor's fill
+// runs through loadPathSums leaves the node loaded without it. Nothing in a load
+// processes window events.
 //
 // Saving: SaveNode() writes nothing while no node is loaded; the editor's guard
 // (saveBlocked) decides the rest. A failed write is logged under "SaveNode()" and
@@ -50,9 +53,10 @@ public:
     const QString& name() const { return m_name; }
     const QStringList& names() const { return m_names; }
     // The user typed a name or picked one from the list: the tree node follows.
+    // Refused while no node is loaded.
     void cmbName_Change(const QString& text);
     // Refills the list from the kind's table in roworder; an empty box takes the
-    // first name, a name in the box is kept.
+    // first name, a name in the box is kept. With no node loaded the box stays empty.
     void PopNames();
 
     void LoadNode(QString& key);
@@ -105,6 +109,9 @@ public:
     // A number too large to be held (400 nines) is refused in every
     // number box, also in those without a range; the ranges above refuse it too.
     static void RefuseTooLarge(const QString& text);
+    // Why an entry is refused that makes a path or a fitting list add up past
+    // 32767 ft.
+    static QString SumTooLargeWhy();
 
 protected:
     // One editor's part of a load, after txtID and the name are set. saved: the row's
@@ -115,8 +122,8 @@ protected:
     virtual void beforeRead(const QString& key) { Q_UNUSED(key) }
     // The end of a successful load (duct editors: the closing replay and save).
     virtual void finishLoad() {}
-    // A load that failed has left txtID without a node: the editor shows nothing of
-    // the node shown before.
+    // A load that failed has left txtID without a node and every kept field at its
+    // design value: what else the editor shows of a node goes too.
     virtual void emptyUnloaded() {}
     // Runs the path sums of a load (inside fillFromRow). A sum past 32767 ft is logged
     // as a failed load and told (loadNotice), and gives false: the load goes on
@@ -135,7 +142,8 @@ protected:
     // refreshes the job check).
     virtual void afterSave() {}
 
-    // The fields a refused change puts back (see handle).
+    // The fields a refused change puts back (see handle); a failed load sets them
+    // to the value they hold here, their design value.
     void keep(QString& field);
     void keep(bool& field);
     void keep(std::function<QString()> get, std::function<void(const QString&)> set);
@@ -161,6 +169,14 @@ private:
     // Inside a catch during a load: logs the failure under the load's label and
     // keeps what the page is to say of it.
     void noteLoadFailure();
+    // A load that failed (found: the row was there): nothing of any node is shown,
+    // and the notice says why.
+    void showUnloaded(const QString& key, bool found);
+    // The node a notice speaks of: its name in the tree, else "This system" or
+    // "This duct".
+    QString nodeWho(const QString& key) const;
+    // An entry while no node is loaded is stored nowhere: it is refused.
+    void refuseWithoutNode() const;
 
     QString m_formName;
     QString m_namesTable;
@@ -171,11 +187,14 @@ private:
     QString m_loadNotice;
     bool m_pathNotice = false; // the notice is of a path past 32767 ft
     QString m_loadLabel;       // "LoadNode(<key>)" of the load running or last run
+    QString m_loadFailure;     // the words of the last load's failure
     int m_handling = 0;    // handlers running
     int m_holding = 0;     // entries whose refusal a page holds
     std::optional<Refusal> m_held;
     // Each gives a closure that puts its field back to the value it holds now.
     QList<std::function<std::function<void()>()>> m_keepers;
+    // Each puts its field back to its design value.
+    QList<std::function<void()>> m_designs;
     QString m_name;
     QStringList m_names;
     std::function<void()> m_onChange;

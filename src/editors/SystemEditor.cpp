@@ -1,5 +1,6 @@
 #include "SystemEditor.h"
 #include "core/AppState.h"
+#include "core/Errors.h"
 #include "tree/TreeState.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
@@ -122,28 +123,9 @@ void SystemEditor::readLoadSystems()
     }
 }
 
-void SystemEditor::refuseWithoutNode() const
-{
-    if (hasNode())
-        return;
-    InputRefused r;
-    r.why = QStringLiteral("no system is loaded here");
-    throw r;
-}
-
-void SystemEditor::emptyUnloaded()
-{
-    for (QString& f : fpDS3)
-        f.clear();
-    for (QString& f : fptduct)
-        f.clear();
-    loadSystem = SelectSystem;
-}
-
 void SystemEditor::fpDS3_Change(int index, const QString& text)
 {
     handle(QStringLiteral("fpDS3_Change()"), [&] {
-        refuseWithoutNode();
         if (index == 4) { // the blower's airflow; ESP and the losses keep their sign
             RefuseNegative(text);
             RefuseAbove16Bit(text);
@@ -160,7 +142,18 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         AppState& a = app();
         systemPressures().SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
         fptduct[2] = NumText(systemPressures().SystemASP);
-        const int tel = CalcLongestTEL(txtID());
+        int tel = 0;
+        try {
+            tel = CalcLongestTEL(txtID());
+        } catch (const PlenaraError& e) {
+            // A path past 32767 ft refuses every entry here: the line says so, with no
+            // message box to come up at a key and take the keys that follow.
+            if (app().DebugMode || e.number() != err::Overflow)
+                throw;
+            InputRefused r;
+            r.why = SumTooLargeWhy();
+            throw r;
+        }
         pathSumsAddUp();
         fptduct[1] = NumText(tel);
         showFrictionRate(tel);
@@ -173,7 +166,6 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
 void SystemEditor::cmbduct_Click(const QString& name)
 {
     handle(QStringLiteral("cmbduct_Click()"), [&] {
-        refuseWithoutNode();
         loadSystem = name;
         const QString job = linkedLoadJob();
         if (job.isEmpty() || !app().CalorinDB.isOpen())
@@ -184,6 +176,11 @@ void SystemEditor::cmbduct_Click(const QString& name)
         if (!r.isEmpty())
             fptduct[5] = Text(r.value(0));
     });
+}
+
+void SystemEditor::setLoadSystemText(const QString& text)
+{
+    handle(QStringLiteral("cmbduct_Change()"), [&] { loadSystem = text; }, Writes::Nothing);
 }
 
 QList<QPair<QString, QVariant>> SystemEditor::columnsToWrite() const

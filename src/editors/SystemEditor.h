@@ -39,7 +39,8 @@ public:
     std::array<QString, 8> fptduct;
 
     // A calculator box changed (typed or committed): CPL, ASP, TEL and FR again, then
-    // SaveNode unless a node is being loaded. Refused while no system is loaded.
+    // SaveNode unless a node is being loaded. Refused while no system is loaded, and
+    // while the system's path is past 32767 ft.
     void fpDS3_Change(int index, const QString& text);
     // A load-program system was chosen from the list: its design airflow is shown;
     // the row takes both at the next save.
@@ -48,11 +49,10 @@ public:
     // its open job, the saved job's number otherwise; empty when no job is linked.
     static QString linkedLoadJob();
     // The list's text was typed: kept for the next save.
-    void setLoadSystemText(const QString& text) { loadSystem = text; }
+    void setLoadSystemText(const QString& text);
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
-    void emptyUnloaded() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override { return loaded; }
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     bool saveBlocked() const override;
@@ -61,8 +61,6 @@ protected:
 private:
     // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
     void showFrictionRate(int tel);
-    // An entry with no system loaded is stored nowhere: it is refused.
-    void refuseWithoutNode() const;
     void readLoadSystems();
 };
 

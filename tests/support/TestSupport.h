@@ -74,12 +74,14 @@ void InsertConversionRow(int width, int filledColumns = DiaconvColumns);
 QString ErrorLogText();
 
 // Another program writing a database: it holds the write lock until released.
+// Begun with "BEGIN EXCLUSIVE" it holds the database whole: not even a read goes
+// through.
 struct Writer {
     Db db{"writer"};
-    explicit Writer(const QString& path)
+    explicit Writer(const QString& path, const char* begin = "BEGIN IMMEDIATE")
     {
         db.open(path, false);
-        db.exec("BEGIN IMMEDIATE");
+        db.exec(begin);
     }
     ~Writer() { db.exec("ROLLBACK"); }
 };

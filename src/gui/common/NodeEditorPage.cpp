@@ -3,6 +3,7 @@
 #include "StatusLine.h"
 #include "core/Prompter.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace plenara {
@@ -65,12 +66,9 @@ void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value
         kept = QStringLiteral("the box keeps %1").arg(now);
     const QString line = NodeEditor::NotTakenLine(r.why, kept);
     tell(line, Told::Refusal, box);
-    if (r.message.isEmpty())
-        return;
-    box->endEdit();
-    box->setText(now);
-    box->lineEdit()->selectAll();
-    Message(r.message, Icon::Exclamation);
+    box->refuseEdit(now);
+    if (!r.message.isEmpty())
+        Message(r.message, Icon::Exclamation);
 }
 
 void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::function<QString()>& kept)
@@ -86,6 +84,14 @@ void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::f
          Told::Refusal, nullptr);
     if (!r->message.isEmpty())
         Message(r->message, Icon::Exclamation);
+}
+
+void NodeEditorPage::connectName(QComboBox* box, std::function<bool()> refreshing)
+{
+    connect(box, &QComboBox::editTextChanged, this, [this, refreshing](const QString& t) {
+        if (!refreshing())
+            enterOther([&] { m_nodeEditor.cmbName_Change(t); }, [this] { return m_nodeEditor.name(); });
+    });
 }
 
 void NodeEditorPage::setNotice(const QString& text)

@@ -6,16 +6,18 @@
 // once. When the editor refuses one, the box, its field and every row the edit
 // changed go back to the value in effect when the edit of that box began: that
 // value is handed to the box's handler again, so that all that follows from it is
-// computed again. The status line tells what was not taken and what is kept; an
-// overflow also gets its one message, shown after the box shows the kept value
-// with its text selected (the message ends the edit). A refusal without a message
-// leaves the typed text in view until the edit ends, when the box shows the value
-// in effect.
+// computed again. The refusal ends the edit: the box shows the kept value at once,
+// selected, so that box and line never disagree, and the rest of a refused typed
+// number is not taken (CalcBox::refuseEdit). The status line tells what was not
+// taken and what is kept; a rule with a bound also gets its one message, shown
+// after the box shows the kept value.
 #include "EditorPage.h"
 #include "editors/NodeEditor.h"
 
 #include <functional>
 #include <vector>
+
+class QComboBox;
 
 namespace plenara {
 
@@ -43,6 +45,9 @@ protected:
     // Runs an entry outside the input boxes (a list's text); a refusal is told with
     // the text the box keeps.
     void enterOther(const std::function<void()>& entry, const std::function<QString()>& kept);
+    // The name box's typing and picks go to the editor, except while the page
+    // itself fills the box (refreshing).
+    void connectName(QComboBox* box, std::function<bool()> refreshing);
     // What the node's state calls for (an unknown material), before what was told.
     void setNotice(const QString& text);
     // Another node is about to be shown: every edit ends and what was told goes.

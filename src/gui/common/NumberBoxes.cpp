@@ -207,6 +207,8 @@ CalcBox::CalcBox(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this))
     m_edit->setValidator(numberValidator(m_edit));
     m_edit->setAlignment(Qt::AlignRight);
     m_edit->installEventFilter(this);
+    // Installed after the box's own filter, so it sees a key first.
+    m_guard = new RefusalGuard(m_edit);
     m_button->setArrowType(Qt::DownArrow);
     m_button->setToolTip(QStringLiteral("Calculator"));
     m_button->setFocusPolicy(Qt::NoFocus);
@@ -241,12 +243,71 @@ void CalcBox::beginEdit()
 
 void CalcBox::endEdit()
 {
+    m_guard->disarm();
     if (!m_editing)
         return;
     m_editing = false;
     if (HalfTyped(m_edit->text()))
         m_edit->setText(m_accepted);
     emit editEnded();
+}
+
+RefusalGuard::RefusalGuard(QLineEdit* edit) : QObject(edit), m_edit(edit)
+{
+    edit->installEventFilter(this);
+}
+
+void RefusalGuard::refuse(const QString& kept)
+{
+    if (m_edit->text() != kept)
+        m_edit->setText(kept);
+    m_edit->selectAll();
+    m_refusing = m_keyTyped;
+}
+
+void RefusalGuard::reset()
+{
+    m_keyTyped = false;
+    m_refusing = false;
+}
+
+void RefusalGuard::disarm()
+{
+    m_refusing = false;
+}
+
+bool RefusalGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_edit)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        reset();
+        break;
+    case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const QString t = k->text();
+        m_keyTyped = !t.isEmpty() && t.at(0).isPrint() &&
+                     !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (m_refusing && m_keyTyped)
+            return true; // the rest of the refused number
+        m_refusing = false;
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void CalcBox::refuseEdit(const QString& kept)
+{
+    endEdit();
+    m_accepted = kept;
+    m_guard->refuse(kept);
 }
 
 bool CalcBox::eventFilter(QObject* watched, QEvent* event)
@@ -282,6 +343,7 @@ double CalcBox::value() const
 
 void CalcBox::showCalculator()
 {
+    m_guard->reset();
     endEdit();
     if (m_popup)
         m_popup->close();

@@ -12,7 +12,8 @@
 // edit began: an edit starts with the first key or paste after the previous one
 // ended (Enter, the focus leaving, or endEdit), and a calculator commit is an edit
 // of its own that began when the calculator opened. When an edit ends, a half-typed
-// text gives way to the last text taken.
+// text gives way to the last text taken. An edit the program refuses (refuseEdit)
+// ends at once with the kept text shown (RefusalGuard).
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,6 +23,30 @@ class QToolButton;
 class QScreen;
 
 namespace plenara {
+
+// A box whose typed text the program refused shows the kept text at once, selected.
+// When a typed character brought the refusal, the characters typed after it are
+// not taken either, until the user does something else in the box (another key, a
+// click, a paste): the rest of a refused number ("-500" refused at "-5") never
+// makes a number of its own.
+class RefusalGuard : public QObject {
+public:
+    explicit RefusalGuard(QLineEdit* edit);
+    // The box's text was refused: it shows kept.
+    void refuse(const QString& kept);
+    // Something other than typing happened in the box.
+    void reset();
+    // The edit ended: what is typed next is a new edit.
+    void disarm();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    bool m_keyTyped = false; // the last thing done in the box was a typed character
+    bool m_refusing = false; // characters typed now belong to a refused edit
+};
 
 // The calculator pop-up. Keys: digits, ".", + - * /, =, Enter or Return (commit),
 // Backspace, Escape (close without committing), C or Delete (clear).
@@ -80,6 +105,8 @@ public:
     QString editStart() const { return m_editStart; }
     // Ends the edit under way (a message was shown, another node is shown).
     void endEdit();
+    // The edit under way was refused: it ends, and the box shows kept, selected.
+    void refuseEdit(const QString& kept);
 
 signals:
     void changed();
@@ -102,6 +129,7 @@ private:
     bool m_editing = false;
     QString m_editStart;
     QString m_calcStart; // the text taken when the calculator opened
+    RefusalGuard* m_guard;
 };
 
 // The width a box needs to show the text whole: its frame and margins, the text,

@@ -51,10 +51,7 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
         [&e](const QString& t) { e.DuctHeight_Commit(t); });
 
     // The user's actions go to the editor.
-    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        if (!m_refreshing)
-            m_editor->cmbName_Change(t);
-    });
+    connectName(m_name, [this] { return m_refreshing; });
     connect(m_material, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (!m_refreshing)
             enterOther([&] { m_editor->cmbduct0_Change(t); }, [this] { return m_editor->material; });
@@ -161,10 +158,14 @@ void DuctPage::refresh()
     for (const Shown& s : m_shown)
         SetIfDifferent(s.box, s.value());
     refreshOwn();
+    // Without a node the fitting list takes no row, and the line says why alone.
+    const bool node = m_editor->hasNode();
+    m_view->addButton()->setEnabled(node);
+    m_view->removeButton()->setEnabled(node);
     QStringList notices;
     for (const QString& n : {m_editor->loadNotice(), m_editor->airflowNotice(), m_editor->materialNotice(),
                              m_editor->widthNotice()})
-        if (!n.isEmpty())
+        if (!n.isEmpty() && (node || notices.isEmpty()))
             notices << n;
     setNotice(notices.join(QLatin1Char('\n')));
     m_refreshing = false;

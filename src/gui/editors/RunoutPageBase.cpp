@@ -28,7 +28,9 @@ RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const R
     addShown(4, [&e] { return e.ftgTel; });
 
     m_room->setObjectName(QStringLiteral("fpText1"));
-    connect(m_room, &QLineEdit::textEdited, this, [&e](const QString& t) { e.Room_Change(t); });
+    connect(m_room, &QLineEdit::textEdited, this, [this, &e](const QString& t) {
+        enterOther([&] { e.Room_Change(t); }, [&e] { return e.room; });
+    });
     // Room for a room's name as the load calculation gives it.
     ReserveText(m_room, QStringLiteral("Master Bedroom 12"));
     m_positionLabel->setObjectName(QStringLiteral("Label1(11)"));

@@ -160,15 +160,14 @@ SystemPage::SystemPage(QWidget* parent)
     page->addLayout(bottom);
     page->addStretch(1);
 
-    connect(m_name, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        if (!m_refreshing)
-            m_logic.cmbName_Change(t);
+    connectName(m_name, [this] { return m_refreshing; });
+    const auto keptSystem = [this] { return m_logic.loadSystem; };
+    connect(m_loadSystem, &QComboBox::activated, this, [this, keptSystem](int i) {
+        enterOther([&] { m_logic.cmbduct_Click(m_loadSystem->itemText(i)); }, keptSystem);
     });
-    connect(m_loadSystem, &QComboBox::activated, this,
-            [this](int i) { m_logic.cmbduct_Click(m_loadSystem->itemText(i)); });
-    connect(m_loadSystem, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    connect(m_loadSystem, &QComboBox::editTextChanged, this, [this, keptSystem](const QString& t) {
         if (!m_refreshing)
-            m_logic.setLoadSystemText(t);
+            enterOther([&] { m_logic.setLoadSystemText(t); }, keptSystem);
     });
     m_logic.setChangeListener([this] { refresh(); });
     m_logic.setStatusListener([this](const QString& t) { emit statusMessage(t, 0); });

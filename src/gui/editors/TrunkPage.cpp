@@ -25,8 +25,10 @@ TrunkPage::TrunkPage(const TrunkEditorConfig& config, const QString& title, QWid
     addShown(8, [&e] { return e.cfm; });
     m_primary->setObjectName(QStringLiteral("chkDuct(0)"));
     m_entry->setObjectName(QStringLiteral("chkDuct(1)"));
-    connect(m_primary, &QCheckBox::clicked, this, [&e](bool on) { e.chkDuct_Click(0, on); });
-    connect(m_entry, &QCheckBox::clicked, this, [&e](bool on) { e.chkDuct_Click(1, on); });
+    for (int i : {0, 1})
+        connect(i == 0 ? m_primary : m_entry, &QCheckBox::clicked, this, [this, &e, i](bool on) {
+            enterOther([&] { e.chkDuct_Click(i, on); }, [] { return QString(); });
+        });
 
     auto* airflow = new QGroupBox(QStringLiteral("Airflow and Length"), this);
     auto* al = new QFormLayout(airflow);

@@ -1,4 +1,5 @@
 #include "VelocityTab.h"
+#include "gui/common/NumberBoxes.h"
 #include "gui/common/StatusLine.h"
 #include "core/AppState.h"
 #include "core/Numbers.h"
@@ -126,6 +127,7 @@ QWidget* VelocityTab::boxCell(int index)
     h->addWidget(new QLabel(QString::fromLatin1(b.unit), w));
     h->addStretch(1);
     m_boxes[index] = box;
+    m_guards[index] = new RefusalGuard(box);
     // Only the user's typing stores; the program's own filling does not.
     connect(box, &QLineEdit::textEdited, this, [this, index](const QString& t) { fpDuct_Change(index, t); });
     connect(box, &QLineEdit::editingFinished, this, [this, index] { fpDuct_EditingFinished(index); });
@@ -236,6 +238,11 @@ void VelocityTab::fpDuct_Change(int index, const QString& text)
     else if (c.restored)
         m_inEffect[index] = m_editStart[index];
     setNote(index, c.note);
+    if (!c.stored) {
+        // The refused edit ends: the box shows what is in effect, as the line says.
+        m_guards[index]->refuse(m_inEffect[index]);
+        m_editStart[index] = m_inEffect[index];
+    }
 }
 
 void VelocityTab::fpDuct_EditingFinished(int index)

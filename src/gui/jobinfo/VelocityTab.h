@@ -1,8 +1,8 @@
 #pragma once
 // The tab "Velocity Setpoints": thirteen boxes whose typed values reach their
 // settings rows and the settings cache at once, the status line under them that says
-// which box did not take a text and what it keeps, the fixed noise table, and the
-// four hidden schedule numbers.
+// which box did not take a text and what it keeps (a box shows what it keeps at
+// once), the fixed noise table, and the four hidden schedule numbers.
 #include <QList>
 #include <QWidget>
 #include <array>
@@ -12,6 +12,7 @@ class QSpinBox;
 
 namespace plenara {
 
+class RefusalGuard;
 class StatusLine;
 
 class VelocityTab : public QWidget {
@@ -43,6 +44,7 @@ private:
     QWidget* noiseTable();
 
     std::array<QLineEdit*, 13> m_boxes{};
+    std::array<RefusalGuard*, 13> m_guards{};
     std::array<QString, 13> m_notes;
     QList<int> m_toldOrder; // the boxes with a note, the latest told first
     StatusLine* m_line = nullptr;

@@ -3,8 +3,9 @@
 // quantity, typed, pasted or committed from the box's calculator, that reaches the
 // editor and the row (a runout length of -20 unsized a whole system; a lone "-" in
 // CFM was stored and named the runout "SR-01--- CFM"); a box that keeps showing such
-// a value after the entry ends; a stored negative value that no longer loads as
-// stored; a position that no longer takes its minus.
+// a value after the entry ends, or while the line says what it keeps; the digits
+// typed after a refused minus taken as a number of their own; a stored negative
+// value that no longer loads as stored; a position that no longer takes its minus.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -158,8 +159,8 @@ void TestNegativeInput::belowZeroIsNotTaken()
     if (entry == QLatin1String("typed")) {
         edit->selectAll();
         QTest::keyClicks(edit, value);
-        if (!taken) { // shown while typed, but not taken
-            QCOMPARE(edit->text(), value);
+        if (!taken) { // not taken: the box shows what it keeps at once; a lone "-" is half-typed
+            QCOMPARE(edit->text(), value == QLatin1String("-") ? value : shown);
             QCOMPARE(field(p, control), kept);
         }
         QTest::keyClick(edit, Qt::Key_Return);

@@ -9,7 +9,10 @@
 // nothing (a runout's room, its fitting quantity) refused because another program
 // is writing the job; a page whose path passes 32767 ft showing the values of an
 // earlier visit or taking a value it never stores, its message giving another
-// reason than its line, and its line outliving the path's mend.
+// reason than its line, and its line outliving the path's mend; a page whose node
+// could not be loaded showing the node shown before, saying nothing, or taking
+// entries (a name, an airflow) that go nowhere; a refused entry that stays in its
+// box while the line says what the box keeps.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -37,6 +40,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <optional>
@@ -170,6 +174,8 @@ private slots:
     void prefixOfARefusedEntryIsNotKept();
     void trunkLengthAbove32767BeforeASubTrunk();
     void pagesOfAPathPast32767();
+    void failedLoadShowsNothingAndTakesNothing_data();
+    void failedLoadShowsNothingAndTakesNothing();
 
 private:
     // The system page shows the TEL and FR of the rows as they stand.
@@ -543,8 +549,8 @@ void TestRefusedInput::refusedInputIsTakenBack()
         }
         if (!line.isEmpty() && end != QLatin1String("refused") && !inEffect) // said before the edit ends
             QCOMPARE(p->statusLine()->text(), line);
-        // The message came with the box showing what it keeps.
-        if (overflow)
+        // The box shows what it keeps at once, before the edit ends, message or not.
+        if (end == QLatin1String("refused") || inEffect)
             QCOMPARE(box->text(), inEffect ? shows : start);
         QTest::keyClick(box, Qt::Key_Return); // the edit ends
     }
@@ -929,19 +935,29 @@ void TestRefusedInput::pagesOfAPathPast32767()
     QCOMPARE(notStored(), QString());
     const QString rows = allRows();
 
-    // ESP typed or pasted is refused and said so; the box shows the stored value.
+    // ESP typed or pasted, a loss typed: refused and said on the line alone, with no
+    // message box to take the keys that follow; the box shows the stored value at once.
     QLineEdit* esp = s->fpDS3(3)->lineEdit();
     m_root->prompter.shown.clear();
     esp->setFocus();
     esp->selectAll();
     QTest::keyClicks(esp, QStringLiteral(".3"));
-    QTest::keyClick(esp, Qt::Key_Tab);
-    QCOMPARE(m_root->prompter.texts(), QStringList{sumMessage});
+    QCOMPARE(esp->text(), QStringLiteral("0.6"));
     QCOMPARE(s->statusLine()->text(), notice + QLatin1Char('\n') + notTaken.arg(QStringLiteral("0.6")));
+    QTest::keyClick(esp, Qt::Key_Tab);
     QCOMPARE(notStored(), QString());
     paste(esp, QStringLiteral("0.25"));
+    QCOMPARE(esp->text(), QStringLiteral("0.6"));
     QTest::keyClick(esp, Qt::Key_Tab);
-    QCOMPARE(m_root->prompter.texts(), (QStringList{sumMessage, sumMessage}));
+    QCOMPARE(notStored(), QString());
+    QLineEdit* loss = s->fpDS3(7)->lineEdit();
+    loss->setFocus();
+    loss->selectAll();
+    QTest::keyClicks(loss, QStringLiteral("0"));
+    QCOMPARE(loss->text(), rowText(1, "sp7"));
+    QCOMPARE(s->statusLine()->text(), notice + QLatin1Char('\n') + notTaken.arg(rowText(1, "sp7")));
+    QTest::keyClick(loss, Qt::Key_Tab);
+    QCOMPARE(m_root->prompter.texts(), QStringList());
     QCOMPARE(notStored(), QString());
     QCOMPARE(allRows(), rows);
     clickNode(2);
@@ -977,12 +993,35 @@ void TestRefusedInput::pagesOfAPathPast32767()
     clickNode(1);
     QCOMPARE(rowText(copied, "roomname"), QStringLiteral("Study"));
 
-    // A distance that brings the path back is taken; the page is sized again and
-    // the notice goes with it.
+    // A distance that would bring the path back, while another program writes the
+    // job (its reads still go through): the save is refused, the distance put back
+    // at once, and the path's notice stays.
     clickNode(copied);
     QCOMPARE(r->statusLine()->text(), r->nameBox()->currentText() + tooLong);
     m_root->prompter.shown.clear();
     QLineEdit* distance = r->distanceBox()->lineEdit();
+    const QString far = distance->text();
+    const QString rowsNow = allRows();
+    {
+        Writer writer(app().JobDB.path());
+        writer.db.exec("UPDATE nodes SET Expanded=Expanded WHERE Node=0");
+        distance->setFocus();
+        distance->selectAll();
+        QTest::keyClick(distance, Qt::Key_5);
+        QCOMPARE(distance->text(), far);
+        QCOMPARE(r->statusLine()->text(),
+                 r->nameBox()->currentText() + tooLong + QStringLiteral("\nNot taken: the box keeps ") + far +
+                     QStringLiteral(". The job database is in use by another program. Close the other program and "
+                                    "try again."));
+        QTest::keyClick(distance, Qt::Key_Tab);
+    }
+    QCOMPARE(allRows(), rowsNow);
+    QCOMPARE(r->editor().distance, far);
+    QCOMPARE(m_root->prompter.texts(), QStringList());
+
+    // Once it is free, the distance is taken; the page is sized again and the
+    // notice goes with it.
+    QCOMPARE(r->statusLine()->text().section(QLatin1Char('\n'), 0, 0), r->nameBox()->currentText() + tooLong);
     distance->setFocus();
     distance->selectAll();
     QTest::keyClick(distance, Qt::Key_5);
@@ -995,6 +1034,121 @@ void TestRefusedInput::pagesOfAPathPast32767()
     clickNode(1);
     QCOMPARE(s->statusLine()->text(), QString());
     checkSystemTelAndFr();
+}
+
+void TestRefusedInput::failedLoadShowsNothingAndTakesNothing_data()
+{
+    QTest::addColumn<int>("shown");    // the node on screen before
+    QTest::addColumn<int>("node");     // the node whose load fails
+    QTest::addColumn<QString>("input"); // a box typed into afterwards
+    // The boxes that hold a node's own values, which must be empty.
+    QTest::addColumn<QStringList>("ownBoxes");
+    QTest::addColumn<QString>("kind"); // what the line calls the node: "duct", "system"
+    const QStringList sizes = {"fpdsinput(1)", "fpdsinput(2)", "fpdsinput(3)", "fpdsinput(4)",
+                               "fpdsinput(5)", "fpdsinput(6)", "fpdsinput(7)"};
+    QTest::newRow("supply runout") << 3 << 10 << "fpDS3(4)"
+                                   << sizes + QStringList{"fpDS3(0)", "fpDS3(2)", "fpDS3(4)", "fpText1"} << "duct";
+    QTest::newRow("return runout") << 6 << 12 << "fpDS3(4)"
+                                   << sizes + QStringList{"fpDS3(0)", "fpDS3(8)", "fpDS3(4)", "fpText1", "fpdsinput(8)",
+                                                          "fpdsinput(12)"}
+                                   << "duct";
+    QTest::newRow("supply trunk") << 2 << 8 << "cD1(7)" << sizes + QStringList{"fpdsinput(8)"} << "duct";
+    QTest::newRow("return trunk") << 5 << 11 << "cD1(7)" << sizes + QStringList{"fpdsinput(8)"} << "duct";
+    QStringList system;
+    for (int k = 3; k <= 16; ++k)
+        system << QStringLiteral("fpDS3_%1").arg(k);
+    for (int k = 0; k < 8; ++k)
+        system << QStringLiteral("fptduct%1").arg(k);
+    QTest::newRow("system") << 1 << 1 << "fpDS3_3" << system << "system";
+}
+
+void TestRefusedInput::failedLoadShowsNothingAndTakesNothing()
+{
+    QFETCH(int, shown);
+    QFETCH(int, node);
+    QFETCH(QString, input);
+    QFETCH(QStringList, ownBoxes);
+    QFETCH(QString, kind);
+    const QString noNode = QStringLiteral("Not taken: no %1 is loaded here").arg(kind);
+    DesignTree* tree = m_window->tree();
+    const QString key = QStringLiteral("n%1").arg(node);
+    const QString shownName = tree->find(QStringLiteral("n%1").arg(shown))->text();
+    const QString name = tree->find(key)->text();
+    clickNode(shown);
+    QCOMPARE(shownPage()->txtID(), QStringLiteral("n%1").arg(shown));
+    const QString rows = allRows();
+    m_root->prompter.shown.clear();
+    const QString notice = name + QStringLiteral(" could not be loaded, and this page takes no entry until it is. "
+                                                 "The job database is in use by another program. Close the other "
+                                                 "program and try again.");
+    NodeEditorPage* p = nullptr;
+    // The boxes of the page that show something, as "box=text".
+    auto showing = [&] {
+        QStringList out;
+        for (const QString& box : ownBoxes) {
+            QLineEdit* e = p->findChild<QLineEdit*>(box);
+            if (!e)
+                if (auto* c = p->findChild<CalcBox*>(box))
+                    e = c->lineEdit();
+            if (!e)
+                out << box + QStringLiteral(" missing");
+            else if (!e->text().isEmpty())
+                out << box + QLatin1Char('=') + e->text();
+        }
+        if (auto* grid = p->findChild<QTableWidget*>(QStringLiteral("vsIL")); grid && grid->rowCount() > 0)
+            out << QStringLiteral("vsIL rows=%1").arg(grid->rowCount());
+        return out.join(QStringLiteral(", "));
+    };
+    QComboBox* nameBox = nullptr;
+    {
+        Writer held(app().JobDB.path(), "BEGIN EXCLUSIVE");
+        clickNode(node);
+        QCOMPARE(tree->selected()->key(), key);
+        p = qobject_cast<NodeEditorPage*>(shownPage());
+        QVERIFY(p);
+        QCOMPARE(p->txtID(), NodeEditor::NoNode);
+        nameBox = p->findChild<QComboBox*>(QStringLiteral("cmbName"));
+        QCOMPARE(nameBox->currentText(), QString());
+        QCOMPARE(showing(), QString());
+        if (auto* s = qobject_cast<SystemPage*>(p))
+            QCOMPARE(s->loadSystemBox()->currentText(), SystemEditor::SelectSystem);
+        QCOMPARE(p->statusLine()->text(), notice);
+    }
+    // The database is free again: every entry is refused until the node is loaded.
+    CalcBox* box = p->findChild<CalcBox*>(input);
+    QVERIFY(box);
+    const QString kept = box->lineEdit()->text();
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("66"));
+    QCOMPARE(box->lineEdit()->text(), kept);
+    // A box that keeps its design text (a new page's Trunk Length reads 0) says so.
+    QCOMPARE(p->statusLine()->text(), notice + QLatin1Char('\n') + noNode +
+                                          (kept.isEmpty() ? QString() : QStringLiteral("; the box keeps ") + kept) + '.');
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(box->lineEdit()->text(), kept);
+    if (auto* room = p->findChild<QLineEdit*>(QStringLiteral("fpText1"))) {
+        room->setFocus();
+        QTest::keyClicks(room, QStringLiteral("Study"));
+        QCOMPARE(room->text(), QString());
+    }
+    // Typing a name renames no tree node and stays nowhere.
+    nameBox->lineEdit()->setFocus();
+    QTest::keyClicks(nameBox->lineEdit(), QStringLiteral("Den"));
+    QCOMPARE(nameBox->currentText(), QString());
+    QCOMPARE(p->statusLine()->text(), notice + QLatin1Char('\n') + noNode + '.');
+    QCOMPARE(tree->find(key)->text(), name);
+    QCOMPARE(tree->find(QStringLiteral("n%1").arg(shown))->text(), shownName);
+    QCOMPARE(showing(), QString());
+    QCOMPARE(allRows(), rows);
+    QCOMPARE(m_root->prompter.shown.size(), 0);
+
+    // Clicked again, the node loads.
+    clickNode(node);
+    QCOMPARE(shownPage()->txtID(), key);
+    QCOMPARE(nameBox->currentText(), name);
+    QVERIFY2(!p->statusLine()->text().contains(QStringLiteral("could not be loaded")), qPrintable(p->statusLine()->text()));
+    QVERIFY(!showing().isEmpty());
 }
 
 QTEST_MAIN(TestRefusedInput)

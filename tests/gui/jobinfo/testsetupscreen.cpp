@@ -83,6 +83,16 @@ struct Screen {
                                        {option});
     }
     QString company() { return app().SettingsDB.scalar("SELECT Company FROM company").toString(); }
+    // The window shown and active, with the velocity tab in front.
+    VelocityTab* showVelocityTab()
+    {
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get()))
+            return nullptr;
+        setup->findChild<QTabWidget*>()->setCurrentWidget(setup->velocityTab());
+        return setup->velocityTab();
+    }
 };
 
 QStringList gridNames(QTableWidget* g)
@@ -107,6 +117,7 @@ private slots:
     void refusedTypingPutsBackTheStartValue_data();
     void refusedTypingPutsBackTheStartValue();
     void refusedStoredValueAndReload();
+    void refusalsNewestFirst();
     void scheduleNumbers();
     void nameLists();
     void unreadableNameListIsNeverRewritten_data();
@@ -295,8 +306,9 @@ void TestSetupScreen::velocityBoxes()
     QTest::keyClick(v->fpDuct(2), Qt::Key_Return); // the edit ends
 
     // Refused: the value in effect when this edit began stays in the row and the
-    // cache, the status line says why, and when the editing ends the box shows it again.
+    // cache, the status line says why, and the box shows it again at once.
     s.type(v->fpDuct(2), "fast");
+    QCOMPARE(v->fpDuct(2)->text(), QString("701.5"));
     QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("701.5"));
     QCOMPARE(app().cache.MaxSaMainVel, 702);
     QCOMPARE(v->statusLine()->text(),
@@ -340,11 +352,8 @@ void TestSetupScreen::refusedTypingPutsBackTheStartValue()
     QFETCH(QString, named);
     QFETCH(QString, kept);
     Screen s;
-    s.w->show();
-    s.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.w.get()));
-    VelocityTab* v = s.setup->velocityTab();
-    s.setup->findChild<QTabWidget*>()->setCurrentWidget(v);
+    VelocityTab* v = s.showVelocityTab();
+    QVERIFY(v);
     QLineEdit* b = v->fpDuct(box);
     const QString option = QString::fromLatin1(VelocityBoxes()[box].option);
     const auto inCache = [&] { return app().cache.*(FindCacheOption(option)->field); };
@@ -364,10 +373,11 @@ void TestSetupScreen::refusedTypingPutsBackTheStartValue()
     if (pasted) {
         QGuiApplication::clipboard()->setText(typed);
         QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(b->text(), typed);
     } else {
         QTest::keyClicks(b, typed);
     }
+    // The box shows what it keeps at once, as the line says.
+    QCOMPARE(b->text(), kept);
     QCOMPARE(v->statusLine()->text(), named + ": Not stored: enter a number from 1 to 32767. " + kept + " is kept.");
     QVERIFY(v->statusLine()->isVisible());
     Settle(s.w.get());
@@ -407,6 +417,26 @@ void TestSetupScreen::refusedStoredValueAndReload()
     QCOMPARE(s.setup->txtcust(0)->text(), QString("Restored Co"));
     QCOMPARE(backupState().CompanyName, QString("Restored Co"));
     QCOMPARE(gridNames(s.setup->namesTab()->vsfg()), QStringList{"Hall Return"});
+}
+
+void TestSetupScreen::refusalsNewestFirst()
+{
+    Screen s;
+    VelocityTab* v = s.showVelocityTab();
+    QVERIFY(v);
+    const QString supply = "Max.Velocity, Supply Side Trunk Ducts: Not stored: enter a number from 1 to 32767. 900 is kept.";
+    const QString ret = "Max.Velocity, Return Side Trunk Ducts: Not stored: enter a number from 1 to 32767. 700 is kept.";
+    s.type(v->fpDuct(2), "40000");
+    QTest::keyClick(v->fpDuct(2), Qt::Key_Tab);
+    s.type(v->fpDuct(9), "abc");
+    QTest::keyClick(v->fpDuct(9), Qt::Key_Tab);
+    QCOMPARE(v->statusLine()->text(), ret + "\n" + supply);
+    // Refused again, the first box's words come first again.
+    s.type(v->fpDuct(2), "0");
+    QCOMPARE(v->statusLine()->text(), supply + "\n" + ret);
+    QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("900"));
+    QCOMPARE(s.setting("MaxRaMainVel").toString(), QString("700"));
+    QVERIFY(s.root.prompter.shown.isEmpty());
 }
 
 void TestSetupScreen::scheduleNumbers()
