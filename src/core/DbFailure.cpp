@@ -20,13 +20,27 @@ const Words words[] = {
     {DbFailure::NotOpen, "the database is not open", "is not open", "is not open", "Start the program again.", false},
     {DbFailure::Busy, "the database is busy: another program is using it", "is in use by another program",
      "is in use by another program", "Close the other program and try again.", true},
+    {DbFailure::LockedWithin, "a table was still in use by another step of this program",
+     "could not be changed while another step of this program was still using it",
+     "could not be read while another step of this program was still using it",
+     "Try again; if it fails again, start the program again.", true},
     {DbFailure::ReadOnly, "the database file cannot be written", "is read-only", "is read-only",
      "The file cannot be written; check its permissions.", false},
+    {DbFailure::Moved, "the database file was moved or replaced while it was open",
+     "was moved or replaced while it was open", "was moved or replaced while it was open",
+     "Start the program again to open the file that stands there now.", false},
+    // A read-only connection cannot roll a hot journal back; only a writer can.
+    {DbFailure::Unfinished, "the file was left in the middle of a change", "was left in the middle of a change",
+     "was left in the middle of a change",
+     "It can be read once the program that was writing it has finished or undone that change.", true},
     {DbFailure::Io, "the database file could not be read or written", "could not be read or written",
      "could not be read or written", "Check the disk and try again.", true},
     {DbFailure::Full, "the disk is full", nullptr, nullptr, "Free some disk space and try again.", true},
     {DbFailure::Damaged, "the database file is damaged", "is damaged", "is damaged",
      "Start the program again to have it repaired.", false},
+    {DbFailure::NotADatabase, "the file is not a database, or its header is damaged",
+     "is not a database, or its header is damaged", "is not a database, or its header is damaged",
+     "Start the program again: it checks the file and mends a damaged header if it can.", false},
     {DbFailure::CantOpen, "the database file cannot be opened", "cannot be opened", "cannot be opened",
      "Check that its folder can be written and try again.", false},
     // The statement and the driver's text mean nothing to the user; the log keeps them.
@@ -60,15 +74,21 @@ DbFailure DbFailureOf(int sqliteCode, const QString& message)
     // An extended code keeps its primary code in its low byte.
     switch (sqliteCode & 0xff) {
     case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
         return DbFailure::Busy;
+    case 6:  // SQLITE_LOCKED: within this connection, not another program
+        return DbFailure::LockedWithin;
     case 8:  // SQLITE_READONLY
+        if (sqliteCode == 776) // SQLITE_READONLY_ROLLBACK
+            return DbFailure::Unfinished;
+        if (sqliteCode == 1032) // SQLITE_READONLY_DBMOVED
+            return DbFailure::Moved;
         return DbFailure::ReadOnly;
     case 10: // SQLITE_IOERR
         return DbFailure::Io;
     case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
         return DbFailure::Damaged;
+    case 26: // SQLITE_NOTADB
+        return DbFailure::NotADatabase;
     case 13: // SQLITE_FULL
         return DbFailure::Full;
     case 14: // SQLITE_CANTOPEN

@@ -1,8 +1,11 @@
 #include "DbJournal.h"
 #include "DbFailure.h"
+#include "Errors.h"
 #include "FileOps.h"
+#include "Prompter.h"
 #include "RawDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -72,14 +75,67 @@ JournalCheck SettleJournal(const QString& database)
     return out;
 }
 
-void DropLeftoversOfGoneDatabase(const QString& database)
+QList<SetAside> SetAsideLeftoversOfGoneDatabase(const QString& database)
 {
+    QList<SetAside> out;
     const QFileInfo info(database);
     if (info.exists() && info.size() > 0)
-        return;
-    for (const char* beside : {"-journal", "-wal", "-shm"})
-        if (PathExists(database + QLatin1String(beside)))
-            RemoveFile(database + QLatin1String(beside));
+        return out;
+    const QString journal = database + QStringLiteral("-journal");
+    const QString wal = database + QStringLiteral("-wal");
+    const QString shm = database + QStringLiteral("-shm");
+    // Beside an empty file SQLite drops all three itself; beside a missing one only
+    // what it would never read.
+    const bool gone = !info.exists();
+    const QString when = FileStamp();
+    // Never removed when it cannot be moved: the start stops instead, before a new
+    // database is made for SQLite to roll it into.
+    const auto setAside = [&](const QString& file, bool isWal) {
+        const QString name = QFileInfo(file).fileName();
+        QString to = file + QStringLiteral(".kept-") + when;
+        for (int n = 2; PathExists(to); ++n)
+            to = file + QStringLiteral(".kept-%1-%2").arg(when).arg(n);
+        if (!RenameOver(file, to))
+            throw PlenaraError(err::Database, QStringLiteral("the file %1 beside the missing database could not be "
+                                                             "moved aside")
+                                                  .arg(QDir::toNativeSeparators(file)));
+        SyncPath(QFileInfo(file).absolutePath(), true);
+        out.append({database, name, to, isWal});
+    };
+    if (PathExists(journal)) {
+        if (gone && rolledBackBySqlite(journal))
+            setAside(journal, false);
+        else
+            RemoveFile(journal);
+    }
+    if (PathExists(wal)) {
+        if (gone && QFileInfo(wal).size() > 0)
+            setAside(wal, true);
+        else
+            RemoveFile(wal);
+    }
+    // The index of a -wal is made again from the -wal itself; it goes with it.
+    if (PathExists(shm)) {
+        if (!out.isEmpty() && out.last().wal)
+            RenameOver(shm, shm + out.last().keptAs.mid(wal.size()));
+        else
+            RemoveFile(shm);
+    }
+    return out;
+}
+
+QString SetAsideMessage(const SetAside& kept)
+{
+    const QString database = QDir::toNativeSeparators(kept.database);
+    const QString what = kept.wal ? QStringLiteral("the log of changes not yet written into it (%1)")
+                                  : QStringLiteral("the journal of a change to it that was cut off (%1)");
+    const QString then = kept.wal ? QStringLiteral("The changes it holds are then read with the database.")
+                                  : QStringLiteral("The change that was cut off is then undone.");
+    return QStringLiteral("The database %1 is missing, but %2 was still beside it. A new database is made in its "
+                          "place, and that file would have been taken into it, so it was moved to %3.\r\n\r\n"
+                          "To use it: close %6, put the old database back as %1, and put this file beside "
+                          "it under its own name, %4, before that database is next opened. %5")
+        .arg(database, what.arg(kept.name), QDir::toNativeSeparators(kept.keptAs), kept.name, then, ProgramTitle());
 }
 
 } // namespace plenara

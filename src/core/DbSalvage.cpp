@@ -1,8 +1,13 @@
 #include "DbSalvage.h"
 #include "Database.h"
+#include "FileOps.h"
+#include "Prompter.h"
 #include "RawDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -253,8 +258,11 @@ bool Salvage(const QString& damaged, const QString& target, SalvageCount& count)
         ~Cleanup() { QFile::remove(path); }
     } cleanup{readable};
     QFile::setPermissions(readable, QFile::permissions(readable) | QFileDevice::WriteOwner);
-    if (!mendHeader(readable))
+    // A file that no header makes readable was never a database.
+    if (!mendHeader(readable)) {
+        count.readAsDatabase = false;
         return false;
+    }
     RawDb src(readable, true);
     if (!src.ok())
         return false;
@@ -317,31 +325,109 @@ bool Salvage(const QString& damaged, const QString& target, SalvageCount& count)
     return sound && anyTable && IntegrityOk(target);
 }
 
+namespace {
+
+// "1 row", "2 rows".
+QString counted(qint64 n, const char* one, const char* many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+} // namespace
+
 QString RepairMessage(const QString& path, const QString& kept, const SalvageCount& c)
 {
     QString text = QStringLiteral("The database ") + path + QStringLiteral(" was damaged and has been repaired.\r\n\r\nKept: ");
+    // The noun goes with the number next to it.
     if (c.jobsKept >= 0) {
-        text += QString::number(c.jobsKept);
         if (c.jobsHeld >= c.jobsKept)
-            text += QStringLiteral(" of ") + QString::number(c.jobsHeld);
-        text += QStringLiteral(" saved jobs and ");
+            text += QString::number(c.jobsKept) + QStringLiteral(" of ") + counted(c.jobsHeld, "saved job", "saved jobs");
+        else
+            text += counted(c.jobsKept, "saved job", "saved jobs");
+        text += QStringLiteral(" and ");
     }
     const qint64 lost = c.held - c.kept;
     if (c.unknown) {
-        text += QString::number(c.kept)
-                + QStringLiteral(" rows. The rows that stood in the damaged part of the file could not be read and are "
+        text += counted(c.kept, "row", "rows")
+                + QStringLiteral(". The rows that stood in the damaged part of the file could not be read and are "
                                  "lost; how many, the damaged file no longer tells.");
     } else if (c.exact) {
-        text += QString::number(c.kept) + QStringLiteral(" of ") + QString::number(c.held) + QStringLiteral(" rows. ");
+        text += QString::number(c.kept) + QStringLiteral(" of ") + counted(c.held, "row", "rows") + QStringLiteral(". ");
         text += lost == 0 ? QStringLiteral("No row was lost.")
-                          : QString::number(lost) + QStringLiteral(" rows could not be read and are lost.");
+                          : counted(lost, "row", "rows") + QLatin1String(lost == 1 ? " could not be read and is lost."
+                                                                                   : " could not be read and are lost.");
     } else {
-        text += QString::number(c.kept) + QStringLiteral(" of about ") + QString::number(c.held)
-                + QStringLiteral(" rows. About ") + QString::number(lost)
-                + QStringLiteral(" rows could not be read and are lost.");
+        text += QString::number(c.kept) + QStringLiteral(" of about ") + counted(c.held, "row", "rows")
+                + QStringLiteral(". About ") + counted(lost, "row", "rows")
+                + QLatin1String(lost == 1 ? " could not be read and is lost." : " could not be read and are lost.");
     }
     text += QStringLiteral("\r\n\r\nThe damaged file was kept as ") + kept + QLatin1Char('.');
     return text;
+}
+
+bool KeepRepairReport(const QString& report, const QString& repaired, const SalvageCount& c)
+{
+    FileIdentity id;
+    if (!IdentityOf(repaired, id))
+        return false;
+    QByteArray text = "repaired=" + QFileInfo(repaired).fileName().toUtf8() + '\n';
+    const auto put = [&](const char* key, qint64 value) {
+        text += QByteArray(key) + '=' + QByteArray::number(value) + '\n';
+    };
+    text += "device=" + QByteArray::number(id.device) + '\n';
+    text += "inode=" + QByteArray::number(id.inode) + '\n';
+    put("kept", c.kept);
+    put("held", c.held);
+    put("exact", c.exact);
+    put("unknown", c.unknown);
+    put("jobsKept", c.jobsKept);
+    put("jobsHeld", c.jobsHeld);
+    const QString part = report + QStringLiteral(".part");
+    QFile f(part);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size() && f.flush();
+    f.close();
+    if (!written || !PutInPlace(part, report)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+void TellUntoldRepairs(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString suffix = QStringLiteral(".report");
+    for (const QString& name : dir.entryList({QStringLiteral("*.damaged-*.report")}, QDir::Files | QDir::Hidden)) {
+        const QString report = dir.filePath(name);
+        const QString kept = report.chopped(suffix.size());
+        const QString path = kept.left(kept.lastIndexOf(QLatin1String(".damaged-")));
+        QMap<QByteArray, QByteArray> v;
+        QFile f(report);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (const qsizetype eq = line.indexOf('='); eq > 0)
+                    v.insert(line.left(eq), line.mid(eq + 1));
+        f.close();
+        const QString repaired = QString::fromUtf8(v.value("repaired"));
+        const FileIdentity was{v.value("device").toULongLong(), v.value("inode").toULongLong()};
+        FileIdentity now;
+        // The repaired file went in place when it stands under the database's name
+        // and no longer under its own.
+        const bool inPlace = !repaired.isEmpty() && !repaired.contains(QLatin1Char('/'))
+                             && !PathExists(dir.filePath(repaired)) && PathExists(kept) && IdentityOf(path, now)
+                             && now == was;
+        if (inPlace) {
+            SalvageCount c;
+            c.kept = v.value("kept").toLongLong();
+            c.held = v.value("held").toLongLong();
+            c.exact = v.value("exact").toInt() != 0;
+            c.unknown = v.value("unknown").toInt() != 0;
+            c.jobsKept = v.value("jobsKept", "-1").toInt();
+            c.jobsHeld = v.value("jobsHeld", "-1").toInt();
+            Message(RepairMessage(path, kept, c), Icon::Exclamation);
+        }
+        RemoveFile(report);
+    }
 }
 
 } // namespace plenara

@@ -14,12 +14,24 @@ struct SalvageCount {
     bool unknown = false; // rows were lost where the file no longer tells how many
     int jobsKept = -1;    // saved jobs in the new file (-1: not a job database)
     int jobsHeld = -1;    // saved jobs the damaged file's index still lists (-1: unknown)
+    bool readAsDatabase = true; // false: no part of the file could be read as a database
 };
 
 // Copies what can be read of a damaged file into a new one, table by table, and
 // counts it. False when the schema cannot be read, when a table that held rows
 // kept none, or when the new file is not sound.
 bool Salvage(const QString& damaged, const QString& target, SalvageCount& count);
+
+// Keeps the count of a repair beside its kept copy, synced, before the repaired
+// file replaces the damaged one: the repaired file's name and identity tell a later
+// start whether it went in place.
+bool KeepRepairReport(const QString& report, const QString& repaired, const SalvageCount& count);
+
+// Tells, once, each repair of a database in folder whose report stayed because the
+// program stopped before telling it, and only when the repaired file went in place
+// and its kept copy still stands; every report then goes. A kept copy alone tells
+// nothing. Runs before the start clears the repair's temporaries.
+void TellUntoldRepairs(const QString& folder);
 
 // What the user is told after a repair: what was kept, what was lost, and where
 // the damaged file was kept.

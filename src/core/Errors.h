@@ -13,10 +13,14 @@ enum class DbFailure {
     None,          // not a failure of the database, or one in the program's own words
     NotOpen,       // the handle is closed
     Busy,          // another program holds the file
+    LockedWithin,  // a table in use by another statement of the program's own connection
     ReadOnly,      // the file cannot be written
+    Moved,         // the file was moved or replaced while it was open
+    Unfinished,    // a hot journal that a read-only connection cannot roll back
     Io,            // the disk failed a read or a write
     Full,          // the disk is full
-    Damaged,       // corrupt, or no database at all
+    Damaged,       // corrupt
+    NotADatabase,  // no database at all, or its header is damaged
     CantOpen,      // the file (or its journal) cannot be opened
     MissingTable,  // a table the statement names is not there
     MissingColumn, // a column the statement names is not there

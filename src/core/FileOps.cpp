@@ -1,5 +1,6 @@
 #include "FileOps.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -85,11 +86,17 @@ bool SyncHandle(int handle)
 
 bool PutInPlace(const QString& temp, const QString& target)
 {
-    if (FaultInjected(QStringLiteral("put in place ") + QFileInfo(target).fileName()))
+    const QString name = QFileInfo(target).fileName();
+    if (FaultInjected(QStringLiteral("put in place ") + name))
         return false;
-    if (!SyncPath(temp, false) || !RenameOver(temp, target))
+    // Each step is a fault point of its own, in the order the disk must see them.
+    if (FaultInjected(QStringLiteral("sync ") + QFileInfo(temp).fileName()) || !SyncPath(temp, false))
         return false;
-    SyncPath(QFileInfo(target).absolutePath(), true);
+    if (FaultInjected(QStringLiteral("rename over ") + name) || !RenameOver(temp, target))
+        return false;
+    // The new name is in place; a folder that cannot be synced does not undo it.
+    if (!FaultInjected(QStringLiteral("sync the folder of ") + name))
+        SyncPath(QFileInfo(target).absolutePath(), true);
     return true;
 }
 
@@ -107,6 +114,11 @@ bool CopyInPlace(const QString& from, const QString& to)
         return false;
     }
     return true;
+}
+
+QString FileStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
 bool PathExists(const QString& path)

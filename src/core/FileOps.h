@@ -17,12 +17,17 @@ bool SyncPath(const QString& path, bool folder);
 bool SyncHandle(int handle);
 
 // The file on the disk before it takes the target's name: after a power cut the
-// target is then the old file or the whole new one, never an empty file. Its step
-// for the fault hook is "put in place <target's file name>".
+// target is then the old file or the whole new one, never an empty file. Its steps
+// for the fault hook, in order: "put in place <target's name>", "sync <temp's
+// name>", "rename over <target's name>", "sync the folder of <target's name>" (a
+// failure there skips the sync only: the file is in place).
 bool PutInPlace(const QString& temp, const QString& target);
 
 // Copies a file so that a half-written copy never stands under the real name.
 bool CopyInPlace(const QString& from, const QString& to);
+
+// The time in the name of a file kept aside ("20261213-101010").
+QString FileStamp();
 
 // Whether anything stands under the name (links not followed).
 bool PathExists(const QString& path);

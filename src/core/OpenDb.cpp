@@ -9,7 +9,6 @@
 #include "Prompter.h"
 #include "Trap.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,11 +17,6 @@ namespace plenara {
 namespace {
 
 constexpr int SqliteCorrupt = 11;
-
-QString stamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-}
 
 // Opens and reads the file once, so that a damaged file shows itself at the open.
 int openAndProbe(Db& db, const QString& path, bool readOnly)
@@ -86,7 +80,8 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
         return true;
     if (refused)
         *refused = code;
-    if (DbFailureOf(code) != DbFailure::Damaged || access == DbAccess::External) {
+    const DbFailure kind = DbFailureOf(code);
+    if ((kind != DbFailure::Damaged && kind != DbFailure::NotADatabase) || access == DbAccess::External) {
         LogError(QString::number(code), QStringLiteral("The database could not be opened"), SqliteSource(code),
                  QStringLiteral("modMain"), openLabel(db, path));
         return false;
@@ -94,36 +89,51 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
 
     // Repair: salvage into a new file beside the damaged one, check it, keep the
     // damaged file under a time-stamped name and put the new file in its place.
-    const QString when = stamp();
+    const QString when = FileStamp();
     const QString temp = path + QStringLiteral("-newcompacteddb") + when;
     SalvageCount count;
     if (!Salvage(path, temp, count)) {
         QFile::remove(temp);
-        Message(QStringLiteral("Error: database ") + path
-                    + QStringLiteral(" corrupted, automatic repair failed! Please call technical support."),
-                Icon::Critical);
+        if (!count.readAsDatabase)
+            Message(QStringLiteral("Error: the file ") + path
+                        + QStringLiteral(" is not a database: no part of it can be read as one, so it cannot be "
+                                         "repaired. It was left as it was. Move it out of the data folder and start "
+                                         "the program again; a new database is then made in its place."),
+                    Icon::Critical);
+        else
+            Message(QStringLiteral("Error: database ") + path
+                        + QStringLiteral(" corrupted, automatic repair failed! Please call technical support."),
+                    Icon::Critical);
         AppExit();
         return false;
     }
-    // The damaged file stands until its repaired one replaces it; the kept copy is
-    // on the disk before that.
+    // The damaged file stands until its repaired one replaces it; the kept copy and
+    // the report of what was kept are on the disk before that, so that a start
+    // after a kill still tells it.
     const QString kept = path + QStringLiteral(".damaged-") + when;
+    const QString report = kept + QStringLiteral(".report");
     const bool keptCopy = CopyInPlace(path, kept);
-    if (!keptCopy || !PutInPlace(temp, path)) {
+    const bool reported = keptCopy && KeepRepairReport(report, temp, count);
+    if (!reported || !PutInPlace(temp, path)) {
         QFile::remove(temp);
+        if (reported)
+            RemoveFile(report);
         if (keptCopy)
             RemoveFile(kept);
         LogError(QString::number(err::Database), QStringLiteral("The repaired database could not replace the damaged one"),
                  QStringLiteral("Plenara"), QStringLiteral("modMain"), openLabel(db, path));
         return false;
     }
+    // The file is repaired whatever follows: the user learns it now, or from the
+    // report at the next start.
     if (openAndProbe(db, path, readOnly) != 0) {
         LogError(QString::number(err::Database), QStringLiteral("The repaired database could not be opened"),
                  QStringLiteral("Plenara"), QStringLiteral("modMain"), openLabel(db, path));
         return false;
     }
-    // The user learns what happened and where the original is.
     Message(RepairMessage(path, kept, count), Icon::Exclamation);
+    RemoveFile(report);
     return false;
 }
+
 } // namespace plenara

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DatabaseSet.h"
 #include "DbJournal.h"
+#include "DbSalvage.h"
 #include "ErrorLog.h"
 #include "Errors.h"
 #include "FileOps.h"
@@ -124,15 +125,16 @@ QString SecondInstanceMessage()
 
 namespace {
 
-// The name of a user, or the number when the system knows no name for it.
+// A user as a sentence names one: "the user alice", or "the user with the number
+// 4242" when the system knows no name for it.
 QString userName(uid_t uid)
 {
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("with the number %1").arg(uid);
+        return QStringLiteral("the user ") + QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("the user with the number %1").arg(uid);
 }
 
 QString kindOf(mode_t mode)
@@ -312,7 +314,7 @@ InitResult TakeInstanceLockOrTell()
         Message(SecondInstanceMessage(), Icon::None);
         return InitResult::SecondInstance;
     case LockState::HeldByOtherUser:
-        Message(QStringLiteral("Another copy of %1 holds the data folder %2: its lock file %3 belongs to the user %4. "
+        Message(QStringLiteral("Another copy of %1 holds the data folder %2: its lock file %3 belongs to %4. "
                                "%1 cannot start until that copy is closed.")
                     .arg(title, folder, file, seen.owner),
                 Icon::Critical);
@@ -327,14 +329,14 @@ InitResult TakeInstanceLockOrTell()
                 Icon::Critical);
         break;
     case LockState::NotReplaceable:
-        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to the user %3 and no copy of %1 holds it, "
+        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to %3 and no copy of %1 holds it, "
                                "but it cannot be replaced: %4. Ask %3 or the administrator to remove it, then start "
                                "the program again.")
                     .arg(title, file, seen.owner, seen.reason),
                 Icon::Critical);
         break;
     case LockState::Unreadable:
-        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to the user %3 and cannot be read, so %1 "
+        Message(QStringLiteral("%1 cannot start: its lock file %2 belongs to %3 and cannot be read, so %1 "
                                "cannot tell whether a copy of %1 holds the data folder %4. When none does, ask %3 or "
                                "the administrator to remove the file, then start the program again.")
                     .arg(title, file, seen.owner, folder),
@@ -396,6 +398,7 @@ void InstallMissingDataFiles()
     const QString folder = app().DataFolder;
     QDir().mkpath(folder);
     const QString share = ReferenceDataDir();
+    QList<SetAside> setAside;
 
     // Everything the reference data holds (databases, pictures), file by file.
     for (const QString& rel : installedFiles()) {
@@ -403,17 +406,19 @@ void InstallMissingDataFiles()
         if (QFileInfo::exists(to) && !isEmptyFile(to))
             continue;
         QDir().mkpath(QFileInfo(to).absolutePath());
-        DropLeftoversOfGoneDatabase(to);
+        setAside << SetAsideLeftoversOfGoneDatabase(to);
         CopyInPlace(share + QLatin1Char('/') + rel, to);
     }
     // What the reference data did not provide is made here with its schema.
     for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
         const QString path = folder + QLatin1Char('/') + DbFileName(f);
         if (!QFileInfo::exists(path) || isEmptyFile(path)) {
-            DropLeftoversOfGoneDatabase(path);
+            setAside << SetAsideLeftoversOfGoneDatabase(path);
             createDatabase(path, f);
         }
     }
+    for (const SetAside& kept : setAside)
+        Message(SetAsideMessage(kept), Icon::Exclamation);
 }
 
 void ReadSettingsCache()
@@ -464,6 +469,8 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
     try {
         if (!SettleInterruptedSet())
             return InitResult::Failed;
+        // Before the repair's temporaries go: they tell whether it went in place.
+        TellUntoldRepairs(a.DataFolder);
         ClearStaleTemporaries();
         InstallMissingDataFiles();
         const QString f = a.DataFolder;
@@ -527,8 +534,9 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
     } catch (const PlenaraError& e) {
         LogError(QString::number(e.number()), e.description(), e.source(), QStringLiteral("modMain"),
                  QStringLiteral("InitApp()"));
-        Message(ProgramTitle() + QStringLiteral(" could not start: ")
-                    + UserReason(e),
+        // The statement and the driver's text are the log's, never the user's.
+        Message(ProgramTitle() + QStringLiteral(" could not start: ") + PlainReason(e)
+                    + QStringLiteral(". The error log holds the details."),
                 Icon::Critical);
         return InitResult::Failed;
     }

@@ -26,7 +26,7 @@ enum class LockState {
 };
 // What was seen of the lock file when it was not taken, for the message.
 struct LockRefusal {
-    QString owner;  // the lock file's owner (HeldByOtherUser, NotReplaceable, Unreadable)
+    QString owner;  // the lock file's owner, as a sentence names it ("the user alice") (HeldByOtherUser, NotReplaceable, Unreadable)
     QString what;   // what stands at the lock's path instead of a file (NotAFile)
     QString reason; // why the file cannot be removed (NotReplaceable)
 };

@@ -45,7 +45,7 @@ QString refusalReason(const QString& path, DbFailure kind)
         return QStringLiteral("it is an Access-format database, which this program cannot read");
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return QStringLiteral("it is not a database");
-    if (kind == DbFailure::Damaged)
+    if (kind == DbFailure::Damaged || kind == DbFailure::NotADatabase)
         return QStringLiteral("it is damaged");
     const QString reason = DbFailureReason(kind);
     return reason.isEmpty() ? QStringLiteral("the database file cannot be opened") : reason;

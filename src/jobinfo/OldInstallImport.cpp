@@ -51,6 +51,9 @@ Refusal failure(DbFailure kind, const QString& reason)
 // A refused statement: a damaged file said as such, any other by its reason.
 Refusal failed(DbFailure kind, const QString& reason)
 {
+    // Its first bytes were checked: a file SQLite does not take as a database has a damaged header.
+    if (kind == DbFailure::NotADatabase)
+        kind = DbFailure::Damaged;
     return failure(kind, kind == DbFailure::Damaged ? damaged : reason);
 }
 

@@ -137,15 +137,42 @@ private slots:
         const QString refused = "The job database refused the change. The error log holds the details.";
         QTest::newRow("5 busy") << 5 << "database is locked" << false << busy << busyReason;
         QTest::newRow("517 busy snapshot, on a read") << 517 << "database is locked" << true << busy << busyReason;
-        QTest::newRow("6 locked") << 6 << "database table is locked" << false << busy << busyReason;
+        // A table locked inside the program's own connection is no other program's doing.
+        QTest::newRow("6 locked within the program")
+            << 6 << "database table is locked" << false
+            << "The job database could not be changed while another step of this program was still using it. Try "
+               "again; if it fails again, start the program again."
+            << "a table was still in use by another step of this program";
+        QTest::newRow("262 locked shared cache, on a read")
+            << 262 << "database table is locked" << true
+            << "The job database could not be read while another step of this program was still using it. Try "
+               "again; if it fails again, start the program again."
+            << "a table was still in use by another step of this program";
         QTest::newRow("8 read-only")
             << 8 << "attempt to write a readonly database" << false
             << "The job database is read-only. The file cannot be written; check its permissions."
             << "the database file cannot be written";
+        // Moved or replaced while open: no permission to check.
+        QTest::newRow("1032 moved while open")
+            << 1032 << "attempt to write a readonly database" << false
+            << "The job database was moved or replaced while it was open. Start the program again to open the file "
+               "that stands there now."
+            << "the database file was moved or replaced while it was open";
+        // A hot journal that a read-only connection may not roll back.
+        QTest::newRow("776 left in the middle of a change, on a read")
+            << 776 << "attempt to write a readonly database" << true
+            << "The job database was left in the middle of a change. It can be read once the program that was "
+               "writing it has finished or undone that change."
+            << "the file was left in the middle of a change";
         QTest::newRow("10 I/O error") << 10 << "disk I/O error" << true << io << ioReason;
         QTest::newRow("778 failed write") << 778 << "disk I/O error" << false << io << ioReason;
         QTest::newRow("11 corrupt") << 11 << "database disk image is malformed" << true << damaged << damagedReason;
-        QTest::newRow("26 not a database") << 26 << "file is not a database" << false << damaged << damagedReason;
+        // Not SQLite at all, or a damaged header: no promise of a repair that may not come.
+        QTest::newRow("26 not a database")
+            << 26 << "file is not a database" << false
+            << "The job database is not a database, or its header is damaged. Start the program again: it checks "
+               "the file and mends a damaged header if it can."
+            << "the file is not a database, or its header is damaged";
         QTest::newRow("13 full") << 13 << "database or disk is full" << false
                                  << "The disk is full. Free some disk space and try again." << "the disk is full";
         QTest::newRow("14 cannot open")

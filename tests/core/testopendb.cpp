@@ -9,12 +9,17 @@
 #include "core/DbCompact.h"
 #include "core/FileOps.h"
 #include "core/OpenDb.h"
+#include "core/DbSalvage.h"
 #include "core/Schema.h"
+#include "core/Startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plenara;
 
@@ -106,8 +111,11 @@ private slots:
         f.close();
         Db db("x");
         QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite));
+        // No repair was tried on it, so none is said to have failed.
         QCOMPARE(root.prompter.texts(),
-                 QStringList{"Error: database " + path + " corrupted, automatic repair failed! Please call technical support."});
+                 QStringList{"Error: the file " + path + " is not a database: no part of it can be read as one, so it "
+                             "cannot be repaired. It was left as it was. Move it out of the data folder and start "
+                             "the program again; a new database is then made in its place."});
         QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
         QVERIFY(app().exitRequested);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -204,6 +212,9 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::newRow("the kept copy of the damaged file") << "^put in place loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}$";
         QTest::newRow("the repaired file") << "^put in place loaddata\\.mdb$";
+        QTest::newRow("the report of what the repair kept")
+            << "^put in place loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}\\.report$";
+        QTest::newRow("the repaired file's sync") << "^sync loaddata\\.mdb-newcompacteddb\\d{8}-\\d{6}$";
     }
     void repairThatCannotPutItsFilesInPlace()
     {
@@ -237,6 +248,154 @@ private slots:
         QCOMPARE(f.readAll(), damaged);
         QCOMPARE(QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files), QStringList());
         QCOMPARE(leftovers(root.folder()), QStringList());
+    }
+
+    // A repair killed once its file is in place, before it told the user: the next
+    // start tells it once, with the counts the repair made; killed before, the
+    // report goes untold and the repair runs again. A kept damaged copy alone
+    // never tells anything.
+    void repairKilledBeforeItWasTold_data()
+    {
+        QTest::addColumn<QString>("killedAt");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("right after the rename") << "sync the folder of loaddata.mdb" << true;
+        QTest::newRow("before the rename") << "rename over loaddata.mdb" << false;
+    }
+    void repairKilledBeforeItWasTold()
+    {
+        QFETCH(QString, killedAt);
+        QFETCH(bool, inPlace);
+        test::EmptyShare share;
+        test::DataRoot root;
+        root.openAll();
+        CloseDatabases();
+        const QString path = root.file("loaddata.mdb");
+        QVERIFY(QFile::remove(path));
+        makeSavedJobs(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, char(0xA5)));
+        f.close();
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            SetFaultHook([&](const QString& s) {
+                if (s == killedAt)
+                    ::_exit(FaultExitCode);
+                return false;
+            });
+            Db db("killed repair");
+            OpenDB(db, path, DbAccess::ReadWrite);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), FaultExitCode);
+        const QRegularExpression keptName("^loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}$");
+        const QStringList kept = QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).filter(keptName);
+        QCOMPARE(kept.size(), 1);
+
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        const QStringList said = root.prompter.texts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith("The database " + path + " was damaged and has been repaired.\r\n\r\nKept: "),
+                 qPrintable(said[0]));
+        // The counts are those the repair made, of the file now in use.
+        const int rows = app().JobDB.scalar("SELECT count(*) FROM nodes").toInt();
+        QVERIFY(rows < 2800);
+        QVERIFY2(said[0].contains(QString(" saved jobs and %1 of 2800 rows. %2 rows could not be read and are lost.")
+                                      .arg(rows)
+                                      .arg(2800 - rows)),
+                 qPrintable(said[0]));
+        const QStringList keptNow =
+            QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).filter(keptName);
+        QVERIFY2(said[0].endsWith("The damaged file was kept as " + root.file(keptNow.last()) + "."),
+                 qPrintable(said[0]));
+        if (inPlace)
+            QCOMPARE(keptNow, kept);
+        QVERIFY(QDir(root.folder()).entryList({"*.report*", "*-newcompacteddb*"}, QDir::Files).isEmpty());
+
+        // Told once: the kept copy stays, and says nothing at the next start.
+        CloseDatabases();
+        ReleaseInstanceLock();
+        root.prompter.shown.clear();
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QCOMPARE(root.prompter.texts(), QStringList());
+        QVERIFY(!QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).isEmpty());
+        CloseDatabases();
+        ReleaseInstanceLock();
+    }
+
+    // The count after one is singular.
+    void repairMessageCounts_data()
+    {
+        QTest::addColumn<int>("jobsKept");
+        QTest::addColumn<int>("jobsHeld");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("one job, one row lost") << 1 << -1 << 40 << 41 << "1 saved job and 40 of 41 rows. 1 row could not be read and is lost.";
+        QTest::newRow("one of one, one row") << 1 << 1 << 1 << 1 << "1 of 1 saved job and 1 of 1 row. No row was lost.";
+        QTest::newRow("many") << 2 << 3 << 40 << 45 << "2 of 3 saved jobs and 40 of 45 rows. 5 rows could not be read and are lost.";
+    }
+    void repairMessageCounts()
+    {
+        QFETCH(int, jobsKept);
+        QFETCH(int, jobsHeld);
+        QFETCH(int, kept);
+        QFETCH(int, held);
+        QFETCH(QString, counts);
+        SalvageCount c;
+        c.jobsKept = jobsKept;
+        c.jobsHeld = jobsHeld;
+        c.kept = kept;
+        c.held = held;
+        QCOMPARE(RepairMessage("/d/loaddata.mdb", "/d/loaddata.mdb.damaged-1", c),
+                 "The database /d/loaddata.mdb was damaged and has been repaired.\r\n\r\nKept: " + counts
+                     + "\r\n\r\nThe damaged file was kept as /d/loaddata.mdb.damaged-1.");
+    }
+
+    // The synced file step in the order the disk must see it: the file's data
+    // synced, then the rename, then the folder's names synced. A file that cannot
+    // be synced is never renamed.
+    void putInPlaceStepsInOrder()
+    {
+        QTemporaryDir dir;
+        const QString temp = dir.filePath("new.part"), target = dir.filePath("loaddata.mdb");
+        for (const auto& [name, text] : {std::pair{temp, QByteArray("new")}, std::pair{target, QByteArray("old")}}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        QStringList steps;
+        SetFaultHook([&](const QString& s) {
+            steps << s;
+            return false;
+        });
+        QVERIFY(PutInPlace(temp, target));
+        QCOMPARE(steps, QStringList({"put in place loaddata.mdb", "sync new.part", "rename over loaddata.mdb",
+                                     "sync the folder of loaddata.mdb"}));
+
+        const QString second = dir.filePath("second.part");
+        {
+            QFile f(second);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("newer");
+        }
+        steps.clear();
+        SetFaultHook([&](const QString& s) {
+            steps << s;
+            return s == "sync second.part";
+        });
+        QVERIFY(!PutInPlace(second, target));
+        SetFaultHook(nullptr);
+        QCOMPARE(steps, QStringList({"put in place loaddata.mdb", "sync second.part"}));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("new"));
+        QVERIFY(QFileInfo::exists(second));
     }
 
     void repairThatKeepsNothingOfATableFails()

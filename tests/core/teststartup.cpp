@@ -94,6 +94,24 @@ private slots:
         QCOMPARE(a.cache.MinSaMainVel, 650); // now read from the seeded row
     }
 
+    // A statement the database refuses at the start is told by its cause; the
+    // statement and the driver's text go to the error log only.
+    void refusedStatementIsToldInWords()
+    {
+        test::EmptyShare share;
+        test::DataRoot root;
+        root.openAll();
+        app().SettingsDB.exec("CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        CloseDatabases();
+        QCOMPARE(InitApp({}), InitResult::Failed);
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"Plenara could not start: the database refused the request. The error log holds the "
+                             "details."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(test::ErrorLogText().contains("Procedure: InitApp() - Errnum: 3000 - Errdesc: INSERT INTO settings"));
+        CloseDatabases();
+    }
+
     void secondInstanceTouchesNoFile()
     {
         test::EmptyShare share;

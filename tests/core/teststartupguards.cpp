@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
@@ -81,10 +82,11 @@ struct Account {
     QString name;
 };
 
+// The user as the program's messages name one.
 QString userName(uid_t uid)
 {
     const passwd* pw = ::getpwuid(uid);
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(uid);
+    return pw ? "the user " + QString::fromLocal8Bit(pw->pw_name) : QString("the user with the number %1").arg(uid);
 }
 
 std::optional<Account> otherAccount()
@@ -92,7 +94,7 @@ std::optional<Account> otherAccount()
     const passwd* pw = ::getpwnam("nobody");
     if (::geteuid() != 0 || !pw || pw->pw_uid == 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
         return std::nullopt;
-    return Account{pw->pw_uid, pw->pw_gid, QString::fromLocal8Bit(pw->pw_name)};
+    return Account{pw->pw_uid, pw->pw_gid, userName(pw->pw_uid)};
 }
 
 QString noOtherAccount()
@@ -209,19 +211,19 @@ private slots:
                                  << oneInstance;
             row("another user's copy running")
                 << "other's" << "shared" << "other" << failed
-                << "Another copy of Plenara holds the data folder %1: its lock file %2 belongs to the user %3. "
+                << "Another copy of Plenara holds the data folder %1: its lock file %2 belongs to %3. "
                    "Plenara cannot start until that copy is closed.";
             row("stale lock file of another user") << "other's" << "starter's" << "" << ok << "";
             row("stale lock file of another user, data folder read-only")
                 << "other's" << "other's" << "" << failed << notWritable;
             row("stale lock file of another user, only owners remove files")
                 << "other's" << "sticky" << "" << failed
-                << "Plenara cannot start: its lock file %2 belongs to the user %3 and no copy of Plenara holds it, "
+                << "Plenara cannot start: its lock file %2 belongs to %3 and no copy of Plenara holds it, "
                    "but it cannot be replaced: the data folder lets only a file's owner remove it. Ask %3 or the "
                    "administrator to remove it, then start the program again.";
             row("unreadable lock file of another user")
                 << "other's unreadable" << "starter's" << "" << failed
-                << "Plenara cannot start: its lock file %2 belongs to the user %3 and cannot be read, so Plenara "
+                << "Plenara cannot start: its lock file %2 belongs to %3 and cannot be read, so Plenara "
                    "cannot tell whether a copy of Plenara holds the data folder %1. When none does, ask %3 or the "
                    "administrator to remove the file, then start the program again.";
             row("data folder read-only") << "" << "read-only" << "" << failed << notWritable;
@@ -351,6 +353,67 @@ private slots:
         second.start("flock", {"-n", lockPath, "true"});
         QVERIFY(second.waitForFinished());
         QVERIFY(second.exitCode() != 0);
+    }
+
+    // A lock file whose owner the system knows no name for: the owner is told by
+    // the number, in a sentence that reads.
+    void lockOwnerWithoutAName_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message"); // %1 the data folder, %2 the lock file, %3 the owner's number
+        QTest::newRow("that user's copy running")
+            << "held"
+            << "Another copy of Plenara holds the data folder %1: its lock file %2 belongs to the user with the "
+               "number %3. Plenara cannot start until that copy is closed.";
+        QTest::newRow("stale, only owners remove files")
+            << "sticky"
+            << "Plenara cannot start: its lock file %2 belongs to the user with the number %3 and no copy of Plenara "
+               "holds it, but it cannot be replaced: the data folder lets only a file's owner remove it. Ask the user "
+               "with the number %3 or the administrator to remove it, then start the program again.";
+        QTest::newRow("unreadable")
+            << "unreadable"
+            << "Plenara cannot start: its lock file %2 belongs to the user with the number %3 and cannot be read, so "
+               "Plenara cannot tell whether a copy of Plenara holds the data folder %1. When none does, ask the user "
+               "with the number %3 or the administrator to remove the file, then start the program again.";
+    }
+    void lockOwnerWithoutAName()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, message);
+        const std::optional<Account> starter = otherAccount();
+        if (!starter)
+            QSKIP(qPrintable(noOtherAccount()));
+        uid_t uid = 4242;
+        while (::getpwuid(uid))
+            ++uid;
+        const Account nameless{uid, starter->gid, {}};
+        test::EmptyShare share;
+        test::DataRoot root;
+        const QString folder = root.folder();
+        const QString lockPath = root.file("plenara.lock");
+        for (const QString& d : {root.root(), QFileInfo(folder).absolutePath()})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0755) == 0);
+        writeFile(lockPath, {});
+        QVERIFY(giveTo(lockPath, nameless));
+        const QByteArray dataFolder = QFile::encodeName(folder);
+        QVERIFY(giveTo(folder, state == "unreadable" ? *starter : nameless));
+        QCOMPARE(::chmod(dataFolder.constData(), state == "held" ? 0777 : state == "sticky" ? 01777 : 0755), 0);
+        if (state == "unreadable")
+            QVERIFY(QFile::setPermissions(lockPath, QFile::ReadOwner | QFile::WriteOwner));
+        LockProbe holding;
+        if (state == "held") {
+            holding.start(nameless, true);
+            QVERIFY2(holding.holds(), qPrintable(holding.lines.join('\n')));
+        }
+        LockProbe started;
+        started.start(*starter, false);
+        started.settle();
+        holding.stop();
+        ::chmod(dataFolder.constData(), 0755);
+        QCOMPARE(started.result(), int(InitResult::Failed));
+        QCOMPARE(started.messages(),
+                 QStringList{QString(message).replace("%1", folder).replace("%2", lockPath).replace("%3",
+                                                                                                    QString::number(uid))});
     }
 
     // Starts that find the same stale file at once each replace it or find the one
@@ -599,28 +662,104 @@ private slots:
         CloseDatabases();
     }
 
-    // A hot journal beside a database that is gone (moved out of the folder after a
-    // crash) belongs to no file the start-up installs: the reference file copied into
-    // its place stays exactly as shipped, not rolled back with another file's pages.
-    void journalOfADatabaseMovedOutIsNotApplied()
+    // A hot journal or a log beside a database that is gone (moved out of the folder
+    // after a crash, to send it to support, say) is the only means of undoing or
+    // finishing that file's last change: it is moved aside, told with its new name,
+    // and brings the old file back whole; the file installed in its place stays as
+    // shipped. What SQLite itself would never read goes.
+    void leftoversOfADatabaseMovedOut_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("database"); // what stands at its path: "moved out" or "empty"
+        QTest::addColumn<QString>("kept");     // the name moved aside, or empty
+        QTest::newRow("hot journal of the job database moved out")
+            << "loaddata.mdb" << "hot" << "moved out" << "loaddata.mdb-journal";
+        QTest::newRow("the job database's hot journal beside the moved-out catalogue")
+            << "ductftg.mdb" << "copied hot" << "moved out" << "ductftg.mdb-journal";
+        QTest::newRow("log of committed changes of the job database moved out")
+            << "loaddata.mdb" << "wal" << "moved out" << "loaddata.mdb-wal";
+        QTest::newRow("empty journal") << "loaddata.mdb" << "empty" << "moved out" << "";
+        QTest::newRow("journal whose header is still zero") << "names.mdb" << "zeros" << "moved out" << "";
+        QTest::newRow("empty log and index") << "loaddata.mdb" << "empty wal" << "moved out" << "";
+        QTest::newRow("hot journal beside an empty job database") << "loaddata.mdb" << "hot" << "empty" << "";
+    }
+    void leftoversOfADatabaseMovedOut()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, left);
+        QFETCH(QString, database);
+        QFETCH(QString, kept);
         test::DataRoot root;
         openWith400Customers(root);
         CloseDatabases();
         const QString job = root.file("loaddata.mdb");
-        test::LeaveKilledWriter(job, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
-                                      "UPDATE custdata SET Name='Killed'"});
-        const QString catalogue = root.file("ductftg.mdb");
-        QVERIFY(QFile::rename(catalogue, root.file("moved-out.mdb")));
-        QVERIFY(QFile::copy(job + "-journal", catalogue + "-journal"));
+        const QString path = root.file(file);
+        if (left == "hot" || left == "copied hot")
+            test::LeaveKilledWriter(job, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                          "UPDATE custdata SET Name='Killed'"});
+        if (left == "copied hot")
+            QVERIFY(QFile::copy(job + "-journal", path + "-journal"));
+        if (left == "wal")
+            test::LeaveKilledWriter(job, {"PRAGMA journal_mode=WAL", "BEGIN", "UPDATE custdata SET Name='Committed'",
+                                          "COMMIT"});
+        if (left == "empty")
+            writeFile(path + "-journal", {});
+        if (left == "zeros")
+            writeFile(path + "-journal", QByteArray(4096, '\0'));
+        if (left == "empty wal") {
+            writeFile(path + "-wal", {});
+            writeFile(path + "-shm", QByteArray(32768, '\0'));
+        }
+        const QStringList beside = QDir(root.folder()).entryList({file + "-*"}, QDir::Files);
+        QVERIFY(!beside.isEmpty());
+        const QString movedOut = root.root() + "/sent-to-support.mdb";
+        QVERIFY(QFile::rename(path, movedOut));
+        if (database == "empty")
+            writeFile(path, {});
 
         QCOMPARE(InitApp({}), InitResult::Ok);
-        QVERIFY(root.prompter.shown.isEmpty());
-        QCOMPARE(readAll(catalogue), readAll(ReferenceDataDir() + "/ductftg.mdb"));
-        QVERIFY(!QFileInfo::exists(catalogue + "-journal"));
-        QCOMPARE(app().FittingDB.scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
+        // Nothing of the gone file stands beside the new one.
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QVERIFY2(!PathExists(path + suffix), suffix);
+        if (file == "ductftg.mdb")
+            QCOMPARE(readAll(path), readAll(ReferenceDataDir() + "/ductftg.mdb"));
+        QCOMPARE(app().JobDB.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        const QStringList setAside = QDir(root.folder()).entryList({file + "-journal.kept-*", file + "-wal.kept-*"},
+                                                                   QDir::Files);
+        if (kept.isEmpty()) {
+            QVERIFY(root.prompter.shown.isEmpty());
+            QVERIFY2(setAside.isEmpty(), qPrintable(setAside.join(' ')));
+            return;
+        }
+        // Moved aside with its time in the name, and told: where, why and how to use it.
+        QCOMPARE(setAside.size(), 1);
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(kept) + "\\.kept-\\d{8}-\\d{6}$")
+                     .match(setAside[0])
+                     .hasMatch(),
+                 qPrintable(setAside[0]));
+        const QString keptAs = root.file(setAside[0]);
+        QCOMPARE(root.prompter.texts().size(), 1);
+        const QString said = root.prompter.texts()[0];
+        QVERIFY2(said.startsWith("The database " + path + " is missing, but "), qPrintable(said));
+        QVERIFY2(said.contains(" so it was moved to " + keptAs + ".\r\n\r\nTo use it: close Plenara, put the old "
+                               "database back as " + path + ", and put this file beside it under its own name, "
+                               + kept + ", before that database is next opened."),
+                 qPrintable(said));
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Exclamation);
         CloseDatabases();
+        if (file != "loaddata.mdb")
+            return;
+        // Done as told, the old file comes back whole: the cut-off change undone, the
+        // committed one kept.
+        QVERIFY(QFile::remove(path) && QFile::rename(movedOut, path));
+        QVERIFY(QFile::rename(keptAs, path + "-" + kept.section('-', -1)));
+        Db back("back");
+        QCOMPARE(back.open(path, false), 0);
+        QCOMPARE(back.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(back.scalar("SELECT count(*) FROM custdata").toInt(), 400);
+        QCOMPARE(back.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
+        QCOMPARE(back.scalar("SELECT count(*) FROM custdata WHERE Name='Committed'").toInt(), left == "wal" ? 400 : 0);
     }
 
     void leftoversOfInterruptedWorkAreCleared()
