@@ -480,6 +480,12 @@ void TestCustInfo::importSelectTakesTheExactJob()
 }
 
 namespace {
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The message of a load-program database that cannot be read, for the reason given.
 QString unreadable(const QString& reason)
 {
@@ -512,6 +518,15 @@ void TestCustInfo::importFailuresChangeNothing_data()
                            .replace("Its path is set in Setup, on the tab \"Company Information\", with "
                                     "\"Select Calorin Path\".",
                                     "Close the other program and try again.")};
+    // The load program stopped in the middle of a change: its journal would roll it
+    // back, which only a writer may do; the file stays as it is.
+    QTest::newRow("left in the middle of a change")
+        << "hot" << "" << false
+        << QStringList{unreadable("the file was left in the middle of a change")
+                           .replace("Its path is set in Setup, on the tab \"Company Information\", with "
+                                    "\"Select Calorin Path\".",
+                                    "It can be read once the program that was writing it has finished or undone "
+                                    "that change.")};
     QTest::newRow("no custdata") << "sql" << "CREATE TABLE other (x)" << false
                                  << QStringList{unreadable("a table that this program reads is missing")};
     QTest::newRow("custdata without tempjob")
@@ -536,6 +551,23 @@ void TestCustInfo::importFailuresChangeNothing()
             schema = "CREATE TABLE custdata (Job TEXT, tempjob TEXT, Name TEXT); INSERT INTO custdata VALUES ('7', '7', 'A')";
         for (const QString& s : schema.split("; "))
             make.exec(s);
+    }
+    QByteArray before, journal;
+    if (file == "hot") {
+        {
+            Db make("make");
+            make.open(app().CalorinPath, false);
+            make.exec("CREATE TABLE custdata (Job TEXT, tempjob TEXT, Name TEXT)");
+            Transaction tx(make);
+            for (int i = 0; i < 400; ++i)
+                make.exec("INSERT INTO custdata VALUES (?, ?, ?)", {QString::number(i), QString::number(i), QString(200, 'c')});
+            tx.commit();
+        }
+        test::LeaveKilledWriter(app().CalorinPath, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                                    "UPDATE custdata SET Name='Killed'"});
+        before = readBytes(app().CalorinPath);
+        journal = readBytes(app().CalorinPath + "-journal");
+        QVERIFY(journal.size() > 0 && journal[0] != 0);
     }
     if (file == "folder")
         QVERIFY(QDir().mkpath(app().CalorinPath));
@@ -577,6 +609,11 @@ void TestCustInfo::importFailuresChangeNothing()
     QCOMPARE(treeState().CalorinJob, QString());
     QCOMPARE(treeState().CalorinTempJob, QString());
     QVERIFY(win.w->isVisible());
+    if (file == "hot") {
+        // Never written: the half-made change and its journal stay for the load program.
+        QCOMPARE(readBytes(app().CalorinPath), before);
+        QCOMPARE(readBytes(app().CalorinPath + "-journal"), journal);
+    }
 }
 
 void TestCustInfo::openDialogSearch_data()
