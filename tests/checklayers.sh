@@ -80,6 +80,7 @@ function where(d, line,   a, w) {
 }
 function edge(d, child, line,   k) {
   k = layer(child)
+  if (C[d] == "") return
   if (k != "-" && k != C[d]) print "I\t" C[d] "\t" k "\t" rel(child) "\t" where(d, line)
   if (child ~ /\/Qt(Widgets|PrintSupport)\// && P[d] !~ /\/Qt(Widgets|PrintSupport)\//)
     print "W\t" C[d] "\t" where(d, line) "\t" child
@@ -167,6 +168,8 @@ if [ $mode = one ]; then
   # --one WORK N: preprocess the compile on line N of WORK/units.
   work=$1 n=$2
   IFS=$'\t' read -r layer dir file command < <(sed -n "${n}p" "$work/units")
+  # A compile of no folder's library (a test's) is judged only where it reads src/.
+  [ "$layer" = - ] && layer=""
   eval "words=($command)"
   args=()
   skip=0
@@ -317,7 +320,7 @@ while IFS=$'\t' read -r dir file command; do
         report "$rel is compiled into ${target:-another target}, not into $(libof "$home")"
       fi ;;
   esac
-  [ -n "$layer" ] && printf '%s\t%s\t%s\t%s\n' "$layer" "$dir" "$file" "$command" >>"$work/units"
+  printf '%s\t%s\t%s\t%s\n' "${layer:--}" "$dir" "$file" "$command" >>"$work/units"
 done <"$work/commands"
 export source_src=$src
 n=$(wc -l <"$work/units")

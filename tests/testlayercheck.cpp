@@ -14,16 +14,18 @@ struct File {
     QByteArray text;
 };
 
-// Folders that keep the arrows. "qt" stands in for Qt Widgets; only gui links it.
-QList<File> soundTree()
-{
-    return {
-        {"CMakeLists.txt", "cmake_minimum_required(VERSION 3.21)\n"
+const QByteArray topList = "cmake_minimum_required(VERSION 3.21)\n"
                            "project(Small LANGUAGES CXX)\n"
                            "set(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n"
                            "add_library(Qt6::Widgets INTERFACE IMPORTED)\n"
                            "target_include_directories(Qt6::Widgets INTERFACE ${PROJECT_SOURCE_DIR}/qt/QtWidgets)\n"
-                           "add_subdirectory(src)\n"},
+                           "add_subdirectory(src)\n";
+
+// Folders that keep the arrows. "qt" stands in for Qt Widgets; only gui links it.
+QList<File> soundTree()
+{
+    return {
+        {"CMakeLists.txt", topList},
         {"qt/QtWidgets/QWidget", "#pragma once\n"},
         {"src/CMakeLists.txt", "foreach(d core sizing tree reports gui app)\n  add_subdirectory(${d})\nendforeach()\n"},
         {"src/core/CMakeLists.txt", "add_library(plenara_core STATIC Numbers.cpp)\n"
@@ -94,6 +96,11 @@ private slots:
                                                          "#include \"sizing/DuctSize.h\"\n"},
                    // A Qt Widgets header by its path, below gui.
                    {"src/reports/Report.cpp", "#include \"reports/Report.h\"\n#include \"../../qt/QtWidgets/QWidget\"\n"},
+                   // A header that only a program of no folder (a test) reads.
+                   {"CMakeLists.txt", topList + "add_executable(probe probe.cpp)\n"
+                                                "target_link_libraries(probe PRIVATE plenara_core)\n"},
+                   {"probe.cpp", "#include \"core/Orphan.h\"\nint main() {}\n"},
+                   {"src/core/Orphan.h", "#pragma once\n#include \"reports/Report.h\"\n"},
                }
             << QStringList{
                    "tree includes from reports: tree/Extra.hpp:2",
@@ -105,6 +112,7 @@ private slots:
                    "gui includes from sizing: gui/mainwindow/MainWindow.cpp:3 through relay.h:2",
                    "gui includes from sizing: gui/mainwindow/MainWindow.cpp:4",
                    "reports includes a Qt Widgets or PrintSupport header: reports/Report.cpp:2 (QtWidgets/QWidget)",
+                   "core includes from reports: core/Orphan.h:2",
                };
         QTest::newRow("links in the spellings a text search misses")
             << QList<File>{
