@@ -183,7 +183,10 @@ if [ $mode = one ]; then
   done
   # A compiler launcher (ccache) stands before the compiler.
   [ "${args[0]##*/}" = ccache ] && args=("${args[@]:1}")
-  (set -o pipefail && cd "$dir" && "${args[@]}" -E -fdirectives-only -dI -v -o - 2>"$work/err.$n" | grep -n '^#' >"$work/pp.$n") ||
+  # Directives only is twice as fast; a header that reads __COUNTER__ in an #if
+  # needs the whole preprocessor.
+  pp() { (set -o pipefail && cd "$dir" && "${args[@]}" -E "$@" -dI -v -o - 2>"$work/err.$n" | grep -n '^#' >"$work/pp.$n"); }
+  pp -fdirectives-only || pp ||
     { echo "F	$file: the preprocessor failed: $(tail -3 "$work/err.$n" | tr '\n' ' ')" >"$work/edges.$n"; exit 0; }
   awk -v src="$source_src" -v dir="$dir" -v ctx="$layer" -v main="$file" "$edges" \
     "$work/srcfiles" "$work/err.$n" "$work/pp.$n" >"$work/edges.$n"
