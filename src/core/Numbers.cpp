@@ -163,4 +163,27 @@ QString NumText(double x)
     return QString::number(x, 'g', 15);
 }
 
+QString FitNumberText(const QString& typed, int width)
+{
+    if (typed.size() <= width)
+        return typed;
+    const double v = TypedNumber(typed);
+    return std::isfinite(v) ? NumText(v) : typed;
+}
+
+bool PastDouble(const QVariant& value)
+{
+    if (IsEmptyValue(value))
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return !std::isfinite(value.toDouble());
+    case QMetaType::QString:
+        return !std::isfinite(leadingValue(value.toString()));
+    default:
+        return false;
+    }
+}
+
 } // namespace plenara

@@ -36,5 +36,12 @@ std::int16_t ToInt16(const QVariant& value);
 double At15(double x);
 // Shortest text of at most 15 significant digits: 0.1 + 0.2 gives "0.3".
 QString NumText(double x);
+// A typed number's text as a text column of width characters keeps it: the text
+// itself when it fits, else the number's shortest text ("50" for 400 zeros and
+// "50"). A text too large to hold stays as it is for the caller to refuse.
+QString FitNumberText(const QString& typed, int width);
+// True when a stored value begins with a number past what a double holds (400
+// digits brought in from elsewhere); Null, empty and non-numeric texts are not.
+bool PastDouble(const QVariant& value);
 
 } // namespace plenara

@@ -3,6 +3,8 @@
 #include "core/Numbers.h"
 #include "core/Prompter.h"
 
+#include <cmath>
+
 namespace plenara {
 
 const QStringList DuctEditor::Materials = {QStringLiteral("Metal"), QStringLiteral("Duct Board"),
@@ -68,8 +70,14 @@ DuctEditor::DuctEditor(const DuctEditorConfig& config)
     : NodeEditor(config.formName, config.namesTable), material(Materials.first()), ductHeight(config.ductHeight),
       m_config(config)
 {
-    for (QString* f : {&material, &cfm, &ductHeight, &roundSize, &velocity, &finalSize, &ductWidth})
+    for (QString* f : {&material, &cfm, &ductHeight, &roundSize, &velocity, &finalSize, &ductWidth, &m_sizeNotice})
         keep(*f);
+}
+
+bool DuctEditor::unreadableInput() const
+{
+    return (unreadable(QStringLiteral("CFM")) && cfm.isEmpty()) ||
+           (unreadable(QStringLiteral("DuctWidth")) && ductHeight.isEmpty());
 }
 
 DuctSizeInput DuctEditor::chainInput() const
@@ -79,6 +87,16 @@ DuctSizeInput DuctEditor::chainInput() const
 
 void DuctEditor::applySize(const DuctSizeResult& r)
 {
+    m_sizeNotice = r.notice;
+    if (unreadableInput()) {
+        // Not sized as from an empty box: the page's line says which box to fill.
+        const DuctSizeResult unsized;
+        roundSize = unsized.roundSize;
+        velocity.clear();
+        finalSize.clear();
+        ductWidth.clear();
+        return;
+    }
     roundSize = r.roundSize;
     velocity = r.velocity;
     finalSize = r.finalSize;
@@ -111,7 +129,7 @@ void DuctEditor::DuctHeight_Change(const QString& text)
     handle(QStringLiteral("fpDS3_Change()"), [&] {
         RefuseNegative(text);
         RefuseAbove16Bit(text);
-        ductHeight = text;
+        ductHeight = Taken(text);
         QString refusal;
         ductWidth = DuctWidthText(chainInput(), roundSize, finalSize, &refusal);
         changed();
@@ -143,7 +161,7 @@ void DuctEditor::fillSizes(const Row& row, bool saved)
     roundSize = Text(row, QStringLiteral("DuctDia"));
     velocity = Text(row, QStringLiteral("Velocity"));
     finalSize = Text(row, QStringLiteral("ductdianew"));
-    ductHeight = Text(row, QStringLiteral("DuctWidth"));
+    ductHeight = StoredNumber(row, QStringLiteral("DuctWidth"), QStringLiteral("Duct Height"));
     ductWidth = Text(row, QStringLiteral("ductlength"));
     material = MaterialForRf(row.value(QStringLiteral("rfactor")));
 }
@@ -160,7 +178,9 @@ QList<QPair<QString, QVariant>> DuctEditor::sizeColumns() const
 {
     return {
         {QStringLiteral("rfactor"), getRf(material)},
-        {QStringLiteral("CFM"), cfm},
+        // An airflow a number cannot hold (a Primary Trunk's system airflow from an
+        // older job) is not copied: the column keeps 50 characters.
+        {QStringLiteral("CFM"), std::isfinite(TypedNumber(cfm)) ? cfm : QString()},
         {QStringLiteral("DuctDia"), roundSize},
         {QStringLiteral("Velocity"), velocity},
         {QStringLiteral("ductdianew"), finalSize},

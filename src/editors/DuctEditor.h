@@ -54,6 +54,9 @@ public:
     // 32767 (a system's blower airflow taken by a "Primary Trunk", an older job);
     // empty otherwise.
     QString airflowNotice() const;
+    // Why the last sizing left the duct unsized for a stored value it rests on that
+    // cannot be read (its system's ESP or CPL, a primary trunk's system airflow).
+    const QString& sizeNotice() const { return m_sizeNotice; }
 
     // The material box changed (typed or picked): the sizing chain.
     virtual void cmbduct0_Change(const QString& text);
@@ -85,8 +88,14 @@ protected:
     // Shows a sizing's result; one that reached the friction rate has added up the
     // node's path sums.
     void applySize(const DuctSizeResult& r);
+    // An input box shows empty for a stored value that cannot be read, and nothing
+    // new was typed into it: the duct is not sized.
+    virtual bool unreadableInput() const;
 
     DuctEditorConfig m_config;
+
+private:
+    QString m_sizeNotice;
 };
 
 } // namespace plenara

@@ -26,7 +26,7 @@ void FittedDuctEditor::Quantity_Change(const QString& text)
         [&] {
             RefuseNegative(text);
             RefuseAbove16Bit(text);
-            m_family->setQuantity(text);
+            m_family->setQuantity(Taken(text));
             if (m_quantityWrites == Writes::Rows && !treeState().SuppressEvents && !app().LoadingNode)
                 SaveNode();
         },

@@ -54,9 +54,46 @@ NodeEditor::NodeEditor(QString formName, QString namesTable)
     // A refused entry leaves the notice as it was.
     keep(m_loadNotice);
     keep(m_pathNotice);
+    // A refused entry leaves the stored values it would have replaced kept.
+    m_keepers << [this] {
+        return std::function<void()>([this, was = m_storedKept] { m_storedKept = was; });
+    };
 }
 
 NodeEditor::~NodeEditor() = default;
+
+QString NodeEditor::StoredNumber(const Row& row, const QString& column, const QString& box)
+{
+    const QVariant v = row.value(column);
+    if (!PastDouble(v))
+        return Text(v);
+    m_storedKept.insert(column, v);
+    m_unreadableBoxes.append({column, box});
+    return {};
+}
+
+void NodeEditor::keepStoredWhileEmpty(const QString& column)
+{
+    if (!m_storedKept.contains(column))
+        m_storedKept.insert(column, m_loaded.value(column));
+}
+
+QString NodeEditor::unreadableLine(const QString& column, const QString& box) const
+{
+    Q_UNUSED(column)
+    return QStringLiteral("The stored %1 is a number too large to be held, so its box is empty and the duct is not "
+                          "sized. Type a new %1.")
+        .arg(box);
+}
+
+QString NodeEditor::unreadableNotice() const
+{
+    QStringList lines;
+    for (const auto& [column, box] : m_unreadableBoxes)
+        if (m_storedKept.contains(column))
+            lines << unreadableLine(column, box);
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString NodeEditor::Text(const QVariant& v)
 {
@@ -384,6 +421,9 @@ void NodeEditor::LoadNode(QString& key)
     FlagGuard loading(app().LoadingNode);
     m_loadNotice.clear();
     m_pathNotice = false;
+    m_storedKept.clear();
+    m_unreadableBoxes.clear();
+    m_loaded = Row();
     m_loadLabel = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
     auto trapped = [&](const std::function<bool()>& body) {
         try {
@@ -405,6 +445,7 @@ void NodeEditor::LoadNode(QString& key)
             rowFound = false;
             return false;
         }
+        m_loaded = row;
         m_txtID = QStringLiteral("n") + Text(row, QStringLiteral("Node"));
         setName(Text(row, QStringLiteral("Name")));
         fillFromRow(row, savedRow(row.value(QStringLiteral("unsaved"))));
@@ -472,6 +513,18 @@ void NodeEditor::writeRow()
         {QStringLiteral("unsaved"), 0},
     };
     cols += columnsToWrite();
+    // A column whose stored value could not be read keeps it until a new value is
+    // written: an empty box is not a value.
+    QStringList replaced;
+    for (auto& [column, value] : cols) {
+        auto kept = m_storedKept.constFind(column);
+        if (kept == m_storedKept.constEnd())
+            continue;
+        if (IsEmptyValue(value))
+            value = *kept;
+        else
+            replaced << column;
+    }
     QStringList names, sets, marks;
     QVariantList binds;
     for (const auto& [column, value] : cols) {
@@ -494,6 +547,8 @@ void NodeEditor::writeRow()
                 binds);
     }
     tx.commit();
+    for (const QString& column : replaced)
+        m_storedKept.remove(column);
 }
 
 } // namespace plenara

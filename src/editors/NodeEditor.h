@@ -20,7 +20,9 @@
 // (saveBlocked) decides the rest. A failed write is logged under "SaveNode()" and
 // reported through the status listener; the row keeps its previous values.
 #include "core/Database.h"
+#include "core/Numbers.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -68,6 +70,14 @@ public:
     // True when the last SaveNode meant to write the row and could not.
     bool saveFailed() const { return m_saveFailed; }
 
+    // What the page says of stored values that cannot be read (a number past what a
+    // double holds, brought in from elsewhere): one line per box, naming it and
+    // asking for a new value; empty when there is none.
+    QString unreadableNotice() const;
+    // True while a box shows empty because its stored value cannot be read and no
+    // new value has been typed.
+    bool hasUnreadable() const { return !m_storedKept.isEmpty(); }
+
     // The page's listeners: a value changed; a failure the user should know of
     // (shown in the main window's status bar).
     void setChangeListener(std::function<void()> f) { m_onChange = std::move(f); }
@@ -112,6 +122,11 @@ public:
     // Why an entry is refused that makes a path or a fitting list add up past
     // 32767 ft.
     static QString SumTooLargeWhy();
+    // A number box's text as it is taken: the number boxes' columns hold 50
+    // characters, so a longer text (400 zeros and "50") is taken as the number's
+    // shortest text, which the box then shows and the name uses.
+    static constexpr int NumberColumnWidth = 50;
+    static QString Taken(const QString& text) { return FitNumberText(text, NumberColumnWidth); }
 
 protected:
     // One editor's part of a load, after txtID and the name are set. saved: the row's
@@ -159,6 +174,19 @@ protected:
     // Writes the row; raises on failure.
     void writeRow();
 
+    // A stored number for its box (caption box): as Text, except that a value past
+    // what a double holds gives the empty text and is told (unreadableNotice); its
+    // column keeps the stored value until a new value is written for it.
+    QString StoredNumber(const Row& row, const QString& column, const QString& box);
+    // The column keeps what the load found in it while the editor's value for it is
+    // empty (a total that cannot be computed from a box that cannot be read).
+    void keepStoredWhileEmpty(const QString& column);
+    // The column's stored value could not be read and nothing new was written yet.
+    bool unreadable(const QString& column) const { return m_storedKept.contains(column); }
+    // The line for a box whose stored value cannot be read: what it means for the
+    // node and what to do.
+    virtual QString unreadableLine(const QString& column, const QString& box) const;
+
     // Stored values as the boxes show them: Null and empty give the empty text, a
     // number its shortest text.
     static QString Text(const QVariant& v);
@@ -197,6 +225,9 @@ private:
     QList<std::function<void()>> m_designs;
     QString m_name;
     QStringList m_names;
+    Row m_loaded;                          // the row of the last load
+    QHash<QString, QVariant> m_storedKept; // column -> the stored value it keeps
+    QList<QPair<QString, QString>> m_unreadableBoxes; // column, box caption; in load order
     std::function<void()> m_onChange;
     std::function<void(const QString&)> m_onStatus;
 };

@@ -201,7 +201,7 @@ void ReturnRunoutEditor::fillFromRow(const Row& row, bool saved)
         f.list().fromText(Text(row, QStringLiteral("roomloads")));
         f.listLoaded();
         f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
-        cfm = Text(row, QStringLiteral("CFM"));
+        cfm = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
         distance = Text(row, QStringLiteral("PipePosTEL"));
         length = Text(row, QStringLiteral("pipeTEL"));
         group6Id = Text(row, QStringLiteral("Group6ID"));

@@ -95,7 +95,7 @@ void RunoutEditor::fillFromRow(const Row& row, bool saved)
         if (!IsEmptyValue(type))
             f.picker().setSelectedID(Text(type));
         f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
-        cfm = Text(row, QStringLiteral("CFM"));
+        cfm = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
         length = Text(row, QStringLiteral("pipeTEL"));
         distance = Text(row, QStringLiteral("PipePosTEL"));
         fillSizes(row, true);

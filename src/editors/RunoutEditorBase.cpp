@@ -60,7 +60,7 @@ bool RunoutEditorBase::take(QString& field, const QString& text, const QString& 
         } else if (rule == Rule::Position16Bit) {
             RefuseOutside(text, -32768, 32767);
         }
-        field = text;
+        field = rule == Rule::Any ? text : Taken(text);
         react(tels);
     });
 }

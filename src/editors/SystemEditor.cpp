@@ -10,6 +10,8 @@
 #include "sizing/PathLengths.h"
 #include "sizing/SystemPressures.h"
 
+#include <cmath>
+
 namespace plenara {
 
 std::function<bool()>& JobCheckGenerateHook()
@@ -30,6 +32,23 @@ namespace {
 QString spColumn(int k)
 {
     return QStringLiteral("sp%1").arg(k);
+}
+
+// The column of calculator box k: ESP, the blower's CFM or a loss.
+QString boxColumn(int k)
+{
+    return k == 3 ? QStringLiteral("ESP") : k == 4 ? QStringLiteral("CFM") : spColumn(k);
+}
+
+// A total that a double cannot hold is never shown as 0 or "inf": the entry that
+// makes it so is refused.
+void refuseUnheld(double v, const char* total)
+{
+    if (std::isfinite(v))
+        return;
+    NodeEditor::InputRefused r;
+    r.why = QStringLiteral("%1 would be too large to be held").arg(QString::fromLatin1(total));
+    throw r;
 }
 } // namespace
 
@@ -52,27 +71,53 @@ QString SystemEditor::linkedLoadJob()
 void SystemEditor::showFrictionRate(int tel)
 {
     SystemPressures& a = systemPressures();
-    if (tel > 0) {
-        a.SystemFR = a.SystemASP * 100 / tel;
+    const double fr = a.SystemASP * 100 / tel;
+    if (tel > 0 && std::isfinite(fr)) {
+        a.SystemFR = fr;
         fptduct[3] = NumText(RoundHalfEven(a.SystemFR, 3));
     } else {
-        // No path yet: no friction rate, rather than the previous system's.
+        // No path yet, or no friction rate a number can hold: none, rather than the
+        // previous system's.
         fptduct[3].clear();
     }
+}
+
+QString SystemEditor::unreadableLine(const QString& column, const QString& box) const
+{
+    const QString start = QStringLiteral("The stored %1 is a number too large to be held, so its box is empty").arg(box);
+    if (column == QLatin1String("ESP") || column == QLatin1String("CPL"))
+        return start + QStringLiteral(": ASP and FR are not computed and the ducts of this system are not sized. ") +
+               (column == QLatin1String("ESP") ? QStringLiteral("Type a new ESP.")
+                                               : QStringLiteral("Type a value into a loss box to add CPL up again."));
+    if (column == QLatin1String("CFM"))
+        return start + QStringLiteral(": a Primary Trunk of this system is not sized. Type a new CFM.");
+    return start + QStringLiteral(": CPL, ASP and FR are not computed. Type a new %1.").arg(box);
+}
+
+bool SystemEditor::pending(int k) const
+{
+    return unreadable(boxColumn(k)) && fpDS3[size_t(k)].isEmpty();
 }
 
 void SystemEditor::fillFromRow(const Row& row, bool saved)
 {
     SystemPressures& a = systemPressures();
-    a.SystemESP = LeadingNumber(row.value(QStringLiteral("ESP")));
-    a.SystemCPL = LeadingNumber(row.value(QStringLiteral("CPL")));
+    const QVariant esp = row.value(QStringLiteral("ESP"));
+    const QVariant storedCpl = row.value(QStringLiteral("CPL"));
+    a.SystemESP = LeadingNumber(esp);
+    a.SystemCPL = LeadingNumber(storedCpl);
     a.SystemASP = a.SystemESP - a.SystemCPL;
+    // ESP or CPL past what a double holds gives no ASP and no FR, never those of 0.
+    const bool held = !PastDouble(esp) && !PastDouble(storedCpl) && std::isfinite(a.SystemASP);
     // A path past 32767 ft has no TEL and no friction rate; the stored values show
     // all the same.
     int tel = 0;
     if (loadPathSums([&] { tel = CalcLongestTEL(txtID()); })) {
         fptduct[1] = NumText(tel);
-        showFrictionRate(tel);
+        if (held)
+            showFrictionRate(tel);
+        else
+            fptduct[3].clear();
     } else {
         fptduct[1].clear();
         fptduct[3].clear();
@@ -81,14 +126,19 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     // Every supply runout below the system, those under its zones included.
     fptduct[4] = NumText(SumSystemSupplyCFM(txtID()));
     fptduct[6] = NumText(SumReturnTrunkCFM(txtID(), ret));
-    fptduct[2] = NumText(a.SystemASP);
-    fptduct[0] = Text(row, QStringLiteral("CPL"));
-    fpDS3[3] = Text(row, QStringLiteral("ESP"));
-    fpDS3[4] = Text(row, QStringLiteral("CFM"));
+    fptduct[2] = held ? NumText(a.SystemASP) : QString();
+    fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
+    fpDS3[3] = StoredNumber(row, QStringLiteral("ESP"), QStringLiteral("ESP"));
+    fpDS3[4] = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
     // The installed CFM of this system, not of the one shown before.
     fptduct[7] = fpDS3[4];
     for (int k = 5; k <= 16; ++k)
-        fpDS3[size_t(k)] = Text(row, spColumn(k));
+        fpDS3[size_t(k)] =
+            StoredNumber(row, spColumn(k), QString::fromLatin1(LossCaptions[size_t(k - 5)]) + QStringLiteral(" loss"));
+    if (!held) {
+        keepStoredWhileEmpty(QStringLiteral("ASP"));
+        keepStoredWhileEmpty(QStringLiteral("FR"));
+    }
     readLoadSystems();
     if (saved) {
         loadSystem = Text(row, QStringLiteral("QueltoSystemName"));
@@ -132,16 +182,24 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         }
         RefuseTooLarge(text);
         if (index >= 3 && index <= 16)
-            fpDS3[size_t(index)] = text;
+            fpDS3[size_t(index)] = Taken(text);
+        // A loss or an ESP whose stored value cannot be read and that has no new
+        // value leaves the totals it enters uncomputed; their rows keep what they hold.
+        bool lossesRead = true;
+        for (int k = 5; k <= 16; ++k)
+            lossesRead = lossesRead && !pending(k);
+        const bool espRead = !pending(3);
         // The running total goes through its text, so 0.1 + 0.2 shows 0.3.
         QString cpl;
-        for (int k = 5; k <= 16; ++k)
-            cpl = NumText(LeadingNumber(cpl) + LeadingNumber(fpDS3[size_t(k)]));
+        if (lossesRead)
+            for (int k = 5; k <= 16; ++k) {
+                const double sum = LeadingNumber(cpl) + LeadingNumber(fpDS3[size_t(k)]);
+                refuseUnheld(sum, "CPL");
+                cpl = NumText(sum);
+            }
         fptduct[0] = cpl;
         fptduct[7] = fpDS3[4];
         AppState& a = app();
-        systemPressures().SystemASP = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
-        fptduct[2] = NumText(systemPressures().SystemASP);
         int tel = 0;
         try {
             tel = CalcLongestTEL(txtID());
@@ -156,7 +214,22 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         }
         pathSumsAddUp();
         fptduct[1] = NumText(tel);
-        showFrictionRate(tel);
+        if (lossesRead && espRead) {
+            const double asp = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
+            refuseUnheld(asp, "ASP");
+            if (tel > 0)
+                refuseUnheld(asp * 100 / tel, "FR");
+            systemPressures().SystemASP = asp;
+            fptduct[2] = NumText(asp);
+            showFrictionRate(tel);
+        } else {
+            fptduct[2].clear();
+            fptduct[3].clear();
+            if (!lossesRead)
+                keepStoredWhileEmpty(QStringLiteral("CPL"));
+            keepStoredWhileEmpty(QStringLiteral("ASP"));
+            keepStoredWhileEmpty(QStringLiteral("FR"));
+        }
         changed();
         if (!a.LoadingNode)
             SaveNode();

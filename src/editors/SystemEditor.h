@@ -57,10 +57,13 @@ protected:
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     bool saveBlocked() const override;
     void afterSave() override;
+    QString unreadableLine(const QString& column, const QString& box) const override;
 
 private:
     // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
     void showFrictionRate(int tel);
+    // Box k shows empty for a stored value that cannot be read, and nothing new was typed.
+    bool pending(int k) const;
     void readLoadSystems();
 };
 

@@ -79,7 +79,8 @@ QString TrunkEditor::systemCfm() const
         if (e.number() != err::InvalidUseOfNull)
             throw;
     }
-    return cfmText.isEmpty() ? QStringLiteral("0") : cfmText;
+    // An older row may hold a longer text than the trunk's column keeps.
+    return cfmText.isEmpty() ? QStringLiteral("0") : Taken(cfmText);
 }
 
 QString TrunkEditor::runoutSum() const
@@ -125,7 +126,7 @@ void TrunkEditor::Length_Change(const QString& text)
     handle(QStringLiteral("cD1_Change(7)"), [&] {
         RefuseNegative(text);
         RefuseAbove16Bit(text);
-        length = text;
+        length = Taken(text);
         // The new length reaches the row first, so that the path lengths and the
         // friction rate below are those of the length on screen.
         CalcTEL();
@@ -164,12 +165,18 @@ TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
     return m_trunk.sortsSiblings ? DuctEditor::nodeToSort(loaded) : nullptr;
 }
 
+bool TrunkEditor::unreadableInput() const
+{
+    return DuctEditor::unreadableInput() ||
+           (cfmEntry && unreadable(m_trunk.manualCfmColumn) && manualCfm.isEmpty());
+}
+
 void TrunkEditor::ManualCfm_Change(const QString& text)
 {
     handle(QStringLiteral("cD1_Change(0)"), [&] {
         RefuseNegative(text);
         RefuseAbove16Bit(text);
-        manualCfm = text;
+        manualCfm = Taken(text);
         if (!treeState().SuppressEvents && !app().LoadingNode)
             SaveNode();
         refreshPathTels(false);
@@ -242,7 +249,7 @@ void TrunkEditor::fillFromRow(const Row& row, bool saved)
         primary = checked(row.value(QStringLiteral("SHGC")));
         cfmEntry = checked(row.value(m_trunk.manualCheckColumn));
         if (cfmEntry)
-            manualCfm = Text(row, m_trunk.manualCfmColumn);
+            manualCfm = StoredNumber(row, m_trunk.manualCfmColumn, QStringLiteral("CFM Entry airflow"));
     } else {
         // A new trunk keeps the material, the picked fitting, the quantity and the
         // Duct Height of the trunk shown before; its own values start empty.

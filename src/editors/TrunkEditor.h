@@ -71,6 +71,7 @@ protected:
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     void RecomputeOnLoad() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override;
+    bool unreadableInput() const override;
 
 private:
     // The airflow shown for the source the check boxes name.

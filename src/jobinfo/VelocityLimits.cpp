@@ -1,6 +1,7 @@
 #include "VelocityLimits.h"
 #include "SetupSettings.h"
 #include "core/AppState.h"
+#include "core/Numbers.h"
 #include "core/SettingValues.h"
 #include "core/Trap.h"
 
@@ -94,13 +95,14 @@ VelocityChange StoreVelocity(int index, const QString& text, const QString& edit
         }
         return {false, true, QStringLiteral("Not stored: enter a number from 1 to 32767. %1 is kept.").arg(editStart)};
     }
+    const QString stored = FitNumberText(text, 255);
     try {
-        write(text);
+        write(stored);
     } catch (...) {
         return failed();
     }
     cacheOf(index) = *value;
-    return {true, false, {}};
+    return {true, false, {}, stored};
 }
 
 } // namespace plenara

@@ -42,6 +42,9 @@ struct VelocityChange {
     bool stored = false;
     bool restored = false; // editStart is in effect again
     QString note;          // empty when stored
+    // The text stored: the text typed, or the number's shortest text when the
+    // typed one is longer than value1 keeps (255 characters).
+    QString storedText;
 };
 VelocityChange StoreVelocity(int index, const QString& text, const QString& editStart = {});
 

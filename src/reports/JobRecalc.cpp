@@ -231,12 +231,15 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
             };
             if (!size.refusal.isEmpty())
                 unsized(err::Overflow, size.refusal);
+            if (!size.notice.isEmpty())
+                unsized(err::Overflow, size.notice);
             const QString unreached = WidthUnreachedText(input, size.roundSize, size.finalSize, size.ductWidth);
             if (!unreached.isEmpty())
                 unsized(err::NoDuctWidth, unreached);
             if (trunk)
                 writeTrunk
-                    .run(db, {cfm, size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid})
+                    .run(db, {std::isfinite(TypedNumber(cfm)) ? cfm : QString(), size.roundSize, size.velocity,
+                              size.finalSize, size.ductWidth, r->rowid})
                     .finish();
             else
                 writeRunout.run(db, {size.roundSize, size.velocity, size.finalSize, size.ductWidth, r->rowid}).finish();

@@ -30,7 +30,8 @@ struct RecalcResult {
     // failure of another kind.
     QString failure;
     // Every duct left without its full size by an input the sizing refused (an
-    // airflow or height beyond 16 bits), by a Duct Width of 0 from the conversion
+    // airflow or height beyond 16 bits), by a stored value a number cannot hold
+    // (its airflow, its system's ESP or CPL), by a Duct Width of 0 from the conversion
     // table (WidthUnreachedText), or by a failure of its own: its name and why.
     // Each is also in the error log, once per run.
     QStringList unsized;

@@ -39,9 +39,13 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label)
     a.SystemCPL = row->num(CPL);
     a.SystemASP = a.SystemESP - a.SystemCPL;
     const int tel = LongestTEL(s, row->node, label);
-    if (tel <= 0)
+    // An ESP or CPL past what a double holds reads as 0: no friction rate from it.
+    if (tel <= 0 || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
         return 0;
-    a.SystemFR = a.SystemASP * 100 / tel;
+    const double fr = a.SystemASP * 100 / tel;
+    if (!std::isfinite(fr))
+        return 0;
+    a.SystemFR = fr;
     return RoundHalfEven(a.SystemFR, 4);
 }
 
@@ -134,6 +138,22 @@ double CalcFrictionRate(QString key)
     JobSnapshot& s = JobSnapshot::fresh();
     const QString label = QStringLiteral("CalcFrictionRate()");
     return frictionRate(s, systemRow(s, key, label), label);
+}
+
+QString UnreadableSystemValue(const QString& key)
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    // A malformed chain is logged by the sizing that follows, once.
+    bool malformed = false;
+    const qint64 system = s.systemOfKey(key, malformed);
+    const SnapRow* row = system > 0 ? s.row(system) : nullptr;
+    if (!row)
+        return {};
+    if (PastDouble(row->v[ESP]))
+        return QStringLiteral("ESP");
+    if (PastDouble(row->v[CPL]))
+        return QStringLiteral("CPL");
+    return {};
 }
 
 double CalcDuctDiameter(QString key, const QString& cfm, double rf)

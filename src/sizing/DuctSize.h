@@ -12,6 +12,9 @@ namespace plenara {
 // 0 without a system or a longest TEL. Sets SystemESP, SystemCPL, SystemASP and
 // (with a TEL) SystemFR.
 double CalcFrictionRate(QString key);
+// "ESP" or "CPL" when the key's system stores that value as a number too large to
+// be held (it has no friction rate then); empty otherwise.
+QString UnreadableSystemValue(const QString& key);
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a
 // friction rate, or when the airflow or the factor is not above 0.

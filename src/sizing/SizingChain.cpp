@@ -4,6 +4,7 @@
 #include "core/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace plenara {
 
@@ -106,9 +107,33 @@ QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, co
                           "more than one duct.");
 }
 
+QString UnreadableAirflowText()
+{
+    return QStringLiteral("The stored airflow of this duct (for a Primary Trunk, the system's CFM) is a number too "
+                          "large to be held, so the duct is not sized. Type a new CFM.");
+}
+
+QString UnreadableSystemValueText(const QString& column)
+{
+    return QStringLiteral("The system's stored %1 is a number too large to be held, so the ducts of the system are "
+                          "not sized. ")
+               .arg(column) +
+           (column == QLatin1String("CPL") ? QStringLiteral("Type a value into a loss box on the system's page.")
+                                           : QStringLiteral("Type a new %1 on the system's page.").arg(column));
+}
+
 DuctSizeResult SizeDuct(const DuctSizeInput& in)
 {
     DuctSizeResult r;
+    // Never sized as from 0 when what the size rests on cannot be read.
+    if (!std::isfinite(TypedNumber(in.cfm))) {
+        r.notice = UnreadableAirflowText();
+        return r;
+    }
+    if (const QString column = UnreadableSystemValue(in.key); !column.isEmpty()) {
+        r.notice = UnreadableSystemValueText(column);
+        return r;
+    }
     const double q = LeadingNumber(in.cfm);
     int cfm = 0;
     if (!wholeInt16(q, cfm)) {

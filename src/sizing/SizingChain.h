@@ -49,6 +49,9 @@ struct DuctSizeResult {
     QString roundSize = QStringLiteral("0");
     QString velocity, finalSize, ductWidth;
     QString refusal; // not empty: why an input was refused (a message for the user)
+    // Not empty: the duct is not sized because a stored value it rests on (its
+    // airflow, or its system's ESP or CPL) is a number too large to be held.
+    QString notice;
 };
 
 DuctSizeResult SizeDuct(const DuctSizeInput& in);
@@ -59,6 +62,11 @@ DuctSizeResult SizeDuct(const DuctSizeInput& in);
 // outside the 16-bit range.
 QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
                       QString* refusal = nullptr);
+
+// The line for a duct whose stored airflow, or whose system's stored ESP or CPL
+// ("ESP", "CPL"), is a number too large to be held.
+QString UnreadableAirflowText();
+QString UnreadableSystemValueText(const QString& column);
 
 // Messages of the refusals.
 QString AirflowTooLargeText(const QString& cfm);

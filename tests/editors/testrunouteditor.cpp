@@ -74,6 +74,8 @@ private slots:
     void lengthsStoredBeforeSizing();
     void airflowSizesRenamesSaves_data();
     void airflowSizesRenamesSaves();
+    void numberLongerThanItsColumn_data();
+    void numberLongerThanItsColumn();
     void sizedAgainstBranchLimit();
     void roomRenamesWithoutSaving();
     void heightAndQuantity();
@@ -301,6 +303,60 @@ void TestRunoutEditor::airflowSizesRenamesSaves()
     // Position: the same reaction.
     e.Position_Change("7");
     CheckRows(QStringLiteral("4.ductposition=7; 4.Name=Main SR-07-Kitchen-%1 CFM").arg(cfm));
+}
+
+void TestRunoutEditor::numberLongerThanItsColumn_data()
+{
+    QTest::addColumn<QString>("box"); // the input: CFM, position, length, distance, height
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taken"); // field, column and name
+    const QString zeros(400, '0');
+    QTest::newRow("CFM, zeros before") << "CFM" << zeros + "50" << "50";
+    QTest::newRow("CFM, zeros after the point") << "CFM" << "50." + zeros << "50";
+    QTest::newRow("CFM of 50 characters as typed") << "CFM" << QString(48, '0') + "50" << QString(48, '0') + "50";
+    QTest::newRow("position") << "position" << zeros + "7" << "7";
+    QTest::newRow("length") << "length" << zeros + "25" << "25";
+    QTest::newRow("distance") << "distance" << zeros + "12.5" << "12.5";
+    QTest::newRow("height") << "height" << zeros + "10" << "10";
+}
+
+void TestRunoutEditor::numberLongerThanItsColumn()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, taken);
+    RunoutEditor& e = show("n4");
+    const struct {
+        const char* box;
+        QString* field;
+        void (RunoutEditor::*change)(const QString&);
+        const char* column;
+    } inputs[] = {
+        {"position", &e.position, &RunoutEditor::Position_Change, "ductposition"},
+        {"length", &e.length, &RunoutEditor::Length_Change, "pipeTEL"},
+        {"distance", &e.distance, &RunoutEditor::Distance_Change, "PipePosTEL"},
+        {"height", &e.ductHeight, &RunoutEditor::DuctHeight_Change, "DuctWidth"},
+    };
+    QString column = "CFM";
+    QString* field = &e.cfm;
+    if (box == "CFM")
+        QVERIFY(e.Cfm_Change(typed));
+    for (const auto& in : inputs)
+        if (box == in.box) {
+            (e.*in.change)(typed);
+            column = in.column;
+            field = in.field;
+        }
+    QCOMPARE(*field, taken);
+    QCOMPARE(NodeText(4, column), taken);
+    // The name is built from the text taken.
+    if (box == "CFM" || box == "position") {
+        const QString name = QStringLiteral("Main SR-%1-Kitchen-%2 CFM")
+                                 .arg(box == "position" ? "07" : "03", box == "CFM" ? taken : "120");
+        QCOMPARE(e.name(), name);
+        QCOMPARE(NodeText(4, "Name"), name);
+    }
+    QVERIFY(ErrorLogText().isEmpty());
 }
 
 void TestRunoutEditor::sizedAgainstBranchLimit()

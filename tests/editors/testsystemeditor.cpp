@@ -12,6 +12,8 @@
 #include "core/Numbers.h"
 #include "editors/SystemEditor.h"
 #include "sizing/AirflowSums.h"
+#include "sizing/DuctSize.h"
+#include "sizing/SizingChain.h"
 #include "sizing/SystemPressures.h"
 #include "support/EditorJob.h"
 
@@ -58,6 +60,10 @@ private slots:
     void results_data();
     void results();
     void changeWritesRow();
+    void totalPastADoubleIsRefused_data();
+    void totalPastADoubleIsRefused();
+    void storedValuePastADouble_data();
+    void storedValuePastADouble();
     void supplySideCountsZones();
     void saveGuards_data();
     void saveGuards();
@@ -155,6 +161,122 @@ void TestSystemEditor::changeWritesRow()
     e.fpDS3_Change(3, QStringLiteral("0.6"));
     CheckRows(QStringLiteral("5.TEL=0; 5.ASP=0.6"));
     QVERIFY(NodeValue(5, QStringLiteral("FR")).toString().isEmpty());
+}
+
+void TestSystemEditor::totalPastADoubleIsRefused_data()
+{
+    QTest::addColumn<QStringList>("entries"); // "k=value", the last one refused
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("system");
+    // With a path, ASP x 100 is past a double long before CPL or ASP are: only a
+    // system without a path (no FR) takes a loss of 1e308.
+    const QString big = "1" + QString(308, '0');
+    QTest::newRow("two losses of 1e308: CPL") << QStringList{"5=" + big, "6=" + big} << "CPL" << "n5";
+    QTest::newRow("ESP -1e308 less a loss of 1e308: ASP") << QStringList{"5=" + big, "3=-" + big} << "ASP" << "n5";
+    QTest::newRow("a loss of 1e308 over 400 ft: FR") << QStringList{"5=" + big} << "FR" << "n1";
+    QTest::newRow("ESP of 1e308 over 400 ft: FR") << QStringList{"3=" + big} << "FR" << "n1";
+}
+
+void TestSystemEditor::totalPastADoubleIsRefused()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, why);
+    QFETCH(QString, system);
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel='200' WHERE Node=3"));
+    SystemEditor e;
+    QStringList told;
+    e.setStatusListener([&told](const QString& t) { told << t; });
+    load(e, system);
+    const int node = system.mid(1).toInt();
+    for (int i = 0; i < entries.size() - 1; ++i)
+        e.fpDS3_Change(entries[i].section('=', 0, 0).toInt(), entries[i].section('=', 1));
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+    const QString before = shown(e);
+    const QString rowBefore = NodeText(node, "CPL") + '|' + NodeText(node, "ASP") + '|' + NodeText(node, "FR");
+    const int k = entries.last().section('=', 0, 0).toInt();
+    const QString kept = e.fpDS3[size_t(k)];
+    e.fpDS3_Change(k, entries.last().section('=', 1));
+    QCOMPARE(told, QStringList{QStringLiteral("Not taken: %1 would be too large to be held.").arg(why)});
+    // Box, totals and row as before: never 0 or "inf".
+    QCOMPARE(e.fpDS3[size_t(k)], kept);
+    QCOMPARE(shown(e), before);
+    QCOMPARE(NodeText(node, "CPL") + '|' + NodeText(node, "ASP") + '|' + NodeText(node, "FR"), rowBefore);
+    QVERIFY(!before.contains("inf"));
+}
+
+void TestSystemEditor::storedValuePastADouble_data()
+{
+    QTest::addColumn<QString>("column"); // of system 1, stored as 400 digits
+    QTest::addColumn<int>("box");        // its calculator box; 0: the CPL result box
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("ductsSized"); // the sizing of the system's runout
+    QTest::newRow("ESP") << "ESP" << 3 << "ESP" << false;
+    QTest::newRow("CPL") << "CPL" << 0 << "CPL" << false;
+    QTest::newRow("a loss") << "SP5" << 5 << "Direct expansion refrigerant coil loss" << true;
+    QTest::newRow("blower CFM") << "CFM" << 4 << "CFM" << true;
+}
+
+void TestSystemEditor::storedValuePastADouble()
+{
+    QFETCH(QString, column);
+    QFETCH(int, box);
+    QFETCH(QString, caption);
+    QFETCH(bool, ductsSized);
+    const QString digits = "1" + QString(399, '0');
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE Node=1").arg(column), {digits});
+    // An empty loss box and a text that is no number read 0 as ever: nothing is told.
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET SP6='', SP7='abc' WHERE Node=1"));
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    QCOMPARE(box ? e.fpDS3[size_t(box)] : e.fptduct[0], QString());
+    const QString notice = e.unreadableNotice();
+    QVERIFY2(notice.startsWith(QStringLiteral("The stored %1 is a number too large to be held, so its box is empty")
+                                   .arg(caption)),
+             qPrintable(notice));
+    QVERIFY2(notice.endsWith(box == 0 ? QStringLiteral("Type a value into a loss box to add CPL up again.")
+                                      : QStringLiteral("Type a new %1.").arg(caption)),
+             qPrintable(notice));
+    QCOMPARE(notice.count('\n'), 0);
+    if (!ductsSized) {
+        // No ASP or FR from a value read as 0.
+        QCOMPARE(e.fptduct[2], QString());
+        QCOMPARE(e.fptduct[3], QString());
+    } else {
+        // ASP and FR are those of the stored ESP and CPL.
+        QCOMPARE(e.fptduct[3], NumText(RoundHalfEven(0.3 * 100 / LeadingNumber(e.fptduct[1]), 3)));
+    }
+    // The system's ducts: not sized from 0, and told why.
+    const DuctSizeResult r = SizeDuct({DuctKind::SupplyRunout, QStringLiteral("n3"), QStringLiteral("400"), 1.0,
+                                       QStringLiteral("8")});
+    QCOMPARE(r.sized, ductsSized);
+    if (!ductsSized)
+        QCOMPARE(r.notice, UnreadableSystemValueText(column));
+
+    // Another box changes: the row keeps the stored text, the box stays empty; a
+    // CPL without one of its losses is not added up, and kept as stored.
+    e.fpDS3_Change(9, QStringLiteral("0.05"));
+    QCOMPARE(NodeText(1, column), box == 0 ? QStringLiteral("0.25") : digits);
+    QCOMPARE(box ? e.fpDS3[size_t(box)] : e.fptduct[0], box == 0 ? QStringLiteral("0.25") : QString());
+    if (box == 5) {
+        QCOMPARE(shown(e), QStringLiteral("||%1|").arg(e.fptduct[1]));
+        QCOMPARE(NodeText(1, "CPL"), QStringLiteral("0.2"));
+    }
+    if (box != 0) {
+        QCOMPARE(e.unreadableNotice(), notice);
+        // A later visit shows the same.
+        load(e, QStringLiteral("n5"));
+        load(e, QStringLiteral("n1"));
+        QCOMPARE(e.unreadableNotice(), notice);
+        // A new value replaces it.
+        const QString typed = box == 5 ? QStringLiteral("0.1") : QStringLiteral("0.5");
+        e.fpDS3_Change(box, typed);
+        QCOMPARE(NodeText(1, column), typed);
+        QCOMPARE(e.fpDS3[size_t(box)], typed);
+    }
+    QCOMPARE(e.unreadableNotice(), QString());
+    QVERIFY(!e.fptduct[3].isEmpty());
+    QVERIFY(SizeDuct({DuctKind::SupplyRunout, QStringLiteral("n3"), QStringLiteral("400"), 1.0, QStringLiteral("8")})
+                .sized);
 }
 
 void TestSystemEditor::supplySideCountsZones()

@@ -46,27 +46,35 @@ void TestVelocityLimits::typedText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("cache"); // 0: refused, 900 kept
-    QTest::newRow("whole") << "1000" << 1000;
-    QTest::newRow("half down to even") << "700.5" << 700;
-    QTest::newRow("half up to even") << "701.5" << 702;
-    QTest::newRow("blanks kept as typed") << " 950 " << 950;
-    QTest::newRow("largest") << "32767" << 32767;
-    QTest::newRow("smallest") << "0.51" << 1;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("letters") << "fast" << 0;
-    QTest::newRow("number then letters") << "7x" << 0;
-    QTest::newRow("out of range") << "40000" << 0;
-    QTest::newRow("rounds out of range") << "32767.5" << 0;
-    QTest::newRow("zero") << "0" << 0;
-    QTest::newRow("rounds to zero") << "0.5" << 0;
-    QTest::newRow("negative") << "-900" << 0;
-    QTest::newRow("two points") << "9.0.0" << 0;
+    QTest::addColumn<QString>("stored"); // value1 of a taken text; empty: as typed
+    QTest::newRow("whole") << "1000" << 1000 << QString();
+    QTest::newRow("half down to even") << "700.5" << 700 << QString();
+    QTest::newRow("half up to even") << "701.5" << 702 << QString();
+    QTest::newRow("blanks kept as typed") << " 950 " << 950 << QString();
+    QTest::newRow("largest") << "32767" << 32767 << QString();
+    QTest::newRow("smallest") << "0.51" << 1 << QString();
+    QTest::newRow("empty") << "" << 0 << QString();
+    QTest::newRow("letters") << "fast" << 0 << QString();
+    QTest::newRow("number then letters") << "7x" << 0 << QString();
+    QTest::newRow("out of range") << "40000" << 0 << QString();
+    QTest::newRow("rounds out of range") << "32767.5" << 0 << QString();
+    QTest::newRow("zero") << "0" << 0 << QString();
+    QTest::newRow("rounds to zero") << "0.5" << 0 << QString();
+    QTest::newRow("negative") << "-900" << 0 << QString();
+    QTest::newRow("two points") << "9.0.0" << 0 << QString();
+    // value1 keeps 255 characters: a longer text is stored as its number.
+    QTest::newRow("400 zeros then 950") << QString(400, '0') + "950" << 950 << "950";
+    QTest::newRow("950. then 400 zeros") << "950." + QString(400, '0') << 950 << "950";
+    QTest::newRow("255 characters as typed") << QString(252, '0') + "950" << 950 << QString();
 }
 
 void TestVelocityLimits::typedText()
 {
     QFETCH(QString, typed);
     QFETCH(int, cache);
+    QFETCH(QString, stored);
+    if (stored.isEmpty())
+        stored = typed;
     DataRoot root;
     root.openAll();
     CheckTables();
@@ -75,7 +83,8 @@ void TestVelocityLimits::typedText()
     const VelocityChange c = StoreVelocity(SupplyTrunkMax, typed);
     QCOMPARE(c.stored, cache != 0);
     if (cache) {
-        QCOMPARE(storedValue("MaxSaMainVel").toString(), typed);
+        QCOMPARE(storedValue("MaxSaMainVel").toString(), stored);
+        QCOMPARE(c.storedText, stored);
         QCOMPARE(app().cache.MaxSaMainVel, cache);
         QVERIFY(c.note.isEmpty());
         // What was stored is what the next start-up reads.

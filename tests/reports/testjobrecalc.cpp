@@ -125,6 +125,8 @@ private slots:
     void sizesEveryDuct();
     void sameAsTheChain();
     void badRowsSkipped();
+    void storedNumberPastADouble_data();
+    void storedNumberPastADouble();
     void failureLeavesJob();
     void failedReadKeepsItsKind();
     void staleJunctionsRecomputed();
@@ -242,6 +244,55 @@ void TestJobRecalc::badRowsSkipped()
     QVERIFY(log.contains("Form: frmReports - Procedure: Form_Load()"));
     // A cyclic chain and a row outside every system are left alone.
     CheckRows("40.DuctDia=99; 41.DuctDia=99; 42.DuctDia=99; 42.Velocity=99");
+}
+
+// A stored value that begins with a number past what a double holds (400 digits
+// from an older copy) is never read as 0: the ducts resting on it are left unsized,
+// listed with the reason and logged; no such text is copied into a 50-character
+// column.
+void TestJobRecalc::storedNumberPastADouble_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("ducts"); // unsized for it, and their node numbers
+    QTest::addColumn<QList<int>>("nodes");
+    QTest::addColumn<QString>("why");
+    const QString airflow = UnreadableAirflowText();
+    QTest::newRow("runout airflow") << 12 << "CFM" << QStringList{"S04 in Beta"} << QList<int>{12} << airflow;
+    QTest::newRow("trunk's typed airflow") << 4 << "mancfmra" << QStringList{"S05 in Alpha"} << QList<int>{4}
+                                           << airflow;
+    QTest::newRow("Primary Trunk's system airflow") << 1 << "CFM" << QStringList{"S01 in Alpha"} << QList<int>{2}
+                                                    << airflow;
+    const QStringList beta{"S02 in Beta", "S04 in Beta", "S06 in Beta", "S08 in Beta", "S10 in Beta", "S22 in Beta"};
+    const QList<int> betaNodes{11, 12, 13, 14, 15, 21};
+    QTest::newRow("system ESP") << 10 << "ESP" << beta << betaNodes << UnreadableSystemValueText("ESP");
+    QTest::newRow("system CPL") << 10 << "CPL" << beta << betaNodes << UnreadableSystemValueText("CPL");
+}
+
+void TestJobRecalc::storedNumberPastADouble()
+{
+    QFETCH(int, node);
+    QFETCH(QString, column);
+    QFETCH(QStringList, ducts);
+    QFETCH(QList<int>, nodes);
+    QFETCH(QString, why);
+    const QString digits = "1" + QString(399, '0');
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE Node=?").arg(column), {digits, node});
+    const RecalcResult r = RecalculateJob();
+    QVERIFY(r);
+    for (const QString& duct : ducts)
+        QVERIFY2(r.unsized.contains(duct + ": " + why), qPrintable(r.unsized.join('\n')));
+    for (int n : nodes) {
+        QCOMPARE(NodeValue(n, "DuctDia").toString(), QString("0"));
+        QVERIFY(IsEmptyValue(NodeValue(n, "ductdianew")));
+    }
+    QVERIFY(ErrorLogText().contains(why));
+    // The stored text stays; no column of 50 characters takes it.
+    QCOMPARE(NodeValue(node, column).toString(), digits);
+    for (const Row& row : app().JobDB.rows("SELECT CFM, DuctDia, ductdianew FROM nodes WHERE Job='working' AND Node<>?",
+                                           {node}))
+        for (int i = 0; i < row.count(); ++i)
+            QVERIFY(row.value(i).toString().size() <= 50);
 }
 
 void TestJobRecalc::failureLeavesJob()

@@ -32,10 +32,16 @@ void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
         return [this, box, value, handler] {
             const QString text = box->text();
             const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter([&] { handler(text); });
-            if (r)
+            if (r) {
                 refused(box, value, handler, *r);
-            else if (m_toldKind == Told::Refusal)
+                return;
+            }
+            if (m_toldKind == Told::Refusal)
                 tell({}, Told::Nothing, nullptr); // a later entry was taken: the refusal is old news
+            // A text longer than its column is taken as its number's shortest text:
+            // the box shows what was taken.
+            if (const QString taken = value(); taken != text)
+                box->setText(taken);
         };
     };
     connect(box, &CalcBox::changed, this, enter(change));

@@ -202,7 +202,11 @@ void SystemPage::refresh()
         showValue(m_boxes[size_t(k)], m_logic.fpDS3[size_t(k)]);
     for (int i = 0; i < 8; ++i)
         setText(m_results[size_t(i)], m_logic.fptduct[size_t(i)]);
-    setNotice(m_logic.loadNotice());
+    QStringList notices;
+    for (const QString& n : {m_logic.loadNotice(), m_logic.unreadableNotice()})
+        if (!n.isEmpty())
+            notices << n;
+    setNotice(notices.join(QLatin1Char('\n')));
     m_refreshing = false;
 }
 

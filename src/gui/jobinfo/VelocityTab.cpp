@@ -233,9 +233,12 @@ void VelocityTab::PopSetup()
 void VelocityTab::fpDuct_Change(int index, const QString& text)
 {
     const VelocityChange c = StoreVelocity(index, text, m_editStart[index]);
-    if (c.stored)
-        m_inEffect[index] = text;
-    else if (c.restored)
+    if (c.stored) {
+        m_inEffect[index] = c.storedText;
+        // A text longer than the row keeps is stored as its number: the box shows that.
+        if (c.storedText != text)
+            m_boxes[index]->setText(c.storedText);
+    } else if (c.restored)
         m_inEffect[index] = m_editStart[index];
     setNote(index, c.note);
     if (!c.stored) {

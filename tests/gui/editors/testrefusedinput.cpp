@@ -31,6 +31,7 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "sizing/PathLengths.h"
+#include "sizing/SizingChain.h"
 #include "tree/ItemCommands.h"
 #include "tree/TreeClipboard.h"
 #include "tree/JobStore.h"
@@ -172,6 +173,11 @@ private slots:
     void refusalLineGoesWhenALaterEntryIsTaken_data();
     void refusalLineGoesWhenALaterEntryIsTaken();
     void prefixOfARefusedEntryIsNotKept();
+    void numberLongerThanItsColumn_data();
+    void numberLongerThanItsColumn();
+    void totalPastADoubleIsRefused_data();
+    void totalPastADoubleIsRefused();
+    void storedNumberPastADouble();
     void trunkLengthAbove32767BeforeASubTrunk();
     void pagesOfAPathPast32767();
     void failedLoadShowsNothingAndTakesNothing_data();
@@ -341,8 +347,9 @@ void TestRefusedInput::refusedInputIsTakenBack_data()
                 named("-400 nines", QStringLiteral("-") + nines400, "refused", {},
                       b.flags & NoRange ? tooLarge : belowLowest);
             // 300 nines are a number like any other where no range applies.
+            // Longer than the column's 50 characters: stored and shown as the number.
             if ((b.flags & NoRange) && e == QLatin1String("pasted"))
-                named("300 nines", nines300, "taken", nines300, {});
+                named("300 nines", nines300, "taken", QStringLiteral("1e+300"), {});
             if ((b.flags & NoRange) && calculator && b.control == QLatin1String("fpDS3_3"))
                 named("300 nines", nines300, "taken", QStringLiteral("1e+300"), {});
             // A number within range that makes a path's sum pass 32767 ft.
@@ -832,6 +839,188 @@ void TestRefusedInput::prefixOfARefusedEntryIsNotKept()
     QCOMPARE(page()->txtID(), QStringLiteral("n6"));
     QVERIFY2(!ErrorLogText().mid(logged).contains(QStringLiteral("LoadNode(")), qPrintable(ErrorLogText().mid(logged)));
     app().JobDB.exec("UPDATE nodes SET PipePosTEL=5, pipeTEL='10' WHERE Node=10");
+}
+
+// Boxes whose columns hold 50 characters: a number pasted with a longer text is
+// stored as its shortest text, the box shows that, and the runout's name is built
+// from it; a text that fits is stored as typed.
+void TestRefusedInput::numberLongerThanItsColumn_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored"); // the box's text and its columns' at the end
+    QTest::addColumn<QStringList>("columns");
+    const QString zeros(400, QLatin1Char('0'));
+    const QString pointZeros = QStringLiteral(".") + zeros;
+    QTest::newRow("supply runout CFM") << 3 << "fpDS3(4)" << zeros + "50" << "50" << QStringList{"CFM"};
+    QTest::newRow("supply runout CFM, 50. and zeros") << 3 << "fpDS3(4)" << "50" + pointZeros << "50"
+                                                       << QStringList{"CFM"};
+    QTest::newRow("supply runout CFM that fits") << 3 << "fpDS3(4)" << QString(48, QLatin1Char('0')) + "50"
+                                                  << QString(48, QLatin1Char('0')) + "50" << QStringList{"CFM"};
+    QTest::newRow("supply runout length") << 3 << "fpDS3(2)" << zeros + "25" << "25" << QStringList{"pipeTEL"};
+    QTest::newRow("supply runout position") << 3 << "fpDS3(5)" << zeros + "3" << "3" << QStringList{"ductposition"};
+    QTest::newRow("supply runout height") << 3 << "fpDS3(3)" << zeros + "10" << "10" << QStringList{"DuctWidth"};
+    QTest::newRow("return runout CFM") << 6 << "fpDS3(4)" << zeros + "50" << "50" << QStringList{"CFM", "RoomCFM"};
+    QTest::newRow("supply trunk length") << 2 << "cD1(7)" << zeros + "25" << "25" << QStringList{"TEL"};
+    QTest::newRow("supply trunk typed CFM") << 2 << "cD1(0)" << zeros + "250" << "250"
+                                            << QStringList{"mancfmsa", "CFM"};
+    QTest::newRow("return trunk length") << 5 << "cD1(7)" << "25" + pointZeros << "25" << QStringList{"TEL"};
+    QTest::newRow("return trunk typed CFM") << 5 << "cD1(0)" << zeros + "250" << "250"
+                                            << QStringList{"mancfmra", "CFM"};
+    QTest::newRow("system ESP") << 1 << "fpDS3_3" << zeros + "0.5" << "0.5" << QStringList{"ESP"};
+    QTest::newRow("system ESP, 300 nines") << 1 << "fpDS3_3" << QString(300, QLatin1Char('9')) << "1e+300"
+                                           << QStringList{"ESP"};
+    QTest::newRow("system blower CFM") << 1 << "fpDS3_4" << zeros + "900" << "900" << QStringList{"CFM"};
+    QTest::newRow("system loss") << 1 << "fpDS3_9" << "0.05" + QString(400, QLatin1Char('0')) << "0.05"
+                                 << QStringList{"sp9"};
+}
+
+void TestRefusedInput::numberLongerThanItsColumn()
+{
+    QFETCH(int, node);
+    QFETCH(QString, control);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, columns);
+    NodeEditorPage* p = nullptr;
+    CalcBox* calc = showCalcBox(node, control, p);
+    QVERIFY(calc);
+    const QString start = calc->text();
+    QComboBox* nameBox = p->findChild<QComboBox*>(QStringLiteral("cmbName"));
+    const int nameBefore = int(nameBox->currentText().size());
+    m_root->prompter.shown.clear();
+
+    paste(calc->lineEdit(), pasted);
+    QCOMPARE(calc->text(), stored);
+    QCOMPARE(fieldOf(p, control), stored);
+    QTest::keyClick(calc->lineEdit(), Qt::Key_Return);
+    QCOMPARE(calc->text(), stored);
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    for (const QString& column : columns)
+        QCOMPARE(rowText(node, column), stored);
+    // No text column of the row holds more than its 50 characters.
+    const Row row = app().JobDB.first("SELECT * FROM nodes WHERE Job='working' AND Node=?", {node});
+    for (const char* c : {"CFM", "TEL", "DuctWidth", "pipeTEL", "mancfmsa", "mancfmra", "ESP", "sp9", "CPL", "ASP", "FR"})
+        QVERIFY2(row.value(QString::fromLatin1(c)).toString().size() <= 50, c);
+    // The runout's name is built from the stored text.
+    QCOMPARE(rowText(node, "Name"), nameBox->currentText());
+    if (control == QLatin1String("fpDS3(4)") && node != 1)
+        QVERIFY2(nameBox->currentText().endsWith(QStringLiteral("-%1 CFM").arg(stored)),
+                 qPrintable(nameBox->currentText()));
+    if (control == QLatin1String("fpDS3(5)"))
+        QVERIFY2(nameBox->currentText().startsWith(QStringLiteral("Bed SR-03-")), qPrintable(nameBox->currentText()));
+    QVERIFY(nameBox->currentText().size() <= nameBefore + 60);
+
+    paste(calc->lineEdit(), start);
+    QTest::keyClick(calc->lineEdit(), Qt::Key_Return);
+    QCOMPARE(fieldOf(p, control), start);
+}
+
+// On the system page, an entry after which CPL, ASP or FR would be past what a
+// double holds is refused on the line, never shown as 0 or "inf".
+void TestRefusedInput::totalPastADoubleIsRefused_data()
+{
+    QTest::addColumn<QStringList>("boxes"); // pasted in turn; the last is refused
+    QTest::addColumn<QString>("line");
+    const QString big = "1" + QString(308, '0');
+    QTest::newRow("a loss: FR") << QStringList{"fpDS3_5=" + big}
+                                << "Not taken: FR would be too large to be held; the box keeps 0.1.";
+    QTest::newRow("ESP: FR") << QStringList{"fpDS3_3=" + big}
+                             << "Not taken: FR would be too large to be held; the box keeps 0.6.";
+}
+
+void TestRefusedInput::totalPastADoubleIsRefused()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, line);
+    NodeEditorPage* p = nullptr;
+    QVERIFY(showCalcBox(1, "fpDS3_3", p));
+    auto* s = qobject_cast<SystemPage*>(p);
+    QVERIFY(s);
+    QStringList starts;
+    for (const QString& b : boxes)
+        starts << s->findChild<CalcBox*>(b.section('=', 0, 0))->text();
+    const QString rows = allRows();
+    m_root->prompter.shown.clear();
+    QString totals;
+    for (const QString& b : boxes) {
+        CalcBox* box = s->findChild<CalcBox*>(b.section('=', 0, 0));
+        totals = s->fptduct(0)->text() + '|' + s->fptduct(2)->text() + '|' + s->fptduct(3)->text();
+        paste(box->lineEdit(), b.section('=', 1));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    CalcBox* last = s->findChild<CalcBox*>(boxes.last().section('=', 0, 0));
+    QCOMPARE(p->statusLine()->text(), line);
+    QCOMPARE(last->text(), starts.last());
+    QCOMPARE(s->fptduct(0)->text() + '|' + s->fptduct(2)->text() + '|' + s->fptduct(3)->text(), totals);
+    QVERIFY(!totals.contains("inf"));
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    // Back to where the rows began.
+    for (int i = 0; i < boxes.size() - 1; ++i) {
+        CalcBox* box = s->findChild<CalcBox*>(boxes[i].section('=', 0, 0));
+        paste(box->lineEdit(), starts[i]);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    QCOMPARE(allRows(), rows);
+}
+
+// A stored number past what a double holds (400 digits from an older copy): its box
+// shows empty with the line naming it; the system's ducts (for a system value) or
+// the duct are not sized and say why; leaving the page keeps the stored text; a new
+// value replaces it.
+void TestRefusedInput::storedNumberPastADouble()
+{
+    const QString digits = "1" + QString(399, '0');
+    const QString esp = rowText(1, "ESP");
+    const QString cfm = rowText(10, "CFM");
+    // Written while another node's page is shown, as an older copy left them.
+    clickNode(2);
+    app().JobDB.exec("UPDATE nodes SET ESP=? WHERE Node=1", {digits});
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=10", {digits});
+
+    // A runout of the system: not sized, and the line says why.
+    clickNode(3);
+    QCOMPARE(page()->txtID(), QString("n3"));
+    QCOMPARE(page()->shown(2)->text(), QString("0"));
+    QVERIFY2(page()->statusLine()->text().contains(UnreadableSystemValueText("ESP")),
+             qPrintable(page()->statusLine()->text()));
+    // The system: the box is empty, no ASP or FR.
+    NodeEditorPage* p = nullptr;
+    CalcBox* espBox = showCalcBox(1, "fpDS3_3", p);
+    QVERIFY(espBox);
+    QCOMPARE(espBox->text(), QString());
+    QVERIFY2(p->statusLine()->text().startsWith("The stored ESP is a number too large to be held, so its box is empty"),
+             qPrintable(p->statusLine()->text()));
+    auto* s = qobject_cast<SystemPage*>(p);
+    QCOMPARE(s->fptduct(2)->text(), QString());
+    QCOMPARE(s->fptduct(3)->text(), QString());
+    // The runout with the unreadable airflow: its box empty, not sized, told.
+    CalcBox* cfmBox = showCalcBox(10, "fpDS3(4)", p);
+    QVERIFY(cfmBox);
+    QCOMPARE(cfmBox->text(), QString());
+    QVERIFY2(p->statusLine()->text().contains("The stored CFM is a number too large to be held, so its box is empty "
+                                              "and the duct is not sized. Type a new CFM."),
+             qPrintable(p->statusLine()->text()));
+    QCOMPARE(page()->shown(2)->text(), QString("0"));
+    // Leaving the pages wrote no empty box over the stored texts.
+    clickNode(3);
+    QCOMPARE(rowText(1, "ESP"), digits);
+    QCOMPARE(rowText(10, "CFM"), digits);
+
+    // New values replace them; the lines go.
+    espBox = showCalcBox(1, "fpDS3_3", p);
+    paste(espBox->lineEdit(), esp);
+    QTest::keyClick(espBox->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rowText(1, "ESP"), esp);
+    QCOMPARE(p->statusLine()->text(), QString());
+    checkSystemTelAndFr();
+    cfmBox = showCalcBox(10, "fpDS3(4)", p);
+    paste(cfmBox->lineEdit(), cfm);
+    QTest::keyClick(cfmBox->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rowText(10, "CFM"), cfm);
+    QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
+    QVERIFY2(!p->statusLine()->text().contains("too large to be held"), qPrintable(p->statusLine()->text()));
 }
 
 void TestRefusedInput::trunkLengthAbove32767BeforeASubTrunk()

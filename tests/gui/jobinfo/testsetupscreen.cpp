@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -321,6 +322,19 @@ void TestSetupScreen::velocityBoxes()
     s.type(v->fpDuct(6), "95");
     QCOMPARE(s.setting("CFMperRun").toString(), QString("95"));
     QCOMPARE(app().cache.CFMperRun, 95);
+
+    // Pasted longer than value1 keeps (255 characters): stored as its number, which
+    // the box shows.
+    QGuiApplication::clipboard()->setText(QString(400, '0') + "950");
+    v->fpDuct(2)->setFocus();
+    v->fpDuct(2)->selectAll();
+    QTest::keyClick(v->fpDuct(2), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(s.setting("MaxSaMainVel").toString(), QString("950"));
+    QCOMPARE(v->fpDuct(2)->text(), QString("950"));
+    QCOMPARE(app().cache.MaxSaMainVel, 950);
+    QTest::keyClick(v->fpDuct(2), Qt::Key_Return);
+    QCOMPARE(v->fpDuct(2)->text(), QString("950"));
+    QCOMPARE(v->statusLine()->text(), QString());
     QVERIFY(s.root.prompter.shown.isEmpty());
 }
 
