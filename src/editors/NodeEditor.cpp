@@ -81,7 +81,7 @@ void NodeEditor::keepStoredWhileEmpty(const QString& column)
 QString NodeEditor::unreadableLine(const QString& column, const QString& box) const
 {
     Q_UNUSED(column)
-    return QStringLiteral("The stored %1 is a number too large to be held, so its box is empty and the duct is not "
+    return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty and the duct is not "
                           "sized. Type a new %1.")
         .arg(box);
 }

@@ -84,9 +84,9 @@ void SystemEditor::showFrictionRate(int tel)
 
 QString SystemEditor::unreadableLine(const QString& column, const QString& box) const
 {
-    const QString start = QStringLiteral("The stored %1 is a number too large to be held, so its box is empty").arg(box);
+    const QString start = QStringLiteral("The stored %1 is too large a number to hold, so its box is empty").arg(box);
     if (column == QLatin1String("ESP") || column == QLatin1String("CPL"))
-        return start + QStringLiteral(": ASP and FR are not computed and the ducts of this system are not sized. ") +
+        return start + QStringLiteral(": ASP and FR are not computed and its ducts are not sized. ") +
                (column == QLatin1String("ESP") ? QStringLiteral("Type a new ESP.")
                                                : QStringLiteral("Type a value into a loss box to add CPL up again."));
     if (column == QLatin1String("CFM"))

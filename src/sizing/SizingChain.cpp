@@ -109,15 +109,13 @@ QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, co
 
 QString UnreadableAirflowText()
 {
-    return QStringLiteral("The stored airflow of this duct (for a Primary Trunk, the system's CFM) is a number too "
-                          "large to be held, so the duct is not sized. Type a new CFM.");
+    return QStringLiteral("The stored airflow (of a Primary Trunk: the system's CFM) is too large a number to hold: "
+                          "the duct is not sized. Type a new CFM.");
 }
 
 QString UnreadableSystemValueText(const QString& column)
 {
-    return QStringLiteral("The system's stored %1 is a number too large to be held, so the ducts of the system are "
-                          "not sized. ")
-               .arg(column) +
+    return QStringLiteral("The system's stored %1 is too large a number to hold: its ducts are not sized. ").arg(column) +
            (column == QLatin1String("CPL") ? QStringLiteral("Type a value into a loss box on the system's page.")
                                            : QStringLiteral("Type a new %1 on the system's page.").arg(column));
 }

@@ -50,7 +50,7 @@ struct DuctSizeResult {
     QString velocity, finalSize, ductWidth;
     QString refusal; // not empty: why an input was refused (a message for the user)
     // Not empty: the duct is not sized because a stored value it rests on (its
-    // airflow, or its system's ESP or CPL) is a number too large to be held.
+    // airflow, or its system's ESP or CPL) is too large a number to hold.
     QString notice;
 };
 
@@ -64,7 +64,7 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
                       QString* refusal = nullptr);
 
 // The line for a duct whose stored airflow, or whose system's stored ESP or CPL
-// ("ESP", "CPL"), is a number too large to be held.
+// ("ESP", "CPL"), is too large a number to hold.
 QString UnreadableAirflowText();
 QString UnreadableSystemValueText(const QString& column);
 

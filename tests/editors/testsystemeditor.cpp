@@ -230,7 +230,7 @@ void TestSystemEditor::storedValuePastADouble()
     load(e, QStringLiteral("n1"));
     QCOMPARE(box ? e.fpDS3[size_t(box)] : e.fptduct[0], QString());
     const QString notice = e.unreadableNotice();
-    QVERIFY2(notice.startsWith(QStringLiteral("The stored %1 is a number too large to be held, so its box is empty")
+    QVERIFY2(notice.startsWith(QStringLiteral("The stored %1 is too large a number to hold, so its box is empty")
                                    .arg(caption)),
              qPrintable(notice));
     QVERIFY2(notice.endsWith(box == 0 ? QStringLiteral("Type a value into a loss box to add CPL up again.")

@@ -990,7 +990,7 @@ void TestRefusedInput::storedNumberPastADouble()
     CalcBox* espBox = showCalcBox(1, "fpDS3_3", p);
     QVERIFY(espBox);
     QCOMPARE(espBox->text(), QString());
-    QVERIFY2(p->statusLine()->text().startsWith("The stored ESP is a number too large to be held, so its box is empty"),
+    QVERIFY2(p->statusLine()->text().startsWith("The stored ESP is too large a number to hold, so its box is empty"),
              qPrintable(p->statusLine()->text()));
     auto* s = qobject_cast<SystemPage*>(p);
     QCOMPARE(s->fptduct(2)->text(), QString());
@@ -999,7 +999,7 @@ void TestRefusedInput::storedNumberPastADouble()
     CalcBox* cfmBox = showCalcBox(10, "fpDS3(4)", p);
     QVERIFY(cfmBox);
     QCOMPARE(cfmBox->text(), QString());
-    QVERIFY2(p->statusLine()->text().contains("The stored CFM is a number too large to be held, so its box is empty "
+    QVERIFY2(p->statusLine()->text().contains("The stored CFM is too large a number to hold, so its box is empty "
                                               "and the duct is not sized. Type a new CFM."),
              qPrintable(p->statusLine()->text()));
     QCOMPARE(page()->shown(2)->text(), QString("0"));
