@@ -1,6 +1,7 @@
 #include "ErrorLog.h"
 #include "AppState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -34,6 +35,11 @@ QString ErrorLogLine(const QDateTime& when, const QString& number, const QString
            + QLatin1Char('"');
 }
 
+QString ErrorLogPath()
+{
+    return QDir::toNativeSeparators(app().DataFolder + QStringLiteral("/error.log"));
+}
+
 void LogError(const QString& number, const QString& description, const QString& source,
               const QString& module, const QString& label)
 {
@@ -41,7 +47,7 @@ void LogError(const QString& number, const QString& description, const QString& 
         const QString folder = app().DataFolder;
         if (folder.isEmpty())
             return;
-        QFile f(folder + QStringLiteral("/error.log"));
+        QFile f(ErrorLogPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
         const QString line = ErrorLogLine(clock()(), number, description, source, module, label);

@@ -10,6 +10,10 @@ namespace plenara {
 QString ErrorLogLine(const QDateTime& when, const QString& number, const QString& description,
                      const QString& source, const QString& module, const QString& label);
 
+// Where the log is, as the user finds it: the data folder's error.log, in the
+// system's separators.
+QString ErrorLogPath();
+
 // Appends one entry to DataFolder/error.log. Never fails outward, never shows anything.
 void LogError(const QString& number, const QString& description, const QString& source,
               const QString& module, const QString& label);

@@ -199,6 +199,8 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
             continue;
         for (const DuctRow* r : *it) {
             const QString duct = progress.describe(r->name, system.node);
+            // The log names the duct as the form's notice does, with its node.
+            const QString logged = QStringLiteral("%1 (node %2)").arg(duct).arg(r->node);
             progress.current = duct;
             QString cfm;
             DuctSizeInput input;
@@ -214,7 +216,7 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
             } catch (...) {
                 if (app().DebugMode)
                     throw;
-                LogException(formName, loadLabel);
+                LogException(formName, loadLabel, logged);
                 progress.unsized << duct + QStringLiteral(": ") + currentFailure();
                 ok = false;
             }
@@ -223,9 +225,9 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                 continue;
             }
             // Each duct left without its full size is named to the user and logged,
-            // so that the log holds the ones the form's notice has no room for.
+            // so that the log keeps them once the form's notice is closed.
             auto unsized = [&](int number, const QString& why) {
-                LogError(QString::number(number), QStringLiteral("Node %1: %2").arg(r->node).arg(why),
+                LogError(QString::number(number), logged + QStringLiteral(": ") + why,
                          QStringLiteral("Plenara"), formName, loadLabel);
                 progress.unsized << duct + QStringLiteral(": ") + why;
             };

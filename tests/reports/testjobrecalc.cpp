@@ -239,8 +239,9 @@ void TestJobRecalc::badRowsSkipped()
     QVERIFY(LeadingNumber(NodeValue(20, "ductdianew")) > 0);
     QVERIFY(IsEmptyValue(NodeValue(20, "ductlength")));
     const QString log = ErrorLogText();
-    QVERIFY(log.contains("Node 19: " + AirflowTooLargeText("40000")));
-    QVERIFY(log.contains("Node 20: " + HeightTooLargeText("40000")));
+    // Named as the report form's notice names them, with the node.
+    QVERIFY(log.contains("Errdesc: S18 in Beta (node 19): " + AirflowTooLargeText("40000")));
+    QVERIFY(log.contains("Errdesc: S20 in Beta (node 20): " + HeightTooLargeText("40000")));
     QVERIFY(log.contains("Form: frmReports - Procedure: Form_Load()"));
     // A cyclic chain and a row outside every system are left alone.
     CheckRows("40.DuctDia=99; 41.DuctDia=99; 42.DuctDia=99; 42.Velocity=99");

@@ -2,6 +2,7 @@
 #include "core/Prompter.h"
 #include "reports/JobRecalc.h"
 #include "core/BusyCursor.h"
+#include "core/ErrorLog.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -102,20 +103,19 @@ bool frmReports::Form_Load()
         else if (!recalc.failure.isEmpty())
             where = stopped + recalc.failure + QStringLiteral(" Nothing in the job was changed.");
         else
-            where = stopped + QStringLiteral("Nothing in the job was changed; the error log holds the reason.");
+            where = stopped + QStringLiteral("Nothing in the job was changed; the error log holds the reason: ") +
+                    ErrorLogPath();
         Message(QStringLiteral("The job could not be recalculated, so no report can be made. ") + where,
                 Icon::Exclamation);
         return false;
     }
     if (!recalc.unsized.isEmpty()) {
         // Named here, once: the report itself shows such a duct only without its size.
-        constexpr int shown = 15;
-        QStringList lines = recalc.unsized.mid(0, shown);
-        if (recalc.unsized.size() > shown)
-            lines << QStringLiteral("... and %1 more (the error log lists them all).").arg(recalc.unsized.size() - shown);
-        Message(QStringLiteral("These ducts could not be sized, so the report shows them without a full size:\r\n\r\n") +
-                    lines.join(QStringLiteral("\r\n")),
-                Icon::Exclamation);
+        // All of them, in a list that scrolls where the screen has no room.
+        MessageList(QStringLiteral("These ducts could not be sized, so the report shows them without a full size:"),
+                    recalc.unsized,
+                    QStringLiteral("The error log lists them too, with their node numbers: ") + ErrorLogPath(),
+                    Icon::Exclamation);
     }
     m_list->clear();
     for (const ReportSystem& s : ReportSystems()) {

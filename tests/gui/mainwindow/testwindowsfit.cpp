@@ -23,6 +23,7 @@
 #include "gui/mainwindow/About.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/MessageBoxPrompter.h"
 #include "gui/mainwindow/Splash.h"
 #include "gui/reports/DuctEstimator.h"
 #include "gui/reports/JobCheckWindow.h"
@@ -37,6 +38,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plenara;
@@ -105,7 +108,8 @@ void TestWindowsFit::everyWindowShowsWhole_data()
     for (int screen : {0, 1})
         for (const char* w : {"about", "splash", "open job", "reports", "report preview", "job check", "backup",
                               "backup options", "backup progress", "restore", "import", "import found",
-                              "import browse", "supply snapshot", "return snapshot", "duct estimator", "calculator"}) {
+                              "import browse", "supply snapshot", "return snapshot", "duct estimator", "calculator",
+                              "unsized notice"}) {
             const QSize size = QGuiApplication::screens().at(screen)->size();
             QTest::addRow("%s %dx%d", w, size.width(), size.height()) << QString::fromLatin1(w) << screen;
         }
@@ -219,6 +223,50 @@ void TestWindowsFit::everyWindowShowsWhole()
         QVERIFY(lowest);
         QTest::mouseClick(lowest->button(), Qt::LeftButton);
         shown = lowest->popup();
+    } else if (window == "unsized notice") {
+        // The report form's notice of 15 ducts each too tall for the conversion table,
+        // as the program's own prompter shows it: its list scrolls, its closing words
+        // and its OK button stay on the screen.
+        QString rows = "Node | Parent | Tag | Name | nameprefix | CFM | rfactor | DuctWidth | pipeTEL | PipePosTEL\n";
+        for (int node = 10; node < 25; ++node)
+            rows += QStringLiteral("%1 | 2 | runout | Walk-in Closet of the Master Suite %1 | SR-%1 | 200 | 1 | 61 | 20 "
+                                   "| 10\n")
+                        .arg(node);
+        InsertNodes(rows);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MessageBoxPrompter real;
+        app().prompter = &real;
+        QString outside, clipped, entries;
+        bool buttonShown = false, afterShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* notice = qobject_cast<ListNotice*>(QApplication::activeModalWidget());
+            if (!notice)
+                return;
+            QVERIFY(QTest::qWaitForWindowExposed(notice));
+            Settle(notice);
+            KeepPicture(notice, QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
+            outside = withinScreen(notice);
+            clipped = FirstClipped(notice);
+            const QRect room = notice->screen()->availableGeometry();
+            for (QWidget* part : {static_cast<QWidget*>(notice->okButton()), static_cast<QWidget*>(notice->afterLabel())}) {
+                const bool inView = part->isVisible() && notice->rect().contains(QRect(part->mapTo(notice, QPoint()), part->size())) &&
+                                    room.contains(QRect(part->mapToGlobal(QPoint()), part->size()));
+                (part == notice->okButton() ? buttonShown : afterShown) = inView;
+            }
+            entries = notice->list()->toPlainText();
+            QTest::mouseClick(notice->okButton(), Qt::LeftButton);
+        });
+        frmReports f(&w, [](const ReportChoice&, ReportOutput, QWidget*) {});
+        const bool loaded = f.Form_Load();
+        app().prompter = &root.prompter;
+        QVERIFY(loaded);
+        QCOMPARE(entries.count("Choose a Duct Height in that range."), 15);
+        QVERIFY(buttonShown);
+        QVERIFY(afterShown);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        return;
     } else if (window == "duct estimator") {
         own = std::make_unique<frmDuctEst>(std::pair{2450.0, 1875.0}, &w);
     }

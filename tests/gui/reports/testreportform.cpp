@@ -189,14 +189,16 @@ Node | Parent | Tag        | Name | nameprefix | CFM   | rfactor | DuctWidth | p
                          "raise the Duct Height.\r\n"
                          "SR-01 Den in Basement: " + AirflowTooLargeText("40000") + "\r\n"
                          "SR-02 Hall in Basement: " + HeightTooLargeText("40000") + "\r\n"
-                         "RR-01 Bed in Upstairs: " + notInTable});
+                         "RR-01 Bed in Upstairs: " + notInTable + "\r\n\r\n"
+                         "The error log lists them too, with their node numbers: " + root.file("error.log")});
     CheckRows("8.DuctWidth=1; 8.ductlength=0; 6.ductlength=0; 7.ductlength=0");
     QCOMPARE(root.prompter.shown.first().icon, Icon::Exclamation);
     QCOMPARE(f.lstsys()->count(), 2);
 }
 
-// More unsized ducts than the notice shows: the ones left out are in the error log,
-// as is every other, each once per recalculation with its node and reason.
+// Many unsized ducts: the notice lists every one and says where the error log is;
+// the log holds each once per recalculation, named as the notice names it (system
+// and duct name) with its node, and its reason.
 void TestReportForm::everyUnsizedDuctLogged()
 {
     DataRoot root;
@@ -221,11 +223,15 @@ void TestReportForm::everyUnsizedDuctLogged()
         QVERIFY(f.Form_Load());
         QCOMPARE(root.prompter.texts().size(), 1);
         const QStringList lines = root.prompter.texts().first().split("\r\n");
-        QCOMPARE(lines.last(), QString("... and 3 more (the error log lists them all)."));
+        QCOMPARE(lines.size(), 18 + 4);
+        QCOMPARE(lines.last(), "The error log lists them too, with their node numbers: " + root.file("error.log"));
         QVERIFY2(lines.contains("SR-10 R10 in Basement: " + above), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains("SR-27 R27 in Basement: " + taller), qPrintable(lines.join('\n')));
         const QString log = ErrorLogText();
         for (int node = 10; node < 28; ++node) {
-            const QString entry = QStringLiteral("Errdesc: Node %1: %2 - Source: Plenara").arg(node).arg(node < 20 ? above : taller);
+            const QString entry = QStringLiteral("Errdesc: SR-%1 R%1 in Basement (node %1): %2 - Source: Plenara")
+                                      .arg(node)
+                                      .arg(node < 20 ? above : taller);
             QVERIFY2(log.count(entry) == run, qPrintable(QStringLiteral("%1 x%2 in:\n%3").arg(entry).arg(run).arg(log)));
         }
         QCOMPARE(log.count("Form: frmReports - Procedure: Form_Load()"), 18 * run);
