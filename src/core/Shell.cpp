@@ -48,7 +48,9 @@ void ShellOpenDataFile(const QString& relativePath)
     }
     if (!path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive)) {
         if (!CurrentShell().openUrl(QUrl::fromLocalFile(path)))
-            refuse(QStringLiteral("no program on this computer is set up to open it."));
+            // The user can still open it by hand, once told where it is.
+            refuse(QStringLiteral("no program on this computer is set up to open it. It is at %1.")
+                       .arg(QDir::toNativeSeparators(path)));
         return;
     }
     QFile f(path);

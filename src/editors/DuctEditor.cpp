@@ -101,6 +101,9 @@ void DuctEditor::applySize(const DuctSizeResult& r)
     velocity = r.velocity;
     finalSize = r.finalSize;
     ductWidth = r.ductWidth;
+    // An unreadable stored value is told as such; otherwise why there is no size yet.
+    if (r.notice.isEmpty())
+        m_sizeNotice = r.sized ? QString() : NoSizeText(m_config.kind, cfm, r.noDiameter);
     // Only an airflow past 16 bits is refused before the friction rate is asked for.
     if (r.sized || r.refusal.isEmpty())
         pathSumsAddUp();
@@ -172,6 +175,7 @@ void DuctEditor::clearComputed()
     velocity.clear();
     finalSize.clear();
     ductWidth.clear();
+    m_sizeNotice.clear();
 }
 
 QList<QPair<QString, QVariant>> DuctEditor::sizeColumns() const

@@ -50,6 +50,9 @@ public:
     // Why the Duct Width is 0 at a Duct Height above 0 (WidthUnreachedText); empty
     // otherwise.
     QString widthNotice() const;
+    // Why the duct has no size yet and what gives it one, as its last sizing found
+    // (NoSizeText); empty once it is sized.
+    QString sizeNotice() const { return m_sizeNotice; }
     // Why the duct is not sized when its airflow box holds a number outside 0 to
     // 32767 (a system's blower airflow taken by a "Primary Trunk", an older job);
     // empty otherwise.

@@ -30,7 +30,7 @@ const SnapRow* systemRow(JobSnapshot& s, const QString& key, const QString& labe
     return system > 0 ? s.row(system) : nullptr;
 }
 
-double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label)
+double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label, int* tel = nullptr)
 {
     if (!row)
         return 0;
@@ -38,11 +38,13 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label)
     a.SystemESP = row->num(ESP);
     a.SystemCPL = row->num(CPL);
     a.SystemASP = a.SystemESP - a.SystemCPL;
-    const int tel = LongestTEL(s, row->node, label);
+    const int longest = LongestTEL(s, row->node, label);
+    if (tel)
+        *tel = longest;
     // An ESP or CPL past what a double holds reads as 0: no friction rate from it.
-    if (tel <= 0 || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
+    if (longest <= 0 || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
         return 0;
-    const double fr = a.SystemASP * 100 / tel;
+    const double fr = a.SystemASP * 100 / longest;
     if (!std::isfinite(fr))
         return 0;
     a.SystemFR = fr;
@@ -156,15 +158,27 @@ QString UnreadableSystemValue(const QString& key)
     return {};
 }
 
-double CalcDuctDiameter(QString key, const QString& cfm, double rf)
+double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)
 {
     JobSnapshot& s = JobSnapshot::fresh();
     const QString label = QStringLiteral("CalcDuctDiameter()");
     const SnapRow* row = systemRow(s, key, label);
-    if (!row)
+    if (why)
+        *why = 0;
+    if (!row) {
+        if (why)
+            *why = NoSystemRow;
         return 0;
-    const double fr = frictionRate(s, row, label);
+    }
+    int tel = 0;
+    const double fr = frictionRate(s, row, label, &tel);
     const double q = LeadingNumber(cfm);
+    if (why) {
+        const double asp = systemPressures().SystemASP;
+        *why = (tel <= 0 ? NoPathLength : 0) | (tel > 0 && asp <= 0 ? NoPressure : 0) |
+               (tel > 0 && asp > 0 && fr <= 0 ? NoFriction : 0) | (q > 0 ? 0 : NoAirflow) |
+               (rf > 0 ? 0 : NoMaterial);
+    }
     // A material the editors do not know has factor 0: no size rather than a division
     // by 0; an input that is not a finite number gives no size either.
     if (!std::isfinite(fr) || !std::isfinite(q) || !std::isfinite(rf))

@@ -15,10 +15,19 @@ double CalcFrictionRate(QString key);
 // "ESP" or "CPL" when the key's system stores that value as a number too large to
 // be held (it has no friction rate then); empty otherwise.
 QString UnreadableSystemValue(const QString& key);
+// Why a diameter is 0, as flags: every one that holds.
+enum NoDiameter {
+    NoSystemRow = 1,  // the key lies in no system with a row
+    NoPathLength = 2, // the system's longest TEL is 0 or less
+    NoPressure = 4,   // the ASP is 0 or less: losses at or above the ESP
+    NoFriction = 8,   // a positive ASP whose friction rate rounds to 0
+    NoAirflow = 16,   // the airflow is not above 0
+    NoMaterial = 32,  // a roughness factor of 0 or less (an unknown material)
+};
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a
-// friction rate, or when the airflow or the factor is not above 0.
-double CalcDuctDiameter(QString key, const QString& cfm, double rf);
+// friction rate, or when the airflow or the factor is not above 0; why, in why.
+double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why = nullptr);
 // Area of a round duct in square feet.
 double CalcRoundDuctArea(double dia);
 // The whole-inch size at which the velocity is within maxVel, growing dia an inch at

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Numbers.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +74,33 @@ QString HeightTooLargeText(const QString& height)
            QStringLiteral(" in. is too large: at most 32767 in. The duct width is not computed.");
 }
 
+QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter)
+{
+    QStringList why;
+    if (noDiameter & NoSystemRow)
+        why << QStringLiteral("The duct lies in no system with a row in the job, so it has no friction rate: move it "
+                              "into a system.");
+    if (noDiameter & NoPathLength)
+        why << QStringLiteral("Its system has no path length yet (its longest TEL is 0): give a supply or return "
+                              "runout of the system its length and fittings.");
+    if (noDiameter & NoPressure)
+        why << QStringLiteral("Its system's component losses (CPL) are at or above its external static pressure "
+                              "(ESP), so its friction rate is at or below 0: on the system page lower the losses or "
+                              "raise the ESP.");
+    if (noDiameter & NoFriction)
+        why << QStringLiteral("Its system's friction rate rounds to 0, too little static pressure being left for its "
+                              "path length: on the system page lower the losses or raise the ESP.");
+    // An airflow below 0 has words of its own.
+    if ((noDiameter & NoAirflow) && LeadingNumber(cfm) >= 0)
+        why << (kind == DuctKind::SupplyRunout || kind == DuctKind::ReturnRunout
+                    ? QStringLiteral("Its airflow is 0: enter its CFM.")
+                    : QStringLiteral("Its airflow is 0: add runouts with airflow below it, tick Primary Trunk (it "
+                                     "takes the system's CFM) or tick CFM Entry and enter its CFM."));
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("No size yet. ") + why.join(QLatin1Char(' '));
+}
+
 QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
                            const QString& ductWidth)
 {
@@ -138,7 +166,7 @@ DuctSizeResult SizeDuct(const DuctSizeInput& in)
         r.refusal = AirflowTooLargeText(in.cfm);
         return r;
     }
-    r.diameter = CalcDuctDiameter(in.key, in.cfm, in.rf);
+    r.diameter = CalcDuctDiameter(in.key, in.cfm, in.rf, &r.noDiameter);
     const double round = RoundUpTo(r.diameter, 0);
     r.roundSize = NumText(round);
     if (q <= 0 || round <= 0)

@@ -52,6 +52,7 @@ struct DuctSizeResult {
     // Not empty: the duct is not sized because a stored value it rests on (its
     // airflow, or its system's ESP or CPL) is too large a number to hold.
     QString notice;
+    int noDiameter = 0; // why D is 0 (NoDiameter flags of sizing/DuctSize.h)
 };
 
 DuctSizeResult SizeDuct(const DuctSizeInput& in);
@@ -67,6 +68,10 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
 // ("ESP", "CPL"), is too large a number to hold.
 QString UnreadableAirflowText();
 QString UnreadableSystemValueText(const QString& column);
+// Why a duct of the kind has no size yet and what gives it one, from the flags of
+// its zero diameter (NoDiameter); empty when none holds that the page does not
+// already tell (an unknown material, an airflow below 0 have their own words).
+QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter);
 
 // Messages of the refusals.
 QString AirflowTooLargeText(const QString& cfm);

@@ -57,7 +57,7 @@ private slots:
                                              "in the data folder %1.";
         QTest::newRow("no viewer") << "/Plenara_Manual.pdf" << QByteArray("%PDF") << false << "file"
                                    << "\"Plenara_Manual.pdf\" could not be opened: no program on this computer is "
-                                      "set up to open it.";
+                                      "set up to open it. It is at %1/Plenara_Manual.pdf.";
         QTest::newRow("no browser") << "/Kestrum Software.url" << web << false << "https://example.com/updates"
                                     << "\"Kestrum Software.url\" could not be opened: no web browser could be "
                                        "started for https://example.com/updates.";

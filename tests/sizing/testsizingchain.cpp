@@ -51,6 +51,7 @@ private slots:
     void widthAlone();
     void widthZeroExplained_data();
     void widthZeroExplained();
+    void rawDiameterReachedByATallerHeight();
 
 private:
     std::unique_ptr<DataRoot> m_root;
@@ -215,6 +216,26 @@ void TestSizingChain::widthZeroExplained()
     for (const QString& side : sides.split(',', Qt::SkipEmptyParts))
         InsertConversionRow(side.toInt());
     QCOMPARE(WidthUnreachedText({DuctKind::ReturnRunout, "n2", "350", 1.0, height}, final, final, width), said);
+}
+
+// A supply trunk not enlarged takes its width from its raw diameter D, not from its
+// Round Size an inch above it: a taller height that reaches D but not the Round
+// Size sends the user to raise the Duct Height, not to split the airflow.
+void TestSizingChain::rawDiameterReachedByATallerHeight()
+{
+    setAllLimits(5000); // never enlarged
+    app().DuctConvDB.exec("DELETE FROM diaconv");
+    InsertConversionRow(8);      // reaches 19.6 in. round
+    InsertConversionRow(20, 18); // reaches 20.7 in. round
+    const double tallest = Huebscher(20, 18);
+    const DuctSizeInput in{DuctKind::SupplyTrunk, "n2", "2450", 1.0, "8"};
+    const DuctSizeResult r = SizeDuct(in);
+    QVERIFY2(r.diameter > Huebscher(8, 48) && r.diameter <= tallest && r.roundSize.toDouble() > tallest,
+             qPrintable(QStringLiteral("D %1, Round Size %2").arg(r.diameter).arg(r.roundSize)));
+    QCOMPARE(r.finalSize, r.roundSize);
+    QCOMPARE(r.ductWidth, QString("0"));
+    QCOMPARE(WidthUnreachedText(in, r.roundSize, r.finalSize, r.ductWidth),
+             QString("No duct 8 in. high reaches this size in the conversion table; raise the Duct Height."));
 }
 
 QTEST_GUILESS_MAIN(TestSizingChain)

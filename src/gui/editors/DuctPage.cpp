@@ -163,8 +163,8 @@ void DuctPage::refresh()
     m_view->addButton()->setEnabled(node);
     m_view->removeButton()->setEnabled(node);
     QStringList notices;
-    for (const QString& n : {m_editor->loadNotice(), m_editor->unreadableNotice(), m_editor->sizeNotice(),
-                             m_editor->airflowNotice(), m_editor->materialNotice(), m_editor->widthNotice()})
+    for (const QString& n : {m_editor->loadNotice(), m_editor->unreadableNotice(), m_editor->airflowNotice(),
+                             m_editor->materialNotice(), m_editor->sizeNotice(), m_editor->widthNotice()})
         if (!n.isEmpty() && (node || notices.isEmpty()))
             notices << n;
     setNotice(notices.join(QLatin1Char('\n')));

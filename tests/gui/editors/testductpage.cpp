@@ -81,6 +81,8 @@ private slots:
     void everyBoxIsLaidOutOrHidden();
     void unreachedWidthIsSaid_data();
     void unreachedWidthIsSaid();
+    void noSizeYetIsSaid_data();
+    void noSizeYetIsSaid();
     void dropDownsShowTheirTexts_data();
     void dropDownsShowTheirTexts();
 
@@ -323,6 +325,91 @@ void TestDuctPage::unreachedWidthIsSaid()
     type(back);
     QVERIFY(p->shown(7)->text().toInt() > 0);
     QCOMPARE(p->statusLine()->text(), QString());
+}
+
+void TestDuctPage::noSizeYetIsSaid_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("rows"); // statements run on the job before the page shows, ";" between
+    QTest::addColumn<QString>("box");  // typed into once it shows: "material", a box, or empty
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    const QString noSize = "No size yet. ";
+    QTest::newRow("supply runout, its system without a row")
+        << 3 << "DELETE FROM nodes WHERE Node=1" << "" << ""
+        << noSize + "The duct lies in no system with a row in the job, so it has no friction rate: move it into a "
+                    "system.";
+    // A trunk with its length, Primary Trunk and a fitting, before any runout.
+    QTest::newRow("supply trunk, Primary Trunk, no runout yet")
+        << 2 << "DELETE FROM nodes WHERE Node IN (3, 4, 5); UPDATE nodes SET SHGC=1 WHERE Node=2" << "" << ""
+        << noSize + "Its system has no path length yet (its longest TEL is 0): give a supply or return runout of "
+                    "the system its length and fittings.";
+    QTest::newRow("supply runout, airflow 0 typed")
+        << 3 << "" << "fpDS3(4)" << "0" << noSize + "Its airflow is 0: enter its CFM.";
+    QTest::newRow("return trunk, its runouts without airflow")
+        << 4 << "UPDATE nodes SET CFM='0' WHERE Node=5" << "" << ""
+        << noSize + "Its airflow is 0: add runouts with airflow below it, tick Primary Trunk (it takes the system's "
+                    "CFM) or tick CFM Entry and enter its CFM.";
+    QTest::newRow("return runout, losses as large as the ESP")
+        << 5 << "UPDATE nodes SET CPL='0.6' WHERE Node=1" << "" << ""
+        << noSize + "Its system's component losses (CPL) are at or above its external static pressure (ESP), so its "
+                    "friction rate is at or below 0: on the system page lower the losses or raise the ESP.";
+    QTest::newRow("supply trunk, a material other than the four")
+        << 2 << "" << "material" << "Flexx"
+        << "Unknown duct material \"Flexx\": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire "
+           "Helix.";
+}
+
+// Each state in which the sizing gives a duct diameter 0: the page's line says why
+// the duct has no size yet and what gives it one, and the duct stays at Round Size
+// 0. A trunk with its length, Primary Trunk and a fitting kept 0 without a word.
+void TestDuctPage::noSizeYetIsSaid()
+{
+    QFETCH(int, node);
+    QFETCH(QString, rows);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    Db& db = app().JobDB;
+    // The job as it was for the next case, however this one ends.
+    struct Restore {
+        Db& db;
+        frmMain& window;
+        ~Restore()
+        {
+            NodeClick(window.tree()->find("setup"));
+            db.exec("DELETE FROM nodes");
+            db.exec("INSERT INTO nodes SELECT * FROM kept");
+            db.exec("DROP TABLE kept");
+        }
+    };
+    db.exec("CREATE TEMP TABLE kept AS SELECT * FROM nodes");
+    Restore restore{db, *m_window};
+    for (const QString& statement : rows.split(';', Qt::SkipEmptyParts))
+        db.exec(statement.trimmed());
+    NodeClick(m_window->tree()->find("setup"));
+    DuctPage* p = show(node);
+    QVERIFY(p);
+    if (box == "material") {
+        QLineEdit* edit = p->materialBox()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    } else if (!box.isEmpty()) {
+        QLineEdit* edit = p->input(box)->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    QCOMPARE(p->statusLine()->text(), said);
+    QCOMPARE(p->shown(2)->text(), QString("0"));
+    CheckRows(QStringLiteral("%1.DuctDia=0").arg(node));
+    m_window->resize(1024, 700);
+    QCoreApplication::processEvents();
+    QVERIFY(InView(p->statusLine()));
+    KeepPicture(m_window.get(), QStringLiteral("nosize-") + QString::fromLatin1(QTest::currentDataTag()));
+    m_window->resize(1280, 800);
+
 }
 
 void TestDuctPage::dropDownsShowTheirTexts_data()

@@ -74,6 +74,7 @@ private slots:
     void focusStaysOnAWindowBesideTheMain_data();
     void focusStaysOnAWindowBesideTheMain();
     void userManualOpensFromHelp();
+    void userManualWithoutViewerGivesItsPath();
 };
 
 void TestMainCommands::addSystem()
@@ -268,10 +269,11 @@ void TestMainCommands::focusStaysOnAWindowBesideTheMain()
 namespace {
 struct RecordingShell : Shell {
     QList<QUrl> opened;
+    bool opens = true; // false: no program is set up for the document
     bool openUrl(const QUrl& url) override
     {
         opened << url;
-        return true;
+        return opens;
     }
     bool startProgram(const QString&, const QStringList&) override { return true; }
 };
@@ -297,6 +299,27 @@ void TestMainCommands::userManualOpensFromHelp()
     text.start("pdftotext", {path, "-"});
     QVERIFY(text.waitForFinished(60000));
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("Plenara User Manual"));
+}
+
+// Help > User Manual on a computer without a PDF viewer: the message gives the
+// manual's full path, so that the user can open it another way.
+void TestMainCommands::userManualWithoutViewerGivesItsPath()
+{
+    Window m;
+    InstallMissingDataFiles();
+    RecordingShell shell;
+    shell.opens = false;
+    app().shell = &shell;
+    auto* bars = m.w->findChild<CommandBars*>();
+    QMenu* help = bars->menu("popHelp");
+    help->popup(m.w->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(bars->action("UserManual")).center());
+    app().shell = nullptr;
+    QCOMPARE(m.root.prompter.texts(),
+             QStringList{"\"Plenara_Manual.pdf\" could not be opened: no program on this computer is set up to open "
+                         "it. It is at " + m.root.file("Plenara_Manual.pdf") + "."});
+    QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
 }
 
 QTEST_MAIN(TestMainCommands)

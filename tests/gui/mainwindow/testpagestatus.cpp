@@ -21,13 +21,16 @@ using namespace plenara::test;
 
 namespace {
 
-// System 1 with its supply trunk 2 and the supply trunk 3.
+// System 1 with its supply trunk 2 and the supply trunk 3, each sized through a
+// runout (a duct without a size has a line of its own).
 const char* const job = R"(
-Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | CFM  | Run | Length
-0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~   | ~
-1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~   | ~
-2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~    | 20  | 20
-3    | 1      | trunk  | Supply ST- 02 | 0       | 1        | ~   | ~   | ~    | 10  | 10
+Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | CFM  | Run | Length | pipeTEL | PipePosTEL
+0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~   | ~      | ~       | ~
+1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~   | ~      | ~       | ~
+2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~    | 20  | 20     | ~       | ~
+3    | 1      | trunk  | Supply ST- 02 | 0       | 1        | ~   | ~   | ~    | 10  | 10     | ~       | ~
+4    | 2      | runout | Bed SR-01     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10
+5    | 3      | runout | Den SR-02     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10
 )";
 
 } // namespace
