@@ -390,13 +390,8 @@ void TestDuctPage::noSizeYetIsSaid()
     NodeClick(m_window->tree()->find("setup"));
     DuctPage* p = show(node);
     QVERIFY(p);
-    if (box == "material") {
-        QLineEdit* edit = p->materialBox()->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
-    } else if (!box.isEmpty()) {
-        QLineEdit* edit = p->input(box)->lineEdit();
+    if (!box.isEmpty()) {
+        QLineEdit* edit = box == "material" ? p->materialBox()->lineEdit() : p->input(box)->lineEdit();
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, typed);
