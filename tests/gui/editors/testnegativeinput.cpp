@@ -187,10 +187,13 @@ void TestNegativeInput::belowZeroIsNotTaken()
     QCOMPARE(field(p, control), taken ? value : kept);
     if (!column.isEmpty())
         QCOMPARE(rowText(node, column), taken ? value : stored);
-    // A lone "-" is half-typed: nothing was refused.
-    if (taken || value == QLatin1String("-"))
-        QCOMPARE(p->statusLine()->text(), QString());
-    else
+    // A lone "-" is half-typed: nothing was refused. An airflow of 0 taken leaves the
+    // duct without a size, which the line says.
+    if (taken || value == QLatin1String("-")) {
+        const QString line = p->statusLine()->text();
+        QVERIFY2(line.isEmpty() || (value == QLatin1String("0") && line.startsWith("No size yet. Its airflow is 0")),
+                 qPrintable(line));
+    } else
         QCOMPARE(p->statusLine()->text(),
                  QStringLiteral("Not taken: a value below 0 cannot be used here; the box keeps %1.").arg(shown));
     // Shown again: the same.
