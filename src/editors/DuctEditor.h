@@ -50,15 +50,13 @@ public:
     // Why the Duct Width is 0 at a Duct Height above 0 (WidthUnreachedText); empty
     // otherwise.
     QString widthNotice() const;
-    // Why the duct has no size yet and what gives it one, as its last sizing found
-    // (NoSizeText); empty once it is sized.
-    QString sizeNotice() const { return m_sizeNotice; }
     // Why the duct is not sized when its airflow box holds a number outside 0 to
     // 32767 (a system's blower airflow taken by a "Primary Trunk", an older job);
     // empty otherwise.
     QString airflowNotice() const;
-    // Why the last sizing left the duct unsized for a stored value it rests on that
-    // cannot be read (its system's ESP or CPL, a primary trunk's system airflow).
+    // Why the last sizing left the duct unsized: a stored value it rests on that
+    // cannot be read (its system's ESP or CPL, a primary trunk's system airflow), or
+    // else what gives it a size (NoSizeText); empty once it is sized.
     const QString& sizeNotice() const { return m_sizeNotice; }
 
     // The material box changed (typed or picked): the sizing chain.
