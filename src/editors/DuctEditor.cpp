@@ -80,6 +80,24 @@ bool DuctEditor::unreadableInput() const
            (unreadable(QStringLiteral("DuctWidth")) && ductHeight.isEmpty());
 }
 
+QString DuctEditor::unreadableLine(const QString& column, const QString& box) const
+{
+    if (column == QLatin1String("ductposition"))
+        return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty. Type a new %1.")
+            .arg(box);
+    // A trunk's length is on the paths of the runouts below the trunks under it only:
+    // the size line tells whether the system is left unsized.
+    if (column == QLatin1String("Run"))
+        return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty and the Total Trunk "
+                              "TEL is not computed. Type a new %1.")
+            .arg(box);
+    if (column == QLatin1String("pipeTEL") || column == QLatin1String("PipePosTEL"))
+        return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty and the path "
+                              "lengths of the system cannot be added up: its ducts are not sized. Type a new %1.")
+            .arg(box);
+    return NodeEditor::unreadableLine(column, box);
+}
+
 DuctSizeInput DuctEditor::chainInput() const
 {
     return {m_config.kind, txtID(), cfm, getRf(material), ductHeight};
@@ -95,6 +113,8 @@ void DuctEditor::applySize(const DuctSizeResult& r)
         velocity.clear();
         finalSize.clear();
         ductWidth.clear();
+        if (const QString why = unreadableAirflow(); !why.isEmpty())
+            m_sizeNotice = why;
         return;
     }
     roundSize = r.roundSize;

@@ -92,6 +92,11 @@ protected:
     // An input box shows empty for a stored value that cannot be read, and nothing
     // new was typed into it: the duct is not sized.
     virtual bool unreadableInput() const;
+    // Why the airflow box is empty when the airflow comes from elsewhere and cannot
+    // be read (a trunk's system or runouts); empty otherwise.
+    virtual QString unreadableAirflow() const { return {}; }
+    // Lengths enter the system's path lengths; a position only the runout's name.
+    QString unreadableLine(const QString& column, const QString& box) const override;
 
     DuctEditorConfig m_config;
 

@@ -72,6 +72,13 @@ QString NodeEditor::StoredNumber(const Row& row, const QString& column, const QS
     return {};
 }
 
+QVariant NodeEditor::NumberToWrite(const QString& column, const QString& text) const
+{
+    if (text.isEmpty() && unreadable(column))
+        return {};
+    return LeadingNumber(text);
+}
+
 void NodeEditor::keepStoredWhileEmpty(const QString& column)
 {
     if (!m_storedKept.contains(column))

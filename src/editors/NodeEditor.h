@@ -183,6 +183,9 @@ protected:
     void keepStoredWhileEmpty(const QString& column);
     // The column's stored value could not be read and nothing new was written yet.
     bool unreadable(const QString& column) const { return m_storedKept.contains(column); }
+    // What a number box writes into its column: the text's number, or nothing while
+    // the box is empty over a stored value that cannot be read (the row keeps it).
+    QVariant NumberToWrite(const QString& column, const QString& text) const;
     // The line for a box whose stored value cannot be read: what it means for the
     // node and what to do.
     virtual QString unreadableLine(const QString& column, const QString& box) const;

@@ -63,9 +63,10 @@ void ReturnRunoutEditor::CalcTEL()
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
     calcBranchTel = hasNode() ? NumText(GetTotalCalcTEL(txtID())) : QStringLiteral("0");
-    const double path = pathTel();
-    trunkRunoutTel = NumText(path);
-    totalTel = NumText(*sum + path + LeadingNumber(calcBranchTel));
+    // A length that cannot be read gives no path.
+    const std::optional<double> path = pathTel();
+    trunkRunoutTel = path ? NumText(*path) : QString();
+    totalTel = path ? NumText(*sum + *path + LeadingNumber(calcBranchTel)) : QString();
     changed();
 }
 
@@ -202,8 +203,8 @@ void ReturnRunoutEditor::fillFromRow(const Row& row, bool saved)
         f.listLoaded();
         f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
         cfm = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
-        distance = Text(row, QStringLiteral("PipePosTEL"));
-        length = Text(row, QStringLiteral("pipeTEL"));
+        distance = StoredNumber(row, QStringLiteral("PipePosTEL"), QStringLiteral("Distance on Trunk"));
+        length = StoredNumber(row, QStringLiteral("pipeTEL"), QStringLiteral("Length of Runout"));
         group6Id = Text(row, QStringLiteral("Group6ID"));
         if (group6Id.isEmpty())
             group6Id = QStringLiteral("0");
@@ -212,7 +213,7 @@ void ReturnRunoutEditor::fillFromRow(const Row& row, bool saved)
         totalTel = Text(row, QStringLiteral("runouttel"));
         room = Text(row, QStringLiteral("roomname"));
         fillSizes(row, true);
-        position = Text(row, QStringLiteral("ductposition"));
+        position = StoredNumber(row, QStringLiteral("ductposition"), QStringLiteral("Position on Trunk"));
         cfmRatio = Text(row, QStringLiteral("cfmratio"));
     } else {
         // A new runout keeps the inputs of the runout shown before (material, fitting,
@@ -252,7 +253,7 @@ QList<QPair<QString, QVariant>> ReturnRunoutEditor::columnsToWrite() const
         {QStringLiteral("GetDDID"), GetCalTel()},
         {QStringLiteral("Construction"), p.SelectionText()},
         {QStringLiteral("ftgtel"), ftgTel},
-        {QStringLiteral("PipePosTEL"), LeadingNumber(distance)},
+        {QStringLiteral("PipePosTEL"), NumberToWrite(QStringLiteral("PipePosTEL"), distance)},
         {QStringLiteral("roomname"), room},
         {QStringLiteral("RoomCFM"), cfm},
         {QStringLiteral("roomloads"), m_family->list().toText()},

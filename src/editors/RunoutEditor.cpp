@@ -40,9 +40,10 @@ void RunoutEditor::computeTels()
     if (!sum)
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
-    const double path = pathTel();
-    trunkRunoutTel = NumText(path);
-    totalTel = NumText(*sum + path);
+    // A length that cannot be read gives no path.
+    const std::optional<double> path = pathTel();
+    trunkRunoutTel = path ? NumText(*path) : QString();
+    totalTel = path ? NumText(*sum + *path) : QString();
 }
 
 void RunoutEditor::CalcTEL()
@@ -96,12 +97,12 @@ void RunoutEditor::fillFromRow(const Row& row, bool saved)
             f.picker().setSelectedID(Text(type));
         f.setGroupText(Text(row, QStringLiteral("ductGroupID")));
         cfm = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
-        length = Text(row, QStringLiteral("pipeTEL"));
-        distance = Text(row, QStringLiteral("PipePosTEL"));
+        length = StoredNumber(row, QStringLiteral("pipeTEL"), QStringLiteral("Length of Runout"));
+        distance = StoredNumber(row, QStringLiteral("PipePosTEL"), QStringLiteral("Distance on Trunk"));
         fillSizes(row, true);
         totalTel = Text(row, QStringLiteral("runouttel"));
         room = Text(row, QStringLiteral("roomname"));
-        position = Text(row, QStringLiteral("ductposition"));
+        position = StoredNumber(row, QStringLiteral("ductposition"), QStringLiteral("Position on Trunk"));
         roomNode = Text(row, QStringLiteral("AlNode"));
         f.list().fromText(Text(row, QStringLiteral("roomloads")));
         f.listLoaded();
@@ -138,7 +139,7 @@ QList<QPair<QString, QVariant>> RunoutEditor::columnsToWrite() const
         {QStringLiteral("Construction"), p.SelectionText()},
         {QStringLiteral("pipeTEL"), length},
         {QStringLiteral("ftgtel"), ftgTel},
-        {QStringLiteral("PipePosTEL"), LeadingNumber(distance)},
+        {QStringLiteral("PipePosTEL"), NumberToWrite(QStringLiteral("PipePosTEL"), distance)},
         {QStringLiteral("roomname"), room},
         {QStringLiteral("roomloads"), m_family->list().toText()},
         {QStringLiteral("ductGroupID"), m_family->groupText()},

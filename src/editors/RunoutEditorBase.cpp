@@ -29,12 +29,19 @@ QString RunoutEditorBase::trunkKey() const
     return hasNode() ? GetParentID(txtID()) : QString();
 }
 
-double RunoutEditorBase::pathTel() const
+std::optional<double> RunoutEditorBase::pathTel() const
 {
     double upstream = 0;
+    bool unknown = (distance.isEmpty() && unreadable(QStringLiteral("PipePosTEL"))) ||
+                   (length.isEmpty() && unreadable(QStringLiteral("pipeTEL")));
     const QString trunk = trunkKey();
-    if (!trunk.isEmpty())
-        SumUpstreamTEL(trunk, upstream, false);
+    if (!trunk.isEmpty()) {
+        bool above = false;
+        SumUpstreamTEL(trunk, upstream, false, &above);
+        unknown = unknown || above;
+    }
+    if (unknown)
+        return std::nullopt;
     return LeadingNumber(distance) + LeadingNumber(length) + upstream;
 }
 

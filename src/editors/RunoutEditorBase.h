@@ -7,6 +7,8 @@
 // differ by their configuration and by react, CalcTEL and what a load fills.
 #include "editors/FittedDuctEditor.h"
 
+#include <optional>
+
 namespace plenara {
 
 // The name a runout takes: the part of the name before its first "-", the position
@@ -56,7 +58,7 @@ protected:
     virtual void react(bool tels) = 0;
     // Distance + length + the fittings and lengths above the parent trunk (the
     // distance stands for the trunk's own length).
-    double pathTel() const;
+    std::optional<double> pathTel() const;
     // The parent trunk's node number as text (empty without a node or a parent).
     QString trunkKey() const;
     // Takes a new value of an input and reacts to it under the handler's label; a

@@ -7,7 +7,9 @@
 #include "core/OpenDb.h"
 #include "core/Trap.h"
 #include "sizing/AirflowSums.h"
+#include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
+#include "sizing/SizingChain.h"
 #include "sizing/SystemPressures.h"
 
 #include <cmath>
@@ -59,6 +61,8 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
     for (QString& f : fptduct)
         keep(f);
     keep(loadSystem);
+    keep(m_sumsNotice);
+    keep(m_pathUnknown);
 }
 
 QString SystemEditor::linkedLoadJob()
@@ -112,7 +116,11 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     // A path past 32767 ft has no TEL and no friction rate; the stored values show
     // all the same.
     int tel = 0;
-    if (loadPathSums([&] { tel = CalcLongestTEL(txtID()); })) {
+    UnreadableValue path;
+    if (loadPathSums([&] {
+            tel = CalcLongestTEL(txtID());
+            path = UnreadablePathLength(txtID());
+        })) {
         fptduct[1] = NumText(tel);
         if (held)
             showFrictionRate(tel);
@@ -122,10 +130,11 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         fptduct[1].clear();
         fptduct[3].clear();
     }
-    double ret = 0;
-    // Every supply runout below the system, those under its zones included.
-    fptduct[4] = NumText(SumSystemSupplyCFM(txtID()));
-    fptduct[6] = NumText(SumReturnTrunkCFM(txtID(), ret));
+    readSums(path);
+    if (m_pathUnknown) {
+        fptduct[1].clear();
+        fptduct[3].clear();
+    }
     fptduct[2] = held ? NumText(a.SystemASP) : QString();
     fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
     fpDS3[3] = StoredNumber(row, QStringLiteral("ESP"), QStringLiteral("ESP"));
@@ -144,6 +153,26 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         loadSystem = Text(row, QStringLiteral("QueltoSystemName"));
         fptduct[5] = Text(row, QStringLiteral("designcfm"));
     }
+}
+
+void SystemEditor::readSums(const UnreadableValue& path)
+{
+    QStringList lines;
+    m_pathUnknown = !path.isEmpty();
+    if (m_pathUnknown)
+        lines << UnreadableLengthText(path.duct, path.box);
+    // Every supply runout below the system, those under its zones included.
+    QString supplyRunout, returnRunout;
+    const double supply = SumSystemSupplyCFM(txtID(), &supplyRunout);
+    double ret = 0;
+    const double returned = SumReturnTrunkCFM(txtID(), ret, &returnRunout);
+    fptduct[4] = supplyRunout.isEmpty() ? NumText(supply) : QString();
+    fptduct[6] = returnRunout.isEmpty() ? NumText(returned) : QString();
+    if (!supplyRunout.isEmpty())
+        lines << UnreadableRunoutCfmText(supplyRunout, QStringLiteral("the Supply Side airflow"));
+    if (!returnRunout.isEmpty())
+        lines << UnreadableRunoutCfmText(returnRunout, QStringLiteral("the Return Side airflow"));
+    m_sumsNotice = lines.join(QLatin1Char('\n'));
 }
 
 void SystemEditor::readLoadSystems()
@@ -213,7 +242,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
             throw r;
         }
         pathSumsAddUp();
-        fptduct[1] = NumText(tel);
+        fptduct[1] = m_pathUnknown ? QString() : NumText(tel);
         if (lossesRead && espRead) {
             const double asp = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
             refuseUnheld(asp, "ASP");
@@ -221,7 +250,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
                 refuseUnheld(asp * 100 / tel, "FR");
             systemPressures().SystemASP = asp;
             fptduct[2] = NumText(asp);
-            showFrictionRate(tel);
+            showFrictionRate(m_pathUnknown ? 0 : tel);
         } else {
             fptduct[2].clear();
             fptduct[3].clear();

@@ -9,6 +9,7 @@
 // system whose path passes 32767 ft shows what is stored without TEL and FR, and
 // refuses a change of its boxes until the path is shortened.
 #include "NodeEditor.h"
+#include "sizing/DuctSize.h"
 
 #include <array>
 #include <functional>
@@ -50,6 +51,9 @@ public:
     static QString linkedLoadJob();
     // The list's text was typed: kept for the next save.
     void setLoadSystemText(const QString& text);
+    // Why a total of the system's ducts is not shown: a stored length on its paths or
+    // a runout's airflow too large a number to hold; empty when every one reads.
+    const QString& sumsNotice() const { return m_sumsNotice; }
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
@@ -65,6 +69,11 @@ private:
     // Box k shows empty for a stored value that cannot be read, and nothing new was typed.
     bool pending(int k) const;
     void readLoadSystems();
+    // The airflow sums, and the path's length that cannot be read, with their line.
+    void readSums(const UnreadableValue& path);
+
+    QString m_sumsNotice;
+    bool m_pathUnknown = false;
 };
 
 } // namespace plenara

@@ -30,9 +30,9 @@ TrunkEditorConfig TrunkEditorConfig::supplyTrunk()
     c.manualCheckColumn = QStringLiteral("mancfmcksa");
     c.manualCfmColumn = QStringLiteral("mancfmsa");
     c.totalTelColumn = QStringLiteral("Height");
-    c.sumBelow = [](const QString& key) {
+    c.sumBelow = [](const QString& key, QString* unreadable) {
         double running = 0;
-        return SumTrunkCFM(key, running);
+        return SumTrunkCFM(key, running, unreadable);
     };
     return c;
 }
@@ -45,9 +45,9 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
     c.duct.kind = DuctKind::ReturnTrunk;
     c.manualCheckColumn = QStringLiteral("mancfmckra");
     c.manualCfmColumn = QStringLiteral("mancfmra");
-    c.sumBelow = [](const QString& key) {
+    c.sumBelow = [](const QString& key, QString* unreadable) {
         double running = 0;
-        return SumReturnTrunkCFM(key, running);
+        return SumReturnTrunkCFM(key, running, unreadable);
     };
     c.quantityColumn = QStringLiteral("parenttel");
     c.refreshesAllSystems = true;
@@ -61,7 +61,7 @@ TrunkEditor::TrunkEditor(const TrunkEditorConfig& config)
     : FittedDuctEditor(config.duct, config.quantityColumn.isEmpty() ? Writes::Nothing : Writes::Rows),
       m_trunk(config)
 {
-    for (QString* f : {&length, &manualCfm, &lengthCopy, &ftgTel, &totalTel})
+    for (QString* f : {&length, &manualCfm, &lengthCopy, &ftgTel, &totalTel, &m_airflowUnreadable})
         keep(*f);
     for (bool* f : {&manualEnabled, &primary, &cfmEntry})
         keep(*f);
@@ -79,13 +79,28 @@ QString TrunkEditor::systemCfm() const
         if (e.number() != err::InvalidUseOfNull)
             throw;
     }
+    // Not shown, and the trunk not sized, when the system's airflow cannot be read.
+    if (PastDouble(cfmText)) {
+        m_airflowUnreadable = QStringLiteral("The system's stored CFM is too large a number to hold, so this Primary "
+                                             "Trunk is not sized. Type a new CFM on the system's page.");
+        return {};
+    }
+    m_airflowUnreadable.clear();
     // An older row may hold a longer text than the trunk's column keeps.
     return cfmText.isEmpty() ? QStringLiteral("0") : Taken(cfmText);
 }
 
 QString TrunkEditor::runoutSum() const
 {
-    return NumText(m_trunk.sumBelow(txtID()));
+    QString runout;
+    const double sum = m_trunk.sumBelow(txtID(), &runout);
+    if (!runout.isEmpty()) {
+        m_airflowUnreadable =
+            UnreadableRunoutCfmText(runout, QStringLiteral("the trunk's airflow")) + QStringLiteral(" The trunk is not sized.");
+        return {};
+    }
+    m_airflowUnreadable.clear();
+    return NumText(sum);
 }
 
 void TrunkEditor::CalcTEL()
@@ -98,8 +113,14 @@ void TrunkEditor::CalcTEL()
     if (!sum)
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
-    lengthCopy = m_trunk.lengthCopyAsNumber ? NumText(LeadingNumber(length)) : length;
-    totalTel = NumText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
+    if (length.isEmpty() && unreadable(QStringLiteral("Run"))) {
+        // No total from a length that cannot be read.
+        lengthCopy.clear();
+        totalTel.clear();
+    } else {
+        lengthCopy = m_trunk.lengthCopyAsNumber ? NumText(LeadingNumber(length)) : length;
+        totalTel = NumText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
+    }
     changed();
 }
 
@@ -167,8 +188,8 @@ TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
 
 bool TrunkEditor::unreadableInput() const
 {
-    return DuctEditor::unreadableInput() ||
-           (cfmEntry && unreadable(m_trunk.manualCfmColumn) && manualCfm.isEmpty());
+    return DuctEditor::unreadableInput() || (cfmEntry && unreadable(m_trunk.manualCfmColumn) && manualCfm.isEmpty()) ||
+           (!cfmEntry && !m_airflowUnreadable.isEmpty());
 }
 
 void TrunkEditor::ManualCfm_Change(const QString& text)
@@ -205,6 +226,7 @@ void TrunkEditor::chkDuct_Click(int index, bool isChecked)
         } else {
             primary = false;
             manualEnabled = true;
+            m_airflowUnreadable.clear();
             TrunkCfm_Change(manualCfm);
         }
     });
@@ -225,6 +247,7 @@ void TrunkEditor::applyAirflowSource()
     if (cfmEntry) {
         primary = false;
         manualEnabled = true;
+        m_airflowUnreadable.clear();
         cfm = manualCfm;
     }
 }
@@ -238,11 +261,14 @@ void TrunkEditor::fillFromRow(const Row& row, bool saved)
         const QVariant type = row.value(QStringLiteral("Type"));
         if (!type.isNull())
             f.picker().setSelectedID(Text(type));
-        length = Text(row, QStringLiteral("Run"));
+        length = StoredNumber(row, QStringLiteral("Run"), QStringLiteral("Trunk Length"));
         if (!m_trunk.totalTelColumn.isEmpty())
             totalTel = Text(row, m_trunk.totalTelColumn);
         ftgTel = Text(row, QStringLiteral("ftgtel"));
         lengthCopy = Text(row, QStringLiteral("Length"));
+        // The walks' copy of a length that cannot be read is not replaced by 0.
+        if (unreadable(QStringLiteral("Run")))
+            keepStoredWhileEmpty(QStringLiteral("Length"));
         fillSizes(row, true);
         f.list().fromText(Text(row, QStringLiteral("roomloads")));
         f.listLoaded();
@@ -282,11 +308,13 @@ QList<QPair<QString, QVariant>> TrunkEditor::columnsToWrite() const
         {QStringLiteral("Type"), p.SelectedID()},
         {QStringLiteral("Construction"), p.SelectionText()},
         {QStringLiteral("ftgtel"), ftgTel},
-        {QStringLiteral("Run"), LeadingNumber(length)},
-        {QStringLiteral("Length"), LeadingNumber(lengthCopy)},
+        {QStringLiteral("Run"), NumberToWrite(QStringLiteral("Run"), length)},
+        {QStringLiteral("Length"), NumberToWrite(QStringLiteral("Length"), lengthCopy)},
     };
     if (!m_trunk.totalTelColumn.isEmpty())
-        cols.append({m_trunk.totalTelColumn, LeadingNumber(totalTel)});
+        cols.append({m_trunk.totalTelColumn, totalTel.isEmpty() && unreadable(QStringLiteral("Run"))
+                                                 ? QVariant()
+                                                 : QVariant(LeadingNumber(totalTel))});
     if (!m_trunk.quantityColumn.isEmpty())
         cols.append({m_trunk.quantityColumn, LeadingNumber(m_family->quantity())});
     cols += sizeColumns();

@@ -16,8 +16,9 @@ struct TrunkEditorConfig {
     QString manualCheckColumn; // "CFM Entry": mancfmcksa / mancfmckra
     QString manualCfmColumn;   // the typed airflow: mancfmsa / mancfmra
     QString totalTelColumn;    // "Total Trunk TEL" stored as a number (Height); empty: not stored
-    // The airflow of the runouts below the trunk (SumTrunkCFM / SumReturnTrunkCFM).
-    std::function<double(const QString& key)> sumBelow;
+    // The airflow of the runouts below the trunk (SumTrunkCFM / SumReturnTrunkCFM);
+    // unreadable gets the name of a runout whose stored airflow cannot be read.
+    std::function<double(const QString& key, QString* unreadable)> sumBelow;
     // Where the quantity box is stored on each change; empty: not stored.
     QString quantityColumn;
     // After a new length or typed airflow: every system's TELs (return side), or the
@@ -72,6 +73,7 @@ protected:
     void RecomputeOnLoad() override;
     TreeNode* nodeToSort(TreeNode* loaded) const override;
     bool unreadableInput() const override;
+    QString unreadableAirflow() const override { return m_airflowUnreadable; }
 
 private:
     // The airflow shown for the source the check boxes name.
@@ -82,6 +84,9 @@ private:
     void refreshPathTels(bool lengthChanged);
 
     TrunkEditorConfig m_trunk;
+    // Why the airflow its source gives cannot be read (a system airflow, a runout's
+    // airflow too large to hold); empty when it can.
+    mutable QString m_airflowUnreadable;
 };
 
 } // namespace plenara

@@ -159,16 +159,24 @@ std::vector<DuctRow> readRows(const Pass& pass)
 
 // The trunk's airflow as its editor shows it: the system's blower airflow for the
 // Primary Trunk (it wins over CFM Entry), the typed airflow for CFM Entry, else the
-// sum of the runouts below it.
-QString trunkAirflow(const Pass& pass, const DuctRow& r, const QVariant& systemCfm)
+// sum of the runouts below it. A sum over a runout's airflow that cannot be read is
+// none: notice says why.
+QString trunkAirflow(const Pass& pass, const DuctRow& r, const QVariant& systemCfm, QString& notice)
 {
     if (flagSet(r.primary))
         return text(systemCfm);
     if (flagSet(r.manualFlag))
         return text(r.manualCfm);
     double total = 0;
+    QString runout;
     const QString key = QString::number(r.node);
-    const double sum = pass.kind == DuctKind::SupplyTrunk ? SumTrunkCFM(key, total) : SumReturnTrunkCFM(key, total);
+    const double sum = pass.kind == DuctKind::SupplyTrunk ? SumTrunkCFM(key, total, &runout)
+                                                          : SumReturnTrunkCFM(key, total, &runout);
+    if (!runout.isEmpty()) {
+        notice = UnreadableRunoutCfmText(runout, QStringLiteral("the trunk's airflow")) +
+                 QStringLiteral(" The trunk is not sized.");
+        return {};
+    }
     return NumText(sum);
 }
 
@@ -208,11 +216,15 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
             bool ok = true;
             // A duct that cannot be sized is logged and left as it was; the rest go on.
             try {
-                cfm = trunk ? trunkAirflow(pass, *r, systemCfm.value(system.node)) : text(r->cfm);
+                QString sumNotice;
+                cfm = trunk ? trunkAirflow(pass, *r, systemCfm.value(system.node), sumNotice) : text(r->cfm);
                 // An empty factor is Metal, as the editors read it.
                 const double rf = IsEmptyValue(r->rfactor) ? 1.0 : LeadingNumber(r->rfactor);
                 input = {pass.kind, QStringLiteral("n%1").arg(r->node), cfm, rf, text(r->height)};
-                size = SizeDuct(input);
+                if (sumNotice.isEmpty())
+                    size = SizeDuct(input);
+                else
+                    size.notice = sumNotice;
             } catch (...) {
                 if (app().DebugMode)
                     throw;

@@ -17,13 +17,14 @@ struct Child {
     qint64 node = 0;
     bool hasNode = false;
     QVariant cfm;
+    QString name;
 };
 
 std::vector<Child> childrenOf(qint64 node)
 {
     std::vector<Child> out;
     const auto rows = app().JobDB.rows(
-        QStringLiteral("SELECT Tag, Node, CFM FROM nodes WHERE Job='working' AND Parent=? ORDER BY rowid"), {node});
+        QStringLiteral("SELECT Tag, Node, CFM, Name FROM nodes WHERE Job='working' AND Parent=? ORDER BY rowid"), {node});
     out.reserve(rows.size());
     for (const Row& r : rows) {
         Child c;
@@ -32,6 +33,7 @@ std::vector<Child> childrenOf(qint64 node)
         c.node = r.value(1).toLongLong(&ok);
         c.hasNode = ok && !r.value(1).isNull();
         c.cfm = r.value(2);
+        c.name = r.value(3).toString();
         out.push_back(std::move(c));
     }
     return out;
@@ -41,7 +43,7 @@ std::vector<Child> childrenOf(qint64 node)
 // of trunks can exhaust the stack. Each frame returns its own runouts' airflow plus
 // the shared running total, which its parent then takes as the running total.
 double sumBelow(qint64 start, double& runningTotal, const QLatin1String trunkTag, const QLatin1String runoutTag,
-                const QString& label)
+                const QString& label, QString* unreadable)
 {
     struct Frame {
         std::vector<Child> children;
@@ -67,6 +69,8 @@ double sumBelow(qint64 start, double& runningTotal, const QLatin1String trunkTag
                 std::vector<Child> grandChildren = childrenOf(c.node);
                 stack.push_back(Frame{std::move(grandChildren)});
             } else if (c.tag == runoutTag && !IsEmptyValue(c.cfm)) {
+                if (unreadable && unreadable->isEmpty() && PastDouble(c.cfm))
+                    *unreadable = c.name;
                 f.own = LeadingNumber(c.cfm) + f.own;
             }
             continue;
@@ -82,29 +86,36 @@ double sumBelow(qint64 start, double& runningTotal, const QLatin1String trunkTag
 
 } // namespace
 
-double SumTrunkCFM(QString key, double& runningTotal)
+double SumTrunkCFM(QString key, double& runningTotal, QString* unreadable)
 {
     return sumBelow(KeyNumber(key), runningTotal, QLatin1String("trunk"), QLatin1String("runout"),
-                    QStringLiteral("SumTrunkCFM()"));
+                    QStringLiteral("SumTrunkCFM()"), unreadable);
 }
 
-double SumReturnTrunkCFM(QString key, double& runningTotal)
+double SumReturnTrunkCFM(QString key, double& runningTotal, QString* unreadable)
 {
     return sumBelow(KeyNumber(key), runningTotal, QLatin1String("returntnk"), QLatin1String("ReturnRout"),
-                    QStringLiteral("SumReturnTrunkCFM()"));
+                    QStringLiteral("SumReturnTrunkCFM()"), unreadable);
 }
 
-double SumSystemSupplyCFM(const QString& key)
+double SumSystemSupplyCFM(const QString& key, QString* unreadable)
 {
     double running = 0;
-    double total = SumTrunkCFM(key, running);
+    double total = SumTrunkCFM(key, running, unreadable);
     for (const Child& c : childrenOf(KeyNumber(key))) {
         if (c.tag != QLatin1String("zone") || !c.hasNode)
             continue;
         double zoneRunning = 0;
-        total += SumTrunkCFM(QString::number(c.node), zoneRunning);
+        total += SumTrunkCFM(QString::number(c.node), zoneRunning, unreadable);
     }
     return total;
+}
+
+QString UnreadableRunoutCfmText(const QString& runout, const QString& what)
+{
+    return QStringLiteral("The stored CFM of %1 is too large a number to hold, so %2 cannot be added up. Type a "
+                          "new CFM on the page of %1.")
+        .arg(runout, what);
 }
 
 int SumLinkedRunoutCFM(int roomNode)

@@ -38,11 +38,13 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label, in
     a.SystemESP = row->num(ESP);
     a.SystemCPL = row->num(CPL);
     a.SystemASP = a.SystemESP - a.SystemCPL;
-    const int longest = LongestTEL(s, row->node, label);
+    const Longest path = LongestPath(s, row->node, label);
+    const int longest = path.tel;
     if (tel)
         *tel = longest;
-    // An ESP or CPL past what a double holds reads as 0: no friction rate from it.
-    if (longest <= 0 || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
+    // An ESP, CPL or path length past what a double holds reads as 0: no friction
+    // rate from it.
+    if (longest <= 0 || path.unreadable || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
         return 0;
     const double fr = a.SystemASP * 100 / longest;
     if (!std::isfinite(fr))
@@ -142,7 +144,35 @@ double CalcFrictionRate(QString key)
     return frictionRate(s, systemRow(s, key, label), label);
 }
 
-QString UnreadableSystemValue(const QString& key)
+namespace {
+
+// The length of the system's paths that cannot be read, as its duct and box.
+UnreadableValue unreadableLength(JobSnapshot& s, qint64 system)
+{
+    const UnreadableLength length = LongestPath(s, system, QStringLiteral("CalcDuctDiameter()")).unreadable;
+    if (!length)
+        return {};
+    // Only a damaged job comes here: its name is read when it is told.
+    const auto names = app().JobDB.rows(
+        QStringLiteral("SELECT Name FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"), {length.node});
+    const QString duct = names.empty() ? QStringLiteral("node %1").arg(length.node) : names.front().value(0).toString();
+    switch (length.col) {
+    case PipeTEL:
+        return {{}, duct, QStringLiteral("Length of Runout")};
+    case PipePosTEL:
+        return {{}, duct, QStringLiteral("Distance on Trunk")};
+    case TotalCalcTEL:
+        return {{}, duct, QStringLiteral("Calc. Branch TEL")};
+    case FtgTEL:
+        return {{}, duct, QStringLiteral("fitting TEL")};
+    default:
+        return {{}, duct, QStringLiteral("Trunk Length")};
+    }
+}
+
+} // namespace
+
+UnreadableValue UnreadableSystemValue(const QString& key)
 {
     JobSnapshot& s = JobSnapshot::fresh();
     // A malformed chain is logged by the sizing that follows, once.
@@ -152,10 +182,18 @@ QString UnreadableSystemValue(const QString& key)
     if (!row)
         return {};
     if (PastDouble(row->v[ESP]))
-        return QStringLiteral("ESP");
+        return {QStringLiteral("ESP")};
     if (PastDouble(row->v[CPL]))
-        return QStringLiteral("CPL");
-    return {};
+        return {QStringLiteral("CPL")};
+    return unreadableLength(s, system);
+}
+
+UnreadableValue UnreadablePathLength(const QString& key)
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    bool malformed = false;
+    const qint64 system = s.systemOfKey(key, malformed);
+    return system > 0 && s.row(system) ? unreadableLength(s, system) : UnreadableValue{};
 }
 
 double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)

@@ -12,9 +12,17 @@ namespace plenara {
 // 0 without a system or a longest TEL. Sets SystemESP, SystemCPL, SystemASP and
 // (with a TEL) SystemFR.
 double CalcFrictionRate(QString key);
-// "ESP" or "CPL" when the key's system stores that value as a number too large to
-// be held (it has no friction rate then); empty otherwise.
-QString UnreadableSystemValue(const QString& key);
+// What the key's system rests on and stores as a number too large to be held (it
+// has no friction rate then): its "ESP" or "CPL" (column), or a length on one of its
+// paths (the duct's name and the caption of the length's box); all empty otherwise.
+struct UnreadableValue {
+    QString column;
+    QString duct, box;
+    bool isEmpty() const { return column.isEmpty() && box.isEmpty(); }
+};
+UnreadableValue UnreadableSystemValue(const QString& key);
+// The length alone: the first on the paths of the key's system that cannot be read.
+UnreadableValue UnreadablePathLength(const QString& key);
 // Why a diameter is 0, as flags: every one that holds.
 enum NoDiameter {
     NoSystemRow = 1,  // the key lies in no system with a row

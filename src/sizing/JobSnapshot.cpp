@@ -17,7 +17,7 @@ namespace plenara::sizing {
 namespace {
 
 const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Length", "totalcalctel", "totaltel",
-                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
+                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR", "Run"};
 
 // Every column above plus the identity columns: a change of any of them can change
 // what the walks give or what they would write. An editor that writes its whole row
@@ -26,7 +26,7 @@ const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Leng
 // order of the writes, never a result.
 const QString upsertTriggerSql = [] {
     const QStringList cols = {"Job", "Node", "Parent", "Tag", "pipeTEL", "PipePosTEL", "ftgtel", "Length",
-                              "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
+                              "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR", "Run"};
     QStringList changed;
     for (const QString& c : cols)
         changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
@@ -102,6 +102,14 @@ double SnapRow::num(Col c) const
     return LeadingNumber(v[c]);
 }
 
+Col SnapRow::pastDouble(std::initializer_list<Col> cols) const
+{
+    for (Col c : cols)
+        if (PastDouble(v[c]))
+            return c;
+    return ColCount;
+}
+
 JobSnapshot& JobSnapshot::fresh()
 {
     JobSnapshot& s = instance();
@@ -159,7 +167,7 @@ void JobSnapshot::load()
     q.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT rowid, Node, Parent, Tag, pipeTEL, PipePosTEL, ftgtel, Length, totalcalctel, totaltel, TotalSATEL, "
-        "TotalRATEL, ESP, CPL, ASP, FR FROM nodes WHERE Job='working' ORDER BY Name, rowid");
+        "TotalRATEL, ESP, CPL, ASP, FR, Run FROM nodes WHERE Job='working' ORDER BY Name, rowid");
     if (!db.isOpen() || !q.exec(sql)) {
         // Let the database layer raise the failure in its own words.
         db.rows(sql);

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,7 @@ enum Col {
     CPL,
     ASP,
     FR,
+    Run, // a trunk's Trunk Length box; the walks add its copy, Length
     ColCount
 };
 
@@ -49,6 +51,22 @@ struct SnapRow {
     QString tag;
     QVariant v[ColCount];
     double num(Col c) const;
+    // The first of the columns that holds a number too large to be held; ColCount
+    // when every one reads.
+    Col pastDouble(std::initializer_list<Col> cols) const;
+};
+
+// What a system's path lengths rest on and cannot read: the row's node and the column.
+struct UnreadableLength {
+    qint64 node = 0;
+    Col col = ColCount;
+    explicit operator bool() const { return col != ColCount; }
+};
+
+// A system's longest TEL, and the first stored length on its paths that cannot be read.
+struct Longest {
+    int tel = 0;
+    UnreadableLength unreadable;
 };
 
 // The rows of one system by kind, each list in Name order as last loaded.
@@ -81,7 +99,7 @@ public:
     bool hasMalformedRows() const { return m_malformedRows; }
 
     // Longest TEL per key, kept while the rows it came from are unchanged.
-    QHash<qint64, int>& longestMemo() { return m_longest; }
+    QHash<qint64, Longest>& longestMemo() { return m_longest; }
 
 private:
     friend class SnapshotWriter;
@@ -95,7 +113,7 @@ private:
     QHash<qint64, qint64> m_system;    // node -> system (-1: malformed)
     QHash<qint64, SystemRows> m_bySystem;
     std::vector<int> m_systems;
-    QHash<qint64, int> m_longest;
+    QHash<qint64, Longest> m_longest;
     bool m_malformedRows = false;
     bool m_hasNonLoad = false;
 

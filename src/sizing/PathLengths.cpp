@@ -20,9 +20,18 @@ bool parentOf(const SnapRow& r, qint64& parent)
     return ok;
 }
 
+// The first stored length on a path that cannot be read, kept once.
+void noteUnreadable(UnreadableLength* unreadable, const SnapRow& r, Col col)
+{
+    if (unreadable && !*unreadable && col != ColCount)
+        *unreadable = {r.node, col};
+}
+
 // The supply or return path from start up to the first node that is not a trunk.
-// On a cyclic chain: malformed set, tel as given, 0.
-double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, bool returnSide, bool& malformed)
+// On a cyclic chain: malformed set, tel as given, 0. A length too large to be held
+// reads as 0 here and is named in unreadable.
+double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, bool returnSide, bool& malformed,
+                UnreadableLength* unreadable = nullptr)
 {
     const QLatin1String trunkTag = returnSide ? QLatin1String("returntnk") : QLatin1String("trunk");
     const QLatin1String runoutTag = returnSide ? QLatin1String("ReturnRout") : QLatin1String("runout");
@@ -41,6 +50,7 @@ double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, b
         if (!r)
             return step == 0 ? 0 : tel;
         if (r->tag == trunkTag) {
+            noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Run, Length, FtgTEL}) : r->pastDouble({FtgTEL}));
             tel = withLength ? r->num(Length) + tel + r->num(FtgTEL) : r->num(FtgTEL) + tel;
             withLength = true;
         } else if (r->tag == runoutTag) {
@@ -48,8 +58,10 @@ double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, b
                 // A return runout without its length, distance or fittings is on no path.
                 if (IsEmptyValue(r->v[PipeTEL]) || IsEmptyValue(r->v[PipePosTEL]) || IsEmptyValue(r->v[FtgTEL]))
                     return tel;
+                noteUnreadable(unreadable, *r, r->pastDouble({PipeTEL, PipePosTEL, FtgTEL, TotalCalcTEL}));
                 tel = r->num(PipeTEL) + r->num(PipePosTEL) + r->num(FtgTEL) + r->num(TotalCalcTEL);
             } else {
+                noteUnreadable(unreadable, *r, r->pastDouble({PipeTEL, PipePosTEL, FtgTEL}));
                 tel = r->num(PipeTEL) + r->num(PipePosTEL) + r->num(FtgTEL);
             }
             withLength = false;
@@ -63,7 +75,8 @@ double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, b
     }
 }
 
-double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLength, bool& malformed)
+double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLength, bool& malformed,
+                    UnreadableLength* unreadable = nullptr)
 {
     const double startTotal = total;
     QSet<qint64> seen;
@@ -79,6 +92,7 @@ double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLen
         const SnapRow* r = s.row(cur);
         if (!r || r->tag == QLatin1String("system") || r->tag == QLatin1String("load"))
             return total;
+        noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Run, Length, FtgTEL}) : r->pastDouble({FtgTEL}));
         total = withLength ? r->num(FtgTEL) + total + r->num(Length) : r->num(FtgTEL) + total;
         withLength = true;
         qint64 parent = 0;
@@ -89,13 +103,21 @@ double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLen
 }
 
 // One pass over a kind's rows of a system: each row's path goes into col, and the
-// longest path (as a 16-bit whole number) into max.
+// longest path (as a 16-bit whole number) into max. A path over a length that cannot
+// be read is stored empty, and the first such length named in unreadable.
 void pass(JobSnapshot& s, SnapshotWriter& w, const std::vector<int>& rows, bool returnSide, bool includeLength,
-          Col col, int& max, bool& malformed)
+          Col col, int& max, bool& malformed, UnreadableLength& unreadable)
 {
     for (int index : rows) {
         double tel = 0;
-        const double path = pathWalk(s, s.at(index).node, tel, includeLength, returnSide, malformed);
+        UnreadableLength own;
+        const double path = pathWalk(s, s.at(index).node, tel, includeLength, returnSide, malformed, &own);
+        if (own) {
+            if (!unreadable)
+                unreadable = own;
+            w.setText(index, col, QString());
+            continue;
+        }
         w.setNumber(index, col, path);
         if (max < path)
             max = ToInt16(path);
@@ -107,15 +129,15 @@ void pass(JobSnapshot& s, SnapshotWriter& w, const std::vector<int>& rows, bool 
 // for the return path loses the path it held: the breakdown prints that column, and a
 // length of an earlier layout must not stay on it.
 void systemMaxima(JobSnapshot& s, SnapshotWriter& w, qint64 system, Col supplyCol, Col returnCol, int& supplyMax,
-                  int& returnMax, bool& malformed, bool clearTrunks = false)
+                  int& returnMax, bool& malformed, UnreadableLength& unreadable, bool clearTrunks = false)
 {
     const SystemRows& rows = s.rowsOf(system);
     supplyMax = 0;
     returnMax = 0;
-    pass(s, w, rows.runouts, false, false, supplyCol, supplyMax, malformed);
-    pass(s, w, rows.returnRouts, true, false, returnCol, returnMax, malformed);
+    pass(s, w, rows.runouts, false, false, supplyCol, supplyMax, malformed, unreadable);
+    pass(s, w, rows.returnRouts, true, false, returnCol, returnMax, malformed, unreadable);
     if (returnMax == 0)
-        pass(s, w, rows.returnTnks, true, true, returnCol, returnMax, malformed);
+        pass(s, w, rows.returnTnks, true, true, returnCol, returnMax, malformed, unreadable);
     else if (clearTrunks)
         for (int index : rows.returnTnks)
             if (!IsEmptyValue(s.at(index).v[returnCol]))
@@ -124,23 +146,29 @@ void systemMaxima(JobSnapshot& s, SnapshotWriter& w, qint64 system, Col supplyCo
 
 } // namespace
 
-int sizing::LongestTEL(JobSnapshot& s, qint64 node, const QString& label)
+Longest sizing::LongestPath(JobSnapshot& s, qint64 node, const QString& label)
 {
     if (!s.row(node))
-        return 0;
+        return {};
     auto memo = s.longestMemo().find(node);
     if (memo != s.longestMemo().end())
         return *memo;
     bool malformed = s.hasMalformedRows();
     int supplyMax = 0, returnMax = 0;
+    Longest result;
     SnapshotWriter w(s);
-    systemMaxima(s, w, node, TotalTEL, TotalTEL, supplyMax, returnMax, malformed, true);
+    systemMaxima(s, w, node, TotalTEL, TotalTEL, supplyMax, returnMax, malformed, result.unreadable, true);
     w.commit();
     if (malformed)
         LogMalformed(label);
-    const int result = ToInt16(double(supplyMax) + double(returnMax));
+    result.tel = ToInt16(double(supplyMax) + double(returnMax));
     s.longestMemo().insert(node, result);
     return result;
+}
+
+int sizing::LongestTEL(JobSnapshot& s, qint64 node, const QString& label)
+{
+    return LongestPath(s, node, label).tel;
 }
 
 QString PathTooLongText()
@@ -184,7 +212,14 @@ void CalcSystemTELs()
     SnapshotWriter w(s);
     for (int index : s.systems()) {
         int supplyMax = 0, returnMax = 0;
-        systemMaxima(s, w, s.at(index).node, TotalSATEL, TotalRATEL, supplyMax, returnMax, malformed);
+        UnreadableLength unreadable;
+        systemMaxima(s, w, s.at(index).node, TotalSATEL, TotalRATEL, supplyMax, returnMax, malformed, unreadable);
+        if (unreadable) {
+            // Its longest path is not known: no totals and no friction rate.
+            for (Col c : {TotalTEL, TotalRATEL, TotalSATEL, FR})
+                w.setText(index, c, QString());
+            continue;
+        }
         const int total = ToInt16(double(supplyMax) + double(returnMax));
         w.setNumber(index, TotalTEL, total);
         w.setNumber(index, TotalRATEL, returnMax);
@@ -198,11 +233,14 @@ void CalcSystemTELs()
         LogMalformed(QStringLiteral("CalcSystemTELs()"));
 }
 
-double SumUpstreamTEL(QString key, double& total, bool includeLength)
+double SumUpstreamTEL(QString key, double& total, bool includeLength, bool* unreadable)
 {
     const qint64 node = KeyNumber(key);
     bool malformed = false;
-    const double result = upstreamWalk(JobSnapshot::fresh(), node, total, includeLength, malformed);
+    UnreadableLength found;
+    const double result = upstreamWalk(JobSnapshot::fresh(), node, total, includeLength, malformed, &found);
+    if (unreadable)
+        *unreadable = bool(found);
     if (malformed)
         LogMalformed(QStringLiteral("SumUpstreamTEL()"));
     return result;
@@ -238,8 +276,10 @@ void UpdateParentTEL(QString key)
     auto store = [&](const std::vector<int>& list, bool includeLength) {
         for (int index : list) {
             double total = 0;
-            const double tel = upstreamWalk(s, s.at(index).node, total, includeLength, malformed);
-            db.exec(QStringLiteral("UPDATE nodes SET parenttel=? WHERE rowid=?"), {tel, s.at(index).rowid});
+            UnreadableLength unreadable;
+            const double tel = upstreamWalk(s, s.at(index).node, total, includeLength, malformed, &unreadable);
+            db.exec(QStringLiteral("UPDATE nodes SET parenttel=? WHERE rowid=?"),
+                    {unreadable ? QVariant() : QVariant(tel), s.at(index).rowid});
         }
     };
     store(rows.runouts, false);

@@ -18,15 +18,17 @@ double CalcSupplyTEL(QString key, double& tel, bool includeLength);
 // the walk at once.
 double CalcReturnTEL(QString key, double& tel, bool includeLength);
 // Longest supply path plus longest return path of the system; stores every path in
-// its row's totaltel. Return trunks stand in when no return runout gives a length;
+// its row's totaltel (empty for a path over a length too large to be held). Return trunks stand in when no return runout gives a length;
 // otherwise their totaltel is emptied.
 int CalcLongestTEL(QString key);
 // For every system: TotalSATEL and TotalRATEL of its rows, and totaltel,
-// TotalSATEL, TotalRATEL and FR of the system row.
+// TotalSATEL, TotalRATEL and FR of the system row; all four empty when a length on
+// its paths is too large to be held.
 void CalcSystemTELs();
 // Adds the fittings (and, past the first node or when asked, the length) of the
-// node and every duct above it up to its system to total and returns it.
-double SumUpstreamTEL(QString key, double& total, bool includeLength);
+// node and every duct above it up to its system to total and returns it. A stored
+// length too large to be held reads as 0 and sets unreadable.
+double SumUpstreamTEL(QString key, double& total, bool includeLength, bool* unreadable = nullptr);
 // Writes a duct's Length (the straight length the walks add) into its working row,
 // keeping the walks' copy of the job current so that the next walk need not read
 // the whole job again. Nothing when the node has no row.
@@ -41,8 +43,12 @@ QString PathTooLongText();
 
 namespace sizing {
 class JobSnapshot;
+struct Longest;
 // CalcLongestTEL on a snapshot the caller already holds.
 int LongestTEL(JobSnapshot& snap, qint64 node, const QString& label);
+// The same, with the first stored length on the system's paths that cannot be read
+// (the system then has no known longest path).
+Longest LongestPath(JobSnapshot& snap, qint64 node, const QString& label);
 } // namespace sizing
 
 } // namespace plenara

@@ -148,6 +148,16 @@ QString UnreadableSystemValueText(const QString& column)
                                            : QStringLiteral("Type a new %1 on the system's page.").arg(column));
 }
 
+QString UnreadableLengthText(const QString& duct, const QString& box)
+{
+    const bool computed = box == QLatin1String("fitting TEL") || box == QLatin1String("Calc. Branch TEL");
+    return QStringLiteral("The stored %1 of %2 is too large a number to hold, so the system's path lengths cannot "
+                          "be added up and its ducts are not sized. ")
+               .arg(box, duct) +
+           (computed ? QStringLiteral("Open the page of %1: it adds up its fittings again.").arg(duct)
+                     : QStringLiteral("Type a new %1 on the page of %2.").arg(box, duct));
+}
+
 DuctSizeResult SizeDuct(const DuctSizeInput& in)
 {
     DuctSizeResult r;
@@ -156,8 +166,8 @@ DuctSizeResult SizeDuct(const DuctSizeInput& in)
         r.notice = UnreadableAirflowText();
         return r;
     }
-    if (const QString column = UnreadableSystemValue(in.key); !column.isEmpty()) {
-        r.notice = UnreadableSystemValueText(column);
+    if (const UnreadableValue v = UnreadableSystemValue(in.key); !v.isEmpty()) {
+        r.notice = v.column.isEmpty() ? UnreadableLengthText(v.duct, v.box) : UnreadableSystemValueText(v.column);
         return r;
     }
     const double q = LeadingNumber(in.cfm);

@@ -68,6 +68,9 @@ QString DuctWidthText(const DuctSizeInput& in, const QString& roundSize, const Q
 // ("ESP", "CPL"), is too large a number to hold.
 QString UnreadableAirflowText();
 QString UnreadableSystemValueText(const QString& column);
+// The line for every duct of a system with a length on its paths (the box of duct)
+// that is too large a number to hold.
+QString UnreadableLengthText(const QString& duct, const QString& box);
 // Why a duct of the kind has no size yet and what gives it one, from the flags of
 // its zero diameter (NoDiameter); empty when none holds that the page does not
 // already tell (an unknown material, an airflow below 0 have their own words).

@@ -15,6 +15,7 @@
 #include "editors/RunoutEditor.h"
 #include "editors/TrunkEditor.h"
 #include "reports/JobRecalc.h"
+#include "sizing/AirflowSums.h"
 #include "sizing/DuctSize.h"
 #include "sizing/SizingChain.h"
 #include "support/JobFixtures.h"
@@ -260,6 +261,9 @@ void TestJobRecalc::storedNumberPastADouble_data()
     QTest::addColumn<QString>("why");
     const QString airflow = UnreadableAirflowText();
     QTest::newRow("runout airflow") << 12 << "CFM" << QStringList{"S04 in Beta"} << QList<int>{12} << airflow;
+    QTest::newRow("runout airflow in its trunk's sum")
+        << 12 << "CFM" << QStringList{"S02 in Beta"} << QList<int>{11}
+        << UnreadableRunoutCfmText("S04", "the trunk's airflow") + " The trunk is not sized.";
     QTest::newRow("trunk's typed airflow") << 4 << "mancfmra" << QStringList{"S05 in Alpha"} << QList<int>{4}
                                            << airflow;
     QTest::newRow("Primary Trunk's system airflow") << 1 << "CFM" << QStringList{"S01 in Alpha"} << QList<int>{2}
@@ -268,6 +272,22 @@ void TestJobRecalc::storedNumberPastADouble_data()
     const QList<int> betaNodes{11, 12, 13, 14, 15, 21};
     QTest::newRow("system ESP") << 10 << "ESP" << beta << betaNodes << UnreadableSystemValueText("ESP");
     QTest::newRow("system CPL") << 10 << "CPL" << beta << betaNodes << UnreadableSystemValueText("CPL");
+    // A length on one path leaves the system's longest path unknown.
+    QTest::newRow("runout length") << 12 << "pipeTEL" << beta << betaNodes
+                                   << UnreadableLengthText("S04", "Length of Runout");
+    QTest::newRow("runout distance") << 12 << "PipePosTEL" << beta << betaNodes
+                                     << UnreadableLengthText("S04", "Distance on Trunk");
+    QTest::newRow("runout fitting TEL") << 13 << "ftgtel" << beta << betaNodes
+                                        << UnreadableLengthText("S06", "fitting TEL");
+    // The length of S01 is on the paths of the runouts below S09.
+    const QStringList alpha{"S01 in Alpha", "S03 in Alpha", "S05 in Alpha", "S07 in Alpha",
+                            "S09 in Alpha", "S11 in Alpha", "S13 in Alpha"};
+    const QList<int> alphaNodes{2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("trunk length") << 2 << "Run" << alpha << alphaNodes << UnreadableLengthText("S01", "Trunk Length");
+    QTest::newRow("trunk length the paths add") << 2 << "Length" << alpha << alphaNodes
+                                                << UnreadableLengthText("S01", "Trunk Length");
+    QTest::newRow("return runout length") << 15 << "pipeTEL" << beta << betaNodes
+                                          << UnreadableLengthText("S10", "Length of Runout");
 }
 
 void TestJobRecalc::storedNumberPastADouble()
@@ -288,8 +308,17 @@ void TestJobRecalc::storedNumberPastADouble()
         QVERIFY(IsEmptyValue(NodeValue(n, "ductdianew")));
     }
     QVERIFY(ErrorLogText().contains(why));
-    // The stored text stays; no column of 50 characters takes it.
-    QCOMPARE(NodeValue(node, column).toString(), digits);
+    // A system without a known longest path keeps no totals and no friction rate.
+    if (why.contains("path lengths"))
+        for (const char* c : {"totaltel", "TotalSATEL", "TotalRATEL", "FR"})
+            QVERIFY2(IsEmptyValue(NodeValue(node == 2 ? 1 : 10, c)), c);
+    // The stored value stays (a number column holds it as infinity); no column of 50
+    // characters takes it.
+    const QVariant kept = NodeValue(node, column);
+    if (kept.typeId() == QMetaType::Double)
+        QVERIFY(std::isinf(kept.toDouble()));
+    else
+        QCOMPARE(kept.toString(), digits);
     for (const Row& row : app().JobDB.rows("SELECT CFM, DuctDia, ductdianew FROM nodes WHERE Job='working' AND Node<>?",
                                            {node}))
         for (int i = 0; i < row.count(); ++i)

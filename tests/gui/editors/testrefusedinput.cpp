@@ -30,6 +30,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "sizing/AirflowSums.h"
 #include "sizing/PathLengths.h"
 #include "sizing/SizingChain.h"
 #include "tree/ItemCommands.h"
@@ -178,6 +179,9 @@ private slots:
     void totalPastADoubleIsRefused_data();
     void totalPastADoubleIsRefused();
     void storedNumberPastADouble();
+    void storedLengthPastADouble_data();
+    void storedLengthPastADouble();
+    void airflowSourcePastADouble();
     void trunkLengthAbove32767BeforeASubTrunk();
     void pagesOfAPathPast32767();
     void failedLoadShowsNothingAndTakesNothing_data();
@@ -1013,7 +1017,8 @@ void TestRefusedInput::storedNumberPastADouble()
     paste(espBox->lineEdit(), esp);
     QTest::keyClick(espBox->lineEdit(), Qt::Key_Return);
     QCOMPARE(rowText(1, "ESP"), esp);
-    QCOMPARE(p->statusLine()->text(), QString());
+    // Only the runout's airflow is left to mend.
+    QCOMPARE(p->statusLine()->text(), UnreadableRunoutCfmText(rowText(10, "Name"), "the Supply Side airflow"));
     checkSystemTelAndFr();
     cfmBox = showCalcBox(10, "fpDS3(4)", p);
     paste(cfmBox->lineEdit(), cfm);
@@ -1021,6 +1026,130 @@ void TestRefusedInput::storedNumberPastADouble()
     QCOMPARE(rowText(10, "CFM"), cfm);
     QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
     QVERIFY2(!p->statusLine()->text().contains("too large to be held"), qPrintable(p->statusLine()->text()));
+}
+
+// A length or position from an older copy that is too large a number to hold: its
+// box empty and told (never "inf"), the system left unsized when the length is on a
+// path (never sized as from 0), the row kept until a new value is typed.
+void TestRefusedInput::storedLengthPastADouble_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("onPath");
+    QTest::newRow("supply runout length") << 3 << "pipeTEL" << "fpDS3(2)" << "Length of Runout" << true;
+    QTest::newRow("supply runout distance") << 3 << "PipePosTEL" << "fpDS3(0)" << "Distance on Trunk" << true;
+    QTest::newRow("return runout length") << 6 << "pipeTEL" << "fpDS3(8)" << "Length of Runout" << true;
+    QTest::newRow("return runout distance") << 6 << "PipePosTEL" << "fpDS3(0)" << "Distance on Trunk" << true;
+    // Trunk 2's length is on the path of Den SR-01, below its branch.
+    QTest::newRow("trunk length") << 2 << "Run" << "cD1(7)" << "Trunk Length" << true;
+    QTest::newRow("runout position") << 3 << "ductposition" << "fpDS3(5)" << "Position on Trunk" << false;
+}
+
+void TestRefusedInput::storedLengthPastADouble()
+{
+    QFETCH(int, node);
+    QFETCH(QString, column);
+    QFETCH(QString, control);
+    QFETCH(QString, box);
+    QFETCH(bool, onPath);
+    const QString digits = "1" + QString(399, '0');
+    const QString before = rowText(node, column);
+    clickNode(8);
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE Node=?").arg(column), {digits, node});
+
+    NodeEditorPage* p = nullptr;
+    CalcBox* calc = showCalcBox(node, control, p);
+    QVERIFY(calc);
+    QCOMPARE(calc->text(), QString());
+    QVERIFY2(p->statusLine()->text().contains(QStringLiteral("The stored %1 is too large a number to hold, so its box "
+                                                             "is empty")
+                                                  .arg(box)),
+             qPrintable(p->statusLine()->text()));
+    for (QLineEdit* e : p->findChildren<QLineEdit*>())
+        QVERIFY2(!e->text().contains("inf") && e->text().size() < 50, qPrintable(e->text()));
+    // Den SR-01, at the end of the longest path: not sized when the length is on a path.
+    const QString name = rowText(node, "Name");
+    clickNode(10);
+    QCOMPARE(page()->txtID(), QString("n10"));
+    if (onPath) {
+        QCOMPARE(page()->shown(2)->text(), QString("0"));
+        QVERIFY2(page()->statusLine()->text().contains(UnreadableLengthText(name, box)),
+                 qPrintable(page()->statusLine()->text()));
+        auto* s = qobject_cast<SystemPage*>((clickNode(1), shownPage()));
+        QVERIFY(s);
+        QCOMPARE(s->fptduct(1)->text(), QString());
+        QCOMPARE(s->fptduct(3)->text(), QString());
+        QVERIFY2(s->statusLine()->text().contains(UnreadableLengthText(name, box)),
+                 qPrintable(s->statusLine()->text()));
+    } else {
+        QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
+    }
+    // Leaving the pages wrote nothing over the stored value.
+    QVERIFY(PastDouble(NodeValue(node, column)));
+
+    // A new value replaces it: the line goes, the ducts are sized again.
+    calc = showCalcBox(node, control, p);
+    paste(calc->lineEdit(), before);
+    QTest::keyClick(calc->lineEdit(), Qt::Key_Return);
+    QCOMPARE(rowText(node, column), before);
+    QVERIFY2(!p->statusLine()->text().contains("too large a number"), qPrintable(p->statusLine()->text()));
+    clickNode(10);
+    QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
+    clickNode(1);
+    checkSystemTelAndFr();
+}
+
+// An airflow a trunk takes from elsewhere that is too large a number to hold: the
+// runouts' sum over such a runout, a Primary Trunk's system airflow. Its box empty,
+// the trunk not sized, the line saying which value to mend; the system's sums too.
+void TestRefusedInput::airflowSourcePastADouble()
+{
+    const QString digits = "1" + QString(399, '0');
+    const QString runoutCfm = rowText(10, "CFM");
+    const QString systemCfm = rowText(1, "CFM");
+    clickNode(8);
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=10", {digits});
+    const QString runout = rowText(10, "Name");
+
+    // Branch ST- 03 sums Den SR-01.
+    clickNode(9);
+    auto* t = qobject_cast<TrunkPage*>(page());
+    QVERIFY(t);
+    QCOMPARE(t->shown(8)->text(), QString());
+    QCOMPARE(t->shown(2)->text(), QString("0"));
+    const QString sumLine = UnreadableRunoutCfmText(runout, "the trunk's airflow");
+    QVERIFY2(t->statusLine()->text().contains(sumLine), qPrintable(t->statusLine()->text()));
+    // The system's Supply Side does not add it up as 0 either.
+    clickNode(1);
+    auto* s = qobject_cast<SystemPage*>(shownPage());
+    QVERIFY(s);
+    QCOMPARE(s->fptduct(4)->text(), QString());
+    QVERIFY2(s->statusLine()->text().contains(UnreadableRunoutCfmText(runout, "the Supply Side airflow")),
+             qPrintable(s->statusLine()->text()));
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=10", {runoutCfm});
+    clickNode(9);
+    QCOMPARE(t->shown(8)->text(), runoutCfm);
+    QVERIFY(LeadingNumber(t->shown(2)->text()) > 0);
+
+    // Branch ST- 03 as a Primary Trunk of a system whose airflow cannot be read.
+    clickNode(10);
+    app().JobDB.exec("UPDATE nodes SET SHGC=1 WHERE Node=9");
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=1", {digits});
+    clickNode(9);
+    QCOMPARE(t->shown(8)->text(), QString());
+    QCOMPARE(t->shown(2)->text(), QString("0"));
+    QVERIFY2(t->statusLine()->text().contains("The system's stored CFM is too large a number to hold"),
+             qPrintable(t->statusLine()->text()));
+    clickNode(10);
+    QVERIFY(PastDouble(NodeValue(1, "CFM")));
+    app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=1", {systemCfm});
+    clickNode(9);
+    QCOMPARE(t->shown(8)->text(), systemCfm);
+    QVERIFY(LeadingNumber(t->shown(2)->text()) > 0);
+    clickNode(10);
+    app().JobDB.exec("UPDATE nodes SET SHGC=0 WHERE Node=9");
 }
 
 void TestRefusedInput::trunkLengthAbove32767BeforeASubTrunk()
