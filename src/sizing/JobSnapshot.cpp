@@ -17,7 +17,7 @@ namespace plenara::sizing {
 namespace {
 
 const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Length", "totalcalctel", "totaltel",
-                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR", "Run"};
+                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
 
 // Every column above plus the identity columns: a change of any of them can change
 // what the walks give or what they would write. An editor that writes its whole row
@@ -26,7 +26,7 @@ const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Leng
 // order of the writes, never a result.
 const QString upsertTriggerSql = [] {
     const QStringList cols = {"Job", "Node", "Parent", "Tag", "pipeTEL", "PipePosTEL", "ftgtel", "Length",
-                              "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR", "Run"};
+                              "totalcalctel", "totaltel", "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
     QStringList changed;
     for (const QString& c : cols)
         changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
@@ -104,10 +104,23 @@ double SnapRow::num(Col c) const
 
 Col SnapRow::pastDouble(std::initializer_list<Col> cols) const
 {
-    for (Col c : cols)
-        if (PastDouble(v[c]))
-            return c;
+    if (pastDoubleBits)
+        for (Col c : cols)
+            if (pastDoubleBits & (1u << c))
+                return c;
     return ColCount;
+}
+
+void SnapRow::setValue(Col c, const QVariant& value)
+{
+    // Only the lengths the walks add are asked for.
+    constexpr unsigned lengths =
+        1u << PipeTEL | 1u << PipePosTEL | 1u << FtgTEL | 1u << Length | 1u << TotalCalcTEL;
+    v[c] = value;
+    if ((lengths & (1u << c)) && PastDouble(value))
+        pastDoubleBits |= 1u << c;
+    else
+        pastDoubleBits &= ~(1u << c);
 }
 
 JobSnapshot& JobSnapshot::fresh()
@@ -167,7 +180,7 @@ void JobSnapshot::load()
     q.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT rowid, Node, Parent, Tag, pipeTEL, PipePosTEL, ftgtel, Length, totalcalctel, totaltel, TotalSATEL, "
-        "TotalRATEL, ESP, CPL, ASP, FR, Run FROM nodes WHERE Job='working' ORDER BY Name, rowid");
+        "TotalRATEL, ESP, CPL, ASP, FR FROM nodes WHERE Job='working' ORDER BY Name, rowid");
     if (!db.isOpen() || !q.exec(sql)) {
         // Let the database layer raise the failure in its own words.
         db.rows(sql);
@@ -190,7 +203,7 @@ void JobSnapshot::load()
             continue; // a row without a number is found by no walk
         r.parent = q.value(2);
         for (int c = 0; c < ColCount; ++c)
-            r.v[c] = q.value(4 + c);
+            r.setValue(Col(c), q.value(4 + c));
         m_rows.push_back(std::move(r));
         tagNull.push_back(tag.isNull());
     }
@@ -348,7 +361,7 @@ void SnapshotWriter::write(int index, Col col, const QVariant& value)
         return out;
     }();
     updates[size_t(col)].run(db, {value, r.rowid}).finish();
-    r.v[col] = value;
+    r.setValue(col, value);
     m_wrote = true;
 }
 

@@ -40,7 +40,6 @@ enum Col {
     CPL,
     ASP,
     FR,
-    Run, // a trunk's Trunk Length box; the walks add its copy, Length
     ColCount
 };
 
@@ -50,10 +49,14 @@ struct SnapRow {
     QVariant parent; // Null for the root
     QString tag;
     QVariant v[ColCount];
+    // Bit c: the length v[c] holds a number too large to be held. Kept with v, so
+    // that the walks need not read a text twice.
+    unsigned pastDoubleBits = 0;
     double num(Col c) const;
     // The first of the columns that holds a number too large to be held; ColCount
     // when every one reads.
     Col pastDouble(std::initializer_list<Col> cols) const;
+    void setValue(Col c, const QVariant& value);
 };
 
 // What a system's path lengths rest on and cannot read: the row's node and the column.

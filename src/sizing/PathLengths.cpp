@@ -50,7 +50,7 @@ double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, b
         if (!r)
             return step == 0 ? 0 : tel;
         if (r->tag == trunkTag) {
-            noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Run, Length, FtgTEL}) : r->pastDouble({FtgTEL}));
+            noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Length, FtgTEL}) : r->pastDouble({FtgTEL}));
             tel = withLength ? r->num(Length) + tel + r->num(FtgTEL) : r->num(FtgTEL) + tel;
             withLength = true;
         } else if (r->tag == runoutTag) {
@@ -92,7 +92,7 @@ double upstreamWalk(JobSnapshot& s, qint64 start, double& total, bool includeLen
         const SnapRow* r = s.row(cur);
         if (!r || r->tag == QLatin1String("system") || r->tag == QLatin1String("load"))
             return total;
-        noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Run, Length, FtgTEL}) : r->pastDouble({FtgTEL}));
+        noteUnreadable(unreadable, *r, withLength ? r->pastDouble({Length, FtgTEL}) : r->pastDouble({FtgTEL}));
         total = withLength ? r->num(FtgTEL) + total + r->num(Length) : r->num(FtgTEL) + total;
         withLength = true;
         qint64 parent = 0;

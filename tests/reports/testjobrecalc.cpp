@@ -283,9 +283,8 @@ void TestJobRecalc::storedNumberPastADouble_data()
     const QStringList alpha{"S01 in Alpha", "S03 in Alpha", "S05 in Alpha", "S07 in Alpha",
                             "S09 in Alpha", "S11 in Alpha", "S13 in Alpha"};
     const QList<int> alphaNodes{2, 3, 4, 5, 6, 7, 8};
-    QTest::newRow("trunk length") << 2 << "Run" << alpha << alphaNodes << UnreadableLengthText("S01", "Trunk Length");
-    QTest::newRow("trunk length the paths add") << 2 << "Length" << alpha << alphaNodes
-                                                << UnreadableLengthText("S01", "Trunk Length");
+    QTest::newRow("trunk length") << 2 << "Length" << alpha << alphaNodes
+                                  << UnreadableLengthText("S01", "Trunk Length");
     QTest::newRow("return runout length") << 15 << "pipeTEL" << beta << betaNodes
                                           << UnreadableLengthText("S10", "Length of Runout");
 }

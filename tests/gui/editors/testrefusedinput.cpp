@@ -1034,7 +1034,7 @@ void TestRefusedInput::storedNumberPastADouble()
 void TestRefusedInput::storedLengthPastADouble_data()
 {
     QTest::addColumn<int>("node");
-    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("column"); // the box's column, then its copies
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("onPath");
@@ -1042,8 +1042,10 @@ void TestRefusedInput::storedLengthPastADouble_data()
     QTest::newRow("supply runout distance") << 3 << "PipePosTEL" << "fpDS3(0)" << "Distance on Trunk" << true;
     QTest::newRow("return runout length") << 6 << "pipeTEL" << "fpDS3(8)" << "Length of Runout" << true;
     QTest::newRow("return runout distance") << 6 << "PipePosTEL" << "fpDS3(0)" << "Distance on Trunk" << true;
-    // Trunk 2's length is on the path of Den SR-01, below its branch.
-    QTest::newRow("trunk length") << 2 << "Run" << "cD1(7)" << "Trunk Length" << true;
+    // Trunk 2's length is on the path of Den SR-01, below its branch; the walks add
+    // its copy, Length.
+    QTest::newRow("trunk length") << 2 << "Run,Length" << "cD1(7)" << "Trunk Length" << true;
+    QTest::newRow("trunk length, its copy readable") << 2 << "Run" << "cD1(7)" << "Trunk Length" << false;
     QTest::newRow("runout position") << 3 << "ductposition" << "fpDS3(5)" << "Position on Trunk" << false;
 }
 
@@ -1055,9 +1057,11 @@ void TestRefusedInput::storedLengthPastADouble()
     QFETCH(QString, box);
     QFETCH(bool, onPath);
     const QString digits = "1" + QString(399, '0');
-    const QString before = rowText(node, column);
+    const QStringList columns = column.split(',');
+    const QString before = rowText(node, columns.first());
     clickNode(8);
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE Node=?").arg(column), {digits, node});
+    for (const QString& c : columns)
+        app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1=? WHERE Node=?").arg(c), {digits, node});
 
     NodeEditorPage* p = nullptr;
     CalcBox* calc = showCalcBox(node, control, p);
@@ -1086,14 +1090,16 @@ void TestRefusedInput::storedLengthPastADouble()
     } else {
         QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
     }
-    // Leaving the pages wrote nothing over the stored value.
-    QVERIFY(PastDouble(NodeValue(node, column)));
+    // Leaving the pages wrote nothing over the stored values.
+    for (const QString& c : columns)
+        QVERIFY2(PastDouble(NodeValue(node, c)), qPrintable(c));
 
-    // A new value replaces it: the line goes, the ducts are sized again.
+    // A new value replaces them: the line goes, the ducts are sized again.
     calc = showCalcBox(node, control, p);
     paste(calc->lineEdit(), before);
     QTest::keyClick(calc->lineEdit(), Qt::Key_Return);
-    QCOMPARE(rowText(node, column), before);
+    for (const QString& c : columns)
+        QCOMPARE(rowText(node, c), before);
     QVERIFY2(!p->statusLine()->text().contains("too large a number"), qPrintable(p->statusLine()->text()));
     clickNode(10);
     QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
