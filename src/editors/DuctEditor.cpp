@@ -106,6 +106,10 @@ DuctSizeInput DuctEditor::chainInput() const
 void DuctEditor::applySize(const DuctSizeResult& r)
 {
     m_sizeNotice = r.notice;
+    // The duct's own length that cannot be read is told by its box's line.
+    for (const auto& [column, box] : {std::pair{"pipeTEL", "Length of Runout"}, {"PipePosTEL", "Distance on Trunk"}})
+        if (unreadable(QLatin1String(column)) && m_sizeNotice == UnreadableLengthText(name(), QLatin1String(box)))
+            m_sizeNotice.clear();
     if (unreadableInput()) {
         // Not sized as from an empty box: the page's line says which box to fill.
         const DuctSizeResult unsized;

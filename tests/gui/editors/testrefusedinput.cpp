@@ -1073,8 +1073,12 @@ void TestRefusedInput::storedLengthPastADouble()
              qPrintable(p->statusLine()->text()));
     for (QLineEdit* e : p->findChildren<QLineEdit*>())
         QVERIFY2(!e->text().contains("inf") && e->text().size() < 50, qPrintable(e->text()));
-    // Den SR-01, at the end of the longest path: not sized when the length is on a path.
+    // A runout's own length is told once, by its box's line.
     const QString name = rowText(node, "Name");
+    if (node != 2)
+        QVERIFY2(!p->statusLine()->text().contains(UnreadableLengthText(name, box)),
+                 qPrintable(p->statusLine()->text()));
+    // Den SR-01, at the end of the longest path: not sized when the length is on a path.
     clickNode(10);
     QCOMPARE(page()->txtID(), QString("n10"));
     if (onPath) {
