@@ -82,7 +82,10 @@ bool DuctEditor::unreadableInput() const
 
 QString DuctEditor::unreadableLine(const QString& column, const QString& box) const
 {
-    if (column == QLatin1String("ductposition"))
+    // A return runout's airflow and position enter its trunk's junction lengths.
+    const bool junction = kind() == DuctKind::ReturnRunout &&
+                          (column == QLatin1String("CFM") || column == QLatin1String("ductposition"));
+    if (column == QLatin1String("ductposition") && !junction)
         return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty. Type a new %1.")
             .arg(box);
     // A trunk's length is on the paths of the runouts below the trunks under it only:
@@ -91,7 +94,7 @@ QString DuctEditor::unreadableLine(const QString& column, const QString& box) co
         return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty and the Total Trunk "
                               "TEL is not computed. Type a new %1.")
             .arg(box);
-    if (column == QLatin1String("pipeTEL") || column == QLatin1String("PipePosTEL"))
+    if (column == QLatin1String("pipeTEL") || column == QLatin1String("PipePosTEL") || junction)
         return QStringLiteral("The stored %1 is too large a number to hold, so its box is empty and the path "
                               "lengths of the system cannot be added up: its ducts are not sized. Type a new %1.")
             .arg(box);
@@ -107,7 +110,8 @@ void DuctEditor::applySize(const DuctSizeResult& r)
 {
     m_sizeNotice = r.notice;
     // The duct's own length that cannot be read is told by its box's line.
-    for (const auto& [column, box] : {std::pair{"pipeTEL", "Length of Runout"}, {"PipePosTEL", "Distance on Trunk"}})
+    for (const auto& [column, box] : {std::pair{"pipeTEL", "Length of Runout"}, {"PipePosTEL", "Distance on Trunk"},
+                                      {"CFM", "CFM"}, {"ductposition", "Position on Trunk"}})
         if (unreadable(QLatin1String(column)) && m_sizeNotice == UnreadableLengthText(name(), QLatin1String(box)))
             m_sizeNotice.clear();
     if (unreadableInput()) {

@@ -165,6 +165,10 @@ UnreadableValue unreadableLength(JobSnapshot& s, qint64 system)
         return {{}, duct, QStringLiteral("Calc. Branch TEL")};
     case FtgTEL:
         return {{}, duct, QStringLiteral("fitting TEL")};
+    case Cfm:
+        return {{}, duct, QStringLiteral("CFM")};
+    case Position:
+        return {{}, duct, QStringLiteral("Position on Trunk")};
     default:
         return {{}, duct, QStringLiteral("Trunk Length")};
     }

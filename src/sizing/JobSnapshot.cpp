@@ -17,7 +17,7 @@ namespace plenara::sizing {
 namespace {
 
 const char* const colNames[ColCount] = {"pipeTEL", "PipePosTEL", "ftgtel", "Length", "totalcalctel", "totaltel",
-                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR"};
+                                        "TotalSATEL", "TotalRATEL", "ESP", "CPL", "ASP", "FR", "CFM", "ductposition"};
 
 // Every column above plus the identity columns: a change of any of them can change
 // what the walks give or what they would write. An editor that writes its whole row
@@ -60,12 +60,13 @@ std::optional<Stamp> readStamp(Db& db)
 {
     static PreparedQuery stampQuery(QStringLiteral(
         "SELECT v, (SELECT count(*) FROM temp.sqlite_master WHERE type='trigger' AND (name='plenara_sizing_ins' "
-        "OR name='plenara_sizing_del' OR name='plenara_sizing_upd')) FROM temp.plenara_sizing_stamp"));
+        "OR name='plenara_sizing_del' OR name='plenara_sizing_upd' OR name='plenara_sizing_ret')) "
+        "FROM temp.plenara_sizing_stamp"));
     static PreparedQuery versionQuery(QStringLiteral("PRAGMA data_version"));
     try {
         QSqlQuery& q = stampQuery.run(db);
         std::optional<Stamp> out;
-        if (q.next() && q.value(1).toInt() == 3)
+        if (q.next() && q.value(1).toInt() == 4)
             out = Stamp{q.value(0), {}};
         q.finish();
         if (!out)
@@ -93,6 +94,10 @@ void installTriggers(Db& db)
     db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS plenara_sizing_del AFTER DELETE ON nodes "
                            "BEGIN UPDATE plenara_sizing_stamp SET v = total_changes(); END"));
     db.exec(upsertTriggerSql);
+    db.exec(QStringLiteral(
+        "CREATE TEMP TRIGGER IF NOT EXISTS plenara_sizing_ret AFTER UPDATE OF CFM, ductposition ON nodes "
+        "WHEN NEW.Tag='ReturnRout' AND (OLD.CFM IS NOT NEW.CFM OR OLD.ductposition IS NOT NEW.ductposition) "
+        "BEGIN UPDATE plenara_sizing_stamp SET v = total_changes(); END"));
 }
 
 } // namespace
@@ -115,7 +120,7 @@ void SnapRow::setValue(Col c, const QVariant& value)
 {
     // Only the lengths the walks add are asked for.
     constexpr unsigned lengths =
-        1u << PipeTEL | 1u << PipePosTEL | 1u << FtgTEL | 1u << Length | 1u << TotalCalcTEL;
+        1u << PipeTEL | 1u << PipePosTEL | 1u << FtgTEL | 1u << Length | 1u << TotalCalcTEL | 1u << Cfm | 1u << Position;
     v[c] = value;
     if ((lengths & (1u << c)) && PastDouble(value))
         pastDoubleBits |= 1u << c;
@@ -167,6 +172,7 @@ void JobSnapshot::load()
     m_bySystem.clear();
     m_systems.clear();
     m_longest.clear();
+    m_unreadableJunction.clear();
     m_malformedRows = false;
 
     Db& db = app().JobDB;
@@ -180,7 +186,7 @@ void JobSnapshot::load()
     q.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT rowid, Node, Parent, Tag, pipeTEL, PipePosTEL, ftgtel, Length, totalcalctel, totaltel, TotalSATEL, "
-        "TotalRATEL, ESP, CPL, ASP, FR FROM nodes WHERE Job='working' ORDER BY Name, rowid");
+        "TotalRATEL, ESP, CPL, ASP, FR, CFM, ductposition FROM nodes WHERE Job='working' ORDER BY Name, rowid");
     if (!db.isOpen() || !q.exec(sql)) {
         // Let the database layer raise the failure in its own words.
         db.rows(sql);
@@ -204,6 +210,12 @@ void JobSnapshot::load()
         r.parent = q.value(2);
         for (int c = 0; c < ColCount; ++c)
             r.setValue(Col(c), q.value(4 + c));
+        if (r.tag == QLatin1String("ReturnRout") && !r.parent.isNull())
+            if (const Col c = r.pastDouble({Cfm, Position}); c != ColCount) {
+                UnreadableLength& first = m_unreadableJunction[r.parent.toLongLong()];
+                if (!first)
+                    first = {r.node, c};
+            }
         m_rows.push_back(std::move(r));
         tagNull.push_back(tag.isNull());
     }

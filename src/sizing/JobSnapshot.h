@@ -40,6 +40,10 @@ enum Col {
     CPL,
     ASP,
     FR,
+    // A return runout's airflow and position: its trunk's junctions rest on them.
+    // Watched on return runouts only; read on no other row.
+    Cfm,
+    Position,
     ColCount
 };
 
@@ -101,6 +105,10 @@ public:
     // True when some row of a duct kind sits on a cyclic chain.
     bool hasMalformedRows() const { return m_malformedRows; }
 
+    // A return runout under the trunk whose airflow or position cannot be read (its
+    // junction lengths then cannot be computed); none when every one reads.
+    UnreadableLength unreadableJunction(qint64 trunk) const { return m_unreadableJunction.value(trunk); }
+
     // Longest TEL per key, kept while the rows it came from are unchanged.
     QHash<qint64, Longest>& longestMemo() { return m_longest; }
 
@@ -117,6 +125,7 @@ private:
     QHash<qint64, SystemRows> m_bySystem;
     std::vector<int> m_systems;
     QHash<qint64, Longest> m_longest;
+    QHash<qint64, UnreadableLength> m_unreadableJunction;
     bool m_malformedRows = false;
     bool m_hasNonLoad = false;
 

@@ -44,15 +44,26 @@ std::vector<Runout> runoutsOf(qint64 trunk, Order order)
     return out;
 }
 
-// An empty position compares with nothing.
+// An empty position compares with nothing, and so does one too large a number to
+// hold (its system is told unsized for it).
+bool placed(const Runout& r)
+{
+    return !IsEmptyValue(r.position) && !PastDouble(r.position);
+}
+
+int positionOf(const Runout& r)
+{
+    return placed(r) ? ToInt16(r.position) : 0;
+}
+
 bool atOrBeyond(const Runout& r, int p)
 {
-    return !IsEmptyValue(r.position) && ToInt16(r.position) >= p;
+    return placed(r) && ToInt16(r.position) >= p;
 }
 
 bool before(const Runout& r, int p)
 {
-    return !IsEmptyValue(r.position) && ToInt16(r.position) < p;
+    return placed(r) && ToInt16(r.position) < p;
 }
 
 double cfmFrom(const std::vector<Runout>& runouts, int p)
@@ -96,7 +107,7 @@ void updateCfmRatios(qint64 trunk)
     Db& db = app().JobDB;
     Transaction tx(db);
     for (const Runout& r : runouts) {
-        const double s = cfmFrom(runouts, ToInt16(r.position));
+        const double s = cfmFrom(runouts, positionOf(r));
         const QString ratio = s > 0 && !IsEmptyValue(r.cfm) ? NumText(RoundHalfEven(LeadingNumber(r.cfm) / s, 2))
                                                            : QStringLiteral("1.0");
         if (!IsEmptyValue(r.cfmratio) && r.cfmratio.toString() == ratio)
@@ -201,7 +212,7 @@ double UpdateRunoutTrunkEL(QString trunkKey)
     bool pathsChanged = false;
     for (const Runout& r : runouts) {
         const bool junction = LeadingNumber(r.group6) != 0;
-        const double before = junction ? trunkElBefore(runouts, ToInt16(r.position)) : 0;
+        const double before = junction ? trunkElBefore(runouts, positionOf(r)) : 0;
         const double total = junction ? before + LeadingNumber(r.branchel) : 0;
         const QVariant tk = junction ? QVariant(before) : QVariant(QStringLiteral("0"));
         const QVariant tt = junction ? QVariant(total) : QVariant(QStringLiteral("0"));

@@ -59,6 +59,11 @@ double pathWalk(JobSnapshot& s, qint64 start, double& tel, bool includeLength, b
                 if (IsEmptyValue(r->v[PipeTEL]) || IsEmptyValue(r->v[PipePosTEL]) || IsEmptyValue(r->v[FtgTEL]))
                     return tel;
                 noteUnreadable(unreadable, *r, r->pastDouble({PipeTEL, PipePosTEL, FtgTEL, TotalCalcTEL}));
+                // The trunk's junction lengths rest on the airflow and position of
+                // every return runout on it.
+                qint64 trunk = 0;
+                if (unreadable && !*unreadable && parentOf(*r, trunk))
+                    *unreadable = s.unreadableJunction(trunk);
                 tel = r->num(PipeTEL) + r->num(PipePosTEL) + r->num(FtgTEL) + r->num(TotalCalcTEL);
             } else {
                 noteUnreadable(unreadable, *r, r->pastDouble({PipeTEL, PipePosTEL, FtgTEL}));

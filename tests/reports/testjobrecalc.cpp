@@ -287,6 +287,14 @@ void TestJobRecalc::storedNumberPastADouble_data()
                                   << UnreadableLengthText("S01", "Trunk Length");
     QTest::newRow("return runout length") << 15 << "pipeTEL" << beta << betaNodes
                                           << UnreadableLengthText("S10", "Length of Runout");
+    // The junction lengths of a return trunk rest on the airflow and position of its
+    // return runouts.
+    // (S08 sums S10's airflow and S10 is its own: each has that reason.)
+    QTest::newRow("return runout airflow") << 15 << "CFM"
+                                           << QStringList{"S02 in Beta", "S04 in Beta", "S06 in Beta", "S22 in Beta"}
+                                           << QList<int>{11, 12, 13, 21} << UnreadableLengthText("S10", "CFM");
+    QTest::newRow("return runout position") << 15 << "ductposition" << beta << betaNodes
+                                            << UnreadableLengthText("S10", "Position on Trunk");
 }
 
 void TestJobRecalc::storedNumberPastADouble()

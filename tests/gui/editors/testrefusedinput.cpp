@@ -1047,6 +1047,9 @@ void TestRefusedInput::storedLengthPastADouble_data()
     QTest::newRow("trunk length") << 2 << "Run,Length" << "cD1(7)" << "Trunk Length" << true;
     QTest::newRow("trunk length, its copy readable") << 2 << "Run" << "cD1(7)" << "Trunk Length" << false;
     QTest::newRow("runout position") << 3 << "ductposition" << "fpDS3(5)" << "Position on Trunk" << false;
+    // A return runout's airflow and position enter its trunk's junction lengths.
+    QTest::newRow("return runout CFM") << 12 << "CFM" << "fpDS3(4)" << "CFM" << true;
+    QTest::newRow("return runout position") << 12 << "ductposition" << "fpDS3(5)" << "Position on Trunk" << true;
 }
 
 void TestRefusedInput::storedLengthPastADouble()
