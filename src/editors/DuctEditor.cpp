@@ -30,6 +30,9 @@ std::optional<int> DuctEditor::FittingTelSum(const QStringList& telCells)
 {
     double sum = 0;
     for (const QString& cell : telCells) {
+        // A cell too large a number to hold is past the range too, never 0.
+        if (!std::isfinite(TypedNumber(cell)))
+            return std::nullopt;
         sum = RoundHalfEven(sum + LeadingNumber(cell));
         if (sum < -32768 || sum > 32767)
             return std::nullopt;

@@ -33,6 +33,15 @@ void append(QString& messages, const QString& message)
     messages = BlankIfEqual(messages + QStringLiteral(", "), QStringLiteral(", ")) + message;
 }
 
+// A value too large a number to hold is not missing: it is told as such, never as 0.
+void checkValue(QString& messages, const QVariant& v, const QString& missing, const QString& what)
+{
+    if (PastDouble(v))
+        append(messages, what + QStringLiteral(" is too large a number to hold"));
+    else if (zero(v))
+        append(messages, missing);
+}
+
 } // namespace
 
 QString CheckMessages(const CheckRow& r)
@@ -40,31 +49,24 @@ QString CheckMessages(const CheckRow& r)
     QString m;
     // Tags compare with their letter case, as the tree's tags do.
     if (r.tag == QLatin1String("system")) {
-        if (zero(r.CFM))
-            append(m, QStringLiteral("System Blower CFM is 0"));
+        checkValue(m, r.CFM, QStringLiteral("System Blower CFM is 0"), QStringLiteral("System Blower CFM"));
     } else if (r.tag == QLatin1String("trunk")) {
-        if (zero(r.Length))
-            append(m, QStringLiteral("no length specified"));
-        if (zero(r.ftgtel))
-            append(m, QStringLiteral("no width specified"));
-        if (zero(r.Height))
-            append(m, QStringLiteral("no height specified"));
+        checkValue(m, r.Length, QStringLiteral("no length specified"), QStringLiteral("length"));
+        checkValue(m, r.ftgtel, QStringLiteral("no width specified"), QStringLiteral("fitting TEL"));
+        checkValue(m, r.Height, QStringLiteral("no height specified"), QStringLiteral("Total Trunk TEL"));
     } else if (r.tag == QLatin1String("runout")) {
         if (typeTestFails(r))
             append(m, QStringLiteral("no runout type selected"));
     } else if (r.tag == QLatin1String("returntnk")) {
         if (typeTestFails(r))
             append(m, QStringLiteral("no returntnk type selected"));
-        if (zero(r.Length))
-            append(m, QStringLiteral("no length specified"));
-        if (zero(r.ftgtel))
-            append(m, QStringLiteral("no width specified"));
+        checkValue(m, r.Length, QStringLiteral("no length specified"), QStringLiteral("length"));
+        checkValue(m, r.ftgtel, QStringLiteral("no width specified"), QStringLiteral("fitting TEL"));
     } else if (r.tag == QLatin1String("ReturnRout")) {
         // Every return runout takes the type rule: nothing writes isNFRC.
         if (typeTestFails(r))
             append(m, QStringLiteral("no ReturnRout type selected"));
-        if (zero(r.ftgtel))
-            append(m, QStringLiteral("no width specified"));
+        checkValue(m, r.ftgtel, QStringLiteral("no width specified"), QStringLiteral("fitting TEL"));
     }
     return m;
 }

@@ -157,6 +157,8 @@ void TestDuctEditor::fittingTelSum_data()
     QTest::newRow("empty and text count 0") << QStringList{"", "NA", "7"} << 7;
     QTest::newRow("32767 fits") << QStringList{"32000", "767"} << 32767;
     QTest::newRow("past 32767 refused") << QStringList{"32000", "768"} << -1;
+    // Never 0 for a cell too large a number to hold.
+    QTest::newRow("past a double refused") << QStringList{"1" + QString(399, '0'), "7"} << -1;
 }
 
 void TestDuctEditor::fittingTelSum()

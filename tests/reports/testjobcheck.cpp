@@ -70,6 +70,12 @@ void TestJobCheck::rules_data()
     QTest::newRow("system CFM 0") << QVariantList{"system", "0"} << cfm0;
     QTest::newRow("system CFM no number") << QVariantList{"system", "abc"} << cfm0;
     QTest::newRow("system CFM 1200") << QVariantList{"system", "1200"} << "";
+    // A value too large a number to hold is there, not 0.
+    const QString huge = "1" + QString(399, '0');
+    QTest::newRow("system CFM past a double") << QVariantList{"system", huge}
+                                              << "System Blower CFM is too large a number to hold";
+    QTest::newRow("trunk length past a double")
+        << QVariantList{"trunk", Null, huge, 30, 20} << "length is too large a number to hold";
     QTest::newRow("system CFM blanks first") << QVariantList{"system", "  1200 CFM"} << "";
     // systemcfm is never written: the blower airflow is CFM.
     QTest::newRow("system systemcfm ignored")
