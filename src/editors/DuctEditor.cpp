@@ -184,6 +184,15 @@ void DuctEditor::finishLoad()
     RecomputeOnLoad();
     FlagGuard loaded(app().LoadingNode, false);
     ReplaySelection();
+    // The save has just replaced a length of this duct computed from its fittings
+    // that could not be read: the page shows the sizes of the row as it now stands.
+    for (const char* box : {"fitting TEL", "Calc. Branch TEL"})
+        if (m_sizeNotice == UnreadableLengthText(name(), QLatin1String(box))) {
+            applySize(SizeDuct(chainInput()));
+            changed();
+            SaveNode();
+            break;
+        }
 }
 
 void DuctEditor::fillSizes(const Row& row, bool saved)

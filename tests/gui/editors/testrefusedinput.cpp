@@ -182,6 +182,7 @@ private slots:
     void storedLengthPastADouble_data();
     void storedLengthPastADouble();
     void airflowSourcePastADouble();
+    void storedFittingTelPastADouble();
     void trunkLengthAbove32767BeforeASubTrunk();
     void pagesOfAPathPast32767();
     void failedLoadShowsNothingAndTakesNothing_data();
@@ -1163,6 +1164,28 @@ void TestRefusedInput::airflowSourcePastADouble()
     QVERIFY(LeadingNumber(t->shown(2)->text()) > 0);
     clickNode(10);
     app().JobDB.exec("UPDATE nodes SET SHGC=0 WHERE Node=9");
+}
+
+// A fitting TEL stored past what a number holds: the system unsized and told until
+// the duct's page adds its fittings up again, which its own page then shows at once.
+void TestRefusedInput::storedFittingTelPastADouble()
+{
+    const QString digits = "1" + QString(399, '0');
+    clickNode(10);
+    app().JobDB.exec("UPDATE nodes SET ftgtel=? WHERE Node=3", {digits});
+    clickNode(8);
+    clickNode(10);
+    QCOMPARE(page()->shown(2)->text(), QString("0"));
+    const QString line = UnreadableLengthText(rowText(3, "Name"), "fitting TEL");
+    QVERIFY2(page()->statusLine()->text().contains(line), qPrintable(page()->statusLine()->text()));
+    clickNode(3);
+    QCOMPARE(page()->txtID(), QString("n3"));
+    QVERIFY2(!page()->statusLine()->text().contains("too large a number"), qPrintable(page()->statusLine()->text()));
+    QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
+    QCOMPARE(rowText(3, "ftgtel"), QString("0")); // the sum of its (empty) fitting list
+    clickNode(10);
+    QVERIFY(LeadingNumber(page()->shown(2)->text()) > 0);
+    QVERIFY2(!page()->statusLine()->text().contains("too large a number"), qPrintable(page()->statusLine()->text()));
 }
 
 void TestRefusedInput::trunkLengthAbove32767BeforeASubTrunk()
