@@ -74,6 +74,9 @@ Node | Parent | Tag        | Name          | unsaved | Expanded | ESP | CPL | CF
 12   | 11     | ReturnRout | Grille RR-03  | 0       | 0        | ~   | ~   | 90   | ~      | ~   | 0      | 10      | 5          | 1            | Bath     | 8         | ~
 )";
 
+// A number past what a double holds, as an older copy may have stored it.
+const QString pastDouble = QStringLiteral("1") + QString(399, QLatin1Char('0'));
+
 // The message of an entry that makes a path or fitting sum pass 32767 ft.
 const QString sumMessage = QStringLiteral("A path or fitting sum would come to more than 32767 ft.");
 
@@ -976,7 +979,7 @@ void TestRefusedInput::totalPastADoubleIsRefused()
 // value replaces it.
 void TestRefusedInput::storedNumberPastADouble()
 {
-    const QString digits = "1" + QString(399, '0');
+    const QString& digits = pastDouble;
     const QString esp = rowText(1, "ESP");
     const QString cfm = rowText(10, "CFM");
     // Written while another node's page is shown, as an older copy left them.
@@ -1060,7 +1063,7 @@ void TestRefusedInput::storedLengthPastADouble()
     QFETCH(QString, control);
     QFETCH(QString, box);
     QFETCH(bool, onPath);
-    const QString digits = "1" + QString(399, '0');
+    const QString& digits = pastDouble;
     const QStringList columns = column.split(',');
     const QString before = rowText(node, columns.first());
     clickNode(8);
@@ -1120,7 +1123,7 @@ void TestRefusedInput::storedLengthPastADouble()
 // the trunk not sized, the line saying which value to mend; the system's sums too.
 void TestRefusedInput::airflowSourcePastADouble()
 {
-    const QString digits = "1" + QString(399, '0');
+    const QString& digits = pastDouble;
     const QString runoutCfm = rowText(10, "CFM");
     const QString systemCfm = rowText(1, "CFM");
     clickNode(8);
@@ -1170,7 +1173,7 @@ void TestRefusedInput::airflowSourcePastADouble()
 // the duct's page adds its fittings up again, which its own page then shows at once.
 void TestRefusedInput::storedFittingTelPastADouble()
 {
-    const QString digits = "1" + QString(399, '0');
+    const QString& digits = pastDouble;
     clickNode(10);
     app().JobDB.exec("UPDATE nodes SET ftgtel=? WHERE Node=3", {digits});
     clickNode(8);
