@@ -69,6 +69,15 @@ QString CheckedRowsToText(const Grid& grid, bool includeHeader)
     return rows.join(CrLf);
 }
 
+QString GridCellText(const QString& text)
+{
+    QString s = text;
+    s.remove(QLatin1Char('\t'));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
 void TextToGrid(Grid& grid, const QString& text)
 {
     if (text.isEmpty())

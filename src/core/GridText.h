@@ -38,6 +38,8 @@ private:
 QString GridToText(const Grid& grid, bool includeHeader);
 // The same over the ticked rows only (column 1 reads "-1").
 QString CheckedRowsToText(const Grid& grid, bool includeHeader);
+// A text as one cell keeps it: without TAB, CR and LF.
+QString GridCellText(const QString& text);
 // Refills the grid from text: the header row stays, one row per line. The empty
 // text leaves the grid as it is.
 void TextToGrid(Grid& grid, const QString& text);

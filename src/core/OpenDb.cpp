@@ -136,4 +136,68 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     return false;
 }
 
+namespace {
+
+// Why SQLite refused the file, in words: what the file is, when it is no database.
+QString refusalReason(const QString& path, DbFailure kind)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read");
+    const QByteArray head = f.read(100);
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return QStringLiteral("it is an Access-format database, which this program cannot read");
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("it is not a database");
+    if (kind == DbFailure::Damaged || kind == DbFailure::NotADatabase)
+        return QStringLiteral("it is damaged");
+    const QString reason = DbFailureReason(kind);
+    return reason.isEmpty() ? QStringLiteral("the database file cannot be opened") : reason;
+}
+
+} // namespace
+
+QString LoadProgramFailureText(const QString& reason, DbFailure kind)
+{
+    // Waiting for the other program, or for the disk, mends a failure that passes;
+    // anything else is mended by choosing the right file.
+    const QString remedy = DbFailurePasses(kind)
+                               ? DbFailureRemedy(kind)
+                               : QStringLiteral("Its path is set in Setup, on the tab \"Company Information\", with "
+                                                "\"Select Calorin Path\".");
+    return QStringLiteral("The load program's job database ") + app().CalorinPath
+           + QStringLiteral(" could not be read because ") + reason + QStringLiteral(". Nothing was changed.\r\n\r\n")
+           + remedy;
+}
+
+QString LoadProgramFailureText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return LoadProgramFailureText(PlainReason(e), DbFailureOf(e));
+    } catch (...) {
+        return LoadProgramFailureText(QStringLiteral("an unexpected failure"));
+    }
+}
+
+bool OpenLoadProgramDb()
+{
+    AppState& a = app();
+    // A folder is told as every other refusal is, with where the path is set.
+    if (QFileInfo(a.CalorinPath).isDir()) {
+        Message(LoadProgramFailureText(QStringLiteral("it is a folder, not a database file")), Icon::Exclamation);
+        return false;
+    }
+    int refused = 0;
+    if (OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External, &refused))
+        return true;
+    // A missing file has been told already.
+    if (refused != 0) {
+        const DbFailure kind = DbFailureOf(refused);
+        Message(LoadProgramFailureText(refusalReason(a.CalorinPath, kind), kind), Icon::Exclamation);
+    }
+    return false;
+}
+
 } // namespace plenara

@@ -1,6 +1,8 @@
 #pragma once
 // Opening a database file: a missing file is reported, a damaged one repaired on
 // the spot.
+#include "Errors.h"
+
 #include <QString>
 
 namespace plenara {
@@ -22,5 +24,16 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused = nullptr
 // Why the database at path does not open, in words for the user ("it is a folder,
 // not a database file", "the database is busy: another program is using it").
 QString OpenFailureReason(const QString& path);
+
+// Opens the load program's database at CalorinPath again, read only, never
+// repaired. False when it is missing or does not open; either is told.
+bool OpenLoadProgramDb();
+
+// The message of a load-program database that could not be read, for a reason in
+// plain words: names the file and says what to do, for a failure that passes (the
+// file held by another program) how to try again, else where its path is set.
+QString LoadProgramFailureText(const QString& reason, DbFailure kind = DbFailure::None);
+// The same for the failure being handled; call it inside a catch.
+QString LoadProgramFailureText();
 
 } // namespace plenara

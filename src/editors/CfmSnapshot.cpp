@@ -12,10 +12,13 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "editors/NodeEditor.h"
+#include "editors/RunoutEditorBase.h"
 #include "editors/SystemEditor.h"
 #include "sizing/DuctSize.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace plenara {
@@ -43,7 +46,10 @@ QString CfmSnapshot::NoLoadSystemsText()
                           "Information page (click \"Import\", then \"Use Current Job\" or \"Select\"); then "
                           "choose the system on the System page.");
 }
-QString CfmSnapshot::DatabaseNotFoundText() { return QStringLiteral(" Calorin database not found"); }
+QString CfmSnapshot::NotOpenedText()
+{
+    return QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
+}
 QString CfmSnapshot::NotEditableText() { return QStringLiteral("This cell is not editable."); }
 QString CfmSnapshot::NotANumberText() { return QStringLiteral("Error! Entry must be a number."); }
 QString CfmSnapshot::RunoutGoneText()
@@ -123,6 +129,35 @@ bool linkedJobHasNoSystems(const QString& form)
         LogException(form, QStringLiteral("vbtrun_Click(0)"));
         return false;
     }
+}
+
+// The load job whose rooms the snapshots list: the job the load program's open job
+// was saved as (its tempjob), or the saved job chosen.
+QString linkedRoomJob()
+{
+    const TreeState& t = treeState();
+    return !t.CalorinTempJob.isEmpty() ? t.CalorinTempJob : t.CalorinJob;
+}
+
+struct ListedRow {
+    QString node;
+    QString name;
+    QString required;
+};
+
+// The rooms of the load job that belong to its system of that name, by name.
+// Failures pass on.
+std::vector<ListedRow> listedRooms(const QString& job, const QString& system)
+{
+    std::vector<ListedRow> out;
+    const auto rooms = app().CalorinDB.rows(
+        QStringLiteral("SELECT Node, Name, designcfm FROM nodes WHERE Job=? AND Tag='room' ORDER BY Name ASC"), {job});
+    for (const Row& r : rooms) {
+        const QString node = r.value(0).toString();
+        if (GetLoadSystemName(node, job) == system)
+            out.push_back({node, r.value(1).toString(), r.value(2).toString()});
+    }
+    return out;
 }
 
 } // namespace
@@ -206,47 +241,35 @@ void CfmSnapshot::fill()
 {
     m_grid.setRowCount(1);
     m_reason.clear();
+    m_notice.clear();
+    m_loadJob.clear();
     fpText1.clear();
     fpText2.clear();
     fpText3.clear();
     fpText4.clear();
     const QString linked = GetLinkedSystemName(m_key);
-    AppState& a = app();
-    QString job;
-    if (!treeState().CalorinTempJob.isEmpty()) {
-        job = treeState().CalorinTempJob;
-        if (!OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
-            Message(DatabaseNotFoundText());
-            m_reason = QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
-            return;
-        }
-    } else if (!treeState().CalorinJob.isEmpty()) {
-        job = treeState().CalorinJob;
-        // The import that set the link opened the database; a restore since then closed it.
-        if (!a.CalorinDB.isOpen() && !OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External)) {
-            Message(DatabaseNotFoundText());
-            m_reason = QStringLiteral("The load calculation's database could not be opened: no room can be taken.");
-            return;
-        }
-    } else {
+    const QString job = linkedRoomJob();
+    if (job.isEmpty()) {
         m_reason = QStringLiteral("This job is not linked to a load calculation: link it on the customer page to "
                                   "take the rooms' airflow.");
         return;
     }
+    // The file at the path as it is now: the load program may have saved a new file
+    // over the one the import read, or the file may have moved. A failure is told
+    // once, in the import's words.
+    if (!OpenLoadProgramDb()) {
+        m_reason = NotOpenedText();
+        return;
+    }
+    m_loadJob = job;
     try {
-        const auto rooms = a.CalorinDB.rows(
-            QStringLiteral("SELECT Node, Name, designcfm FROM nodes WHERE Job=? AND Tag='room' ORDER BY Name ASC"), {job});
-        for (const Row& r : rooms) {
-            const QString node = r.value(0).toString();
-            if (GetLoadSystemName(node, job) != linked)
-                continue;
-            QStringList cells = {r.value(1).toString(), QString(), r.value(2).toString(), QString(), QString(),
-                                 QString(), node};
+        for (const ListedRow& r : listedRooms(job, linked)) {
+            QStringList cells = {r.name, QString(), r.required, QString(), QString(), QString(), r.node};
             fillRow(cells);
             m_grid.addRow(cells);
         }
     } catch (...) {
-        if (a.DebugMode)
+        if (app().DebugMode)
             throw;
         LogException(m_config.formName, QStringLiteral("GetSnapShotInfo(") + m_key + QLatin1Char(')'));
         m_grid.setRowCount(1);
@@ -260,6 +283,21 @@ void CfmSnapshot::fill()
         return;
     }
     restoreTicks();
+}
+
+LoadRoom CfmSnapshot::listedRoom(int row) const
+{
+    return {m_loadJob, int(LeadingNumber(m_grid.text(row, NodeCol))), m_grid.text(row, Room)};
+}
+
+QString CfmSnapshot::runoutName() const
+{
+    const Row r = app().JobDB.first(
+        QStringLiteral("SELECT Name, ductposition FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+        {KeyNumber(m_key)});
+    const QString name = r.isEmpty() ? QString() : r.value(0).toString();
+    const QString position = r.isEmpty() ? QString() : r.value(1).toString().trimmed();
+    return position.isEmpty() ? name : RunoutPositionName(name, position);
 }
 
 void CfmSnapshot::BeforeEdit(int row, int column)
@@ -389,14 +427,15 @@ bool CfmSnapshot::SaveSelections()
     return done;
 }
 
-void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode)
+void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode, const QString& given)
 {
     if (!ownsRunout())
         return;
     // The row the window opened for; the first of that node, as every editor reads it.
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                     {alnode, alnode > 0 ? cfm : 0, KeyNumber(m_key), runoutTag()});
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=?, includedCfm=? WHERE rowid=(SELECT rowid "
+                                    "FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                     {alnode, alnode > 0 ? cfm : 0, alnode > 0 && !given.isEmpty() ? QVariant(given) : QVariant(),
+                      KeyNumber(m_key), runoutTag()});
 }
 
 std::optional<int> CfmSnapshot::ToStoredCfm(double value)
@@ -435,6 +474,57 @@ qint64 GetRAInstalledCFM(int sysnode)
             total += qint64(LeadingNumber(r.value(1)));
     }
     return total;
+}
+
+QString RelinkNotice()
+{
+    const QString job = linkedRoomJob();
+    if (job.isEmpty() || !app().CalorinDB.isOpen())
+        return {};
+    QHash<QString, std::vector<ListedRow>> bySystem;
+    int count = 0;
+    const auto runouts = app().JobDB.rows(QStringLiteral(
+        "SELECT Node, Tag, AlNode, includedCfm FROM nodes WHERE Job='working' AND ((Tag='runout' AND AlNode>0) OR "
+        "(Tag='ReturnRout' AND includedCfm<>'')) ORDER BY rowid"));
+    for (const Row& r : runouts) {
+        // A runout whose system is linked to no load system has no snapshot to open.
+        const QString system = GetLinkedSystemName(QStringLiteral("n") + r.value(0).toString());
+        if (system.isEmpty() || system == QLatin1String("Select System"))
+            continue;
+        auto it = bySystem.find(system);
+        if (it == bySystem.end())
+            it = bySystem.insert(system, listedRooms(job, system));
+        const std::vector<ListedRow>& rooms = *it;
+        bool off = false;
+        if (r.value(1).toString() == QLatin1String("runout")) {
+            const int alnode = int(LeadingNumber(r.value(2)));
+            const std::optional<LoadRoom> given = GivenRoom(r.value(3), alnode);
+            off = std::none_of(rooms.begin(), rooms.end(), [&](const ListedRow& l) {
+                return TakesRoom(alnode, given, LoadRoom{job, int(LeadingNumber(l.node)), l.name});
+            });
+        } else {
+            // The return side takes its rooms back by name.
+            TextGrid kept(7);
+            TextToGrid(kept, r.value(3).toString());
+            for (int k = 1; k < kept.rowCount() && !off; ++k)
+                off = kept.text(k, CfmSnapshot::Include) == QLatin1String("-1") &&
+                      std::none_of(rooms.begin(), rooms.end(), [&](const ListedRow& l) {
+                          return GridCellText(l.name) == kept.text(k, CfmSnapshot::Room);
+                      });
+        }
+        if (off)
+            ++count;
+    }
+    if (count == 0)
+        return {};
+    if (count == 1)
+        return QStringLiteral("1 runout of this job was given a room that load job %1 does not list as it was given. "
+                              "Its snapshot names the room: tick it there again if it is the same room.")
+            .arg(job);
+    return QStringLiteral("%1 runouts of this job were given rooms that load job %2 does not list as they were "
+                          "given. Each one's snapshot names its room: tick it there again if it is the same room.")
+        .arg(count)
+        .arg(job);
 }
 
 } // namespace plenara

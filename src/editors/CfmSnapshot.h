@@ -17,7 +17,13 @@
 // window closes before that can happen. When no room is listed (no link, a
 // load-program database that does not open or read, no rooms of the system) the
 // opening writes nothing, Save Selections is refused and reason() says why.
+//
+// Every opening reads the load program's file at its path as it is then, and writes
+// nothing: the stored link changes only by a tick, an airflow or Save Selections. A
+// room the runout was given that the load calculation no longer lists as it was
+// given is left unticked and named by notice(), which refuses nothing.
 #include "core/GridText.h"
+#include "sizing/AirflowSums.h"
 
 #include <QColor>
 #include <QString>
@@ -78,7 +84,7 @@ public:
     static QString NotLinkedText();
     // NotSelectedText's place when the linked job of the load program has no systems.
     static QString NoLoadSystemsText();
-    static QString DatabaseNotFoundText();
+    static QString NotOpenedText();
     static QString NotEditableText();
     static QString NotANumberText();
     static QString TooLargeText();
@@ -112,6 +118,9 @@ public:
     // Why no room is listed ("" when rooms are listed).
     const QString& reason() const { return m_reason; }
     bool canSave() const { return m_reason.isEmpty(); }
+    // The room (or rooms) the runout was given that the load calculation does not
+    // list as given ("" when none).
+    const QString& notice() const { return m_notice; }
 
     const TextGrid& grid() const { return m_grid; }
     int roomCount() const { return m_grid.rowCount() - 1; }
@@ -163,8 +172,9 @@ protected:
     bool ticked(int row) const { return m_grid.text(row, Include) == QLatin1String("-1"); }
     // Every row's highlight from its balance cell.
     void recolour();
-    // Writes AlNode (Alnode 0: none) and Runoutcfm of the remembered runout's row.
-    void SaveRunoutCFM(int cfm, int alnode);
+    // Writes AlNode (Alnode 0: none), Runoutcfm and the room given (GivenRoomText;
+    // cleared with Alnode 0) of the remembered runout's row.
+    void SaveRunoutCFM(int cfm, int alnode, const QString& given);
     // A whole number from 0 to 32767 for the store; nothing (with the message) below
     // 0 or past it.
     static std::optional<int> ToStoredCfm(double value);
@@ -172,6 +182,10 @@ protected:
     QString runoutTag() const;
     // False, with the reason shown and saving refused, once the runout is gone.
     bool checkOwnsRunout();
+    // The row's room as the load calculation lists it now.
+    LoadRoom listedRoom(int row) const;
+    // The runout's name without its room and airflow ("SR-04"), for the notice.
+    QString runoutName() const;
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -179,6 +193,8 @@ protected:
     quint64 m_serial = 0; // the runout's tree node (0: none found)
     bool m_hadTree = false;
     QString m_reason;
+    QString m_notice;
+    QString m_loadJob; // the load job the rooms were read from
     TextGrid m_grid;
     std::vector<bool> m_highlight;
 
@@ -194,5 +210,10 @@ std::optional<double> ReadTypedNumber(const QString& text);
 
 // The sum of Runoutcfm of the return runouts of a system of the open job.
 qint64 GetRAInstalledCFM(int sysnode);
+
+// What to tell after the open job was linked to a load job: how many runouts were
+// given rooms that its snapshot would not take as given under the link now; "" when
+// none. Failures pass on.
+QString RelinkNotice();
 
 } // namespace plenara

@@ -13,17 +13,21 @@ ReturnSnapshot::ReturnSnapshot(SnapshotRunout& runout) : CfmSnapshot(SnapshotCon
 
 QString ReturnSnapshot::StoredName(const QString& name)
 {
-    QString s = name;
-    s.remove(QLatin1Char('\t'));
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
+    return GridCellText(name);
 }
 
 void ReturnSnapshot::fillRow(QStringList& cells)
 {
     cells[ThisRunout] = QStringLiteral("0");
     cells[Installed] = QStringLiteral("0");
+}
+
+QString ReturnSnapshot::NotListedText(const QString& runout, const QStringList& rooms)
+{
+    const QString names = rooms.size() == 1 ? rooms.first()
+                                            : rooms.mid(0, rooms.size() - 1).join(QStringLiteral(", ")) +
+                                                  QStringLiteral(" and ") + rooms.last();
+    return QStringLiteral("%1 was given %2, which this load calculation does not list.").arg(runout, names);
 }
 
 void ReturnSnapshot::restoreTicks()
@@ -35,40 +39,51 @@ void ReturnSnapshot::restoreTicks()
         return;
     TextGrid kept(7, Headers);
     TextToGrid(kept, stored.toString());
+    QStringList missing;
     for (int k = 1; k < kept.rowCount(); ++k) {
         if (kept.text(k, Include) != QLatin1String("-1"))
             continue;
         const QString name = StoredName(kept.text(k, Room));
+        bool found = false;
         for (int row = 1; row < m_grid.rowCount(); ++row) {
             if (StoredName(m_grid.text(row, Room)) == name) {
                 setCell(row, Include, QStringLiteral("-1"));
                 setCell(row, ThisRunout, kept.text(k, ThisRunout));
+                found = true;
             }
         }
+        if (!found && !missing.contains(name))
+            missing << name;
     }
+    if (!missing.isEmpty())
+        m_notice = NotListedText(runoutName(), missing);
 }
 
 void ReturnSnapshot::afterFill()
 {
     fpText1 = m_runout.cfmText();
-    UpdateGrid();
+    // The opening shows what the ticks give and writes nothing.
+    UpdateGrid(false);
 }
 
-bool ReturnSnapshot::UpdateGrid()
+bool ReturnSnapshot::UpdateGrid(bool write)
 {
     double required = 0, installed = 0;
     QStringList rooms;
     for (int r = 1; r < m_grid.rowCount(); ++r) {
         const double req = LeadingNumber(m_grid.text(r, Required));
         const double take = LeadingNumber(m_grid.text(r, ThisRunout));
-        setCell(r, Installed, NumText(req - take));
-        required = RoundHalfEven(required + req);
-        installed = RoundHalfEven(installed + take);
+        const double left = RoundHalfEven(req - take, 2);
+        setCell(r, Installed, NumText(left == 0 ? 0 : left));
+        // With their decimals: only Runoutcfm is kept whole.
+        required += req;
+        installed += take;
         if (ticked(r))
             rooms << m_grid.text(r, Room);
     }
     recolour();
-    if (installed > 32767 || installed < -32768) {
+    const double whole = RoundHalfEven(installed);
+    if (whole > 32767 || whole < -32768) {
         Message(TooLargeText(), Icon::Exclamation);
         return false;
     }
@@ -80,9 +95,10 @@ bool ReturnSnapshot::UpdateGrid()
     fpText1 = NumText(installed);
     if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                     {int(installed), KeyNumber(m_key), runoutTag()});
+    if (write)
+        app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
+                                        "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                         {int(whole), KeyNumber(m_key), runoutTag()});
     fpText3 = QString::number(GetRAInstalledCFM(GetSystemID(m_key)));
     return true;
 }
@@ -90,7 +106,7 @@ bool ReturnSnapshot::UpdateGrid()
 bool ReturnSnapshot::tickChanged(int row)
 {
     setCell(row, ThisRunout, ticked(row) ? m_grid.text(row, Required) : QStringLiteral("0"));
-    return UpdateGrid();
+    return UpdateGrid(true);
 }
 
 bool ReturnSnapshot::airflowChanged(int row)
@@ -99,7 +115,7 @@ bool ReturnSnapshot::airflowChanged(int row)
     // count now and be gone at the next opening.
     if (!ticked(row))
         setCell(row, ThisRunout, QStringLiteral("0"));
-    return UpdateGrid();
+    return UpdateGrid(true);
 }
 
 bool ReturnSnapshot::save()

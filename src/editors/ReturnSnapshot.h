@@ -2,9 +2,10 @@
 // The return snapshot (frmSnapshotRa): a return runout takes any number of rooms,
 // each ticked room its whole Required CFM. Column 4 holds the room's remainder
 // (Required less CFM this Runout) and colours the row; the runout's airflow is the
-// sum of CFM this Runout and is written to Runoutcfm at every update. Save
-// Selections keeps the ticked rows in includedCfm, from which the next opening
-// restores the ticks by room name.
+// sum of CFM this Runout, with its decimals, and is written to Runoutcfm (rounded
+// once) at every tick or airflow, never at the opening. Save Selections keeps the
+// ticked rows in includedCfm, from which the next opening restores the ticks by
+// room name; a kept room no longer listed by that name is named by notice().
 #include "CfmSnapshot.h"
 
 namespace plenara {
@@ -13,13 +14,16 @@ class ReturnSnapshot : public CfmSnapshot {
 public:
     explicit ReturnSnapshot(SnapshotRunout& runout);
 
-    // Re-balances, colours, fills the totals and the room list, writes Runoutcfm and
-    // the system's installed return airflow. False: the runout's airflow would leave
-    // the 16-bit range (told), nothing written.
-    bool UpdateGrid();
+    // Re-balances, colours, fills the totals and the room list, writes Runoutcfm
+    // (when write: a tick, an airflow) and shows the system's installed return
+    // airflow as stored. False: the runout's airflow would leave the 16-bit range
+    // (told), nothing written.
+    bool UpdateGrid(bool write);
 
     // A room name as includedCfm keeps it: without TAB, CR and LF.
     static QString StoredName(const QString& name);
+    // The notice of stored rooms the load calculation no longer lists by name.
+    static QString NotListedText(const QString& runout, const QStringList& rooms);
 
 protected:
     void fillRow(QStringList& cells) override;
@@ -27,7 +31,8 @@ protected:
     void afterFill() override;
     bool tickChanged(int row) override;
     bool airflowChanged(int row) override;
-    void afterRefusedEdit() override { UpdateGrid(); }
+    // The edit was put back: the grid is as it was, and so is the row.
+    void afterRefusedEdit() override { UpdateGrid(false); }
     bool save() override;
 };
 

@@ -7,12 +7,17 @@
 
 namespace plenara {
 
-QString RunoutDisplayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
+QString RunoutPositionName(const QString& name, const QString& position)
 {
     const QString pad = LeadingNumber(position) < 10 ? QStringLiteral("-0") : QStringLiteral("-");
     const int dash = name.indexOf(QLatin1Char('-'));
     const QString base = dash < 0 ? name : name.left(dash);
-    return base + pad + position + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
+    return base + pad + position;
+}
+
+QString RunoutDisplayName(const QString& name, const QString& position, const QString& room, const QString& cfm)
+{
+    return RunoutPositionName(name, position) + QLatin1Char('-') + room + QLatin1Char('-') + cfm + QStringLiteral(" CFM");
 }
 
 RunoutEditorBase::RunoutEditorBase(const RunoutEditorConfig& config)

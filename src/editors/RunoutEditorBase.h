@@ -15,6 +15,8 @@ namespace plenara {
 // padded to two digits ("-0" below 10), the room and the airflow with " CFM", as in
 // "Main SR-03-Kitchen-120 CFM".
 QString RunoutDisplayName(const QString& name, const QString& position, const QString& room, const QString& cfm);
+// Its head, without the room and the airflow: "Main SR-03".
+QString RunoutPositionName(const QString& name, const QString& position);
 
 struct RunoutEditorConfig {
     DuctEditorConfig duct;

@@ -16,27 +16,79 @@ QString SupplySnapshot::OneRoomText()
     return QStringLiteral("Only one room can be selected per runout, please uncheck other room");
 }
 
+namespace {
+
+// A balance as the grid shows it: to two decimals, so that a room served in full
+// (86.5 of 86.5, 110 + 32.6 of 142.6) reads 0 and is not coloured; never "-0".
+QString balanceText(double required, double installed)
+{
+    const double b = RoundHalfEven(required - installed, 2);
+    return NumText(b == 0 ? 0 : b);
+}
+
+} // namespace
+
 void SupplySnapshot::fillRow(QStringList& cells)
 {
-    cells[Installed] = QString::number(SumLinkedRunoutCFM(ToInt16(LeadingNumber(cells[NodeCol]))));
+    const LoadRoom room{m_loadJob, int(LeadingNumber(cells[NodeCol])), cells[Room]};
+    cells[Installed] = NumText(SumLinkedRunoutCFM(room));
+}
+
+QString SupplySnapshot::GivenText(const QString& runout, const LoadRoom& given)
+{
+    return QStringLiteral("%1 was given %2 (load job %3), which this load calculation does not list.")
+        .arg(runout, given.name, given.job);
+}
+
+QString SupplySnapshot::RenumberedText(const QString& runout, const LoadRoom& given, const QString& listed)
+{
+    return QStringLiteral("%1 was given %2 (load job %3); the load calculation now lists %4 under that room's number: "
+                          "tick it if it is the same room.")
+        .arg(runout, given.name, given.job, listed);
+}
+
+QString SupplySnapshot::NodeNotListedText(const QString& runout, int node)
+{
+    return QStringLiteral("%1 was given the room numbered %2, which this load calculation does not list.")
+        .arg(runout)
+        .arg(node);
 }
 
 void SupplySnapshot::restoreTicks()
 {
-    const Row r = app().JobDB.first(
-        QStringLiteral("SELECT AlNode, Runoutcfm FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
-        {KeyNumber(m_key)});
+    const Row r = app().JobDB.first(QStringLiteral("SELECT AlNode, Runoutcfm, CFM, includedCfm FROM nodes WHERE "
+                                                   "Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+                                    {KeyNumber(m_key)});
     if (r.isEmpty())
         return;
-    const double alnode = LeadingNumber(r.value(0));
-    if (alnode <= 0)
+    const double stored = LeadingNumber(r.value(0));
+    if (stored <= 0)
         return;
+    const int alnode = stored > 32767 ? 0 : int(stored);
+    const std::optional<LoadRoom> given = GivenRoom(r.value(3), alnode);
+    int sameNumber = 0; // the row listed under the runout's room number
+    bool taken = false;
     for (int row = 1; row < m_grid.rowCount(); ++row) {
-        if (m_grid.text(row, NodeCol) == NumText(alnode)) {
-            setCell(row, ThisRunout, NumText(LeadingNumber(r.value(1))));
+        if (m_grid.text(row, NodeCol) != NumText(stored))
+            continue;
+        if (!sameNumber)
+            sameNumber = row;
+        if (TakesRoom(alnode, given, listedRoom(row))) {
+            setCell(row, ThisRunout, NumText(RunoutShare(r.value(2), r.value(1))));
             setCell(row, Include, QStringLiteral("-1"));
+            taken = true;
         }
     }
+    if (taken)
+        return;
+    // The room the runout was given is not listed as it was given: the runout is
+    // left without a tick, and the stored link stands until the user changes it.
+    if (!given)
+        m_notice = NodeNotListedText(runoutName(), int(stored));
+    else if (sameNumber)
+        m_notice = RenumberedText(runoutName(), *given, m_grid.text(sameNumber, Room));
+    else
+        m_notice = GivenText(runoutName(), *given);
 }
 
 void SupplySnapshot::afterFill()
@@ -51,12 +103,21 @@ void SupplySnapshot::afterFill()
     }
 }
 
-bool SupplySnapshot::roomTotalFits(int alnode, int cfm) const
+QString SupplySnapshot::givenText(int row) const
 {
-    const QVariant others = app().JobDB.scalar(
-        QStringLiteral("SELECT TOTAL(Runoutcfm) FROM nodes WHERE Job='working' AND AlNode=? AND Node<>?"),
-        {alnode, KeyNumber(m_key)});
-    if (others.toDouble() + cfm > 32767) {
+    return GivenRoomText(listedRoom(row), m_grid.text(row, Required), m_grid.text(row, ThisRunout),
+                         m_grid.text(row, Balance));
+}
+
+bool SupplySnapshot::roomTotalFits(int row, int cfm) const
+{
+    // Only the runouts that take this very room count; one given a room of another
+    // load job under the same number does not.
+    double others = 0;
+    for (const RunoutOnRoom& r : RunoutsOnRoom(listedRoom(row)))
+        if (r.node != KeyNumber(m_key))
+            others += r.runoutcfm;
+    if (others + cfm > 32767) {
         Message(TooLargeText(), Icon::Exclamation);
         return false;
     }
@@ -74,25 +135,27 @@ bool SupplySnapshot::UpdateGrid(int row)
             if (!fpText3.isEmpty() && fpText3 != QLatin1String("0") && fpText3 == node) {
                 fpText3 = QStringLiteral("0");
                 fpText2.clear();
-                SaveRunoutCFM(0, 0);
+                SaveRunoutCFM(0, 0, QString());
             }
         } else {
             const std::optional<int> cfm = ToStoredCfm(LeadingNumber(m_grid.text(row, ThisRunout)));
             if (!cfm)
                 return false;
             const int alnode = ToInt16(LeadingNumber(node));
-            if (!roomTotalFits(alnode, *cfm))
+            if (!roomTotalFits(row, *cfm))
                 return false;
             fpText3 = node;
             fpText1 = m_grid.text(row, ThisRunout);
             fpText2 = m_grid.text(row, Room);
-            SaveRunoutCFM(*cfm, alnode);
+            SaveRunoutCFM(*cfm, alnode, givenText(row));
         }
-        setCell(row, Installed, QString::number(SumLinkedRunoutCFM(ToInt16(LeadingNumber(node)))));
+        // The other runouts' shares, and this runout's as the row shows it.
+        const double own = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : 0;
+        setCell(row, Installed, NumText(SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key)) + own));
     }
     for (int r = 1; r < m_grid.rowCount(); ++r)
         setCell(r, Balance,
-                NumText(LeadingNumber(m_grid.text(r, Required)) - LeadingNumber(m_grid.text(r, Installed))));
+                balanceText(LeadingNumber(m_grid.text(r, Required)), LeadingNumber(m_grid.text(r, Installed))));
     recolour();
     return true;
 }
@@ -120,7 +183,11 @@ bool SupplySnapshot::save()
     if (!cfm)
         return false;
     const int alnode = ToInt16(LeadingNumber(fpText3));
-    if (alnode > 0 && !roomTotalFits(alnode, *cfm))
+    int room = 0; // the ticked row of that room
+    for (int r = 1; r < m_grid.rowCount() && alnode > 0; ++r)
+        if (ticked(r) && m_grid.text(r, NodeCol) == fpText3)
+            room = r;
+    if (room && !roomTotalFits(room, *cfm))
         return false;
     // The editor is closed over when it loads another node; should it show another
     // runout all the same, only the link of ours is written.
@@ -132,7 +199,7 @@ bool SupplySnapshot::save()
         if (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2))
             return false;
     }
-    SaveRunoutCFM(*cfm, alnode);
+    SaveRunoutCFM(*cfm, alnode, room ? givenText(room) : QString());
     if (shown) {
         m_runout.PopDuctInfo();
         m_runout.PopNames();

@@ -13,6 +13,12 @@ public:
     explicit SupplySnapshot(SnapshotRunout& runout);
 
     static QString OneRoomText();
+    // The notice of a runout whose room is not listed as it was given: the room is
+    // gone, its number lists another room (or a room of another load job), or the
+    // runout keeps no more than a room number that is not listed.
+    static QString GivenText(const QString& runout, const LoadRoom& given);
+    static QString RenumberedText(const QString& runout, const LoadRoom& given, const QString& listed);
+    static QString NodeNotListedText(const QString& runout, int node);
 
     // Applies the row (Row above 0) to the current choice and the stored link, then
     // re-balances every row. False: refused (a message was shown), nothing written.
@@ -28,8 +34,11 @@ protected:
     bool save() override;
 
 private:
-    // Runoutcfm of the other runouts on the room plus cfm fits 16 bits (else told).
-    bool roomTotalFits(int alnode, int cfm) const;
+    // Runoutcfm of the other runouts on the row's room plus cfm fits 16 bits (else
+    // told).
+    bool roomTotalFits(int row, int cfm) const;
+    // The row's room as the runout is given it (GivenRoomText).
+    QString givenText(int row) const;
 };
 
 } // namespace plenara

@@ -2,7 +2,7 @@
 // The link of the open job to a job of the load program, and what the customer
 // import reads of that program's job database (custdata, read only).
 #include "CustomerRow.h"
-#include "core/Errors.h"
+#include "core/OpenDb.h"
 
 #include <QString>
 #include <optional>
@@ -18,17 +18,6 @@ struct LoadProgramCustomer {
     QString tempjob;
     CustomerRecord fields; // name, addresses, city, state, zip, phones, consultant
 };
-
-// Opens the load program's database at CalorinPath again, read only, never
-// repaired. False when it is missing or does not open; either is told.
-bool OpenLoadProgramDb();
-
-// The message of a load-program database that could not be read, for a reason in
-// plain words: names the file and says what to do, for a failure that passes (the
-// file held by another program) how to try again, else where its path is set.
-QString LoadProgramFailureText(const QString& reason, DbFailure kind = DbFailure::None);
-// The same for the failure being handled; call it inside a catch.
-QString LoadProgramFailureText();
 
 // The load program's open job (its first working customer row); nothing when the
 // load program has none. Failures pass on.

@@ -2,6 +2,7 @@
 #include "JobSnapshot.h"
 #include "core/AppState.h"
 #include "core/Database.h"
+#include "core/GridText.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
 
@@ -118,13 +119,68 @@ QString UnreadableRunoutCfmText(const QString& runout, const QString& what)
         .arg(runout, what);
 }
 
-int SumLinkedRunoutCFM(int roomNode)
+std::optional<LoadRoom> GivenRoom(const QVariant& includedCfm, int alnode)
 {
+    if (alnode <= 0 || IsEmptyValue(includedCfm))
+        return std::nullopt;
+    TextGrid kept(7);
+    TextToGrid(kept, includedCfm.toString());
+    for (int r = 1; r < kept.rowCount(); ++r) {
+        // A return row keeps no load job: it is no supply runout's room.
+        if (kept.text(r, 1) != QLatin1String("-1") || kept.text(r, 5).isEmpty() ||
+            kept.text(r, 6) != QString::number(alnode))
+            continue;
+        return LoadRoom{kept.text(r, 5), alnode, kept.text(r, 0)};
+    }
+    return std::nullopt;
+}
+
+QString GivenRoomText(const LoadRoom& room, const QString& required, const QString& share, const QString& balance)
+{
+    QStringList cells = {room.name,  QStringLiteral("-1"), required, share,
+                         balance, room.job, QString::number(room.node)};
+    for (QString& c : cells)
+        c = GridCellText(c);
+    return cells.join(QLatin1Char('\t'));
+}
+
+bool TakesRoom(int alnode, const std::optional<LoadRoom>& given, const LoadRoom& listed)
+{
+    if (alnode <= 0 || alnode != listed.node)
+        return false;
+    return !given || (given->job == GridCellText(listed.job) && given->name == GridCellText(listed.name));
+}
+
+double RunoutShare(const QVariant& cfm, const QVariant& runoutcfm)
+{
+    const double stored = LeadingNumber(runoutcfm);
+    if (IsEmptyValue(cfm) || PastDouble(cfm))
+        return stored;
+    const double typed = LeadingNumber(cfm);
+    return RoundHalfEven(typed) == stored ? typed : stored;
+}
+
+std::vector<RunoutOnRoom> RunoutsOnRoom(const LoadRoom& room)
+{
+    std::vector<RunoutOnRoom> out;
     const auto rows = app().JobDB.rows(
-        QStringLiteral("SELECT Runoutcfm FROM nodes WHERE Job='working' AND AlNode=? ORDER BY rowid"), {roomNode});
-    int total = 0;
-    for (const Row& r : rows)
-        total = ToInt16(total + LeadingNumber(r.value(0)));
+        QStringLiteral("SELECT Node, CFM, Runoutcfm, includedCfm FROM nodes WHERE Job='working' AND AlNode=? "
+                       "ORDER BY rowid"),
+        {room.node});
+    for (const Row& r : rows) {
+        if (!TakesRoom(room.node, GivenRoom(r.value(3), room.node), room))
+            continue;
+        out.push_back({r.value(0).toLongLong(), RunoutShare(r.value(1), r.value(2)), LeadingNumber(r.value(2))});
+    }
+    return out;
+}
+
+double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode)
+{
+    double total = 0;
+    for (const RunoutOnRoom& r : RunoutsOnRoom(room))
+        if (r.node != exceptNode)
+            total += r.share;
     return total;
 }
 

@@ -4,6 +4,9 @@
 // The caller's key is never changed; nothing here traps a failure. A cyclic chain of
 // trunks is logged as a malformed job and gives 0.
 #include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
 
 namespace plenara {
 
@@ -20,8 +23,39 @@ double SumReturnTrunkCFM(QString key, double& runningTotal, QString* unreadable 
 double SumSystemSupplyCFM(const QString& key, QString* unreadable = nullptr);
 // Why a sum (what: "the trunk's airflow") is not shown: the runout's stored CFM.
 QString UnreadableRunoutCfmText(const QString& runout, const QString& what);
-// Runoutcfm summed over the rows that take their airflow from the room, rounded to a
-// whole number after each row.
-int SumLinkedRunoutCFM(int roomNode);
+
+// A room of the load calculation as a snapshot lists it: the load job read, the
+// room's node in that job and its name.
+struct LoadRoom {
+    QString job;
+    int node = 0;
+    QString name;
+};
+
+// The room a supply runout was given, as includedCfm keeps it: one row in the return
+// side's form (Room, "-1", Required CFM, CFM this Runout, Balance CFM, load job,
+// node). Nothing when no room is kept for the node alnode: a row saved before rooms
+// were kept, or one kept for another node.
+std::optional<LoadRoom> GivenRoom(const QVariant& includedCfm, int alnode);
+// That row for the room, with the grid's texts of the three airflow cells.
+QString GivenRoomText(const LoadRoom& room, const QString& required, const QString& share, const QString& balance);
+// A supply runout with AlNode alnode, which was given the room given (if kept),
+// takes the listed room as its own: the node agrees and, where the room was kept,
+// its load job and name too. Two load jobs made from one template share numbers and
+// names, so the node alone is not enough where more is known.
+bool TakesRoom(int alnode, const std::optional<LoadRoom>& given, const LoadRoom& listed);
+// A supply runout's share of its room: its CFM where Runoutcfm is that CFM rounded
+// to a whole number, halves to even (the share a snapshot stored), else Runoutcfm.
+double RunoutShare(const QVariant& cfm, const QVariant& runoutcfm);
+
+// A working row that takes its airflow from a room.
+struct RunoutOnRoom {
+    qint64 node = 0;
+    double share = 0;     // RunoutShare
+    double runoutcfm = 0; // as stored
+};
+std::vector<RunoutOnRoom> RunoutsOnRoom(const LoadRoom& room);
+// The shares of the rows that take the room, but the row exceptNode's.
+double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode = -1);
 
 } // namespace plenara

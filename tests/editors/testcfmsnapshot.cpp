@@ -324,7 +324,7 @@ void TestCfmSnapshot::calculator()
     s->CalculatorClosed(r, 57.456);
     QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QStringLiteral("57.46"));
     CheckRows("4.AlNode=2; 4.Runoutcfm=57");
-    QCOMPARE(s->cell(r, CfmSnapshot::Balance), QStringLiteral("193"));
+    QCOMPARE(s->cell(r, CfmSnapshot::Balance), QStringLiteral("192.54"));
     s->CalculatorClosed(r, 0);
     QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), QString());
     CheckRows("4.AlNode=2; 4.Runoutcfm=0");
@@ -412,8 +412,12 @@ void TestCfmSnapshot::noRoomsWritesNothing_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("message");
     QTest::newRow("no link") << "nolink" << "";
-    QTest::newRow("database missing") << "missing" << CfmSnapshot::DatabaseNotFoundText();
-    QTest::newRow("not a database") << "garbage" << CfmSnapshot::DatabaseNotFoundText();
+    // Told once, as the customer page's Import tells it (%1: the path).
+    QTest::newRow("database missing") << "missing" << "Error: file %1 not found!";
+    QTest::newRow("not a database")
+        << "garbage"
+        << "The load program's job database %1 could not be read because it is not a database. Nothing was "
+           "changed.\r\n\r\nIts path is set in Setup, on the tab \"Company Information\", with \"Select Calorin Path\".";
     QTest::newRow("database without rooms table") << "notable" << "";
     QTest::newRow("no room of the system") << "norooms" << "";
 }
@@ -446,8 +450,7 @@ void TestCfmSnapshot::noRoomsWritesNothing()
         QCOMPARE(s->roomCount(), 0);
         QVERIFY(!s->reason().isEmpty());
         QVERIFY(!s->canSave());
-        if (!message.isEmpty())
-            QVERIFY2(m_root->prompter.texts().contains(message), qPrintable(m_root->prompter.texts().join('|')));
+        QCOMPARE(m_root->prompter.texts(), message.isEmpty() ? QStringList{} : QStringList{message.arg(m_house->path)});
         QVERIFY(!s->SaveSelections());
         QVERIFY(m_runout.calls.isEmpty());
         QVERIFY(m_runout.down);
@@ -464,11 +467,12 @@ void TestCfmSnapshot::returnTicksTakeWholeRooms()
     QCOMPARE(column(*s, 3), QStringLiteral("0 0 0 0"));
     QCOMPARE(column(*s, 4), QStringLiteral("40 85 250 300"));
     QCOMPARE(colours(*s), QStringLiteral("hhhh"));
-    // The opening writes the grid's sum over the runout's airflow.
+    // The opening shows the grid's sum and writes nothing: the system's total is
+    // its return runouts' airflow as stored.
     QCOMPARE(s->fpText1, QStringLiteral("0"));
     QCOMPARE(s->fpText4, QStringLiteral("675"));
-    CheckRows("6.Runoutcfm=0");
-    QCOMPARE(s->fpText3, QStringLiteral("60"));
+    CheckRows("6.Runoutcfm=50");
+    QCOMPARE(s->fpText3, QStringLiteral("110"));
 
     edit(*s, "Dining", CfmSnapshot::Include, "-1");
     QCOMPARE(column(*s, 3), QStringLiteral("0 85 0 0"));
@@ -539,13 +543,16 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
     QCOMPARE(column(*t, 3), QStringLiteral("40 0 300 200"));
     QCOMPARE(t->fpText1, QStringLiteral("540"));
 
-    // A room renamed in the load program comes back unticked; Cancel keeps includedCfm.
+    // A room renamed in the load program comes back unticked and is named; the
+    // opening and Cancel keep the runout's airflow and includedCfm.
     m_house->renameRoom(2, "Cookery");
     auto u = open(SnapshotKind::Return, "n6");
     QCOMPARE(column(*u, 0), QStringLiteral("Bath Cookery Dining Great\tRoom"));
     QCOMPARE(column(*u, 1), QStringLiteral("-1 _ _ -1"));
-    CheckRows("6.Runoutcfm=340");
+    QCOMPARE(u->notice(), QStringLiteral("RR-01 was given Kitchen, which this load calculation does not list."));
+    CheckRows("6.Runoutcfm=540");
     u->Cancel();
+    CheckRows("6.Runoutcfm=540");
     QCOMPARE(NodeText(6, "includedCfm"), stored);
 
     // Saving with nothing ticked empties the selection.
@@ -655,13 +662,14 @@ Node | Parent | Tag        | Name  | CFM  | Runoutcfm
 11   | 8      | returntnk  | RT2   | ~    | ~
 12   | 11     | ReturnRout | RR-03 | 1000 | 1000
 )");
+    // As stored (50 + 60), then with RR-01's new airflow.
     auto s = open(SnapshotKind::Return, "n6");
-    QCOMPARE(s->fpText3, QStringLiteral("60"));
+    QCOMPARE(s->fpText3, QStringLiteral("110"));
     edit(*s, "Dining", CfmSnapshot::Include, "-1");
     QCOMPARE(s->fpText3, QStringLiteral("145"));
     // And from the other system's side, only its own.
     auto t = open(SnapshotKind::Return, "n7");
-    QCOMPARE(t->fpText3, QStringLiteral("85"));
+    QCOMPARE(t->fpText3, QStringLiteral("145"));
     QCOMPARE(GetRAInstalledCFM(8), qint64(1000));
 }
 

@@ -275,25 +275,39 @@ void TestPathLengths::trunkCFM()
 
 void TestPathLengths::linkedRunoutCFM_data()
 {
+    // Each runout on room 7 as "Runoutcfm/CFM/load job/room name" (a kept room where
+    // a job is given), runouts joined by ","; the room is H-1's "Dining".
     QTest::addColumn<QString>("rows");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("one row of 10.5") << "10.5" << 10;
-    QTest::newRow("10.5 and 10.5 make 20") << "10.5,10.5" << 20;
-    QTest::newRow("empty counts 0") << "~,30" << 30;
-    QTest::newRow("no row names the room") << "" << 0;
+    QTest::addColumn<double>("expected");
+    QTest::newRow("one row of 10.5") << "10.5" << 10.5;
+    QTest::newRow("10.5 and 10.5 make 21") << "10.5,10.5" << 21.0;
+    QTest::newRow("empty counts 0") << "~,30" << 30.0;
+    QTest::newRow("no row names the room") << "" << 0.0;
+    QTest::newRow("the CFM a snapshot stored as 86") << "86/86.5" << 86.5;
+    QTest::newRow("a CFM changed since: Runoutcfm") << "86/100" << 86.0;
+    QTest::newRow("110 and 32.6 make 142.6") << "110/110,33/32.6" << 142.6;
+    QTest::newRow("kept as this room of this job") << "40/40/H-1/Dining" << 40.0;
+    QTest::newRow("kept as a room of another load job") << "40/40/H-2/Dining,25" << 25.0;
+    QTest::newRow("kept as a room of another name") << "40/40/H-1/Nook" << 0.0;
 }
 
 void TestPathLengths::linkedRunoutCFM()
 {
     QFETCH(QString, rows);
-    QFETCH(int, expected);
-    QString fixture = QStringLiteral("Node | Parent | Tag | Name | AlNode | Runoutcfm\n"
-                                     "50 | 1 | runout | other room | 8 | 99\n");
+    QFETCH(double, expected);
+    QString fixture = QStringLiteral("Node | Parent | Tag | Name | AlNode | Runoutcfm | CFM | includedCfm\n"
+                                     "50 | 1 | runout | other room | 8 | 99 | 99 | ~\n");
     int node = 51;
-    for (const QString& cfm : rows.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        fixture += QStringLiteral("%1 | 1 | runout | r | 7 | %2\n").arg(node++).arg(cfm);
+    for (const QString& row : rows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(QLatin1Char('/'));
+        const QString kept = f.size() > 2 ? GivenRoomText({f[2], 7, f[3]}, "85", f[1], "0") : QStringLiteral("~");
+        fixture += QStringLiteral("%1 | 1 | runout | r | 7 | %2 | %3 | %4\n")
+                       .arg(node++)
+                       .arg(f[0], f.size() > 1 ? f[1] : QStringLiteral("~"), kept);
+    }
     InsertNodes(fixture);
-    QCOMPARE(SumLinkedRunoutCFM(7), expected);
+    QCOMPARE(SumLinkedRunoutCFM(LoadRoom{"H-1", 7, "Dining"}), expected);
+    QCOMPARE(SumLinkedRunoutCFM(LoadRoom{"H-1", 8, "Attic"}), 99.0);
 }
 
 void TestPathLengths::cyclicChainsTerminate_data()

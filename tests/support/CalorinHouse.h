@@ -53,9 +53,25 @@ struct CalorinHouse {
     // Renames a room of job "H-1" (the load program's own edit, between openings).
     void renameRoom(int node, const QString& name) const
     {
+        exec("UPDATE nodes SET Name=? WHERE Job='H-1' AND Node=?", {name, node});
+    }
+
+    // Any other edit of the load program's file, between openings.
+    void exec(const QString& sql, const QVariantList& binds = {}) const
+    {
         Db db(QStringLiteral("houseedit"));
         db.open(path, false);
-        db.exec("UPDATE nodes SET Name=? WHERE Job='H-1' AND Node=?", {name, node});
+        db.exec(sql, binds);
+    }
+
+    // A second saved job made from the same template as "H-1": the same rooms under
+    // the same numbers and names.
+    void copyJob(const QString& job) const
+    {
+        exec("INSERT INTO custdata (Job, tempjob, Name) VALUES (?, ?, 'Holm annex')", {job, job});
+        exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, designcfm) SELECT ?, Node, Parent, Tag, Name, designcfm "
+             "FROM nodes WHERE Job='H-1'",
+             {job});
     }
 };
 

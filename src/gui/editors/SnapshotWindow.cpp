@@ -48,7 +48,7 @@ QWidget* withUnit(QWidget* parent, QLineEdit* box)
 
 SnapshotWindow::SnapshotWindow(SnapshotKind kind, SnapshotRunout& runout, QWidget* owner)
     : QWidget(owner, Qt::Window), m_snapshot(CfmSnapshot::create(kind, runout)),
-      m_grid(new QTableWidget(this)), m_reason(new QLabel(this)),
+      m_grid(new QTableWidget(this)), m_reason(new QLabel(this)), m_notice(new QLabel(this)),
       m_save(new QPushButton(QStringLiteral("Save Selections"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -70,10 +70,13 @@ SnapshotWindow::SnapshotWindow(SnapshotKind kind, SnapshotRunout& runout, QWidge
     m_cancel->setObjectName(QStringLiteral("vbtrun(0)"));
     m_reason->setWordWrap(true);
     m_reason->setObjectName(QStringLiteral("reason"));
+    m_notice->setWordWrap(true);
+    m_notice->setObjectName(QStringLiteral("notice"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_reason);
+    layout->addWidget(m_notice);
     auto* boxes = new QGridLayout;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -228,6 +231,8 @@ void SnapshotWindow::refresh()
     }
     m_reason->setText(s.reason());
     m_reason->setVisible(!s.reason().isEmpty());
+    m_notice->setText(s.notice());
+    m_notice->setVisible(!s.notice().isEmpty());
     m_save->setEnabled(s.canSave());
     m_refreshing = false;
 }

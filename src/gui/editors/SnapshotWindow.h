@@ -42,6 +42,8 @@ public:
     // The boxes fpText1 to fpText4 (nullptr where the window has none).
     QLineEdit* box(int index) const;
     QLabel* reasonLabel() const { return m_reason; }
+    // The second line: a room the runout was given that is no longer listed.
+    QLabel* noticeLabel() const { return m_notice; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     // Opens the calculator over the CFM this Runout cell of the room row (1 and up).
@@ -61,6 +63,7 @@ private:
     QTableWidget* m_grid;
     QLineEdit* m_boxes[4] = {};
     QLabel* m_reason;
+    QLabel* m_notice;
     QPushButton* m_save;
     QPushButton* m_cancel;
     QPointer<CalcPopup> m_calc;

@@ -8,6 +8,7 @@
 #include "core/Prompter.h"
 #include "core/TextTests.h"
 #include "core/Trap.h"
+#include "editors/CfmSnapshot.h"
 #include "jobinfo/LoadProgramLink.h"
 #include "tree/JobStore.h"
 
@@ -421,6 +422,13 @@ void frmCustInfo::vaOpen_Click(int index)
         m_panel->hide();
         takeJobNumber(number);
     }
+    // Whatever the link was before: the runouts whose rooms the load job now linked
+    // does not list as they were given.
+    TrapVoid(custForm, label, [] {
+        const QString notice = RelinkNotice();
+        if (!notice.isEmpty())
+            Message(notice, Icon::Exclamation);
+    });
 }
 
 } // namespace plenara

@@ -9,7 +9,11 @@
 // list past 32767 ft), so that the rows disagree; a job linked to no load-program
 // job, or to one without systems, sent to choose a system from a list that cannot
 // have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
-// runout.
+// runout; a snapshot that reads the file the import opened instead of the file at
+// the load program's path now, calls a busy file missing, or tells a failure twice
+// or in other words than the Import; a runout silently ticked on a room of another
+// load job, or on whatever room took its room's number; an opening that writes a
+// return runout's airflow; a room with decimals served in full shown short of air.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -21,6 +25,8 @@
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"
+#include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/jobinfo/JobListWidget.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
@@ -28,12 +34,18 @@
 #include "tree/TreeState.h"
 
 #include <QClipboard>
+#include <QGroupBox>
+#include <QStyle>
+#include <QTableView>
+#include <QDir>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest>
+#include <cstdio>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -72,6 +84,52 @@ QString savedColumns(int node)
     return out.join('|');
 }
 
+// Every working row, every column, in table order.
+QString workingRows()
+{
+    QString out;
+    for (const Row& r : app().JobDB.rows(QStringLiteral("SELECT * FROM nodes WHERE Job='working' ORDER BY rowid"))) {
+        for (int i = 0; i < r.count(); ++i)
+            out += r.fieldName(i) + QLatin1Char('=') + r.value(i).toString() + QLatin1Char('|');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+// A click on the room's Include box, as the user ticks or unticks it.
+void clickInclude(QTableWidget* g, const QString& room)
+{
+    QTableWidgetItem* item = cellOf(g, room, 1);
+    QVERIFY(item);
+    g->scrollToItem(item);
+    const QRect cell = g->visualItemRect(item);
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int box = g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g);
+    const Qt::CheckState before = item->checkState();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + margin + box / 2, cell.center().y()));
+    QVERIFY(cellOf(g, room, 1)->checkState() != before);
+}
+
+// Each room's colour: "h" highlighted, "." the window's own.
+QString colours(SnapshotWindow* w)
+{
+    QString out;
+    QTableWidget* g = w->grid();
+    for (int r = 0; r < g->rowCount(); ++r)
+        out += g->item(r, 0)->background().color() == w->palette().color(QPalette::Base) ? QLatin1Char('.')
+                                                                                       : QLatin1Char('h');
+    return out;
+}
+
+// One column of every room row, joined by blanks.
+QString column(QTableWidget* g, int c)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << (g->item(r, c)->text().isEmpty() ? QStringLiteral("_") : g->item(r, c)->text());
+    return out.join(QLatin1Char(' '));
+}
+
 QString ticks(QTableWidget* g)
 {
     QString out;
@@ -98,6 +156,12 @@ private slots:
     void noSystemChosenSaysWhatToDo();
     void airflowTooLargeToHoldRefused_data();
     void airflowTooLargeToHoldRefused();
+    void loadProgramFailureToldAsTheImportTellsIt_data();
+    void loadProgramFailureToldAsTheImportTellsIt();
+    void reopenedAfterTheLoadProgramChanged_data();
+    void reopenedAfterTheLoadProgramChanged();
+    void decimalRoomsServedInFull_data();
+    void decimalRoomsServedInFull();
 
 private:
     template <class Page>
@@ -117,8 +181,26 @@ private:
         page = supply ? static_cast<RunoutPageBase*>(supply) : back;
         if (!page)
             return nullptr;
-        page->snapshotButton()->click();
+        QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
         return supply ? supply->snapshotWindow() : back->snapshotWindow();
+    }
+    // Links the open job to a saved job of the load program as the user does it on
+    // the customer page: Import, the job's row, Select.
+    void selectLoadJob(const QString& number)
+    {
+        NodeClick(m_window->tree()->find("custinfo"));
+        auto* c = dynamic_cast<frmCustInfo*>(m_window->editorArea()->currentWidget());
+        QVERIFY(c);
+        QTest::mouseClick(c->importButton(), Qt::LeftButton);
+        QVERIFY(c->selectPanel()->isVisible());
+        QTableView* jobs = c->jobList()->grid();
+        for (int r = 0; r < jobs->model()->rowCount(); ++r) {
+            const QModelIndex i = jobs->model()->index(r, 1);
+            if (i.data().toString() == number)
+                QTest::mouseClick(jobs->viewport(), Qt::LeftButton, {}, jobs->visualRect(i).center());
+        }
+        QTest::mouseClick(c->selectButton(), Qt::LeftButton);
+        QCOMPARE(treeState().CalorinJob, number);
     }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<CalorinHouse> m_house;
@@ -424,6 +506,235 @@ void TestSnapshotOnMain::airflowTooLargeToHoldRefused()
     QCOMPARE(p->cfmBox()->text(), share);
     QCOMPARE(NodeValue(node, "CFM").toString(), share);
     QCOMPARE(NodeValue(node, "Runoutcfm").toInt(), share.toInt());
+}
+
+void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("file"); // what stands at the load program's path
+    for (const char* file : {"missing", "folder", "busy", "not a database"}) {
+        QTest::addRow("supply, %s", file) << 6 << file;
+        QTest::addRow("return, %s", file) << 3 << file;
+    }
+}
+
+// A load-program file that does not open is told once, in the words the customer
+// page's Import uses for the same file; the snapshot opens with no room to take.
+void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt()
+{
+    QFETCH(int, node);
+    QFETCH(QString, file);
+    const QString path = m_house->path;
+    if (file != "busy")
+        QVERIFY(QFile::remove(path));
+    if (file == "folder")
+        QVERIFY(QDir().mkpath(path));
+    if (file == "not a database") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Job,Name\r\nH-1,Holm\r\n");
+    }
+    Db holder("holder");
+    if (file == "busy") {
+        QVERIFY(holder.open(path, false) == 0);
+        holder.exec("BEGIN EXCLUSIVE");
+    }
+    const QString before = savedColumns(node);
+
+    m_root->prompter.shown.clear();
+    NodeClick(m_window->tree()->find("custinfo"));
+    auto* cust = dynamic_cast<frmCustInfo*>(m_window->editorArea()->currentWidget());
+    QVERIFY(cust);
+    QTest::mouseClick(cust->importButton(), Qt::LeftButton);
+    const QStringList import = m_root->prompter.texts();
+    QVERIFY2(import.size() == 1, qPrintable(import.join('|')));
+    QVERIFY(!cust->selectPanel()->isVisible());
+
+    m_root->prompter.shown.clear();
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* p = node == 6 ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                                  : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
+    QVERIFY(p);
+    QTest::mouseClick(p->snapshotButton(), Qt::LeftButton);
+    QCOMPARE(m_root->prompter.texts(), import);
+    for (const Shown& m : m_root->prompter.shown)
+        QCOMPARE(m.icon, Icon::Exclamation);
+    SnapshotWindow* w = node == 6 ? static_cast<RunoutPage*>(p)->snapshotWindow()
+                                  : static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->grid()->rowCount(), 0);
+    QCOMPARE(w->reasonLabel()->text(),
+             QStringLiteral("The load calculation's database could not be opened: no room can be taken."));
+    QVERIFY(!w->saveButton()->isEnabled());
+    QCOMPARE(savedColumns(node), before);
+}
+
+void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("rooms");  // the rooms listed when it opens again
+    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<QString>("notice"); // the window's second line
+    QTest::addColumn<QString>("relink"); // what linking another load job told
+    const QString gone = "SR-01 was given Dining (load job H-1), which this load calculation does not list.";
+    const QString listsNow = "SR-01 was given Dining (load job H-1); the load calculation now lists %1 under that "
+                             "room's number: tick it if it is the same room.";
+    const QString returnGone = "RR-01 was given Dining, which this load calculation does not list.";
+    const QString supplyRelink = "1 runout of this job was given a room that load job H-2 does not list as it was "
+                                 "given. Its snapshot names the room: tick it there again if it is the same room.";
+    QTest::newRow("supply, same job") << 6 << "same" << "Bath Dining Kitchen Living" << ".x.." << "" << "";
+    QTest::newRow("supply, room renamed")
+        << 6 << "renamed" << "Bath Dining Rm Kitchen Living" << "...." << listsNow.arg("Dining Rm") << "";
+    QTest::newRow("supply, room deleted") << 6 << "deleted" << "Bath Kitchen Living" << "..." << gone << "";
+    QTest::newRow("supply, number reused")
+        << 6 << "reused" << "Bath Den Kitchen Living" << "...." << listsNow.arg("Den") << "";
+    QTest::newRow("supply, another load job with the same numbers")
+        << 6 << "another job" << "Bath Dining Kitchen Living" << "...." << listsNow.arg("Dining") << supplyRelink;
+    QTest::newRow("supply, file replaced by a rename") << 6 << "replaced" << "Bath Kitchen Living" << "..." << gone << "";
+    QTest::newRow("return, same job") << 3 << "same" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
+    QTest::newRow("return, room renamed")
+        << 3 << "renamed" << "Bath Dining Rm Kitchen Living" << "x..x" << returnGone << "";
+    QTest::newRow("return, room deleted") << 3 << "deleted" << "Bath Kitchen Living" << "x.x" << returnGone << "";
+    QTest::newRow("return, number reused") << 3 << "reused" << "Bath Den Kitchen Living" << "x..x" << returnGone << "";
+    // The return side takes its rooms back by name alone.
+    QTest::newRow("return, another load job with the same numbers")
+        << 3 << "another job" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
+    QTest::newRow("return, file replaced by a rename")
+        << 3 << "replaced" << "Bath Kitchen Living" << "x.x" << returnGone << "";
+}
+
+// A runout's snapshot opened again after the load calculation changed under it
+// shows the rooms the file at the load program's path lists now, ticks only a room
+// that is still the one the runout was given, names the one that is not on its
+// second line, and writes nothing, neither at the opening nor at Cancel.
+void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
+{
+    QFETCH(int, node);
+    QFETCH(QString, change);
+    QFETCH(QString, rooms);
+    QFETCH(QString, ticks);
+    QFETCH(QString, notice);
+    QFETCH(QString, relink);
+    const bool supply = node == 6;
+    m_root->prompter.shown.clear();
+    selectLoadJob("H-1");
+    QVERIFY2(m_root->prompter.shown.isEmpty(), qPrintable(m_root->prompter.texts().join('|')));
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
+    QVERIFY(w);
+    for (const QString& room : supply ? QStringList{"Dining"} : QStringList{"Bath", "Dining", "Living"})
+        clickInclude(w->grid(), room);
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    CheckRows(supply ? "6.AlNode=4; 6.Runoutcfm=85; 6.roomname=Dining" : "3.Runoutcfm=425; 3.CFM=425");
+
+    if (change == "renamed") {
+        m_house->renameRoom(4, "Dining Rm");
+    } else if (change == "deleted") {
+        m_house->exec("DELETE FROM nodes WHERE Job='H-1' AND Node=4");
+    } else if (change == "reused") {
+        m_house->exec("DELETE FROM nodes WHERE Job='H-1' AND Node=4");
+        m_house->exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, designcfm) VALUES ('H-1', 4, 1, 'room', 'Den', "
+                      "'70')");
+    } else if (change == "another job") {
+        m_house->copyJob("H-2");
+        m_root->prompter.shown.clear();
+        selectLoadJob("H-2");
+        QCOMPARE(m_root->prompter.texts(), relink.isEmpty() ? QStringList{} : QStringList{relink});
+    } else if (change == "replaced") {
+        // The load program saves into a new file and renames it over the old one.
+        const QString saved = m_house->path + ".saving";
+        QVERIFY(QFile::copy(m_house->path, saved));
+        Db db("housesave");
+        QVERIFY(db.open(saved, false) == 0);
+        db.exec("DELETE FROM nodes WHERE Job='H-1' AND Node=4");
+        db.exec("UPDATE nodes SET designcfm='320' WHERE Job='H-1' AND Node=3");
+        db.close();
+        QCOMPARE(std::rename(saved.toLocal8Bit().constData(), m_house->path.toLocal8Bit().constData()), 0);
+    }
+
+    m_root->prompter.shown.clear();
+    const QString before = workingRows();
+    w = openSnapshot(node, p);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(workingRows(), before);
+    QTableWidget* g = w->grid();
+    QCOMPARE(column(g, 0), rooms);
+    QCOMPARE(::ticks(g), ticks);
+    if (change == "replaced")
+        QCOMPARE(cellOf(g, "Living", 2)->text(), QStringLiteral("320"));
+    auto* line = w->findChild<QLabel*>("notice");
+    QCOMPARE(line && line->isVisible() ? line->text() : QString(), notice);
+    QVERIFY(w->saveButton()->isEnabled());
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    if (!supply)
+        QCOMPARE(w->box(3)->text(), QStringLiteral("425")); // the system's return runouts as stored
+    if (supply && change == "deleted") {
+        m_window->resize(1024, 700);
+        w->resize(1024, 700);
+        QCoreApplication::processEvents();
+        w->grab().save("/tmp/snapshot-room-gone-1024x700.png");
+    }
+    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    QCOMPARE(workingRows(), before);
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::decimalRoomsServedInFull_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QStringList>("take"); // the rooms ticked
+    QTest::addColumn<QString>("cells");    // columns 3, 4 and 5 of the rooms (by name), then their colours
+    QTest::addColumn<QString>("stored");   // the runout's row after Save Selections
+    // Dining 86.5, Bath 38.4, Kitchen 142.6 of which SR-02 takes 110.
+    QTest::newRow("supply, 86.5") << 6 << QStringList{"Dining"}
+                                  << "_ 86.5 _ _|0 86.5 110 0|38.4 0 32.6 300|h.hh"
+                                  << "6.CFM=86.5; 6.Runoutcfm=86; 6.AlNode=4";
+    QTest::newRow("supply, 38.4") << 6 << QStringList{"Bath"} << "38.4 _ _ _|38.4 0 110 0|0 86.5 32.6 300|.hhh"
+                                  << "6.CFM=38.4; 6.Runoutcfm=38; 6.AlNode=5";
+    QTest::newRow("supply, 142.6 split 110 + 32.6")
+        << 6 << QStringList{"Kitchen"} << "_ _ 32.6 _|0 0 142.6 0|38.4 86.5 0 300|hh.h"
+        << "6.CFM=32.6; 6.Runoutcfm=33; 6.AlNode=2";
+    // The runout's airflow keeps the rooms' decimals; Runoutcfm is their sum rounded once.
+    QTest::newRow("return, 38.4 + 86.5 + 142.6")
+        << 3 << QStringList{"Bath", "Dining", "Kitchen"} << "38.4 86.5 142.6 0|0 0 0 300|_ _ _ _|...h"
+        << "3.CFM=267.5; 3.Runoutcfm=268";
+}
+
+// A room whose airflow has decimals, served in full, reads Balance 0 and is not
+// coloured, when ticked and when opened again; only Runoutcfm is kept whole.
+void TestSnapshotOnMain::decimalRoomsServedInFull()
+{
+    QFETCH(int, node);
+    QFETCH(QStringList, take);
+    QFETCH(QString, cells);
+    QFETCH(QString, stored);
+    for (const auto& [room, cfm] : {std::pair{2, "142.6"}, std::pair{4, "86.5"}, std::pair{5, "38.4"}})
+        m_house->exec("UPDATE nodes SET designcfm=? WHERE Job='H-1' AND Node=?", {cfm, room});
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
+    QVERIFY(w);
+    for (const QString& room : take)
+        clickInclude(w->grid(), room);
+    // As ticked, and as opened again after Save Selections.
+    for (int pass = 0; pass < 2; ++pass) {
+        QTableWidget* g = w->grid();
+        QCOMPARE(column(g, 2), QStringLiteral("38.4 86.5 142.6 300"));
+        QCOMPARE(column(g, 3) + '|' + column(g, 4) + '|' + column(g, 5) + '|' + colours(w), cells);
+        if (node == 3)
+            QCOMPARE(w->box(1)->text() + ' ' + w->box(4)->text(), QStringLiteral("267.5 567.5"));
+        if (pass == 1)
+            break;
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+        CheckRows(stored);
+        QCOMPARE(p->cfmBox()->text(), NodeValue(node, "CFM").toString());
+        w = openSnapshot(node, p);
+        QVERIFY(w);
+    }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 QTEST_MAIN(TestSnapshotOnMain)
