@@ -70,6 +70,12 @@ private slots:
         QTest::addColumn<QList<File>>("changes");
         QTest::addColumn<QStringList>("reported"); // empty: the check passes
         QTest::newRow("a tree that keeps the arrows") << QList<File>{} << QStringList{};
+        // Nothing else wrong: the one link alone must fail the check.
+        QTest::newRow("one link against the arrows")
+            << QList<File>{{"src/app/CMakeLists.txt", "add_executable(plenara main.cpp)\n"
+                                                      "target_link_libraries(plenara PRIVATE plenara_gui plenara_core "
+                                                      "plenara_tree)\n"}}
+            << QStringList{"app: plenara links plenara_tree, which its arrows in checklayers.sh do not allow"};
         QTest::newRow("includes in the spellings a text search misses")
             << QList<File>{
                    // A header named .hpp, and one named .inl found beside its includer.
