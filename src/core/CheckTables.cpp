@@ -6,6 +6,7 @@
 #include "OpenDb.h"
 #include "Schema.h"
 #include "SettingsRows.h"
+#include "Startup.h"
 #include "Trap.h"
 
 namespace plenara {
@@ -212,6 +213,36 @@ QString FieldType(Db& db, const QString& table, const QString& field)
     } catch (...) {
     }
     return {};
+}
+
+bool SettingsAsAtFirstStart(Db& settings)
+{
+    const QString calorinPath = DefaultCalorinPath();
+    const auto same = [](const QVariant& v, const QString& text) { return v.toString() == text; };
+    const auto empty = [](const QVariant& v) { return v.isNull() || v.toString().isEmpty(); };
+    for (const Row& r : settings.rows(QStringLiteral("SELECT * FROM settings"))) {
+        if (r.value(QStringLiteral("Form")).toString().compare(QLatin1String("frmSetup"), Qt::CaseInsensitive) != 0)
+            return false;
+        if (r.indexOf(QStringLiteral("value2")) >= 0 && !empty(r.value(QStringLiteral("value2"))))
+            return false;
+        if (r.indexOf(QStringLiteral("value3")) >= 0 && !empty(r.value(QStringLiteral("value3"))))
+            return false;
+        const QString option = r.value(QStringLiteral("Option")).toString();
+        const QVariant value = r.value(QStringLiteral("value1"));
+        bool asWritten = option.compare(QLatin1String("CalorinPath"), Qt::CaseInsensitive) == 0 && same(value, calorinPath);
+        for (const Seed& seed : seeds)
+            asWritten = asWritten
+                        || (option.compare(QLatin1String(seed.option), Qt::CaseInsensitive) == 0
+                            && same(value, QLatin1String(seed.value)));
+        if (!asWritten)
+            return false;
+    }
+    // A start writes no company data.
+    for (const Row& r : settings.rows(QStringLiteral("SELECT * FROM company")))
+        for (int i = 0; i < r.count(); ++i)
+            if (!empty(r.value(i)))
+                return false;
+    return true;
 }
 
 void CheckTables()

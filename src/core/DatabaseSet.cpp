@@ -18,6 +18,8 @@ namespace {
 
 const QString recordName = QStringLiteral("replacing-databases.record");
 const QString recordTemp = recordName + QStringLiteral(".new");
+// An import's record once its files went in, until the start-up has noted it done.
+const QString importDoneName = QStringLiteral("imported-databases.record");
 const QByteArray recordHeader = "Plenara database set 1";
 const char* const companionSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -60,7 +62,9 @@ bool validEntry(const Entry& e)
     static const QRegularExpression name(QStringLiteral("^(%1)(-journal|-wal|-shm)?$").arg(dbName));
     static const QRegularExpression newFile(QStringLiteral("^(%1)\\.(?:restoring|import)$").arg(dbName));
     static const QRegularExpression kept(
-        QStringLiteral("^(%1)\\.(?:before-import|before-restore-\\d{14})(-journal|-wal|-shm)?$").arg(dbName));
+        QStringLiteral("^(%1)\\.(?:before-import|before-restore-\\d{14}|replaced-by-import-\\d{8}-\\d{6}(?:-\\d+)?)"
+                       "(-journal|-wal|-shm)?$")
+            .arg(dbName));
     const auto n = name.match(e.name);
     if (!n.hasMatch())
         return false;
@@ -217,6 +221,24 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// The dated name under which an import keeps the files it replaces: free for every
+// file of the set and its journals, so that no earlier kept file is ever replaced.
+QString importKeptSuffix(const QList<SetFile>& files)
+{
+    const QString dated = QStringLiteral(".replaced-by-import-") + FileStamp();
+    for (int n = 1;; ++n) {
+        const QString suffix = n == 1 ? dated : dated + QStringLiteral("-%1").arg(n);
+        bool free = true;
+        for (const SetFile& f : files) {
+            free = free && !PathExists(at(f.name + suffix));
+            for (const char* s : companionSuffixes)
+                free = free && !PathExists(at(f.name + suffix + QLatin1String(s)));
+        }
+        if (free)
+            return suffix;
+    }
+}
+
 } // namespace
 
 QString SetRecordName()
@@ -226,10 +248,10 @@ QString SetRecordName()
 
 SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, const QList<SetFile>& files)
 {
-    const QString keptSuffix = operation == SetOperation::Import
-                                   ? QStringLiteral(".before-import")
-                                   : QStringLiteral(".before-restore-")
-                                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const bool import = operation == SetOperation::Import;
+    const QString keptSuffix = import ? importKeptSuffix(files)
+                                      : QStringLiteral(".before-restore-")
+                                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     RestartFaultPoints();
     Record record{operation, source, {}};
     QList<Entry> databases, companions;
@@ -278,8 +300,12 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     if (!writeRecord(record, why))
         return unchanged(why);
 
+    bool markedDone = false;
     auto undo = [&](const QString& what) {
         QStringList problems;
+        // The import's record is the record again while its originals go back.
+        if (markedDone)
+            RenameOver(at(importDoneName), at(recordName));
         if (putBack(record.entries, problems) && removeRecord(problems))
             return SetOutcome{SetOutcome::PutBack, what};
         return SetOutcome{SetOutcome::Stuck, what + QStringLiteral("; putting the originals back failed: ")
@@ -305,20 +331,32 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     if (!step(QStringLiteral("sync folder after the renames"), syncFolder))
         return failed(shown(app().DataFolder));
 
-    // 4. Done: the record goes.
-    if (!step(QStringLiteral("remove record"), [] { return RemoveFile(at(recordName)); }))
+    // 4. Done: the record goes. An import's stays under its own name until the
+    // start-up has noted the import as done, so that a kill before that is told.
+    if (import) {
+        if (!step(QStringLiteral("mark the import done"), [] { return RenameOver(at(recordName), at(importDoneName)); }))
+            return failed(recordName);
+        markedDone = true;
+    } else if (!step(QStringLiteral("remove record"), [] { return RemoveFile(at(recordName)); })) {
         return failed(recordName);
+    }
     if (!step(QStringLiteral("sync folder after the removal"), syncFolder))
         return failed(shown(app().DataFolder)); // the record may come back: put back now, as a start would
 
-    // 5. The kept originals are not needed any more.
+    // 5. A restore's kept originals are not needed any more; an import's stay, told.
+    SetOutcome done{SetOutcome::Done, {}, {}};
     for (const Entry& e : record.entries) {
         if (e.kept.isEmpty())
             continue;
+        if (import) {
+            if (!e.newFile.isEmpty())
+                done.kept << at(e.kept);
+            continue;
+        }
         RemoveFile(at(e.kept));
         PassFaultPoint(QStringLiteral("remove ") + e.kept);
     }
-    return {SetOutcome::Done, {}};
+    return done;
 }
 
 bool SettleInterruptedSet()
@@ -355,6 +393,51 @@ bool SettleInterruptedSet()
                                            "nothing was restored.")),
             Icon::Exclamation);
     return true;
+}
+
+QString FinishedImportRecordName()
+{
+    return importDoneName;
+}
+
+QString ReplacedFilesKeptText(const QStringList& kept)
+{
+    QStringList names;
+    for (const QString& k : kept)
+        names << shown(k);
+    if (names.size() == 1)
+        return QStringLiteral("The database that the import replaced was kept as ") + names[0] + QLatin1Char('.');
+    const QString last = names.takeLast();
+    return QStringLiteral("The databases that the import replaced were kept as ") + names.join(QStringLiteral(", "))
+           + QStringLiteral(" and ") + last + QLatin1Char('.');
+}
+
+bool TellFinishedImport()
+{
+    const QString path = at(importDoneName);
+    if (!PathExists(path))
+        return false;
+    Record record;
+    QString why;
+    const bool read = readRecord(path, record, why);
+    QString text = QStringLiteral("The import of the older installation's databases")
+                   + (read ? QStringLiteral(" from ") + shown(record.source) : QString())
+                   + QStringLiteral(" was done before the program stopped: the data folder holds that installation's "
+                                    "jobs and settings, and the import is not offered again.");
+    QStringList kept;
+    for (const Entry& e : record.entries)
+        if (!e.newFile.isEmpty() && !e.kept.isEmpty() && PathExists(at(e.kept)))
+            kept << at(e.kept);
+    if (!kept.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + ReplacedFilesKeptText(kept);
+    Message(text, Icon::Information);
+    return true;
+}
+
+void ForgetFinishedImport()
+{
+    if (RemoveFile(at(importDoneName)))
+        SyncPath(app().DataFolder, true);
 }
 
 } // namespace plenara

@@ -8,6 +8,10 @@
 // record of the set is put in place, then the new files are renamed in, and the
 // record's removal marks the set done. A start that finds a record puts every kept
 // original back: the folder then holds the whole old set or the whole new one.
+//
+// An import keeps what it replaced under a dated name ("loaddata.mdb.replaced-by-
+// import-20261213-101010", its journal beside it under the same name), and its
+// record, renamed, marks it done until the start-up has noted the import as done.
 #include "FileOps.h"
 
 #include <QList>
@@ -30,7 +34,8 @@ struct SetOutcome {
         Stuck,     // failed, and the originals could not be put back: the record stays
     };
     State state = Unchanged;
-    QString reason; // what failed, for every state but Done
+    QString reason;   // what failed, for every state but Done
+    QStringList kept; // Done import: the replaced databases, where they are kept (paths)
 };
 
 // Replaces the files (of app().DataFolder) by their new files. source is the
@@ -51,5 +56,19 @@ QString SetRecordName();
 // operation was undone. False when the record cannot be read or a file cannot be
 // put back: the user was told which and why, and nothing may be opened.
 bool SettleInterruptedSet();
+
+// The name of a done import's record in the data folder.
+QString FinishedImportRecordName();
+
+// "The databases that the import replaced were kept as <path> and <path>."
+QString ReplacedFilesKeptText(const QStringList& kept);
+
+// At start-up, after SettleInterruptedSet: an import that went in before the
+// program could note it done (a kill before the per-user setting was written) is
+// told, with where the files it replaced are kept. True when there was one.
+bool TellFinishedImport();
+
+// Drops a done import's record, once the per-user setting notes the import done.
+void ForgetFinishedImport();
 
 } // namespace plenara

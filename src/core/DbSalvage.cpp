@@ -246,6 +246,11 @@ int countSavedJobs(const QSqlDatabase& db)
 
 } // namespace
 
+int CountSavedJobs(const QSqlDatabase& db)
+{
+    return countSavedJobs(db);
+}
+
 bool Salvage(const QString& damaged, const QString& target, SalvageCount& count)
 {
     QFile::remove(target);

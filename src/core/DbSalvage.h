@@ -4,7 +4,13 @@
 // was kept against what the damaged file held.
 #include <QString>
 
+class QSqlDatabase;
+
 namespace plenara {
+
+// The saved jobs of a job database: the job numbers of its nodes other than
+// 'working'; -1 when they cannot be read.
+int CountSavedJobs(const QSqlDatabase& db);
 
 // What a repair kept, counted against what the damaged file held.
 struct SalvageCount {

@@ -104,9 +104,7 @@ void ensureCalorinPathRow()
     Db& s = app().SettingsDB;
     const std::optional<QVariant> stored = ReadSettingsRow(s, QStringLiteral("frmSetup"), QStringLiteral("CalorinPath"));
     if (!stored) {
-        QString path = app().DataFolder;
-        path.replace(QStringLiteral("Plenara"), QStringLiteral("Calorin"));
-        path += QStringLiteral("/loaddata.mdb");
+        const QString path = DefaultCalorinPath();
         s.exec(QStringLiteral("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'CalorinPath', ?)"),
                {path});
         app().CalorinPath = path;
@@ -355,7 +353,9 @@ void ClearStaleTemporaries()
     // user's own "notes.part" or "drawing.import" in the data folder stays. What a
     // compaction, a repair, a restore or an import left behind; the kept originals
     // only once an interrupted set was settled (the caller settles it first).
-    QStringList names = {SetRecordName() + QStringLiteral(".new")};
+    // A done import's record stays only until the per-user setting notes it: a start
+    // without the import window has nothing left to tell of it.
+    QStringList names = {SetRecordName() + QStringLiteral(".new"), FinishedImportRecordName()};
     QStringList patterns;
     for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
         const QString db = DbFileName(f);
@@ -375,8 +375,23 @@ void ClearStaleTemporaries()
             QFile::remove(dir.filePath(name));
     for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
         QFile::remove(dir.filePath(name));
+    // An import stopped before its record stood leaves its kept name as a second
+    // name of the live file: nothing was replaced, so nothing is kept.
+    for (DbFile f : {DbFile::Job, DbFile::Settings}) {
+        const QString db = dir.filePath(DbFileName(f));
+        for (const QString& name : dir.entryList({DbFileName(f) + QStringLiteral(".replaced-by-import-*")}, QDir::Files))
+            if (SameFile(dir.filePath(name), db))
+                RemoveFile(dir.filePath(name));
+    }
     // A backup to CD's staging folder.
     QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
+}
+
+QString DefaultCalorinPath()
+{
+    QString path = app().DataFolder;
+    path.replace(QStringLiteral("Plenara"), QStringLiteral("Calorin"));
+    return path + QStringLiteral("/loaddata.mdb");
 }
 
 bool ReadNoShowDatabaseDialog()

@@ -75,6 +75,10 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
 // Reads the settings cache and CalorinPath from the settings database.
 void ReadSettingsCache();
 
+// The CalorinPath a start writes when the row is missing: the data folder with
+// "Plenara" replaced by "Calorin", then "/loaddata.mdb".
+QString DefaultCalorinPath();
+
 // Clears DebugMode; with "/debugno" on the command line also says so.
 void CheckDebugSwitch(const QStringList& arguments, const std::function<void()>& relayoutMainBar = {});
 

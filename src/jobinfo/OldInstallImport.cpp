@@ -1,9 +1,11 @@
 #include "OldInstallImport.h"
 #include "core/AppState.h"
+#include "core/CheckTables.h"
 #include "core/Database.h"
 #include "core/DatabaseSet.h"
 #include "core/DbFailure.h"
 #include "core/DbIdentity.h"
+#include "core/DbSalvage.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
 #include "core/Version.h"
@@ -146,6 +148,32 @@ bool CanWriteDataFolder(const QString& dataFolder)
     return f.open();
 }
 
+ReplacedContent WhatImportWouldReplace(const QString& dataFolder)
+{
+    ReplacedContent out;
+    const auto holdsSomething = [&](DbFile kind) {
+        const QFileInfo f(QDir(dataFolder).filePath(DbFileName(kind)));
+        return f.exists() && f.size() > 0;
+    };
+    if (holdsSomething(DbFile::Job)) {
+        Db job(QStringLiteral("import-target"));
+        out.savedJobs = job.open(QDir(dataFolder).filePath(DbFileName(DbFile::Job)), true) == 0
+                            ? CountSavedJobs(job.handle())
+                            : -1;
+    }
+    if (holdsSomething(DbFile::Settings)) {
+        Db settings(QStringLiteral("import-target"));
+        out.settings = ReplacedContent::Unreadable;
+        if (settings.open(QDir(dataFolder).filePath(DbFileName(DbFile::Settings)), true) == 0) {
+            try {
+                out.settings = SettingsAsAtFirstStart(settings) ? ReplacedContent::AsNew : ReplacedContent::Changed;
+            } catch (const PlenaraError&) {
+            }
+        }
+    }
+    return out;
+}
+
 ImportOutcome ImportOldDatabases(const QString& fromFolder)
 {
     // The set is replaced in the program's data folder: the copies go there too.
@@ -190,6 +218,7 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
     // Both copies are sound: they replace their targets as one set.
     const SetOutcome outcome = ReplaceDatabaseSet(SetOperation::Import, fromFolder, set);
     out.ok = outcome.state == SetOutcome::Done;
+    out.kept = outcome.kept;
     out.stuck = outcome.state == SetOutcome::Stuck;
     out.reason = outcome.reason;
     return out;

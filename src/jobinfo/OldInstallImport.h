@@ -17,8 +17,23 @@ bool FolderHasFile(const QString& folder, const QString& fileName);
 // exist yet: the import needs nothing more.
 bool CanWriteDataFolder(const QString& dataFolder);
 
+// What the data folder's own job and settings databases hold that an import would
+// replace. Both are only read.
+struct ReplacedContent {
+    enum Settings { AsNew, Changed, Unreadable };
+    int savedJobs = 0; // -1: the job database cannot be read
+    Settings settings = AsNew;
+    // Anything the user could lose: the import asks first.
+    bool worthAsking() const { return savedJobs != 0 || settings != AsNew; }
+};
+// A missing or empty database holds nothing; a settings database counts as new when
+// it holds only what a start writes into a new one (SettingsAsAtFirstStart).
+ReplacedContent WhatImportWouldReplace(const QString& dataFolder);
+
 struct ImportOutcome {
     bool ok = false;
+    // The replaced databases, kept under a dated name in the data folder (paths).
+    QStringList kept;
     // The old file that cannot be imported (its path) when it is not our job or
     // settings database, when another program holds it, or when it is damaged.
     QString foreignFile;
@@ -35,7 +50,7 @@ struct ImportOutcome {
 // beside its target and checked to be ours; then both replace their targets as one
 // set that a crash cannot leave half replaced (DatabaseSet), and a journal or WAL
 // left beside a target moves aside with it. The data folder ends either with both
-// old databases or as it was. Writes no setting.
+// old databases, the replaced ones kept, or as it was. Writes no setting.
 ImportOutcome ImportOldDatabases(const QString& fromFolder);
 
 } // namespace plenara

@@ -3,13 +3,14 @@
 // import of an older installation (into a data folder with databases and a journal
 // left beside one of them, or into an empty one) and is stopped at each fault point
 // in turn: after every link, sync, step of the record, rename, the record's removal
-// and each kept name's removal. A fresh start-up then runs here, and the data
+// and each kept name's removal (a restore's). A fresh start-up then runs here, and the data
 // folder must hold, byte for byte and with nothing else of the work, the whole old
 // set with the message that the operation was undone (stopped before the record
-// went) or the whole new set and no message (after). The program started straight
-// on the same folder, settling and clearing by itself, must say the same and end on
-// the same files. A record that names a file outside the program's own, or that
+// went) or the whole new set and no message (after; an import keeps what it
+// replaced). The program started straight on the same folder, settling and
+// clearing by itself, must say the same and end on the same files. A record that names a file outside the program's own, or that
 // cannot be read, opens nothing; so does a start that cannot put a set back.
+#include "support/DatabaseSetChild.h"
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "backup/LibZipComponent.h"
@@ -21,8 +22,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace plenara;
 using namespace plenara::test;
@@ -65,29 +67,66 @@ QString markers()
         .join(" | ");
 }
 
-// Every file of a folder tree with its bytes (the lock file aside).
-QMap<QString, QByteArray> files(const QString& folder)
+// The folder as it stands: every file with its bytes (the lock file aside), and
+// each second name of a file (a hard link) with the first name of that file.
+struct Snapshot {
+    QMap<QString, QByteArray> bytes;
+    QMap<QString, QString> sameAs;
+};
+
+Snapshot snapshot(const QString& folder)
 {
-    QMap<QString, QByteArray> out;
+    Snapshot out;
+    QMap<QPair<quint64, quint64>, QString> seen;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    QStringList names;
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    for (const QString& path : names) {
         const QString rel = QDir(folder).relativeFilePath(path);
         if (rel == "plenara.lock")
             continue;
         QFile f(path);
-        out[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        out.bytes[rel] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        FileIdentity id;
+        if (IdentityOf(path, id, false)) {
+            const auto key = qMakePair(id.device, id.inode);
+            if (seen.contains(key))
+                out.sameAs[rel] = seen[key];
+            else
+                seen[key] = rel;
+        }
     }
     return out;
 }
 
-// Puts the folder back to exactly these files.
-void restoreFiles(const QString& folder, const QMap<QString, QByteArray>& set)
+// Every file of a folder tree with its bytes; the time in the name under which an
+// import keeps a replaced file, which differs from run to run, reads "<time>".
+QMap<QString, QByteArray> files(const QString& folder)
+{
+    static const QRegularExpression time("\\.replaced-by-import-\\d{8}-\\d{6}(-\\d+)?");
+    QMap<QString, QByteArray> out;
+    const Snapshot now = snapshot(folder);
+    for (auto it = now.bytes.begin(); it != now.bytes.end(); ++it)
+        out[QString(it.key()).replace(time, ".replaced-by-import-<time>")] = it.value();
+    return out;
+}
+
+// Puts the folder back to exactly these files, second names as second names.
+void restoreFiles(const QString& folder, const Snapshot& set)
 {
     QVERIFY(QDir(folder).removeRecursively());
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        QDir().mkpath(QFileInfo(folder + "/" + it.key()).path());
-        QFile f(folder + "/" + it.key());
+    for (auto it = set.bytes.begin(); it != set.bytes.end(); ++it) {
+        const QString path = folder + "/" + it.key();
+        QDir().mkpath(QFileInfo(path).path());
+        if (set.sameAs.contains(it.key())) {
+            QCOMPARE(::link(QFile::encodeName(folder + "/" + set.sameAs[it.key()]).constData(),
+                            QFile::encodeName(path).constData()),
+                     0);
+            continue;
+        }
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(it.value()), it.value().size());
     }
@@ -112,22 +151,9 @@ void leaveHotJournal(const QString& database)
     QVERIFY(QFileInfo(database + "-journal").size() > 0);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString point; // "n step" of the fault point it stopped at
-};
-
-Run runChild(const QString& root, const QString& mode, const QString& source, int faultAt)
+ChildRun runChild(const QString& root, const QString& mode, const QString& source, int faultAt)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PLENARA_DATA_ROOT", root);
-    env.insert("PLENARA_FAULT_AT", QString::number(faultAt));
-    p.setProcessEnvironment(env);
-    p.start(DATABASE_SET_CHILD, {mode, source});
-    p.waitForFinished(60000);
-    const QStringList said = QString::fromUtf8(p.readAllStandardError()).trimmed().split('\n');
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, said.last()};
+    return RunDatabaseSetChild(DATABASE_SET_CHILD, root, mode, source, faultAt);
 }
 
 } // namespace
@@ -150,14 +176,15 @@ private slots:
         QTest::addColumn<int>("points");
         // Points: a link per live file, a folder sync, three of the record, a folder
         // sync, a rename per file (and per journal moved aside), a sync per file, a
-        // folder sync, the record's removal, a folder sync, a removal per kept name.
+        // folder sync, the record's removal (an import's: its rename), a folder sync,
+        // and for a restore a removal per kept name (an import keeps them).
         QTest::newRow("restore of all groups") << "restore-all" << true << "old Co | old name | old fitting | old job"
                                                << "new Co | new name | new fitting | new job" << 24;
         QTest::newRow("restore of the job files") << "restore-job" << true << "old Co | old name | old fitting | old job"
                                                   << "old Co | old name | old fitting | new job" << 12;
         QTest::newRow("import into a folder with databases")
             << "import" << true << "old Co | old name | old fitting | old job"
-            << "Old Heating Co | old name | old fitting | Old Customer" << 18;
+            << "Old Heating Co | old name | old fitting | Old Customer" << 15;
         QTest::newRow("import into an empty folder") << "import" << false << "" << "" << 12;
     }
     void interruptedAtEveryPoint()
@@ -212,12 +239,12 @@ private slots:
             copyTree(templ.path(), root.root());
             const QString folder = root.folder();
             QDir().mkpath(folder);
-            QMap<QString, QByteArray> stopped; // the folder as the child left it
+            Snapshot stopped; // the folder as the child left it
             if (k == 0) { // the old set as a start finds it, untouched
                 oldSet = files(folder);
             } else {
                 const QString source = import ? OlderDataFolder(folder, VersionMajor - 1) : root.root() + "/backup.pbk";
-                const Run run = runChild(root.root(), mode, source, k);
+                const ChildRun run = runChild(root.root(), mode, source, k);
                 if (run.exitCode == 0) { // no point k: the whole run went through
                     QVERIFY(done);
                     passed = k - 1;
@@ -225,9 +252,9 @@ private slots:
                     QVERIFY2(run.exitCode == FaultExitCode, qPrintable(run.point));
                     QVERIFY2(run.point.startsWith(QString::number(k) + " "), qPrintable(run.point));
                     recorded = recorded || run.point.endsWith(" place record");
-                    done = done || run.point.endsWith(" remove record");
+                    done = done || run.point.endsWith(" remove record") || run.point.endsWith(" mark the import done");
                 }
-                stopped = files(folder);
+                stopped = snapshot(folder);
                 QVERIFY(TakeInstanceLock() == LockState::Taken);
                 const QString point = run.exitCode == 0 ? QString("the end") : run.point;
                 QVERIFY2(SettleInterruptedSet(), qPrintable(point));

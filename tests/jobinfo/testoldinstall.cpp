@@ -7,6 +7,7 @@
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/DatabaseSet.h"
+#include "core/SettingsRows.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "jobinfo/OldInstallImport.h"
@@ -30,7 +31,8 @@ QByteArray bytes(const QString& path)
 
 QStringList leftovers(const QString& folder)
 {
-    return QDir(folder).entryList({"*.import", "*.import-journal", "*.before-import*", SetRecordName() + "*"},
+    return QDir(folder).entryList({"*.import", "*.import-journal", "*.before-import*", "*.replaced-by-import-*",
+                                   SetRecordName() + "*"},
                                   QDir::Files | QDir::Dirs | QDir::Hidden);
 }
 
@@ -45,6 +47,8 @@ private slots:
     void foreignFileRefused_data();
     void foreignFileRefused();
     void failureBetweenTheFilesPutsEverythingBack();
+    void whatAnImportWouldReplace_data();
+    void whatAnImportWouldReplace();
     void journalBesideTheTargetGoesWithIt_data();
     void journalBesideTheTargetGoesWithIt();
 };
@@ -90,6 +94,8 @@ void TestOldInstall::importKeepsEveryRow()
     QCOMPARE(settings.open(root.file("settings.mdb"), true), 0);
     QCOMPARE(settings.scalar("SELECT value1 FROM settings WHERE \"Option\"='MaxSaMainVel'").toString(), QString("850"));
     QCOMPARE(leftovers(root.folder()), QStringList());
+    // Done, until the start-up notes it.
+    QVERIFY(QFileInfo::exists(root.file(FinishedImportRecordName())));
     // The source is only read.
     QVERIFY(QFileInfo::exists(old + "/loaddata.mdb"));
 }
@@ -141,15 +147,74 @@ void TestOldInstall::failureBetweenTheFilesPutsEverythingBack()
     const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
     const QString old = OlderDataFolder(root.folder(), 16);
     WriteOldInstall(old);
-    // The job database goes in; setting the new settings database aside then fails.
-    QDir().mkpath(root.file("settings.mdb.before-import/blocker"));
+    // The job database is kept aside; keeping the settings database then fails.
+    SetFaultHook([](const QString& step) { return step == "keep settings.mdb"; });
     const ImportOutcome out = ImportOldDatabases(old);
+    SetFaultHook(nullptr);
     QVERIFY(!out.ok);
     QVERIFY(out.foreignFile.isEmpty());
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
     QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
-    QDir(root.file("settings.mdb.before-import")).removeRecursively();
     QCOMPARE(leftovers(root.folder()), QStringList());
+}
+
+// What the data folder holds that an import would replace, read without changing
+// a byte: a folder a start made and nobody used counts as new.
+void TestOldInstall::whatAnImportWouldReplace_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("savedJobs");
+    QTest::addColumn<int>("settings");
+    const int asNew = ReplacedContent::AsNew, changed = ReplacedContent::Changed;
+    QTest::newRow("no data folder yet") << "none" << 0 << asNew;
+    QTest::newRow("as a start made it") << "started" << 0 << asNew;
+    QTest::newRow("two saved jobs and an open one") << "jobs" << 2 << asNew;
+    QTest::newRow("a changed velocity limit") << "limit" << 0 << changed;
+    QTest::newRow("the load program's path chosen") << "path" << 0 << changed;
+    QTest::newRow("company data") << "company" << 0 << changed;
+    QTest::newRow("a backup's last folder") << "backup" << 0 << changed;
+    QTest::newRow("a job database that is a letter") << "letter" << -1 << asNew;
+    QTest::newRow("a settings database that is a letter") << "letter settings" << 0 << int(ReplacedContent::Unreadable);
+}
+
+void TestOldInstall::whatAnImportWouldReplace()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, savedJobs);
+    QFETCH(int, settings);
+    DataRoot root;
+    QDir(root.folder()).removeRecursively();
+    if (folder != "none") {
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        Db& job = app().JobDB;
+        Db& s = app().SettingsDB;
+        if (folder == "jobs")
+            for (const char* number : {"100", "900", "900", "working"})
+                job.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES (?, 0, 'load', '2. Plenara')", {number});
+        if (folder == "limit")
+            WriteSettingsRow(s, "frmSetup", "MaxSaMainVel", "1000");
+        if (folder == "path")
+            WriteSettingsRow(s, "frmSetup", "CalorinPath", root.root() + "/loaddata.mdb", QVariant("Path Set"));
+        if (folder == "company")
+            s.exec("INSERT INTO company (Company) VALUES ('Our Heating Co')");
+        if (folder == "backup")
+            WriteSettingsRow(s, "backup", "lastloc", root.root());
+        CloseDatabases();
+        ReleaseInstanceLock();
+        if (folder.startsWith("letter")) {
+            QFile f(root.file(folder == "letter" ? "loaddata.mdb" : "settings.mdb"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Dear contractor, this is a letter.");
+        }
+    }
+    const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
+    const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
+    const ReplacedContent here = WhatImportWouldReplace(root.folder());
+    QCOMPARE(here.savedJobs, savedJobs);
+    QCOMPARE(int(here.settings), settings);
+    QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
+    QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
+    QVERIFY(!QFileInfo::exists(root.folder()) || QDir(root.folder()).entryList({"*-journal", "*-wal"}).isEmpty());
 }
 
 // A journal or WAL left beside a target by a crash belongs to the file it stands
@@ -205,12 +270,25 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
         QCOMPARE(job.scalar("PRAGMA integrity_check").toString(), QString("ok"));
         QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("Old Customer"));
         QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='OLD-1'").toInt(), 3);
+        // The replaced file is kept with its journal beside it: opened, it is this
+        // version's job database as last committed.
+        QCOMPARE(out.kept.size(), 2);
+        const QString kept = out.kept[0];
+        QVERIFY2(kept.startsWith(target + ".replaced-by-import-"), qPrintable(kept));
+        QCOMPARE(bytes(kept + "-journal"), journal);
+        Db before("kept");
+        QCOMPARE(before.open(kept, false), 0);
+        QCOMPARE(before.scalar("SELECT count(*) FROM custdata WHERE Name='This version'").toInt(), 200);
+        QCOMPARE(before.scalar("SELECT count(*) FROM custdata").toInt(), 200);
+        before.close();
+        QCOMPARE(leftovers(root.folder()),
+                 QStringList({QFileInfo(kept).fileName(), QFileInfo(out.kept[1]).fileName()}));
     } else {
         QVERIFY(failed);
         QCOMPARE(bytes(target), jobBefore);
         QCOMPARE(bytes(target + "-journal"), journal);
+        QCOMPARE(leftovers(root.folder()), QStringList());
     }
-    QCOMPARE(leftovers(root.folder()), QStringList());
 }
 
 QTEST_MAIN(TestOldInstall)

@@ -1,5 +1,6 @@
 #include "DatabaseImportWindow.h"
 #include "core/AppState.h"
+#include "core/DatabaseSet.h"
 #include "core/DbFailure.h"
 #include "core/ErrorLog.h"
 #include "core/Prompter.h"
@@ -36,6 +37,29 @@ QLabel* coloured(const QString& text, const char* colour, QWidget* parent, bool 
     l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     l->setStyleSheet(QStringLiteral("color: %1;%2").arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString()));
     return l;
+}
+
+// The question before an import replaces what the data folder holds already.
+QString replaceQuestion(const ReplacedContent& here, const QString& from)
+{
+    QString holds;
+    if (here.savedJobs > 0)
+        holds = here.savedJobs == 1 ? QStringLiteral("1 saved job") : QStringLiteral("%1 saved jobs").arg(here.savedJobs);
+    else if (here.savedJobs == 0)
+        holds = QStringLiteral("no saved jobs");
+    else
+        holds = QStringLiteral("a job database that cannot be read, so how many saved jobs it holds is not known");
+    const QString joined = here.savedJobs == 0 ? QStringLiteral(", but ") : QStringLiteral(", and ");
+    if (here.settings == ReplacedContent::Changed)
+        holds += joined + QStringLiteral("its settings were changed from those of a new installation");
+    else if (here.settings == ReplacedContent::Unreadable)
+        holds += joined + QStringLiteral("a settings database that cannot be read");
+    return QStringLiteral("The data folder ") + QDir::toNativeSeparators(app().DataFolder)
+           + QStringLiteral(" already holds ") + holds + QStringLiteral(". Importing replaces ")
+           + (here.savedJobs == 0 ? QStringLiteral("its settings") : QStringLiteral("the saved jobs and the settings"))
+           + QStringLiteral(" with those of the older installation in ") + QDir::toNativeSeparators(from)
+           + QStringLiteral("; the replaced files are kept in the data folder under a dated name.\r\n\r\n"
+                            "Import and replace them?");
 }
 
 QPushButton* button(const QString& text, const char* style, QWidget* parent)
@@ -247,6 +271,10 @@ void frmDatabases::cmdImportDatabases_Click()
         Message(importError, Icon::None);
         return;
     }
+    // Saved jobs or settings of this data folder go only on the user's word.
+    const ReplacedContent here = WhatImportWouldReplace(app().DataFolder);
+    if (here.worthAsking() && Ask(replaceQuestion(here, m_folder), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
     ImportOutcome outcome;
     try {
         outcome = ImportOldDatabases(m_folder);
@@ -292,7 +320,9 @@ void frmDatabases::cmdImportDatabases_Click()
         Message(importError, Icon::None);
         return;
     }
-    Message(QStringLiteral("Old Job & Setup Databases Imported Successfully!"), Icon::None);
+    Message(QStringLiteral("Old Job & Setup Databases Imported Successfully!")
+                + (outcome.kept.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + ReplacedFilesKeptText(outcome.kept)),
+            Icon::None);
     cmdNotUpgrade_Click();
 }
 
@@ -300,6 +330,7 @@ void frmDatabases::cmdNotUpgrade_Click()
 {
     // The setting is written last: after an import, only once both files stand.
     WriteNoShowDatabaseDialog(true);
+    ForgetFinishedImport();
     hide();
     QCoreApplication::processEvents();
     m_done = true;

@@ -34,6 +34,14 @@ void HandOver(const QStringList& arguments)
             QCoreApplication::exit(1);
             return;
         }
+        // An import that went in before a kill is told, and not offered again.
+        if (TellFinishedImport()) {
+            WriteNoShowDatabaseDialog(true);
+            ForgetFinishedImport();
+            ClearStaleTemporaries();
+            continueStartup();
+            return;
+        }
         ClearStaleTemporaries();
         auto* window = new frmDatabases(continueStartup);
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,11 +5,15 @@
 // written before the files stand, a foreign file taken in, a failed import leaving
 // half the files replaced, a folder typed without Enter ignored, an old database
 // that is in use or damaged called foreign, an import that cannot be put back
-// letting the program run on, and a closed window letting the program run on.
+// letting the program run on, a closed window letting the program run on, saved
+// jobs or changed settings of the data folder replaced unasked or not kept, and an
+// import that went in before a kill offered again as if it had not happened.
+#include "support/DatabaseSetChild.h"
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/DatabaseSet.h"
+#include "core/SettingsRows.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
@@ -30,6 +34,8 @@
 
 using namespace plenara;
 using namespace plenara::test;
+
+Q_DECLARE_METATYPE(plenara::Answer)
 
 namespace {
 
@@ -75,6 +81,61 @@ struct FirstStart {
     }
 };
 
+// This version's data folder after the program ran on it and was closed; then, with
+// the program gone, the saved jobs and the supply trunks' velocity limit given.
+void RunOnceThenStore(ScriptedPrompter& prompter, const QStringList& savedJobs, const QString& maxSaMainVel)
+{
+    WriteNoShowDatabaseDialog(true);
+    HandOver({});
+    QPointer<frmMain> w = RunningMainWindow();
+    QVERIFY(w);
+    QVERIFY(w->close());
+    delete w;
+    ReleaseInstanceLock();
+    QVERIFY2(prompter.shown.isEmpty(), qPrintable(prompter.texts().join('/')));
+    Db job("store-jobs"), settings("store-settings");
+    QCOMPARE(job.open(app().DataFolder + "/loaddata.mdb", false), 0);
+    for (const QString& number : savedJobs) {
+        job.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES (?, 0, 'load', '2. Plenara')", {number});
+        job.exec("INSERT INTO custdata (Job, Name) VALUES (?, ?)", {number, "Customer " + number});
+    }
+    QCOMPARE(settings.open(app().DataFolder + "/settings.mdb", false), 0);
+    if (!maxSaMainVel.isEmpty())
+        WriteSettingsRow(settings, "frmSetup", "MaxSaMainVel", maxSaMainVel);
+    // The next start, with the per-user setting lost.
+    const QString folder = app().DataFolder;
+    ResetAppState();
+    app().DataFolder = folder;
+    app().prompter = &prompter;
+    QSettings(QStringLiteral("murtsek")).clear();
+}
+
+// The saved jobs of a job database file, in order.
+QStringList savedJobs(const QString& path)
+{
+    Db db("saved-jobs");
+    if (db.open(path, true) != 0)
+        return {"<cannot open>"};
+    QStringList out;
+    for (const Row& r : db.rows("SELECT DISTINCT Job FROM nodes WHERE Job<>'working' ORDER BY Job"))
+        out << r.value(0).toString();
+    return out;
+}
+
+QString maxSaMainVel(const QString& settingsPath)
+{
+    Db db("max-vel");
+    if (db.open(settingsPath, true) != 0)
+        return "<cannot open>";
+    return ReadSettingsRow(db, "frmSetup", "MaxSaMainVel").value_or(QVariant("<none>")).toString();
+}
+
+// The files of the data folder that an import keeps, by name.
+QStringList keptFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"*.replaced-by-import-*"}, QDir::Files);
+}
+
 } // namespace
 
 class TestDatabaseImport : public QObject {
@@ -96,6 +157,9 @@ private slots:
     void refusalsSayWhy_data();
     void refusalsSayWhy();
     void importThatCannotBePutBackEndsTheProgram();
+    void replacingSavedJobsOrSettingsAsksFirst_data();
+    void replacingSavedJobsOrSettingsAsksFirst();
+    void importThatWentInBeforeAKillIsTold();
     void supportAddressIsTheAboutBoxs();
     void screenshot();
 };
@@ -270,11 +334,12 @@ void TestDatabaseImport::failedImportLeavesEverythingAsItWas()
     CloseDatabases();
     const QByteArray jobBefore = bytes(start.root.file("loaddata.mdb"));
     const QByteArray settingsBefore = bytes(start.root.file("settings.mdb"));
-    QDir().mkpath(start.root.file("settings.mdb.before-import/blocker"));
     HandOver({});
     frmDatabases* d = importWindow();
     QVERIFY(d);
+    SetFaultHook([](const QString& step) { return step == "keep settings.mdb"; });
     QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    SetFaultHook(nullptr);
     QCOMPARE(start.root.prompter.texts(),
              QStringList({"There was an Error Importing Databases, Please click BROWSE and select the folder where "
                           "loaddata.mdb exists."}));
@@ -438,6 +503,154 @@ void TestDatabaseImport::importThatCannotBePutBackEndsTheProgram()
     Db job("check");
     QCOMPARE(job.open(start.root.file("loaddata.mdb"), true), 0);
     QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("This Version"));
+}
+
+// A data folder that holds saved jobs or changed settings is replaced only on the
+// user's Yes, and what it held is kept under a dated name and named; one the
+// program ran on without a job saved or a setting changed is replaced unasked, as
+// an empty one is (importUpgradesTheOldDatabases).
+void TestDatabaseImport::replacingSavedJobsOrSettingsAsksFirst_data()
+{
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<QString>("maxVel"); // the supply trunks' velocity limit stored, or none
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("holds"); // what the question says the folder holds; empty: no question
+    QTest::newRow("nothing saved or changed") << QStringList() << "" << Answer::Yes << "";
+    const QString both = "2 saved jobs, and its settings were changed from those of a new installation";
+    QTest::newRow("saved jobs and a changed limit, No") << QStringList{"100", "900"} << "1000" << Answer::No << both;
+    QTest::newRow("saved jobs and a changed limit, Yes") << QStringList{"100", "900"} << "1000" << Answer::Yes << both;
+    QTest::newRow("one saved job, Yes") << QStringList{"900"} << "" << Answer::Yes << "1 saved job";
+    QTest::newRow("a changed limit only, Yes")
+        << QStringList() << "1000" << Answer::Yes
+        << "no saved jobs, but its settings were changed from those of a new installation";
+}
+
+void TestDatabaseImport::replacingSavedJobsOrSettingsAsksFirst()
+{
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, maxVel);
+    QFETCH(Answer, answer);
+    QFETCH(QString, holds);
+    FirstStart start;
+    RunOnceThenStore(start.root.prompter, jobs, maxVel);
+    const QString folder = start.root.folder();
+    const QByteArray jobBefore = bytes(folder + "/loaddata.mdb");
+    const QByteArray settingsBefore = bytes(folder + "/settings.mdb");
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    start.root.prompter.answers = {answer, Answer::Ok};
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    QStringList said = start.root.prompter.texts();
+    if (!holds.isEmpty()) {
+        QVERIFY(!said.isEmpty());
+        QCOMPARE(said.takeFirst(),
+                 "The data folder " + QDir::toNativeSeparators(folder) + " already holds " + holds
+                     + ". Importing replaces " + (jobs.isEmpty() ? "its settings" : "the saved jobs and the settings")
+                     + " with those of the older installation in " + QDir::toNativeSeparators(start.old)
+                     + "; the replaced files are kept in the data folder under a dated name.\r\n\r\n"
+                       "Import and replace them?");
+        QCOMPARE(start.root.prompter.shown[0].buttons, Buttons::YesNo);
+        QCOMPARE(start.root.prompter.shown[0].icon, Icon::Question);
+    }
+    if (answer == Answer::No) {
+        // Nothing changed, and the window still offers the import.
+        QCOMPARE(said, QStringList());
+        QCOMPARE(bytes(folder + "/loaddata.mdb"), jobBefore);
+        QCOMPARE(bytes(folder + "/settings.mdb"), settingsBefore);
+        QCOMPARE(keptFiles(folder), QStringList());
+        QCOMPARE(storedSetting(), QString());
+        QVERIFY(d->isVisible());
+        QVERIFY(!RunningMainWindow());
+        return;
+    }
+    // What the folder held is kept under a dated name, and the success says where.
+    const QStringList kept = keptFiles(folder);
+    QCOMPARE(kept.size(), 2);
+    const QString keptJob = folder + "/" + kept[0];
+    const QString keptSettings = folder + "/" + kept[1];
+    QVERIFY2(QRegularExpression("^loaddata\\.mdb\\.replaced-by-import-\\d{8}-\\d{6}$").match(kept[0]).hasMatch(),
+             qPrintable(kept[0]));
+    QCOMPARE(kept[1], "settings" + kept[0].mid(8));
+    QCOMPARE(said, QStringList{"Old Job & Setup Databases Imported Successfully!\r\n\r\nThe databases that the import "
+                               "replaced were kept as "
+                               + QDir::toNativeSeparators(keptJob) + " and " + QDir::toNativeSeparators(keptSettings)
+                               + "."});
+    QCOMPARE(bytes(keptJob), jobBefore);
+    QCOMPARE(bytes(keptSettings), settingsBefore);
+    QCOMPARE(savedJobs(keptJob), jobs);
+    QCOMPARE(maxSaMainVel(keptSettings), maxVel.isEmpty() ? QString("900") : maxVel);
+    // The older installation's jobs and settings are the program's now.
+    QCOMPARE(storedSetting(), QString("True"));
+    QVERIFY(RunningMainWindow());
+    QCOMPARE(savedJobs(folder + "/loaddata.mdb"), QStringList{"OLD-1"});
+    QCOMPARE(app().cache.MaxSaMainVel, 850);
+    QCOMPARE(app().SettingsDB.scalar("SELECT Company FROM company").toString(), QString("Old Heating Co"));
+}
+
+// Killed once both files went in, before the per-user setting was written: the next
+// start says that the import was done and where the replaced files are kept, and
+// goes on with the imported databases instead of offering the import again.
+void TestDatabaseImport::importThatWentInBeforeAKillIsTold()
+{
+    FirstStart start;
+    RunOnceThenStore(start.root.prompter, {"100", "900"}, "1000");
+    const QString folder = start.root.folder();
+    const QByteArray jobBefore = bytes(folder + "/loaddata.mdb");
+    QTemporaryDir before;
+    QVERIFY(QFile::copy(folder + "/loaddata.mdb", before.filePath("loaddata.mdb")));
+    QVERIFY(QFile::copy(folder + "/settings.mdb", before.filePath("settings.mdb")));
+    // The import in a process of its own, stopped at each point in turn until the
+    // one at which its files count as in.
+    ChildRun run;
+    for (int k = 1; !run.point.endsWith(" mark the import done"); ++k) {
+        QVERIFY2(k < 100, qPrintable(run.point));
+        if (k > 1) { // the folder as it was, for the next try
+            QVERIFY(TakeInstanceLock() == LockState::Taken);
+            QVERIFY(SettleInterruptedSet());
+            ClearStaleTemporaries();
+            ReleaseInstanceLock();
+            start.root.prompter.shown.clear();
+            QCOMPARE(bytes(folder + "/loaddata.mdb"), jobBefore);
+        }
+        run = RunDatabaseSetChild(DATABASE_SET_CHILD, start.root.root(), "import", start.old, k);
+        QCOMPARE(run.exitCode, FaultExitCode);
+    }
+    QCOMPARE(savedJobs(folder + "/loaddata.mdb"), QStringList{"OLD-1"});
+
+    HandOver({});
+    QVERIFY(!importWindow());
+    const QStringList kept = keptFiles(folder);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(start.root.prompter.texts(),
+             QStringList{"The import of the older installation's databases from " + QDir::toNativeSeparators(start.old)
+                         + " was done before the program stopped: the data folder holds that installation's jobs and "
+                           "settings, and the import is not offered again.\r\n\r\nThe databases that the import "
+                           "replaced were kept as "
+                         + QDir::toNativeSeparators(folder + "/" + kept[0]) + " and "
+                         + QDir::toNativeSeparators(folder + "/" + kept[1]) + "."});
+    QCOMPARE(start.root.prompter.shown[0].icon, Icon::Information);
+    QCOMPARE(bytes(folder + "/" + kept[0]), jobBefore);
+    QCOMPARE(savedJobs(folder + "/" + kept[0]), QStringList({"100", "900"}));
+    QCOMPARE(maxSaMainVel(folder + "/" + kept[1]), QString("1000"));
+    QCOMPARE(storedSetting(), QString("True"));
+    QVERIFY(RunningMainWindow());
+    QCOMPARE(app().cache.MaxSaMainVel, 850);
+    QCOMPARE(savedJobs(folder + "/loaddata.mdb"), QStringList{"OLD-1"});
+
+    // Told once: the start after it says nothing of it.
+    QPointer<frmMain> w = RunningMainWindow();
+    QVERIFY(w->close());
+    delete w;
+    ReleaseInstanceLock();
+    ResetAppState();
+    app().DataFolder = folder;
+    app().prompter = &start.root.prompter;
+    start.root.prompter.shown.clear();
+    HandOver({});
+    QVERIFY(RunningMainWindow());
+    QVERIFY2(start.root.prompter.shown.isEmpty(), qPrintable(start.root.prompter.texts().join('/')));
+    QCOMPARE(keptFiles(folder), kept);
 }
 
 // A user who cannot import writes to the one support address the About box gives.
