@@ -120,6 +120,10 @@ void DesignTree::setText(TreeNode* node, const QString& text)
 {
     node->m_text = text;
     emit changed(node);
+    // A renamed node takes its place at once, so that no later press moves it.
+    const std::vector<TreeNode*>& sib = siblings(node->m_parent);
+    if ((node->m_parent ? node->m_parent->m_sorted : m_topSorted) && !std::is_sorted(sib.begin(), sib.end(), textLess))
+        sortChildren(node->m_parent);
 }
 
 void DesignTree::setTag(TreeNode* node, const QString& tag)

@@ -69,6 +69,7 @@ public:
     TreeNode* selected() const { return m_selected; }
     void select(TreeNode* node);
 
+    // A node whose parent keeps its children sorted moves to its place in that order.
     void setText(TreeNode* node, const QString& text);
     void setTag(TreeNode* node, const QString& tag);
     void setImage(TreeNode* node, const QString& image);
@@ -77,7 +78,8 @@ public:
     // Changes the expanded state; code changes and user changes both pass here.
     // userAction tells the expand and collapse events (which write the rows) apart.
     void setExpanded(TreeNode* node, bool expanded, bool userAction = false);
-    // Sorts the node's children by text now and keeps later additions in order.
+    // Sorts the node's children by text now and keeps later additions and renamed
+    // children in order.
     void setSorted(TreeNode* node, bool sorted);
     // The same for the top-level nodes.
     void setTopSorted(bool sorted);

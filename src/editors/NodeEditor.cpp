@@ -349,11 +349,6 @@ void NodeEditor::PopNames()
     changed();
 }
 
-TreeNode* NodeEditor::nodeToSort(TreeNode* loaded) const
-{
-    return loaded ? loaded->parent() : nullptr;
-}
-
 void NodeEditor::noteLoadFailure()
 {
     // Logged as every failed load; a path or a fitting list past 16 bits is also
@@ -463,11 +458,9 @@ void NodeEditor::LoadNode(QString& key)
         changed();
         return;
     }
+    // The tree is kept in order by the commands that change it: a load moves no row.
     trapped([&] {
         finishLoad();
-        if (app().tree)
-            if (TreeNode* sort = nodeToSort(app().tree->find(m_txtID)))
-                app().tree->setSorted(sort, true);
         return true;
     });
     changed();

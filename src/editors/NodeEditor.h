@@ -146,8 +146,6 @@ protected:
     bool loadPathSums(const std::function<void()>& sums);
     // The node's path sums have just added up: a path's notice has gone.
     void pathSumsAddUp();
-    // The node whose children the tree keeps sorted after a load.
-    virtual TreeNode* nodeToSort(TreeNode* loaded) const;
     // The columns the editor writes besides Job, Node, Parent, Tag, Name and unsaved;
     // names from the editor's fixed list.
     virtual QList<QPair<QString, QVariant>> columnsToWrite() const = 0;

@@ -57,7 +57,6 @@ public:
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
-    TreeNode* nodeToSort(TreeNode* loaded) const override { return loaded; }
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     bool saveBlocked() const override;
     void afterSave() override;

@@ -52,7 +52,6 @@ TrunkEditorConfig TrunkEditorConfig::returnTrunk()
     c.quantityColumn = QStringLiteral("parenttel");
     c.refreshesAllSystems = true;
     c.lengthCopyAsNumber = true;
-    c.sortsSiblings = false;
     c.heightCommitReplays = true;
     return c;
 }
@@ -179,11 +178,6 @@ void TrunkEditor::DuctHeight_Commit(const QString& text)
     DuctHeight_Change(text);
     if (m_trunk.heightCommitReplays)
         handle(QStringLiteral("fpDS3_Commit()"), [&] { m_family->replaySelection(); });
-}
-
-TreeNode* TrunkEditor::nodeToSort(TreeNode* loaded) const
-{
-    return m_trunk.sortsSiblings ? DuctEditor::nodeToSort(loaded) : nullptr;
 }
 
 bool TrunkEditor::unreadableInput() const

@@ -26,8 +26,6 @@ struct TrunkEditorConfig {
     bool refreshesAllSystems = false;
     // The length copy shows the length as a number (the return trunk converts it).
     bool lengthCopyAsNumber = false;
-    // The siblings are sorted after a load.
-    bool sortsSiblings = true;
     // A calculator commit in Duct Height also replays the picked fitting.
     bool heightCommitReplays = false;
 
@@ -71,7 +69,6 @@ protected:
     void fillFromRow(const Row& row, bool saved) override;
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     void RecomputeOnLoad() override;
-    TreeNode* nodeToSort(TreeNode* loaded) const override;
     bool unreadableInput() const override;
     QString unreadableAirflow() const override { return m_airflowUnreadable; }
 

@@ -1,6 +1,7 @@
 #include "AddCommands.h"
 #include "core/DesignTree.h"
 #include "NodeSelection.h"
+#include "TreeLookups.h"
 #include "TreeState.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
@@ -82,6 +83,8 @@ void AddSystem()
                 t.remove(system);
             throw;
         }
+        KeepInOrder(root);
+        KeepInOrder(system);
         t.setExpanded(system, true);
         if (!treeState().SuppressEvents && !app().LoadingNode) {
             t.select(system);

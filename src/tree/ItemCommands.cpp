@@ -144,6 +144,7 @@ void addItem(const AddKind& k)
     tree->select(node);
     if (k.sortParent)
         tree->setSorted(parent, true);
+    KeepInOrder(parent);
     OpenNode(node);
 }
 
@@ -219,6 +220,7 @@ void AddZone()
         }
         tx.commit();
         zone = addTreeNode(kZone, system, key, text);
+        KeepInOrder(system);
         tree->setExpanded(system, true);
         tree->select(zone);
         for (const Move& m : moves)

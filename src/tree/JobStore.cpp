@@ -3,6 +3,7 @@
 #include "core/DesignTree.h"
 #include "NodeSelection.h"
 #include "TreeClipboard.h"
+#include "TreeLookups.h"
 #include "TreeState.h"
 #include "core/AppState.h"
 #include "core/BusyCursor.h"
@@ -437,6 +438,10 @@ bool LoadJob(const QString& job)
                     LogException(modMain, QStringLiteral("LoadJob()"));
                 }
             }
+            // Every row in its place now, not at the first press of a node.
+            for (TreeNode* top : std::vector<TreeNode*>(t.topLevel()))
+                if (top->key() != QLatin1String("custinfo") && top->key() != QLatin1String("setup"))
+                    KeepSubtreeInOrder(top);
 
             {
                 FlagGuard suppress(treeState().SuppressEvents);

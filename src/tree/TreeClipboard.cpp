@@ -239,6 +239,10 @@ TreeNode* AddCopiedNodes(const std::vector<CopyStep>& steps, TreeNode* destinati
     made.reserve(steps.size());
     for (const CopyStep& s : steps)
         made.push_back(CopyTreeNode(s.source, s.parentStep < 0 ? destination : made[s.parentStep], s.newKey));
+    // The copy stands where a showing of its pages would put it, now.
+    KeepInOrder(destination);
+    if (!made.empty())
+        KeepSubtreeInOrder(made.front());
     return made.empty() ? nullptr : made.front();
 }
 

@@ -55,6 +55,26 @@ void SortHouse()
     });
 }
 
+void KeepInOrder(TreeNode* node)
+{
+    if (!node || node->sorted() || !app().tree)
+        return;
+    bool sorted = node->tag() == QLatin1String("load") || node->tag() == QLatin1String("system");
+    // Supply trunks, supply runouts and return runouts stand among their siblings
+    // by name.
+    for (const TreeNode* c : node->children())
+        sorted = sorted || c->tag() == QLatin1String("trunk") || c->tag() == QLatin1String("runout") ||
+                 c->tag() == QLatin1String("ReturnRout");
+    if (sorted)
+        app().tree->setSorted(node, true);
+}
+
+void KeepSubtreeInOrder(TreeNode* node)
+{
+    if (node)
+        DesignTree::walk(node, [](TreeNode* n) { KeepInOrder(n); });
+}
+
 bool IsMovableTag(const QString& tag)
 {
     static const QStringList tags = {QStringLiteral("zone"),      QStringLiteral("trunk"),     QStringLiteral("runout"),

@@ -18,6 +18,14 @@ TreeNode* CurRootNode();
 TreeNode* RootNode(TreeNode* node);
 // Keeps the children of CurRootNode in alphabetical order.
 void SortHouse();
+// Puts a node's children in the order that showing each of them once would leave:
+// the job root's systems, a system's children and the children of a node that holds
+// a supply trunk, a supply runout or a return runout are kept alphabetical by text
+// from now on; any other node keeps its order. The tree is in that order from the
+// moment a job is shown, so that pressing a node never moves a row.
+void KeepInOrder(TreeNode* node);
+// The same for the node and every node below it.
+void KeepSubtreeInOrder(TreeNode* node);
 
 // zone, trunk, runout, window, runoutftg, returntnk, ReturnRout, floor.
 bool IsMovableTag(const QString& tag);

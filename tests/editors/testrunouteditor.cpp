@@ -158,7 +158,11 @@ void TestRunoutEditor::loadSaved()
     QCOMPARE(storedSizes(4), sizesOf(e));
     QCOMPARE(stored(4, {"TEL", "runouttel", "ftgtel", "pipeTEL", "PipePosTEL", "ductposition", "nameprefix", "unsaved"}),
              QStringLiteral("95 105 10 20 10 3  0"));
-    QVERIFY(m_job->tree.find("n3")->sorted());
+    // A load moves no row: the commands that change the tree keep it in order.
+    QStringList siblings;
+    for (const TreeNode* c : m_job->tree.find("n3")->children())
+        siblings << c->key();
+    QCOMPARE(siblings, QStringList({"n4", "n5", "n6", "n7"}));
 }
 
 void TestRunoutEditor::loadNeverSavedInheritsInputsOnly()

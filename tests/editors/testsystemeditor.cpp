@@ -340,7 +340,7 @@ void TestSystemEditor::loadSavedRow()
     QCOMPARE(e.fptduct[7], QStringLiteral("1200"));
     QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
     QCOMPARE(e.fptduct[5], QStringLiteral("640"));
-    QVERIFY(m_job->tree.find(QStringLiteral("n1"))->sorted());
+    QVERIFY(!m_job->tree.find(QStringLiteral("n1"))->sorted()); // a load sorts no row
     // Null QueltoSystemName and designcfm read empty; nothing fails.
     load(e, QStringLiteral("n5"));
     QCOMPARE(e.txtID(), QStringLiteral("n5"));

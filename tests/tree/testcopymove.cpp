@@ -61,7 +61,8 @@ void TestCopyMove::copyNumbersAndRows()
     QVERIFY(CopyNodeTo(t.node("n4"), t.node("n1")));
     // Depth first, each node before its children, children in tree order.
     QCOMPARE(t.childKeys("n1"), QString("n2 n4 n15"));
-    QCOMPARE(t.childKeys("n15"), QString("n16 n18 n20"));
+    // Numbered in the source's order, shown in order by name at once.
+    QCOMPARE(t.childKeys("n15"), QString("n20 n16 n18"));
     QCOMPARE(t.childKeys("n16"), QString("n17"));
     QCOMPARE(t.childKeys("n18"), QString("n19"));
     const QStringList from = {"n4", "n5", "n6", "n7", "n8", "n9"};
@@ -98,13 +99,13 @@ void TestCopyMove::copyOncePasteTwice()
     t.select("n1");
     PasteNode();
     PasteNode();
-    QCOMPARE(t.childKeys("n1"), QString("n2 n4 n15 n17"));
+    QCOMPARE(t.childKeys("n1"), QString("n2 n15 n17 n4")); // "Sub Trunk" before "Supply Trunk"
     QCOMPARE(t.childKeys("n15"), QString("n16"));
     QCOMPARE(t.childKeys("n17"), QString("n18"));
     QVERIFY(t.node("n7")); // the source stays
     QCOMPARE(t.childKeys("n7"), QString("n8"));
     QCOMPARE(t.tree.selected()->key(), QString("n1")); // the selection does not move
-    QVERIFY(!t.node("n1")->sorted());
+    QVERIFY(t.node("n1")->sorted());
     QVERIFY(t.node("n1")->expanded());
     QVERIFY(t.opened.isEmpty());
     QCOMPARE(treeState().ClipboardKey, QString("n7"));

@@ -178,16 +178,15 @@ void TestTreeCommands::looks_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<bool>("parentSorted");
     const QColor red(255, 0, 0), blue(0, 0, 255), none;
-    QTest::newRow("zone") << "ItemZone" << "n10" << "" << red << true << false;
-    QTest::newRow("trunk") << "ItemRoom" << "n4" << "maintrunk" << red << true << false;
-    QTest::newRow("runout") << "ItemWall" << "n4" << "branchrun" << red << false << true;
-    QTest::newRow("window") << "ItemWindow" << "n5" << "branchrun" << none << false << true;
-    QTest::newRow("runout fittings") << "ItemDoor" << "n4" << "branchrun" << none << false << true;
-    QTest::newRow("return trunk") << "ItemCeiling" << "n2" << "maintrunk" << blue << true << false;
-    QTest::newRow("return runout") << "ItemReturnRout" << "n2" << "branchrun" << blue << false << true;
-    QTest::newRow("trunk fittings") << "ItemFloor" << "n4" << "branchrun" << none << false << false;
+    QTest::newRow("zone") << "ItemZone" << "n10" << "" << red << true;
+    QTest::newRow("trunk") << "ItemRoom" << "n4" << "maintrunk" << red << true;
+    QTest::newRow("runout") << "ItemWall" << "n4" << "branchrun" << red << false;
+    QTest::newRow("window") << "ItemWindow" << "n5" << "branchrun" << none << false;
+    QTest::newRow("runout fittings") << "ItemDoor" << "n4" << "branchrun" << none << false;
+    QTest::newRow("return trunk") << "ItemCeiling" << "n2" << "maintrunk" << blue << true;
+    QTest::newRow("return runout") << "ItemReturnRout" << "n2" << "branchrun" << blue << false;
+    QTest::newRow("trunk fittings") << "ItemFloor" << "n4" << "branchrun" << none << false;
 }
 
 void TestTreeCommands::looks()
@@ -197,7 +196,6 @@ void TestTreeCommands::looks()
     QFETCH(QString, image);
     QFETCH(QColor, color);
     QFETCH(bool, bold);
-    QFETCH(bool, parentSorted);
     TreeJob t;
     t.build(job);
     t.setNames("runout", {"AAA first"});
@@ -208,9 +206,14 @@ void TestTreeCommands::looks()
     QCOMPARE(n->image(), image);
     QCOMPARE(n->color(), color);
     QCOMPARE(n->bold(), bold);
-    QCOMPARE(n->parent()->sorted(), parentSorted);
-    if (!parentSorted)
-        QCOMPARE(n->parent()->children().back(), n); // the new node comes last
+    // The new node stands in its place by name at once, not at a later press.
+    QVERIFY(n->parent()->sorted());
+    QStringList texts;
+    for (const TreeNode* c : n->parent()->children())
+        texts << c->text();
+    QStringList ordered = texts;
+    ordered.sort(Qt::CaseInsensitive);
+    QCOMPARE(texts, ordered);
     if (tool == "ItemWall")
         QCOMPARE(n->parent()->children().front(), n); // "AAA first" sorts first
 }
@@ -268,7 +271,8 @@ void TestTreeCommands::addZoneMovesTrunks()
     QCOMPARE(t.childKeys("n1"), QString("n2 n15"));
     QCOMPARE(t.childKeys("n15"), QString("n16"));
     QCOMPARE(t.node("n16")->text(), QString("Supply Trunk"));
-    QCOMPARE(t.childKeys("n16"), QString("n17 n19 n21")); // runout (with window), sub trunk, fittings
+    // Fittings, runout (with window), sub trunk: the copies in order by name.
+    QCOMPARE(t.childKeys("n16"), QString("n21 n17 n19"));
     QVERIFY(!t.node("n4"));
     QCOMPARE(t.tree.selected()->key(), QString("n15"));
     // The zone has no page; the moved trunk's page gives way to the system's.

@@ -1,8 +1,8 @@
 // The supply runout page and the return trunk page on the real main window,
 // offscreen, with scripted answers. Guards against: a click on a runout or a return
 // trunk that shows a placeholder; typed airflow, distance, room or position that
-// change the boxes but not the row, the name or the sizes; siblings left unsorted
-// after a renamed runout is shown again; a runout added with the tree command that
+// change the boxes but not the row, the name or the sizes; a renamed runout left
+// out of its place among its siblings; a runout added with the tree command that
 // inherits the sizes of the runout shown before; the snapshot button of a job
 // without a load-program link asking or writing anything; a return trunk summing the wrong runouts or not storing its length
 // before sizing; values lost by saving the job and opening it again.
@@ -164,7 +164,7 @@ void TestRunoutPage::runoutEditsReachBoxesRowAndTree()
     CheckRows("3.Name=Bed SR-11-Attic-300 CFM; 3.roomname=Attic; 3.ductposition=11");
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 
-    // Renamed to sort first; the siblings are re-sorted when a runout is shown.
+    // Renamed to sort first, it takes its place among its siblings.
     click("n4");
     type(runout()->roomBox(), "Den");
     type(runout()->nameBox()->lineEdit(), "Aa SR-01");

@@ -93,7 +93,7 @@ void TestMainCommands::addSystem()
     for (TreeNode* c : system->children())
         kids << c->key() + ":" + c->tag();
     QCOMPARE(kids, QStringList({"n5:returntnk", "n6:trunk"})); // the return trunk first
-    QVERIFY(!m.node("n0")->sorted());
+    QVERIFY(m.node("n0")->sorted()); // the systems stand in order by name at once
     QCOMPARE(RowsMismatch(m.tree()), QString());
 }
 

@@ -1,9 +1,9 @@
 // The rows a user presses on the real main window, with real mouse clicks: the
-// design tree's node and the fitting list's row. Guards against: a press on a runout
-// whose opening re-sorts its siblings leaving another node (the sub-trunk that moved
-// under the pointer) selected, so that Delete, the Add commands, Cut and Copy act on
-// that node; and a fitting row pressed on one duct being removed from the next duct
-// shown, whose list nobody pressed.
+// design tree's node and the fitting list's row. Guards against: a press leaving
+// another node than the pressed one selected, so that Delete, the Add commands, Cut
+// and Copy act on that node; the tree reordering itself at a press, so that the next
+// click, aimed where a node stood, opens another node; and a fitting row pressed on
+// one duct being removed from the next duct shown, whose list nobody pressed.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -18,6 +18,8 @@
 #include "tree/TreeState.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QToolBar>
@@ -28,8 +30,8 @@ using namespace plenara::test;
 
 namespace {
 
-// Saved job J1: trunk ST-01 lists its sub-trunk ST-02 before its runouts SR-01 and
-// SR-02, as a job opened from the database does; the trunks ST-01 and ST-03 carry
+// Saved job J1: trunk ST-01 stores its sub-trunk ST-02 before its runouts SR-01 and
+// SR-02; the trunks ST-01 and ST-03 carry
 // three and two fittings.
 const char* const job = R"(
 Job | Node | Parent | Tag       | Name     | unsaved | Expanded | CFM | ductposition | pipeTEL | PipePosTEL | Length | ftgtel
@@ -41,6 +43,22 @@ J1  | 4    | 3      | trunk     | ST-02    | 0       | 0        | ~   | ~       
 J1  | 5    | 3      | runout    | SR-01    | 0       | 0        | 100 | 1            | 10      | 5          | ~      | ~
 J1  | 6    | 3      | runout    | SR-02    | 0       | 0        | 80  | 2            | 10      | 8          | ~      | ~
 J1  | 7    | 1      | trunk     | ST-03    | 0       | 0        | ~   | ~            | ~       | ~          | 15     | 55
+)";
+
+// Saved job J2 as stored out of order: system Zeta before Alpha, Zeta's supply trunk
+// between its return trunks, its runouts SR-02 before SR-01.
+const char* const unordered = R"(
+Job | Node | Parent | Tag       | Name     | unsaved | Expanded | CFM | ductposition | pipeTEL | PipePosTEL | Length
+J2  | 0    | ~      | load      | 2. House | 0       | 1        | ~   | ~            | ~       | ~          | ~
+J2  | 1    | 0      | system    | Zeta     | 0       | 1        | 900 | ~            | ~       | ~          | ~
+J2  | 2    | 1      | returntnk | RT-01    | 0       | 0        | ~   | ~            | ~       | ~          | 10
+J2  | 3    | 1      | trunk     | ST-01    | 0       | 1        | ~   | ~            | ~       | ~          | 20
+J2  | 4    | 3      | runout    | SR-02    | 0       | 0        | 80  | 2            | 10      | 8          | ~
+J2  | 5    | 3      | runout    | SR-01    | 0       | 0        | 100 | 1            | 10      | 5          | ~
+J2  | 6    | 1      | returntnk | RT-02    | 0       | 0        | ~   | ~            | ~       | ~          | 10
+J2  | 7    | 0      | system    | Alpha    | 0       | 1        | 900 | ~            | ~       | ~          | ~
+J2  | 8    | 7      | returntnk | RT-01    | 0       | 0        | ~   | ~            | ~       | ~          | 10
+J2  | 9    | 7      | trunk     | ST-05    | 0       | 0        | ~   | ~            | ~       | ~          | 20
 )";
 
 const char* const trunkFittings = "1\t1-A\tFirst\t35\t35\t1\r\n1\t3-A\tSecond\t20\t20\t6\r\n1\t4-A\tThird\t10\t10\t11";
@@ -58,6 +76,8 @@ private slots:
     void pressedNodeStaysSelected_data();
     void pressedNodeStaysSelected();
     void removeTakesOnlyARowPressedOnThisDuct();
+    void noRowMovesUnderThePointer_data();
+    void noRowMovesUnderThePointer();
 
 private:
     QPoint at(const QString& key) const
@@ -88,6 +108,38 @@ private:
         QTest::mouseClick(m_window->editorArea()->currentWidget()->findChild<QPushButton*>("vbtrun(2)"), Qt::LeftButton);
     }
 
+    // The rows as the tree shows them, top to bottom, each indented by its depth.
+    QStringList shownRows(const QModelIndex& parent = {}, const QString& indent = {}) const
+    {
+        QStringList rows;
+        const QAbstractItemModel* model = m_window->treeModel();
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex i = model->index(r, 0, parent);
+            rows << indent + i.data().toString();
+            rows += shownRows(i, indent + QLatin1Char(' '));
+        }
+        return rows;
+    }
+    QStringList shownKeys(const QModelIndex& parent = {}) const
+    {
+        QStringList keys;
+        const DesignTreeModel* model = m_window->treeModel();
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex i = model->index(r, 0, parent);
+            keys << model->node(i)->key();
+            keys += shownKeys(i);
+        }
+        return keys;
+    }
+    // A press opens the pressed node and moves no row.
+    void pressKeepsRows(const QString& key)
+    {
+        const QStringList before = shownRows();
+        click(key);
+        QCOMPARE(shownRows(), before);
+        QCOMPARE(m_window->tree()->selected()->key(), key);
+    }
+
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<frmMain> m_window;
 };
@@ -98,8 +150,9 @@ void TestPressedRows::init()
     InstallMissingDataFiles();
     m_root->openAll();
     InsertRows(app().JobDB, QStringLiteral("nodes"), QString::fromLatin1(job));
-    app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=3", {trunkFittings});
-    app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=7", {otherFittings});
+    InsertRows(app().JobDB, QStringLiteral("nodes"), QString::fromLatin1(unordered));
+    app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=3 AND Job='J1'", {trunkFittings});
+    app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=7 AND Job='J1'", {otherFittings});
     m_window = std::make_unique<frmMain>();
     m_window->load();
     m_window->resize(1280, 800);
@@ -137,14 +190,14 @@ void TestPressedRows::pressedNodeStaysSelected()
     QFETCH(QString, tool);
     TreeNode* trunk = m_window->tree()->find("n3");
     QCOMPARE(trunk->childCount(), 3);
-    QCOMPARE(trunk->children()[2]->key(), QStringLiteral("n6"));
+    // Stored after its sub-trunk, shown in order from the start.
+    QCOMPARE(trunk->children()[1]->key(), QStringLiteral("n6"));
     const QPoint pressed = at("n6");
 
     click("n6");
-    // Opening the runout sorted its siblings: it moved up and the sub-trunk now lies
-    // under the pointer.
+    // Opening the runout moved nothing: it still lies under the pointer.
     QCOMPARE(m_window->tree()->find("n6")->row(), 1);
-    QCOMPARE(m_window->treeView()->indexAt(pressed), m_window->treeModel()->indexOf(m_window->tree()->find("n4")));
+    QCOMPARE(m_window->treeView()->indexAt(pressed), m_window->treeModel()->indexOf(m_window->tree()->find("n6")));
     QCOMPARE(m_window->tree()->selected()->key(), QStringLiteral("n6"));
     QCOMPARE(m_window->treeView()->currentIndex(), m_window->treeModel()->indexOf(m_window->tree()->find("n6")));
     QCOMPARE(m_window->treeView()->selectionModel()->selectedRows(),
@@ -207,6 +260,56 @@ void TestPressedRows::removeTakesOnlyARowPressedOnThisDuct()
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(NodeValue(7, "roomloads").toString(), QString());
     QCOMPARE(m_root->prompter.shown.size(), 1);
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestPressedRows::noRowMovesUnderThePointer_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("each node pressed") << "press";
+    QTest::newRow("trunk copied onto a system") << "paste";
+    QTest::newRow("trunk renamed to sort first") << "rename";
+    QTest::newRow("runout deleted") << "delete";
+}
+
+void TestPressedRows::noRowMovesUnderThePointer()
+{
+    QFETCH(QString, action);
+    QVERIFY(LoadJob(QStringLiteral("J2")));
+    if (action == "press") {
+        // From the moment the job is shown its rows stand in order.
+        QCOMPARE(shownRows(), QStringList({"1. Customer Information", "2. House", " Alpha", "  RT-01", "  ST-05", " Zeta",
+                                           "  RT-01", "  RT-02", "  ST-01", "   SR-01", "   SR-02", "Setup"}));
+        for (const QString& key : shownKeys())
+            pressKeepsRows(key);
+    } else if (action == "paste") {
+        pressKeepsRows("n3");
+        clickTool("mnuTreeCopy");
+        pressKeepsRows("n7");
+        clickTool("mnuTreePaste");
+        QStringList alpha;
+        for (const TreeNode* c : m_window->tree()->find("n7")->children())
+            alpha << c->text();
+        QCOMPARE(alpha, QStringList({"RT-01", "ST-01", "ST-05"}));
+        pressKeepsRows("n7");
+        pressKeepsRows(m_window->tree()->find("n7")->children()[1]->key());
+    } else if (action == "rename") {
+        pressKeepsRows("n3");
+        QComboBox* name = m_window->editorArea()->currentWidget()->findChild<QComboBox*>("cmbName");
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), "Attic");
+        QCOMPARE(m_window->tree()->find("n1")->firstChild()->text(), QStringLiteral("Attic"));
+        pressKeepsRows("n1");
+        QCOMPARE(NodeValue(3, "Name").toString(), QStringLiteral("Attic"));
+    } else {
+        pressKeepsRows("n5");
+        QStringList expected = shownRows();
+        expected.removeOne("   SR-01");
+        m_root->prompter.answers = {Answer::Yes};
+        clickTool("ItemDelete");
+        QVERIFY(!m_window->tree()->find("n5"));
+        QCOMPARE(shownRows(), expected);
+    }
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
