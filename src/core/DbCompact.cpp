@@ -1,6 +1,7 @@
 #include "DbCompact.h"
 #include "AppState.h"
 #include "BusyCursor.h"
+#include "DbFailure.h"
 #include "Errors.h"
 #include "FileOps.h"
 #include "OpenDb.h"
@@ -8,38 +9,113 @@
 #include "Trap.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
 
 namespace plenara {
 
 namespace {
+
+// A failed step of one file's compaction: what the log keeps, and for the user why
+// it failed and what to do ("the disk is full. Free some disk space and try again.").
+struct CompactFailure : PlenaraError {
+    CompactFailure(const QString& logged, QString told, DbFailure kind, int sqliteCode = 0)
+        : PlenaraError(err::Database, logged, sqliteCode ? SqliteSource(sqliteCode) : QStringLiteral("Plenara"), kind,
+                       sqliteCode),
+          told(std::move(told))
+    {
+    }
+    QString told;
+};
+
+const QString callSupport = QStringLiteral("Call technical support.");
+
+// The compaction's own copy and the journal SQLite may have left beside it; never
+// a live database's file. Only once nothing holds the copy open.
+void removeCopy(const QString& copy)
+{
+    RemoveFile(copy);
+    RemoveFile(copy + QStringLiteral("-journal"));
+}
 
 void compactFile(const QString& path)
 {
     QString target = path;
     target.replace(QRegularExpression(QStringLiteral("\\.mdb$")), QStringLiteral("-compacted.mdb"));
     // A copy left over by an interrupted run is only a copy: clear it out of the way.
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw PlenaraError(err::Database, QStringLiteral("Cannot remove the old copy %1").arg(target));
-    QString error;
+    if (QFileInfo::exists(target) && !RemoveFile(target)) {
+        const int e = errno;
+        throw CompactFailure(QStringLiteral("Cannot remove the old copy %1").arg(target),
+                             QStringLiteral("%1 stands in the way and cannot be removed (%2). Remove it and try again.")
+                                 .arg(QFileInfo(target).fileName(), FileFailureReason(e)),
+                             FileFailureOf(e));
+    }
+    QSqlError error;
     {
         RawDb src(path, true);
-        if (!src.ok() || !src.exec(QStringLiteral("VACUUM INTO ?"), {target}, &error))
-            throw PlenaraError(err::Database, QStringLiteral("Cannot compact %1: %2").arg(path, error));
+        QSqlQuery q(src.db());
+        if (!src.ok())
+            error = src.db().lastError();
+        else if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+            error = q.lastError();
+        q.addBindValue(target);
+        if (!error.isValid() && !q.exec())
+            error = q.lastError();
+    }
+    if (error.isValid()) {
+        removeCopy(target);
+        const int code = error.nativeErrorCode().toInt();
+        const DbFailure kind = DbFailureOf(code, error.databaseText());
+        const QString reason = DbFailureReason(kind);
+        throw CompactFailure(QStringLiteral("Cannot compact %1: %2").arg(path, error.text()),
+                             reason.isEmpty() ? error.databaseText() + QStringLiteral(". ") + callSupport
+                                              : reason + QStringLiteral(". ") + DbFailureRemedy(kind),
+                             kind, code);
     }
     if (QFileInfo(target).size() <= 0 || !IntegrityOk(target)) {
-        QFile::remove(target);
-        throw PlenaraError(err::Database, QStringLiteral("The compacted copy of %1 is not sound").arg(path));
+        removeCopy(target);
+        throw CompactFailure(QStringLiteral("The compacted copy of %1 is not sound").arg(path),
+                             QStringLiteral("its compacted copy was not sound. ") + FileFailureRemedy(EIO),
+                             DbFailure::Io);
     }
-    if (!PutInPlace(target, path))
-        throw PlenaraError(err::Database, QStringLiteral("Cannot replace %1 by its compacted copy").arg(path));
+    if (!PutInPlace(target, path)) {
+        const int e = errno;
+        removeCopy(target);
+        throw CompactFailure(QStringLiteral("Cannot replace %1 by its compacted copy: %2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(e))),
+                             QStringLiteral("its compacted copy could not take its place (%1). %2")
+                                 .arg(FileFailureReason(e), FileFailureRemedy(e)),
+                             FileFailureOf(e));
+    }
+}
+
+// What the user reads of the failure being handled (call it inside a catch).
+QString failureOf(const QString& file, const QString& folder)
+{
+    QString told;
+    try {
+        throw;
+    } catch (const CompactFailure& e) {
+        told = e.told;
+    } catch (const std::exception& e) {
+        told = QString::fromLocal8Bit(e.what()) + QStringLiteral(". ") + callSupport;
+    } catch (...) {
+        told = callSupport;
+    }
+    return QStringLiteral("%1 could not be compacted in the data folder %2: %3")
+        .arg(file, QDir::toNativeSeparators(folder), told);
 }
 
 } // namespace
 
-bool DBCompact()
+bool DBCompact(QString* why)
 {
     WaitCursor wait;
     AppState& a = app();
@@ -51,12 +127,17 @@ bool DBCompact()
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     bool ok = true;
+    QString file;
     try {
-        for (const char* name : {"ductftg.mdb", "settings.mdb", "names.mdb", "loaddata.mdb"})
-            compactFile(folder + QLatin1Char('/') + QLatin1String(name));
+        for (const char* name : {"ductftg.mdb", "settings.mdb", "names.mdb", "loaddata.mdb"}) {
+            file = QLatin1String(name);
+            compactFile(folder + QLatin1Char('/') + file);
+        }
     } catch (...) {
         if (a.DebugMode)
             throw;
+        if (why)
+            *why = failureOf(file, folder);
         LogException(QStringLiteral("modMain"), QStringLiteral("DBCompact()"));
         ok = false;
     }

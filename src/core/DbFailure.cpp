@@ -1,5 +1,10 @@
 #include "DbFailure.h"
 
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
 namespace plenara {
 
 namespace {
@@ -15,6 +20,8 @@ struct Words {
 
 const char* const errorLog = "The error log holds the details.";
 const char* const refusedChange = "refused the change";
+const char* const checkDisk = "Check the disk and try again.";
+const char* const freeSpace = "Free some disk space and try again.";
 
 const Words words[] = {
     {DbFailure::NotOpen, "the database is not open", "is not open", "is not open", "Start the program again.", false},
@@ -34,8 +41,10 @@ const Words words[] = {
      "was left in the middle of a change",
      "It can be read once the program that was writing it has finished or undone that change.", true},
     {DbFailure::Io, "the database file could not be read or written", "could not be read or written",
-     "could not be read or written", "Check the disk and try again.", true},
-    {DbFailure::Full, "the disk is full", nullptr, nullptr, "Free some disk space and try again.", true},
+     "could not be read or written", checkDisk, true},
+    {DbFailure::Full, "the disk is full", nullptr, nullptr, freeSpace, true},
+    {DbFailure::Gone, "the file or its folder is gone", "is gone", "is gone",
+     "Reconnect the disk that holds it and try again.", true},
     {DbFailure::Damaged, "the database file is damaged", "is damaged", "is damaged",
      "Start the program again to have it repaired.", false},
     {DbFailure::NotADatabase, "the file is not a database, or its header is damaged",
@@ -51,6 +60,29 @@ const Words words[] = {
      "lacks a column that this program reads", errorLog, false},
     {DbFailure::Refused, nullptr, refusedChange, "refused the request", errorLog, false},
 };
+
+// A file step's failure is the disk's or the folder's, not a database file's.
+struct FileWords {
+    DbFailure kind;
+    const char* reason;
+    const char* remedy;
+};
+
+const FileWords fileWords[] = {
+    {DbFailure::Full, "the disk is full", freeSpace},
+    {DbFailure::ReadOnly, "the disk or folder is read-only", "Make it writable and try again."},
+    {DbFailure::Gone, "the disk or folder is gone", "Reconnect the disk and try again."},
+    {DbFailure::Io, "the disk could not be read or written", checkDisk},
+};
+
+const FileWords* fileWordsOf(int errnum)
+{
+    const DbFailure kind = FileFailureOf(errnum);
+    for (const FileWords& w : fileWords)
+        if (w.kind == kind)
+            return &w;
+    return nullptr;
+}
 
 const Words* wordsOf(DbFailure kind)
 {
@@ -146,6 +178,52 @@ QString DbFailureSentences(DbFailure kind, const QString& subject, Step step)
     if (kind == DbFailure::Full)
         return QStringLiteral("The disk is full. ") + DbFailureRemedy(kind);
     return subject + QLatin1Char(' ') + DbFailurePredicate(kind, step) + QStringLiteral(". ") + DbFailureRemedy(kind);
+}
+
+DbFailure FileFailureOf(int errnum)
+{
+    switch (errnum) {
+    case ENOSPC:
+    case EDQUOT:
+        return DbFailure::Full;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return DbFailure::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+    case ENOMEDIUM:
+        return DbFailure::Gone;
+    case EIO:
+        return DbFailure::Io;
+    default:
+        return DbFailure::None;
+    }
+}
+
+QString FileFailureReason(int errnum)
+{
+    if (const FileWords* w = fileWordsOf(errnum))
+        return text(w->reason);
+    QString said = QString::fromLocal8Bit(std::strerror(errnum));
+    if (!said.isEmpty())
+        said[0] = said[0].toLower();
+    return said;
+}
+
+QString FileFailureRemedy(int errnum)
+{
+    const FileWords* w = fileWordsOf(errnum);
+    return text(w ? w->remedy : checkDisk);
+}
+
+QString FileFailureSentences(int errnum, const QString& place)
+{
+    return QDir::toNativeSeparators(place) + QStringLiteral(": ") + FileFailureReason(errnum) + QStringLiteral(". ")
+           + FileFailureRemedy(errnum);
 }
 
 } // namespace plenara

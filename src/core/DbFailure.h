@@ -45,4 +45,19 @@ bool DbFailurePasses(DbFailure kind);
 // what to do. Empty for None.
 QString DbFailureSentences(DbFailure kind, const QString& subject, Step step);
 
+// A failed step on a file that is not a database of the program (an archive, a
+// copy, a folder), by the system's error number (errno): Full for a full disk or
+// quota, ReadOnly for a disk or folder that may not be written, Gone for a disk,
+// folder or file that is not there, Io for a failing disk; None for any other.
+DbFailure FileFailureOf(int errnum);
+
+// Why such a step failed, as a lower-case clause about the disk or folder ("the
+// disk is full"), the system's own words for a number of no kind; and what the
+// user does about it ("Free some disk space and try again.").
+QString FileFailureReason(int errnum);
+QString FileFailureRemedy(int errnum);
+
+// The two after the place where the step failed: "<place>: <reason>. <remedy>".
+QString FileFailureSentences(int errnum, const QString& place);
+
 } // namespace plenara

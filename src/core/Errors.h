@@ -19,6 +19,7 @@ enum class DbFailure {
     Unfinished,    // a hot journal that a read-only connection cannot roll back
     Io,            // the disk failed a read or a write
     Full,          // the disk is full
+    Gone,          // the file, its folder or its disk is not there (a drive removed)
     Damaged,       // corrupt
     NotADatabase,  // no database at all, or its header is damaged
     CantOpen,      // the file (or its journal) cannot be opened

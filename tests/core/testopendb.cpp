@@ -55,7 +55,8 @@ void makeSavedJobs(const QString& path)
 
 QStringList leftovers(const QString& folder)
 {
-    return QDir(folder).entryList({"*-compacted.mdb", "*-newcompacteddb*", "*.part", "*.src"}, QDir::Files | QDir::Dirs);
+    return QDir(folder).entryList({"*-compacted.mdb", "*-compacted.mdb-*", "*-newcompacteddb*", "*.part", "*.src"},
+                                  QDir::Files | QDir::Dirs);
 }
 
 } // namespace
@@ -433,22 +434,42 @@ private slots:
         QVERIFY(test::ErrorLogText().contains("Procedure: OpenDB("));
     }
 
+    // A failed compaction says which file, why and what to do, and leaves no copy of
+    // its own behind: the databases are as they were.
     void compactionKeepsEveryRow_data()
     {
         QTest::addColumn<QString>("obstacle"); // what an earlier run left in the folder
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("clean folder") << "" << true;
-        QTest::newRow("stale copy from an interrupted run") << "file" << true;
-        QTest::newRow("copy name taken by a folder") << "folder" << false;
+        QTest::addColumn<QString>("told");     // what failed, in the user's words; empty when it went through
+        QTest::newRow("clean folder") << "" << "";
+        QTest::newRow("stale copy from an interrupted run") << "file" << "";
+        QTest::newRow("copy name taken by a folder")
+            << "folder"
+            << "names.mdb could not be compacted in the data folder <data>: names-compacted.mdb stands in the way and "
+               "cannot be removed (is a directory). Remove it and try again.";
         // The compacted copy goes in place through the one synced file step.
-        QTest::newRow("compacted copy cannot be put in place") << "put in place" << false;
+        QTest::newRow("compacted copy cannot be put in place")
+            << "put in place"
+            << "names.mdb could not be compacted in the data folder <data>: its compacted copy could not take its "
+               "place (the disk could not be read or written). Check the disk and try again.";
+        // Room for the small files' copies, not for the job database's.
+        QTest::newRow("disk full during the copy")
+            << "full disk"
+            << "loaddata.mdb could not be compacted in the data folder <data>: the disk is full. Free some disk space "
+               "and try again.";
     }
     void compactionKeepsEveryRow()
     {
         QFETCH(QString, obstacle);
-        QFETCH(bool, ok);
+        QFETCH(QString, told);
         test::DataRoot root;
-        makeJobFile(root.file("loaddata.mdb"), 50);
+        std::unique_ptr<test::SmallDisk> disk;
+        const int rows = obstacle == "full disk" ? 4000 : 50;
+        if (obstacle == "full disk") {
+            disk = std::make_unique<test::SmallDisk>(root.folder(), 8 << 20);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+        }
+        makeJobFile(root.file("loaddata.mdb"), rows);
         root.openAll();
         AppState& a = app();
         a.SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'CFMperRun', '95')");
@@ -459,22 +480,26 @@ private slots:
             stale.write("half a copy");
         } else if (obstacle == "folder") {
             QVERIFY(QDir().mkpath(root.file("names-compacted.mdb/inside")));
+        } else if (disk) {
+            QVERIFY(QFileInfo(root.file("loaddata.mdb")).size() > 1 << 20);
+            QVERIFY(disk->fill(400 << 10));
         }
 
         bool failed = false;
         if (obstacle == "put in place")
             SetFaultHook([&](const QString& s) { return s == "put in place names.mdb" && !std::exchange(failed, true); });
-        QCOMPARE(DBCompact(), ok);
+        QString why = "untouched";
+        QCOMPARE(DBCompact(&why), told.isEmpty());
         SetFaultHook(nullptr);
         QCOMPARE(failed, obstacle == "put in place");
+        QCOMPARE(why, told.isEmpty() ? "untouched" : QString(told).replace("<data>", root.folder()));
         for (Db* db : {&a.FittingDB, &a.SettingsDB, &a.NamesDB, &a.JobDB, &a.DuctConvDB})
             QVERIFY2(db->isOpen(), qPrintable(db->handleName()));
-        QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM nodes").toInt(), 50);
+        QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM nodes").toInt(), rows);
         QCOMPARE(a.SettingsDB.scalar("SELECT value1 FROM settings").toString(), QString("95"));
         QCOMPARE(a.NamesDB.scalar("SELECT Name FROM runout").toString(), QString("Bedroom"));
-        QCOMPARE(test::ErrorLogText().contains("Procedure: DBCompact()"), !ok);
-        if (ok)
-            QVERIFY(leftovers(root.folder()).isEmpty());
+        QCOMPARE(test::ErrorLogText().contains("Procedure: DBCompact()"), !told.isEmpty());
+        QCOMPARE(leftovers(root.folder()), obstacle == "folder" ? QStringList{"names-compacted.mdb"} : QStringList());
     }
 };
 

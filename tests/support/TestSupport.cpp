@@ -8,7 +8,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +169,77 @@ void LeaveKilledWriter(const QString& path, const QStringList& statements)
     }
     int status = 0;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
+}
+
+namespace {
+
+// The process's own mount namespace, made once: what it mounts is seen by no other
+// process and goes with it, even when a test dies before unmounting.
+QString ownMountNamespace()
+{
+    static const QString why = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("mounts cannot be made private: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QString();
+    }();
+    return why;
+}
+
+} // namespace
+
+SmallDisk::SmallDisk(const QString& folder, qint64 bytes)
+    : m_folder(folder), m_options(QStringLiteral("size=%1,mode=0777").arg(bytes))
+{
+    m_why = ownMountNamespace();
+    if (m_why.isEmpty() && !QDir().mkpath(folder))
+        m_why = QStringLiteral("cannot make ") + folder;
+    if (m_why.isEmpty()
+        && ::mount("plenara-test", QFile::encodeName(folder).constData(), "tmpfs", 0, m_options.toLatin1().constData())
+               != 0)
+        m_why = QStringLiteral("cannot mount a small file system: ") + QString::fromLocal8Bit(std::strerror(errno));
+    m_mounted = m_why.isEmpty();
+    if (!m_mounted)
+        m_why += QStringLiteral(" (it needs root)");
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::fill(qint64 leave)
+{
+    struct statvfs st;
+    if (!m_mounted || ::statvfs(QFile::encodeName(m_folder).constData(), &st) != 0)
+        return false;
+    qint64 take = qint64(st.f_bavail) * qint64(st.f_frsize) - leave;
+    QFile filler(m_folder + QStringLiteral("/.filler"));
+    if (!filler.open(QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (take > 0) {
+        const qint64 n = filler.write(block.constData(), qMin<qint64>(take, block.size()));
+        if (n <= 0)
+            return leave == 0; // a full disk is what was asked for
+        take -= n;
+    }
+    return true;
+}
+
+void SmallDisk::unfill()
+{
+    QFile::remove(m_folder + QStringLiteral("/.filler"));
+}
+
+bool SmallDisk::setReadOnly(bool readOnly)
+{
+    return m_mounted
+           && ::mount("plenara-test", QFile::encodeName(m_folder).constData(), "tmpfs",
+                      MS_REMOUNT | (readOnly ? MS_RDONLY : 0), m_options.toLatin1().constData())
+                  == 0;
 }
 
 } // namespace plenara::test

@@ -102,6 +102,31 @@ private:
     bool m_holds = false;
 };
 
+// A small file system of its own (a tmpfs of the given size) mounted on folder
+// while it lives, seen by this process alone (a mount namespace of its own), so
+// that a test can fill it or make it read-only. Where none can be made (not root,
+// no mount namespaces) mounted() is false and why() says why, for the skip.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    // Takes the room of the disk but `leave` bytes with a filler file; unfill gives
+    // it back.
+    bool fill(qint64 leave = 0);
+    void unfill();
+    bool setReadOnly(bool readOnly);
+
+private:
+    QString m_folder;
+    QString m_options;
+    bool m_mounted = false;
+    QString m_why;
+};
+
 // A writer killed in mid-transaction: a child process runs the statements on the
 // database and ends without closing it, leaving what a kill leaves.
 void LeaveKilledWriter(const QString& path, const QStringList& statements);
