@@ -8,6 +8,8 @@
 #include "ZipComponent.h"
 #include "BackupState.h"
 #include "core/AppState.h"
+#include "core/DbFailure.h"
+#include "core/ErrorLog.h"
 #include "core/FileOps.h"
 #include "core/DbCompact.h"
 #include "core/Prompter.h"
@@ -19,24 +21,54 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace plenara {
 
 namespace {
 
 const QString frmBackup = QStringLiteral("frmBackup");
 
-// What an interrupted run left of this very target: "<target>.partial" and the
-// archive library's "<target>.partial.XXXXXX". Nothing else of the folder.
-void removePartials(const QString& target)
+// What an interrupted or failed run left of this very target: "<target>.partial"
+// and the archive library's "<target>.partial.XXXXXX". Nothing else of the folder.
+// The result: those that could not be removed.
+QStringList removePartials(const QString& target)
 {
     const QFileInfo t(target);
     const QString partial = t.fileName() + QStringLiteral(".partial");
-    QFile::remove(target + QStringLiteral(".partial"));
+    QStringList stay;
+    if (!RemoveFile(target + QStringLiteral(".partial")))
+        stay << target + QStringLiteral(".partial");
     static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
     const QDir dir = t.absoluteDir();
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith(partial) && suffix.match(name.mid(partial.size())).hasMatch())
-            QFile::remove(dir.filePath(name));
+        if (name.startsWith(partial) && suffix.match(name.mid(partial.size())).hasMatch()
+            && !RemoveFile(dir.filePath(name)))
+            stay << dir.filePath(name);
+    return stay;
+}
+
+// The failure being handled (call it inside a catch) as the user reads it: a
+// database's in the classifier's words, any other in its own, with the error log
+// named when the entry went in.
+QString failedRunText(bool logged)
+{
+    QString told;
+    bool database = false;
+    try {
+        throw;
+    } catch (const PlenaraError& e) {
+        database = e.dbFailure() != DbFailure::None;
+        // The settings database is the only one the run itself reads and writes.
+        told = database ? failureText(DbFile::Settings) : e.description();
+    } catch (...) {
+        told = failureText(DbFile::Settings);
+    }
+    if (!told.endsWith(QLatin1Char('.')))
+        told += QLatin1Char('.');
+    if (!database && logged)
+        told += QStringLiteral(" The error log ") + ErrorLogPath() + QStringLiteral(" holds the details.");
+    return QStringLiteral("The backup could not be made: ") + told;
 }
 
 bool silentCode(int code)
@@ -88,7 +120,11 @@ bool BackupRun::chooseTarget(QString& path)
         if (a != Answer::No)
             return false;
     }
-    WriteSettingValue(QStringLiteral("backup"), QStringLiteral("lastloc"), FolderOfFile(path));
+    // The folder is a convenience: a write that fails (a full disk) is logged and the
+    // backup goes on, as the restore's Browse does.
+    TrapVoid(frmBackup, QStringLiteral("vbtexport_Click(0)"), [&] {
+        WriteSettingValue(QStringLiteral("backup"), QStringLiteral("lastloc"), FolderOfFile(path));
+    });
     return true;
 }
 
@@ -105,7 +141,9 @@ void BackupRun::run(const BackupOptions& options)
             ReopenBackupDatabases();
             throw;
         }
-        LogException(frmBackup, QStringLiteral("vbtexport_Click(0)"));
+        // Told whether or not the log can be written (a full data disk).
+        const bool logged = LogException(frmBackup, QStringLiteral("vbtexport_Click(0)"));
+        Message(failedRunText(logged), Icon::Exclamation);
     }
     // Whatever happened, the databases are open again (opening is idempotent).
     ReopenBackupDatabases();
@@ -154,8 +192,11 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
 
     m_view.showProgress(true);
     m_view.setStep(QStringLiteral("Compacting databases..."));
-    if (!DBCompact()) {
-        Message(QStringLiteral("Error compacting databases! Call technical support."), Icon::None);
+    QString why;
+    if (!DBCompact(&why)) {
+        Message(QStringLiteral("Error compacting databases! ")
+                    + (why.isEmpty() ? QStringLiteral("Call technical support.") : why),
+                Icon::None);
         m_view.showProgress(false);
         return;
     }
@@ -181,12 +222,28 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
         return;
     }
 
+    // The message of a failed step, once what the step left of the archive on the
+    // target is gone: the older archive stays as it was, and a file that cannot be
+    // removed is named.
+    auto fail = [&](QString text, Icon icon) {
+        if (!temp.isEmpty()) {
+            for (const QString& f : removePartials(target))
+                text += QStringLiteral("\r\nThe unfinished file ") + QDir::toNativeSeparators(f)
+                        + QStringLiteral(" could not be removed; delete it.");
+            temp.clear();
+        }
+        Message(text, icon);
+    };
+    const QString targetFolder = QFileInfo(target).absolutePath();
+
     const int code = m_zip.Zip();
     if (code == 0) {
         auto putInPlace = [&]() {
             if (!PutInPlace(temp, target)) {
-                Message(creationError(2, QStringLiteral("The archive could not be put in place as ") + target),
-                        Icon::None);
+                const int e = errno;
+                fail(creationError(2, QStringLiteral("The archive could not be put in place as ") + target)
+                         + QStringLiteral("\r\n") + FileFailureSentences(e, targetFolder),
+                     Icon::None);
                 return false;
             }
             temp.clear();
@@ -196,7 +253,15 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
             if (!putInPlace())
                 return m_view.showProgress(false);
             if (!burner->Burn(cdName)) {
-                Message(QStringLiteral("Warning: files not burned to CD successfully!"), Icon::Exclamation);
+                QString text = QStringLiteral("Warning: files not burned to CD successfully!");
+                QString reason = burner->FailureReason();
+                if (!reason.isEmpty())
+                    text += QStringLiteral("\r\nThe recorder said: ") + reason
+                            + (reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+                Message(text
+                            + QStringLiteral("\r\nCheck that the recorder holds a writable disc with room for the "
+                                             "backup, then try again."),
+                        Icon::Exclamation);
                 QFile::remove(target);
                 m_view.showProgress(false);
                 return;
@@ -212,24 +277,30 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
             }
             m_zip.ZipFilename = tested;
             if (!QFileInfo::exists(tested)) {
-                Message(QStringLiteral("Error: backup file not present!"), Icon::Exclamation);
+                fail(QStringLiteral("Error: backup file not present!"), Icon::Exclamation);
             } else {
                 m_view.setStep(QStringLiteral("Verifying file:"));
                 if (m_zip.TestZipFile(true) == 0) {
                     if (burner || putInPlace())
                         Message(QStringLiteral("Backup completed and verified successfully!"), Icon::None);
                 } else {
-                    Message(QStringLiteral("Error: file could not be successfully verified!"), Icon::Exclamation);
+                    fail(QStringLiteral("Error: file could not be successfully verified!"), Icon::Exclamation);
                 }
             }
         } else if (burner || putInPlace()) {
             Message(QStringLiteral("Backup completed successfully!"), Icon::None);
         }
     } else if (!silentCode(code)) {
-        Message(creationError(code, m_zip.GetErrorDescription(ResultCode, code)), Icon::None);
+        QString text = creationError(code, m_zip.GetErrorDescription(ResultCode, code));
+        // What the system refused: the archive beside its target, or a database being added.
+        if (const int e = m_zip.LastSystemError()) {
+            const QString refused = m_zip.LastRefusedFile();
+            text += QStringLiteral("\r\n") + FileFailureSentences(e, refused.startsWith(temp) ? targetFolder : refused);
+        }
+        fail(text, Icon::None);
     }
     if (!temp.isEmpty())
-        QFile::remove(temp); // a failed or unverified archive never replaces the old one
+        removePartials(target); // a cancelled archive never replaces the old one
     temp.clear();
     m_view.showProgress(false);
 }

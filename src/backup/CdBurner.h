@@ -23,6 +23,9 @@ public:
     virtual bool ReadBack(const QString& name, const QString& target) = 0;
     // Empties the staging folder and removes it.
     virtual void ClearStagingArea() = 0;
+    // Why the last burn or read-back failed, in the recorder's own words, or the
+    // empty text.
+    virtual QString FailureReason() const { return {}; }
 };
 
 } // namespace plenara

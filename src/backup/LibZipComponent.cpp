@@ -250,7 +250,9 @@ int LibZipComponent::Zip()
         const QString path = BaseFolder + QLatin1Char('/') + p;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
+            const int e = errno;
             setDetail(ZIP_ER_OPEN, ShownEntryName(p) + QStringLiteral(": ") + f.errorString());
+            setSystemRefusal(e, path);
             return ZIP_ER_OPEN;
         }
         plain << p;
@@ -260,7 +262,9 @@ int LibZipComponent::Zip()
     int err = 0;
     ZipPtr z(zip_open(QFile::encodeName(ZipFilename).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err));
     if (!z) {
-        setDetail(err, ZipFilename + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        const int e = errno;
+        setDetail(err, ZipFilename + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
+        setSystemRefusal(e, ZipFilename);
         return err ? err : ZIP_ER_OPEN;
     }
     const QByteArray password = Password.toUtf8();
@@ -317,9 +321,12 @@ int LibZipComponent::Zip()
         zip_error_t* e = zip_get_error(z.get());
         const int code = Abort ? int(zipcode::Aborted) : zip_error_code_zip(e);
         QString detail = errorText(e);
-        if (state.current >= 0 && (code == ZIP_ER_READ || code == ZIP_ER_OPEN))
+        const bool added = state.current >= 0 && (code == ZIP_ER_READ || code == ZIP_ER_OPEN);
+        if (added)
             detail = joined(state.names[state.current], detail);
         setDetail(code, detail);
+        if (!Abort && zip_error_system_type(e) == ZIP_ET_SYS)
+            setSystemRefusal(zip_error_code_system(e), added ? paths[state.current] : ZipFilename);
         return code; // z discards what is left; libzip removes its temporary file
     }
     z.release();

@@ -92,7 +92,14 @@ bool XorrisoBurner::Burn(const QString& fileName)
 {
     const QString staging = BurnStagingAreaFolder();
     const QString file = staging + QLatin1Char('/') + fileName;
-    if (staging.isEmpty() || m_drive.isEmpty() || fileName.contains(QLatin1Char('/')) || !QFileInfo(file).isFile())
+    m_output.clear();
+    if (staging.isEmpty())
+        m_output = QStringLiteral("the staging folder cannot be made");
+    else if (m_drive.isEmpty())
+        m_output = QStringLiteral("no recorder was found");
+    else if (fileName.contains(QLatin1Char('/')) || !QFileInfo(file).isFile())
+        m_output = QStringLiteral("the backup is not in the staging folder");
+    if (!m_output.isEmpty())
         return false;
     return run({QStringLiteral("-dev"), address(), QStringLiteral("-map"), file, QLatin1Char('/') + fileName,
                 QStringLiteral("-commit")})
@@ -107,6 +114,21 @@ bool XorrisoBurner::ReadBack(const QString& name, const QString& target)
                 QStringLiteral("-extract"), QLatin1Char('/') + name, target})
                == 0
            && QFileInfo(target).isFile();
+}
+
+QString XorrisoBurner::FailureReason() const
+{
+    // "libburn : SORRY : Failed to open device (a pseudo-drive) : Is a directory"
+    static const QRegularExpression failure(QStringLiteral("^\\S+ : (?:FATAL|FAILURE|SORRY|MISHAP) : (.+)$"),
+                                            QRegularExpression::MultilineOption);
+    QStringList said;
+    for (auto it = failure.globalMatch(m_output); it.hasNext();)
+        said << it.next().captured(1).trimmed();
+    if (said.isEmpty()) {
+        const QStringList lines = m_output.trimmed().split(QLatin1Char('\n'));
+        return lines.last().trimmed();
+    }
+    return said.join(QStringLiteral("; "));
 }
 
 void XorrisoBurner::ClearStagingArea()

@@ -19,6 +19,9 @@ public:
     bool Burn(const QString& fileName) override;
     bool ReadBack(const QString& name, const QString& target) override;
     void ClearStagingArea() override;
+    // What xorriso said of its failure: its FATAL, FAILURE, SORRY and MISHAP
+    // messages, else its last line.
+    QString FailureReason() const override;
 
     // What xorriso wrote of its last run (for the error log).
     QString lastOutput() const { return m_output; }

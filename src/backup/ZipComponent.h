@@ -98,15 +98,34 @@ public:
     QString ErrorSentence(int code) const;
     // What the last operation said of its failure (the file, the reason), or empty.
     QString LastDetail() const { return m_detail; }
+    // The system's error number of the last operation's failure, 0 when the system
+    // refused nothing, and the file it refused: the archive (or the archive's own
+    // temporary file beside it) or a file being added.
+    int LastSystemError() const { return m_systemError; }
+    QString LastRefusedFile() const { return m_refusedFile; }
 
 protected:
     ZipEvents* events() const;
-    void setDetail(int code, const QString& detail) { m_lastCode = code; m_detail = detail; }
+    void setDetail(int code, const QString& detail)
+    {
+        m_lastCode = code;
+        m_detail = detail;
+        m_systemError = 0;
+        m_refusedFile.clear();
+    }
+    // After setDetail: the system's refusal behind the failure.
+    void setSystemRefusal(int errnum, const QString& file)
+    {
+        m_systemError = errnum;
+        m_refusedFile = file;
+    }
 
 private:
     ZipEvents* m_events = nullptr;
     int m_lastCode = 0;
     QString m_detail;
+    int m_systemError = 0;
+    QString m_refusedFile;
 };
 
 // An entry name without its leading separator and with "/" between folders.

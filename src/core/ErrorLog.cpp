@@ -40,20 +40,20 @@ QString ErrorLogPath()
     return QDir::toNativeSeparators(app().DataFolder + QStringLiteral("/error.log"));
 }
 
-void LogError(const QString& number, const QString& description, const QString& source,
+bool LogError(const QString& number, const QString& description, const QString& source,
               const QString& module, const QString& label)
 {
     try {
         const QString folder = app().DataFolder;
         if (folder.isEmpty())
-            return;
+            return false;
         QFile f(ErrorLogPath());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            return;
-        const QString line = ErrorLogLine(clock()(), number, description, source, module, label);
-        f.write(line.toUtf8() + "\r\n");
+            return false;
+        const QByteArray line = ErrorLogLine(clock()(), number, description, source, module, label).toUtf8() + "\r\n";
+        return f.write(line) == line.size() && f.flush();
     } catch (...) {
-        // A lost entry is all that can happen here.
+        return false; // a lost entry is all that can happen here
     }
 }
 

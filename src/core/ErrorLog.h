@@ -14,8 +14,9 @@ QString ErrorLogLine(const QDateTime& when, const QString& number, const QString
 // system's separators.
 QString ErrorLogPath();
 
-// Appends one entry to DataFolder/error.log. Never fails outward, never shows anything.
-void LogError(const QString& number, const QString& description, const QString& source,
+// Appends one entry to DataFolder/error.log. Never fails outward, never shows
+// anything; false when the entry could not be written (a missing or full disk).
+bool LogError(const QString& number, const QString& description, const QString& source,
               const QString& module, const QString& label);
 
 // Tests pin the clock so that a line can be compared byte for byte.

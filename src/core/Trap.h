@@ -15,20 +15,20 @@
 namespace plenara {
 
 // about, when given, names what the failure befell ("SR-01 Den in Basement (node
-// 3)") ahead of the failure's own description.
-inline void LogException(const QString& module, const QString& label, const QString& about = {})
+// 3)") ahead of the failure's own description. False when the entry was lost.
+inline bool LogException(const QString& module, const QString& label, const QString& about = {})
 {
     const QString head = about.isEmpty() ? QString() : about + QStringLiteral(": ");
     try {
         throw;
     } catch (const PlenaraError& e) {
-        LogError(QString::number(e.number()), head + e.description(), e.source(), module, label);
+        return LogError(QString::number(e.number()), head + e.description(), e.source(), module, label);
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("5"), head + QString::fromLocal8Bit(e.what()), QStringLiteral("Plenara"), module,
-                 label);
+        return LogError(QStringLiteral("5"), head + QString::fromLocal8Bit(e.what()), QStringLiteral("Plenara"), module,
+                        label);
     } catch (...) {
-        LogError(QStringLiteral("5"), head + QStringLiteral("Unknown failure"), QStringLiteral("Plenara"), module,
-                 label);
+        return LogError(QStringLiteral("5"), head + QStringLiteral("Unknown failure"), QStringLiteral("Plenara"),
+                        module, label);
     }
 }
 

@@ -3,9 +3,10 @@
 // and no partial file behind (and clears what an earlier run left of the same
 // target); no archive is written into the data folder or over the load program's
 // database; the password is set (or cleared) on every run; the databases are open
-// again after every outcome; the default name and the last folder are right; and a
-// backup to CD is staged in an emptied folder, burned into an image file with
-// xorriso, read back and verified, with the staging folder gone afterwards.
+// again after every outcome; the default name and the last folder are right; a
+// failure is told with its cause and what to do; and a backup to CD is staged in an
+// emptied folder, burned into an image file with xorriso, read back and verified,
+// with the staging folder gone afterwards.
 #include "support/TestSupport.h"
 #include "backup/BackupRun.h"
 #include "backup/BackupSettings.h"
@@ -15,10 +16,12 @@
 #include "backup/BackupState.h"
 #include "core/Errors.h"
 #include "core/Database.h"
+#include "core/FileOps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +61,15 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Data in the job database that no archive packs below its size.
+void addNoise(int bytes)
+{
+    QByteArray noise(bytes, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(QRandomGenerator::global()->generate());
+    app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('working', ?)", {noise});
 }
 
 struct Run {
@@ -263,7 +275,11 @@ private slots:
         QVERIFY(QDir().mkpath(r.root.file("names-compacted.mdb/x")));
         r.chooser.answers << r.path("b.pbk");
         r.run.run(BackupOptions());
-        QCOMPARE(r.root.prompter.texts(), QStringList({"Error compacting databases! Call technical support."}));
+        QCOMPARE(r.root.prompter.texts(),
+                 QStringList{"Error compacting databases! names.mdb could not be compacted in the data folder "
+                             + r.root.folder()
+                             + ": names-compacted.mdb stands in the way and cannot be removed (is a directory). "
+                               "Remove it and try again."});
         QVERIFY(!QFile::exists(r.path("b.pbk")));
         QVERIFY(r.allOpen());
     }
@@ -461,10 +477,20 @@ private slots:
     }
 
     // A recorder that cannot be made (no xorriso) fails the run through its trap:
-    // logged under the button's label, nothing shown, the databases open.
-    void recorderFailureIsLoggedAndTheDatabasesStayOpen()
+    // logged under the button's label when the log can be written, told on screen
+    // either way, the databases open.
+    void recorderFailureIsToldAndTheDatabasesStayOpen_data()
     {
+        QTest::addColumn<bool>("logWritable");
+        QTest::newRow("the log written") << true;
+        QTest::newRow("the log cannot be written") << false;
+    }
+    void recorderFailureIsToldAndTheDatabasesStayOpen()
+    {
+        QFETCH(bool, logWritable);
         Run r;
+        if (!logWritable)
+            QVERIFY(QDir().mkpath(r.root.file("error.log"))); // a folder where the log would go
         r.run.makeBurner = []() -> std::unique_ptr<cSimpleCDBurner> {
             struct Missing : XorrisoBurner {
                 void Initialise(quintptr) override
@@ -477,22 +503,146 @@ private slots:
         BackupOptions o;
         o.toCD = true;
         r.run.run(o);
-        QCOMPARE(r.root.prompter.texts(), QStringList());
-        QVERIFY(ErrorLogText().contains("Form: frmBackup - Procedure: vbtexport_Click(0) - Errnum: 47601"));
+        const QString told = "The backup could not be made: Failed to instantiate CDBurn implementation.";
+        QCOMPARE(r.root.prompter.texts(),
+                 QStringList{logWritable ? told + " The error log " + r.root.file("error.log") + " holds the details."
+                                         : told});
+        if (logWritable)
+            QVERIFY(ErrorLogText().contains("Form: frmBackup - Procedure: vbtexport_Click(0) - Errnum: 47601"));
         QVERIFY(r.allOpen());
     }
 
+    // The last folder cannot be stored: the backup goes on and the failed write is
+    // logged.
+    void lastFolderThatCannotBeStoredIsLogged()
+    {
+        Run r;
+        for (const char* when : {"INSERT", "UPDATE"})
+            app().SettingsDB.exec(QString("CREATE TEMP TRIGGER full_%1 BEFORE %1 ON main.settings "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                                      .arg(when));
+        r.chooser.answers << r.path("b.pbk");
+        BackupOptions o;
+        o.verify = false;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed successfully!"}));
+        QCOMPARE(r.entries(r.path("b.pbk")).size(), 4);
+        bool found = true;
+        ReadSettingValue("backup", "lastloc", &found);
+        QVERIFY(!found);
+        QVERIFY(ErrorLogText().contains("Form: frmBackup - Procedure: vbtexport_Click(0)"));
+        QVERIFY(ErrorLogText().contains("database or disk is full"));
+        QVERIFY(r.allOpen());
+    }
+
+    // A step on the target that fails says why and what to do, leaves the older
+    // archive as it was and no unfinished file, or names the one it cannot remove.
+    void failedStepOnTheTargetIsTold_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("cause");   // the last line(s) of the message; <stick> for its folder
+        QTest::addColumn<QStringList>("left"); // on the stick afterwards
+        QTest::newRow("stick full while the archive is written")
+            << "full" << "<stick>: the disk is full. Free some disk space and try again." << QStringList{"b.pbk"};
+        QTest::newRow("stick made read-only before the archive goes in place")
+            << "read-only"
+            << "<stick>: the disk or folder is read-only. Make it writable and try again.\r\nThe unfinished file "
+               "<stick>/b.pbk.partial could not be removed; delete it."
+            << QStringList{"b.pbk", "b.pbk.partial"};
+        QTest::newRow("stick gone before the archive goes in place")
+            << "gone" << "<stick>: the disk or folder is gone. Reconnect the disk and try again." << QStringList{};
+        QTest::newRow("archive cannot be put in place")
+            << "fault" << "<stick>: the disk could not be read or written. Check the disk and try again."
+            << QStringList{"b.pbk"};
+    }
+    void failedStepOnTheTargetIsTold()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, cause);
+        QFETCH(QStringList, left);
+        Run r;
+        const QString stick = r.path("stick");
+        std::unique_ptr<SmallDisk> disk;
+        if (how == "full" || how == "read-only") {
+            disk = std::make_unique<SmallDisk>(stick, 512 << 10);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+        }
+        QVERIFY(QDir().mkpath(stick));
+        QFile old(stick + "/b.pbk");
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old archive");
+        old.close();
+        if (how == "full") {
+            addNoise(768 << 10); // more than the stick holds
+        }
+        SetFaultHook([&](const QString& step) {
+            if (step != "put in place b.pbk")
+                return how == "fault" && step == "rename over b.pbk";
+            if (how == "read-only")
+                disk->setReadOnly(true);
+            if (how == "gone")
+                QDir().rename(stick, r.path("unplugged"));
+            return false;
+        });
+        r.chooser.answers << stick + "/b.pbk";
+        r.root.prompter.answers = {Answer::Yes};
+        r.run.run(BackupOptions());
+        SetFaultHook(nullptr);
+        if (disk)
+            disk->setReadOnly(false);
+        const QStringList texts = r.root.prompter.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QString("Would you like to overwrite the existing file?"));
+        if (how != "full")
+            QVERIFY2(texts[1].startsWith(
+                         "Backup creation error.\r\nError number: 2\r\nError description: The archive could not be put "
+                         "in place as " + stick + "/b.pbk\r\n"),
+                     qPrintable(texts[1]));
+        QVERIFY2(texts[1].startsWith("Backup creation error.\r\n"), qPrintable(texts[1]));
+        QVERIFY2(texts[1].endsWith("\r\n" + cause.replace("<stick>", stick)), qPrintable(texts[1]));
+        QCOMPARE(QDir(stick).entryList(QDir::Files | QDir::Hidden), left);
+        QCOMPARE(readFile((how == "gone" ? r.path("unplugged") : stick) + "/b.pbk"), QByteArray("old archive"));
+        QVERIFY(r.allOpen());
+    }
+
+    // A burn that fails gives the recorder's own reason and what to do.
+    void cdBurnFailureTakesTheNotBurnedPath_data()
+    {
+        QTest::addColumn<QString>("recorder");
+        QTest::addColumn<QString>("reason"); // a part of what xorriso said
+        QTest::newRow("a folder as the recorder") << "folder" << "Is a directory";
+        QTest::newRow("a disc too small for the backup") << "small" << "exceeds free space on media";
+    }
     void cdBurnFailureTakesTheNotBurnedPath()
     {
+        QFETCH(QString, recorder);
+        QFETCH(QString, reason);
         if (QStandardPaths::findExecutable("xorriso").isEmpty())
             QSKIP("xorriso is not installed");
         Run r;
-        QVERIFY(QDir().mkpath(r.path("adirectory")));
-        WriteSettingValue("backup", "cddevice", r.path("adirectory"));
+        std::unique_ptr<SmallDisk> disk;
+        if (recorder == "small") {
+            disk = std::make_unique<SmallDisk>(r.path("disc"), 256 << 10);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            addNoise(512 << 10); // more than the disc holds
+            WriteSettingValue("backup", "cddevice", r.path("disc/cd.iso"));
+        } else {
+            QVERIFY(QDir().mkpath(r.path("adirectory")));
+            WriteSettingValue("backup", "cddevice", r.path("adirectory"));
+        }
         BackupOptions o;
         o.toCD = true;
         r.run.run(o);
-        QCOMPARE(r.root.prompter.texts(), QStringList({"Warning: files not burned to CD successfully!"}));
+        const QStringList texts = r.root.prompter.texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith("Warning: files not burned to CD successfully!\r\nThe recorder said: "),
+                 qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(reason), qPrintable(texts[0]));
+        QVERIFY2(texts[0].endsWith("\r\nCheck that the recorder holds a writable disc with room for the backup, then "
+                                   "try again."),
+                 qPrintable(texts[0]));
         QVERIFY(!QFileInfo::exists(r.root.file("cdstaging")));
         QVERIFY(r.allOpen());
     }

@@ -15,6 +15,7 @@
 #include "backup/LibZipComponent.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -294,6 +295,39 @@ private slots:
         QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
         QVERIFY(!dlg.running() && dlg.vbtexport(1)->isEnabled() && app().JobDB.isOpen());
         QVERIFY(dlg.close());
+    }
+
+    // With the data folder's disk full, Backup says why and what to do: the last
+    // folder that cannot be stored stops nothing, the compaction leaves no copy, no
+    // archive is made, and once there is room again the next click backs up.
+    void backupOnAFullDataDisk()
+    {
+        DataRoot root;
+        SmallDisk disk(root.folder(), 8 << 20);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = out.path() + "/b.pbk";
+        frmBackup dlg(nullptr, {}, std::move(chooser), &store);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(disk.fill());
+        QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"Error compacting databases! ductftg.mdb could not be compacted in the data folder "
+                             + root.folder() + ": the disk is full. Free some disk space and try again."});
+        QCOMPARE(QDir(root.folder()).entryList({"*-compacted*"}, QDir::Files | QDir::Dirs), QStringList());
+        QVERIFY(!QFileInfo::exists(out.path() + "/b.pbk"));
+        QVERIFY(!dlg.running() && dlg.vbtexport(0)->isEnabled() && app().JobDB.isOpen());
+
+        disk.unfill();
+        root.prompter.shown.clear();
+        QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
+        QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        QCOMPARE(ReadSettingValue("backup", "lastloc"), out.path() + "/");
     }
 
     // While the new archive is verified, the panel says so and names each file.
