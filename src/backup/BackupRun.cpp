@@ -14,6 +14,7 @@
 #include "core/DbCompact.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
+#include "tree/NodeSelection.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,9 @@ bool BackupRun::chooseTarget(QString& path)
 
 void BackupRun::run(const BackupOptions& options)
 {
+    // The archive holds what the page on screen shows.
+    if (!SaveActiveEditorFirst(QStringLiteral("No backup was made.")))
+        return;
     QString temp;
     try {
         runSteps(options, temp);

@@ -43,6 +43,7 @@ public:
 
     // The whole run; every message goes through the prompter. Never throws
     // (DebugMode aside): a failure is logged and the databases are opened again.
+    // The page on screen is written first; when it cannot be, nothing runs.
     void run(const BackupOptions& options);
 
     // The message when protection is on with an empty password.

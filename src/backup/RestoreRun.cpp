@@ -14,6 +14,7 @@
 #include "core/Startup.h"
 #include "core/Trap.h"
 #include "tree/JobStore.h"
+#include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
 #include "tree/TreeState.h"
 
@@ -234,17 +235,13 @@ void ReloadAfterRestore(const QStringList& files)
         if (restored("loaddata.mdb")) {
             reloadJob();
         } else if (Editor* shown = shownNodePage()) {
-            // The open job stays as it is; the page on screen takes the restored
-            // catalogue or name list, keeping its node.
-            if (restored("ductftg.mdb") && a.editors) {
-                const QString key = shown->txtID();
-                SaveActiveEditor();
+            // The open job stays as it is; the page on screen shows its node again
+            // under the restored limits, catalogue and name lists. What it held was
+            // written before the restore, and is not written again now.
+            const QString key = shown->txtID();
+            if (restored("ductftg.mdb") && a.editors)
                 a.editors->reloadNodeEditors();
-                if (TreeNode* node = a.tree->find(key))
-                    NodeClick(node);
-            } else if (restored("names.mdb")) {
-                shown->PopNames();
-            }
+            ShowPageAfterTreeChange(a.tree->find(key));
         } else if (restored("ductftg.mdb") && a.editors) {
             a.editors->reloadNodeEditors();
         }

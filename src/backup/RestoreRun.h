@@ -46,8 +46,10 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);
 // afresh (nothing on screen saved) and the tree comes through the resume path (or
 // a new job when there are no working rows), with an empty Job# when the job has no
 // customer row. Otherwise the open job, its tree and the customer page stay as they
-// are; the node page on screen takes a restored name list or fitting catalogue,
-// and the settings screen restored settings or name lists.
+// are; the node page on screen loads its node again, under the restored velocity
+// limits, name lists or fitting catalogue (the page is not saved first: the caller
+// wrote it before the restore), and the settings screen takes restored settings or
+// name lists.
 void ReloadAfterRestore(const QStringList& files);
 
 } // namespace plenara

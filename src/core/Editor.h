@@ -21,6 +21,9 @@ public:
     virtual void RefreshLayout() {}
     // True when the last SaveNode could not write the row (it logged and told why).
     virtual bool saveFailed() const { return false; }
+    // Why the last SaveNode could not write the row, in the user's words; empty
+    // when it could.
+    virtual QString saveFailure() const { return {}; }
     // True while the page shows what its row does not hold yet (typed, imported).
     virtual bool hasUnsavedEdits() const { return false; }
 };

@@ -58,6 +58,8 @@ NodeEditor::NodeEditor(QString formName, QString namesTable)
     m_keepers << [this] {
         return std::function<void()>([this, was = m_storedKept] { m_storedKept = was; });
     };
+    // The write that a refused entry undoes did not happen.
+    m_keepers << [this] { return std::function<void()>([this, was = m_written] { m_written = was; }); };
 }
 
 NodeEditor::~NodeEditor() = default;
@@ -426,6 +428,7 @@ void NodeEditor::LoadNode(QString& key)
     m_storedKept.clear();
     m_unreadableBoxes.clear();
     m_loaded = Row();
+    m_written.clear();
     m_loadLabel = QStringLiteral("LoadNode(") + key + QLatin1Char(')');
     auto trapped = [&](const std::function<bool()>& body) {
         try {
@@ -463,7 +466,19 @@ void NodeEditor::LoadNode(QString& key)
         finishLoad();
         return true;
     });
+    // What a load shows, of a new node too, is no entry of the user's.
+    m_written = pageColumns();
     changed();
+}
+
+QList<QPair<QString, QVariant>> NodeEditor::pageColumns() const
+{
+    return QList<QPair<QString, QVariant>>{{QStringLiteral("Name"), m_name}} + columnsToWrite();
+}
+
+bool NodeEditor::hasUnwrittenEntries() const
+{
+    return hasNode() && pageColumns() != m_written;
 }
 
 bool NodeEditor::saveBlocked() const
@@ -549,6 +564,7 @@ void NodeEditor::writeRow()
     tx.commit();
     for (const QString& column : replaced)
         m_storedKept.remove(column);
+    m_written = pageColumns();
 }
 
 } // namespace plenara

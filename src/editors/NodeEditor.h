@@ -69,6 +69,12 @@ public:
     void SaveNode();
     // True when the last SaveNode meant to write the row and could not.
     bool saveFailed() const { return m_saveFailed; }
+    // Why it could not (what to do included); empty when it could.
+    QString saveFailure() const { return m_saveFailed ? m_saveFailure : QString(); }
+    // True while the page shows a value that its row does not hold yet: a name, a
+    // room or a load-program system typed and not written since the node was loaded
+    // or last written (the number boxes write at every key).
+    bool hasUnwrittenEntries() const;
 
     // What the page says of stored values that cannot be read (a number past what a
     // double holds, brought in from elsewhere): one line per box, naming it and
@@ -194,6 +200,8 @@ protected:
     static QString Text(const Row& row, const QString& column) { return Text(row.value(column)); }
 
 private:
+    // The name and the editor's columns as the page holds them now.
+    QList<QPair<QString, QVariant>> pageColumns() const;
     void renameTreeNode();
     // Inside a catch during a load: logs the failure under the load's label and
     // keeps what the page is to say of it.
@@ -227,6 +235,7 @@ private:
     QString m_name;
     QStringList m_names;
     Row m_loaded;                          // the row of the last load
+    QList<QPair<QString, QVariant>> m_written; // pageColumns() as last loaded or written
     QHash<QString, QVariant> m_storedKept; // column -> the stored value it keeps
     QList<QPair<QString, QString>> m_unreadableBoxes; // column, box caption; in load order
     std::function<void()> m_onChange;

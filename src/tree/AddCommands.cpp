@@ -56,6 +56,8 @@ void AddSystem()
         if (!treeState().SuppressEvents &&
             Ask(QStringLiteral("Do you want to add a new system?"), Buttons::YesNo, Icon::Question) == Answer::No)
             return;
+        if (!SaveActiveEditorFirst(QStringLiteral("No system was added.")))
+            return;
         if (!app().tree)
             throw PlenaraError(91, QStringLiteral("The design tree is not there"));
         DesignTree& t = *app().tree;

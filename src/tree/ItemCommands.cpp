@@ -1,6 +1,7 @@
 #include "ItemCommands.h"
 #include "core/DesignTree.h"
 #include "MainHooks.h"
+#include "NodeSelection.h"
 #include "TreeClipboard.h"
 #include "TreeLookups.h"
 #include "TreeState.h"
@@ -122,7 +123,7 @@ void addItem(const AddKind& k)
         return;
     }
     TreeNode* parent = findParent(k, selected);
-    if (!parent)
+    if (!parent || !SaveActiveEditorFirst(QStringLiteral("Nothing was added.")))
         return;
     TreeNode* node = nullptr;
     const bool ok = Trap(modMain, label, false, [&] {
@@ -195,6 +196,8 @@ void AddZone()
                                        "zone. Continue?"),
                         Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
+    if (!SaveActiveEditorFirst(QStringLiteral("No zone was added.")))
+        return;
 
     struct Move {
         TreeNode* source;
@@ -238,7 +241,6 @@ void AddZone()
 
 void RemoveItem()
 {
-    FlagGuard removing(treeState().RemovingItem);
     TrapVoid(modMain, QStringLiteral("RemoveItem()"), [] {
         DesignTree* tree = app().tree;
         TreeNode* node = tree ? tree->selected() : nullptr;
@@ -253,6 +255,11 @@ void RemoveItem()
                     text + QStringLiteral("!"),
                 Buttons::YesNo, Icon::Question) != Answer::Yes)
             return;
+        // What the page on screen holds is in its row before any row goes; after the
+        // change only the reloaded page writes.
+        if (!SaveActiveEditorFirst(QStringLiteral("The item was not removed.")))
+            return;
+        FlagGuard removing(treeState().RemovingItem);
         // The rows go first, with the junctions of a return trunk that loses a return
         // runout, in one transaction; only then the tree and the page, which so shows
         // the rows as they now stand.

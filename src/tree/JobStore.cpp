@@ -587,19 +587,21 @@ void CheckExit(bool& cancel)
     });
 }
 
-void SaveActiveEditor()
+bool SaveActiveEditor()
 {
     if (treeState().SuppressEvents || !app().editors)
-        return;
+        return true;
     Editor* active = app().editors->activeEditor();
     if (!active || !nodeEditorForms().contains(active->formName()))
-        return;
+        return true;
     if (active->formName() == QLatin1String("frmCustInfo")) {
         active->SaveNode();
-        return;
+        return true;
     }
-    if (NodeExists(active->txtID()))
-        active->SaveNode();
+    if (!NodeExists(active->txtID()))
+        return true;
+    active->SaveNode();
+    return !active->saveFailed();
 }
 
 } // namespace plenara

@@ -102,7 +102,8 @@ void NewJob();
 void CheckExit(bool& cancel);
 
 // Saves what the editor on screen shows (nothing while SuppressEvents is set).
-// Failures of the editor pass to the caller.
-void SaveActiveEditor();
+// Failures of the customer page pass to the caller; false when a node page could
+// not write its row (it logged why, and saveFailure() says it).
+bool SaveActiveEditor();
 
 } // namespace plenara

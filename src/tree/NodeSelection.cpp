@@ -75,6 +75,32 @@ bool saveActivePageOrStay()
 
 } // namespace
 
+bool SaveActiveEditorFirst(const QString& notDone)
+{
+    EditorHost* host = app().editors;
+    Editor* page = host ? host->activeEditor() : nullptr;
+    QString reason;
+    try {
+        if (SaveActiveEditor())
+            return true;
+        reason = page->saveFailure();
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        reason = failureText(DbFile::Job);
+        LogException(page ? page->formName() : QStringLiteral("frmMain"), QStringLiteral("SaveNode()"));
+    }
+    QString who = QStringLiteral("The customer information");
+    if (page && page->formName() != QLatin1String("frmCustInfo")) {
+        const TreeNode* node = app().tree ? app().tree->find(page->txtID()) : nullptr;
+        who = node && !node->text().trimmed().isEmpty() ? node->text().trimmed() : QStringLiteral("The page on screen");
+    }
+    Message(who + QStringLiteral(" could not be saved. ") + reason + QStringLiteral("\r\n\r\n") + notDone +
+                QStringLiteral(" What you typed stays on the page."),
+            Icon::Exclamation);
+    return false;
+}
+
 QString EditorForTag(const QString& tag)
 {
     static const QHash<QString, QString> forms = {

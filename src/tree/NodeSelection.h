@@ -19,6 +19,14 @@ QString EditorForTag(const QString& tag);
 // editors pass to the caller; the flags and the cursor are restored all the same.
 void NodeClick(TreeNode* node);
 
+// A command that reads, changes or replaces the job's rows calls this first, once
+// its question is answered and its refusals are passed: the page on screen writes
+// what it holds (a name or room typed, the customer's boxes) into its row. When
+// that write fails the user is told why, followed by notDone ("The item was not
+// removed."), and false comes back: the command must not run, and the page keeps
+// what was typed. Nothing is written while SuppressEvents is set.
+bool SaveActiveEditorFirst(const QString& notDone);
+
 // Brings an editor to the front over the editor area; nothing for nullptr.
 void ShowForm(Editor* editor);
 

@@ -1,6 +1,7 @@
 #include "TreeClipboard.h"
 #include "core/DesignTree.h"
 #include "MainHooks.h"
+#include "NodeSelection.h"
 #include "TreeLookups.h"
 #include "TreeState.h"
 #include "core/AppState.h"
@@ -316,6 +317,8 @@ void PasteNode()
         Message(message, Icon::Exclamation);
         return;
     }
+    if (!SaveActiveEditorFirst(QStringLiteral("Nothing was pasted.")))
+        return;
     if (cut) {
         if (!MoveNode(source, destination))
             return;
@@ -371,6 +374,8 @@ void TabletDrop(bool copy)
     QString message;
     if (!CanPaste(source, target, message))
         return; // the drop highlighted only allowed targets; the tree changed since
+    if (!SaveActiveEditorFirst(copy ? QStringLiteral("Nothing was copied.") : QStringLiteral("Nothing was moved.")))
+        return;
     if (!(copy ? CopyNodeTo(source, target) : MoveNode(source, target)))
         return;
     a.tree->select(target);

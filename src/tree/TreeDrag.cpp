@@ -1,6 +1,7 @@
 #include "TreeDrag.h"
 #include "core/DesignTree.h"
 #include "MainHooks.h"
+#include "NodeSelection.h"
 #include "TreeClipboard.h"
 #include "TreeLookups.h"
 #include "TreeState.h"
@@ -60,7 +61,8 @@ TreeDrag::DropResult TreeDrag::drop(TreeNode* highlighted)
             treeState().DropSourceKey = source->key();
             treeState().DropTargetKey = highlighted->key();
             result = DropResult::AskTablet;
-        } else {
+        } else if (SaveActiveEditorFirst(m_dragCopy ? QStringLiteral("Nothing was copied.")
+                                                    : QStringLiteral("Nothing was moved."))) {
             const QString targetKey = highlighted->key();
             const bool ok = m_dragCopy ? CopyNodeTo(source, highlighted) : MoveNode(source, highlighted);
             TreeNode* target = app().tree->find(targetKey);

@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "tree/JobStore.h"
+#include "tree/NodeSelection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -234,6 +235,10 @@ void frmRestore::restore()
         Message(QStringLiteral("Aborted."), Icon::Exclamation);
         return;
     }
+    // The page on screen is shown again from the restored files: what it holds is
+    // written first.
+    if (!SaveActiveEditorFirst(QStringLiteral("Nothing was restored.")))
+        return;
     FlagGuard running(runningFlag());
     m_focusPassword = false;
     CloseBackupDatabases();

@@ -33,6 +33,10 @@ public:
     // Two lines under the page's title: the node's notices and what the user was told.
     StatusLine* statusLine() const { return m_line; }
 
+    QString saveFailure() const override { return m_nodeEditor.saveFailure(); }
+    // A name, room or load-program system typed and not yet in the row.
+    bool hasUnsavedEdits() const override { return m_nodeEditor.hasUnwrittenEntries(); }
+
 protected:
     NodeEditorPage(NodeEditor& editor, const QString& formName, QWidget* parent);
 

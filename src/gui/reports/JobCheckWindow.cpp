@@ -6,6 +6,7 @@
 #include "gui/common/TopMost.h"
 #include "reports/JobCheck.h"
 #include "tree/MainHooks.h"
+#include "tree/NodeSelection.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -156,6 +157,12 @@ bool frmVerolan::Generate()
 
 bool frmVerolan::RunFromTool()
 {
+    if (!SaveActiveEditorFirst(QStringLiteral("The job was not checked."))) {
+        // An old list must not pass for the current one.
+        if (frmVerolan* w = loaded(); w && !w->isVisible())
+            w->unload();
+        return true;
+    }
     try {
         return instance()->Generate();
     } catch (...) {

@@ -19,8 +19,9 @@ public:
     // Rebuilds the list from the open job. False only when nothing was listed and
     // the window was hidden: the window is then unloaded. Failures pass to the caller.
     bool Generate();
-    // The job check as the tool runs it: true when the window is to be shown. A
-    // failure is logged and said; nothing is shown then.
+    // The job check as the tool runs it: true when the window is to be shown. The
+    // page on screen is written first; when it cannot be, the check does not run.
+    // A failure is logged and said; nothing is shown then.
     static bool RunFromTool();
     // Shows the window beside the main window, on top, without waiting.
     static void ShowOnTop();

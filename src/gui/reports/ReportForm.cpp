@@ -1,6 +1,8 @@
 #include "ReportForm.h"
 #include "core/Prompter.h"
 #include "reports/JobRecalc.h"
+#include "tree/MainHooks.h"
+#include "tree/NodeSelection.h"
 #include "core/BusyCursor.h"
 #include "core/ErrorLog.h"
 
@@ -87,11 +89,17 @@ QCheckBox* frmReports::chkReport(int index) const
 
 bool frmReports::Form_Load()
 {
+    // The paper shows what the page on screen holds, and the page then shows what
+    // the recalculation wrote.
+    if (!SaveActiveEditorFirst(QStringLiteral("No report was made.")))
+        return false;
     RecalcResult recalc;
     {
         WaitCursor wait;
         recalc = RecalculateJob();
     }
+    if (recalc)
+        ShowPageAfterTreeChange(nullptr);
     if (!recalc) {
         QString where;
         const QString stopped = recalc.stoppedAt.isEmpty()

@@ -19,8 +19,10 @@ public:
     using Runner = std::function<void(const ReportChoice&, ReportOutput, QWidget*)>;
     explicit frmReports(QWidget* parent = nullptr, Runner runner = RunReports);
 
-    // Recalculates the job and fills the list. False when the recalculation failed:
-    // the job is as it was, the user has been told, and the form is not to be shown.
+    // Writes the page on screen, recalculates the job, shows the page again from the
+    // recalculated rows and fills the list. False when the page could not be written
+    // or the recalculation failed: the job is as it was, the user has been told, and
+    // the form is not to be shown.
     bool Form_Load();
 
     // 0 "Preview Reports", 1 "Print Reports", 2 "Close".

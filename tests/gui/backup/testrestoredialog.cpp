@@ -12,6 +12,7 @@
 // number, and restored name lists must reach the duct page on screen.
 #include "support/ArchiveBytes.h"
 #include "support/JobFixtures.h"
+#include "support/NodeRows.h"
 #include "support/TreeFixture.h"
 #include "backup/BackupDatabases.h"
 #include "backup/BackupSettings.h"
@@ -21,6 +22,8 @@
 #include "gui/backup/ProgressPanel.h"
 #include "gui/backup/RestoreDialog.h"
 #include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/jobinfo/JobListWidget.h"
+#include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/mainwindow/DesignTreeModel.h"
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
@@ -28,6 +31,7 @@
 #include "gui/editors/SystemPage.h"
 #include "gui/reports/ReportForm.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "tree/Dispatcher.h"
 #include "tree/JobStore.h"
 #include "tree/MainHooks.h"
 #include "tree/NodeSelection.h"
@@ -39,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -639,7 +644,9 @@ private slots:
 
     // Restore speaks of changes not saved only when the open job differs from its
     // saved copy: a click on a node and a run of the reports write rows but change
-    // nothing; a name or an ESP typed after the save is a change.
+    // nothing; a name or an ESP typed after the save is a change, and so is a duct
+    // renamed and left, which sets no entry of its own; an ESP typed and then saved,
+    // or dropped by opening a saved job without saving, is not.
     void unsavedChangesOnlyWhenThereAreSome_data()
     {
         QTest::addColumn<QString>("after"); // what follows the save
@@ -648,6 +655,10 @@ private slots:
         QTest::newRow("saved and opened") << "opened" << false;
         QTest::newRow("a name typed after the save") << "typed" << true;
         QTest::newRow("an ESP typed after the save") << "ESP" << true;
+        QTest::newRow("an ESP typed and saved") << "ESP, saved" << false;
+        QTest::newRow("an ESP typed, a saved job opened without saving") << "ESP, opened" << false;
+        QTest::newRow("a duct pressed after the save") << "duct pressed" << false;
+        QTest::newRow("a duct renamed after the save, its page left") << "duct renamed" << true;
     }
     void unsavedChangesOnlyWhenThereAreSome()
     {
@@ -668,12 +679,47 @@ private slots:
         frmReports reports(m.w.get(), [](const ReportChoice&, ReportOutput, QWidget*) {});
         QVERIFY(reports.Form_Load());
         QTest::mouseClick(reports.vaBtn1(0), Qt::LeftButton);
-        if (after == "ESP") {
+        if (after.startsWith("ESP")) {
             QLineEdit* esp = static_cast<SystemPage*>(m.w->editorArea()->currentWidget())->fpDS3(3)->lineEdit();
             QTest::mouseClick(esp, Qt::LeftButton);
             esp->selectAll();
             QTest::keyClicks(esp, "0.7");
             QTest::keyClick(esp, Qt::Key_Tab);
+        }
+        if (after == "ESP, saved") {
+            m.root.prompter.answers = {Answer::Ok};
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
+        }
+        if (after == "ESP, opened") {
+            ActiveBar1_ToolClick("mnuFileOpen");
+            frmOpen* open = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<frmOpen*>(top); d && d->isVisible())
+                    open = d;
+            QVERIFY(open);
+            JobListWidget* list = open->jobList();
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->at(r).job == "J-1")
+                    list->grid()->setCurrentIndex(list->model()->index(r, 1));
+            m.root.prompter.answers = {Answer::No};
+            QPointer<frmOpen> guard(open);
+            QTest::mouseClick(open->openButton(), Qt::LeftButton);
+            QCOMPARE(m.root.prompter.texts().last(), QString("Would you like to save the current job?"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!guard);
+        }
+        if (after.startsWith("duct")) {
+            m.click("n3");
+            QCOMPARE(m.w->editors()->activeEditor()->formName(), QString("frmTrunk"));
+        }
+        if (after == "duct renamed") {
+            QLineEdit* name = m.w->editorArea()->currentWidget()->findChild<QComboBox*>("cmbName")->lineEdit();
+            QTest::mouseClick(name, Qt::LeftButton);
+            name->selectAll();
+            QTest::keyClicks(name, "Attic");
+            m.click("n1");
+            QCOMPARE(NodeText(3, "Name"), QString("Attic"));
         }
         if (after == "typed") {
             m.click("custinfo");

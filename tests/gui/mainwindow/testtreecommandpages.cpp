@@ -4,7 +4,12 @@
 // pasted, a sibling return runout's flow ratio before its trunk gained a runout, a
 // system's supply airflow with a deleted trunk's runouts), or showing another node
 // than the one the tree selects, and Ctrl+S then storing those values; a page
-// whose row keeps other values than it shows.
+// whose row keeps other values than it shows; a deleted return runout's sibling
+// whose page, written after the Delete, puts its old flow ratio back. And a name,
+// room, load-program system or customer name typed on the page on screen that a
+// tree command, the reports, a backup or Restore's question does not see: thrown
+// away, printed and backed up without, not counted as a change; a command that
+// runs although what was typed could not be written first.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
@@ -18,11 +23,30 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "backup/BackupDatabases.h"
+#include "backup/FileChooser.h"
+#include "backup/LibZipComponent.h"
+#include "backup/SecretStore.h"
+#include "gui/backup/BackupDialog.h"
+#include "gui/backup/RestoreDialog.h"
+#include "gui/editors/RunoutPageBase.h"
+#include "gui/jobinfo/CustInfoEditor.h"
+#include "gui/reports/ReportForm.h"
+#include "gui/reports/ReportWindows.h"
+#include "core/Startup.h"
+#include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace plenara;
@@ -165,6 +189,10 @@ void act(Window& m, const QString& how)
         m.press("n5");
         m.root.prompter.answers = {Answer::Yes};
         m.popupItem("mnuTreeDelete", "n6");
+    } else if (how == "RR-03 by the keys, sibling's page") {
+        m.press("n6");
+        m.keyTo("n8");
+        m.deleteWithItemsBar();
     } else if (how == "RT-02's only runout") {
         m.press("n9");
         m.keyTo("n10");
@@ -195,6 +223,136 @@ void act(Window& m, const QString& how)
     }
 }
 
+// The file dialogs of the backup and restore, answered with one archive.
+struct ArchiveChooser : FileChooser {
+    QString archive;
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return archive; }
+    QString openFile(const QString&, const QString&, const QString&) override { return archive; }
+};
+
+struct NoSecrets : SecretStore {
+    bool read(const QString&, QString&) override { return false; }
+    bool write(const QString&, const QString&) override { return true; }
+    bool remove(const QString&) override { return true; }
+};
+
+// Print answered with a PDF file; the preview closed at once.
+struct PdfWindows : ReportWindows {
+    QString pdf;
+    void showPreview(QPrintPreviewDialog& dialog) override { dialog.close(); }
+    bool runPrintDialog(QPrintDialog& dialog) override
+    {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        return true;
+    }
+};
+
+// The dialogs that the Reports, Backup and Restore tools open, each run as the
+// user would click through it, without a modal loop: the report form prints to a
+// PDF, the backup writes the chosen archive, the restore browses to the archive
+// and starts.
+struct ClickedDialogs : DialogHooks {
+    QWidget* parent = nullptr;
+    QString archive;
+    QString pdf;
+    void Reports() override
+    {
+        PdfWindows windows;
+        windows.pdf = pdf;
+        setReportWindows(&windows);
+        frmReports form(parent);
+        if (form.Form_Load()) {
+            form.show();
+            QTest::mouseClick(form.vaBtn1(1), Qt::LeftButton);
+        }
+        setReportWindows(nullptr);
+    }
+    void Backup() override
+    {
+        auto chooser = std::make_unique<ArchiveChooser>();
+        chooser->archive = archive;
+        NoSecrets secrets;
+        frmBackup dialog(parent, std::make_unique<LibZipComponent>(), std::move(chooser), &secrets);
+        dialog.show();
+        QTest::mouseClick(dialog.vbtexport(0), Qt::LeftButton);
+    }
+    void Restore() override
+    {
+        auto chooser = std::make_unique<ArchiveChooser>();
+        chooser->archive = archive;
+        frmRestore dialog(parent, std::make_unique<LibZipComponent>(), std::move(chooser));
+        dialog.show();
+        QTest::mouseClick(dialog.vbtexport(4), Qt::LeftButton);
+        QTest::mouseClick(dialog.vbtexport(0), Qt::LeftButton);
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The job database as an archive holds it: its rows read from a copy taken out.
+QString archivedValue(const QString& archive, const QString& sql)
+{
+    QTemporaryDir out;
+    LibZipComponent zip;
+    zip.ZipFilename = archive;
+    const QString copy = out.filePath(QStringLiteral("loaddata.mdb"));
+    if (zip.Unzip({{QStringLiteral("loaddata.mdb"), copy}}) != 0)
+        return QStringLiteral("<not in the archive>");
+    Db db(QStringLiteral("archived"));
+    db.open(copy, true);
+    const QVariant v = db.scalar(sql);
+    return v.isValid() ? v.toString() : QStringLiteral("<no row>");
+}
+
+// A page with something typed into it: the node pressed, the box, the text, and
+// where its row keeps it.
+struct Typing {
+    QString node;
+    QString text;
+    QString table;
+    QString column;
+};
+
+Typing typingOf(const QString& kind)
+{
+    if (kind == "supply runout Room")
+        return {"n3", "Zzroom", "nodes", "roomname"};
+    if (kind == "trunk Name")
+        return {"n2", "XTrunk", "nodes", "Name"};
+    if (kind == "system Name")
+        return {"n1", "SysTyped", "nodes", "Name"};
+    if (kind == "system Select System")
+        return {"n1", "Upstairs", "nodes", "QueltoSystemName"};
+    if (kind == "return runout Room")
+        return {"n6", "Zzhall", "nodes", "roomname"};
+    return {"custinfo", "Typed Customer", "custdata", "Name"};
+}
+
+// The box of the page on screen that the kind types into.
+QLineEdit* typedBox(Window& m, const QString& kind)
+{
+    QWidget* page = m.w->editorArea()->currentWidget();
+    if (kind.endsWith("Room"))
+        return qobject_cast<RunoutPageBase*>(page)->roomBox();
+    if (kind == "customer Name")
+        return qobject_cast<frmCustInfo*>(page)->box(0);
+    auto* combo = page->findChild<QComboBox*>(kind == "system Select System" ? "cmbduct0" : "cmbName");
+    return combo ? combo->lineEdit() : nullptr;
+}
+
+// A select statement for the typed text among the rows of job.
+QString typedRow(const Typing& t, const QString& job)
+{
+    return QStringLiteral("SELECT 1 FROM %1 WHERE Job='%2' AND %3='%4'").arg(t.table, job, t.column, t.text);
+}
+
 } // namespace
 
 class TestTreeCommandPages : public QObject {
@@ -204,6 +362,10 @@ private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
     void pageShowsTheRowsAfterTheCommand_data();
     void pageShowsTheRowsAfterTheCommand();
+    void typedTextIsInItsRowBeforeTheCommand_data();
+    void typedTextIsInItsRowBeforeTheCommand();
+    void pageTakesTheLimitsInForce_data();
+    void pageTakesTheLimitsInForce();
 };
 
 void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand_data()
@@ -216,6 +378,7 @@ void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand_data()
     // Return trunk page: shown(8) is its airflow. System page: fptduct(4) the supply side.
     QTest::newRow("RR-01 after RT-02") << "n5" << 5 << 8 << "350" << "CFM";
     QTest::newRow("RR-01 after RT-01") << "n5" << 5 << 8 << "350" << "CFM";
+    QTest::newRow("RR-03 by the keys, sibling's page") << "n5" << 5 << 8 << "250" << "CFM";
     QTest::newRow("RT-02's only runout") << "n9" << 9 << 8 << "0" << "CFM";
     QTest::newRow("zoned trunk, system page") << "n12" << 11 << 4 << "250" << "QueltoSystemNode";
     QTest::newRow("runout onto its trunk") << "n2" << 2 << 8 << "4500" << "CFM";
@@ -260,13 +423,229 @@ void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand()
         working << c + "=" + NodeText(node, c);
     QCOMPARE(saved, working);
 
-    // A return runout left on the trunk shows the junction its row holds.
-    if (tag.startsWith("RR-01")) {
-        m.press("n7");
-        QCOMPARE(m.shown(8), NodeText(7, "cfmratio"));
-        QCOMPARE(m.shown(12), NodeText(7, "totalcalctel"));
+    // A return runout left on the trunk shows the junction its row holds, and the
+    // save kept the junction worked out after the Delete.
+    if (tag.startsWith("RR-0")) {
+        const int sibling = tag.startsWith("RR-01") ? 7 : 6;
+        m.press(QStringLiteral("n%1").arg(sibling));
+        QCOMPARE(m.shown(8), NodeText(sibling, "cfmratio"));
+        QCOMPARE(m.shown(12), NodeText(sibling, "totalcalctel"));
+        QCOMPARE(m.savedText(sibling, "cfmratio"), m.shown(8));
+        QCOMPARE(m.savedText(sibling, "totalcalctel"), m.shown(12));
     }
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+// Whatever the page on screen holds and has not written yet (a name, a room, the
+// load-program system, the customer's name) is in its row before a command reads,
+// changes or replaces the rows: the tree's text, the stored row, the paper and the
+// archive agree, and Restore counts it as a change. When it cannot be written the
+// command does not run and the page keeps it.
+void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    const QStringList kinds = {"supply runout Room", "trunk Name",          "system Name",
+                               "system Select System", "return runout Room", "customer Name"};
+    const QStringList commands = {"Delete by the keys", "Delete in a zone", "Delete of another system", "Cut and Paste",
+                                  "Copy and Paste",     "Reports",          "Backup",                   "Restore"};
+    for (const QString& kind : kinds)
+        for (const QString& command : commands)
+            QTest::newRow(qPrintable(kind + ", " + command)) << kind << command;
+    QTest::newRow("supply runout Room, Delete with the job database held")
+        << "supply runout Room" << "Delete, held";
+}
+
+void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    QTemporaryDir dir;
+    ClickedDialogs dialogs;
+    dialogs.parent = m.w.get();
+    dialogs.archive = dir.filePath("job.pbk");
+    dialogs.pdf = dir.filePath("job.pdf");
+    setDialogHooks(&dialogs);
+    const auto useTool = [&m](const char* tool) { m.bars()->action(QString::fromLatin1(tool))->trigger(); };
+    // Restore's question is about changes since the job was saved.
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    if (command == "Restore") {
+        CloseBackupDatabases();
+        LibZipComponent zip;
+        zip.ZipFilename = dialogs.archive;
+        zip.BaseFolder = app().DataFolder;
+        zip.AddFilesToProcess("\\loaddata.mdb");
+        QCOMPARE(zip.Zip(), 0);
+        ReopenBackupDatabases();
+    }
+    const Typing t = typingOf(kind);
+    m.press(t.node);
+    QLineEdit* box = typedBox(m, kind);
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, t.text);
+    const QString shownText = m.tree().find(t.node)->text();
+    QVERIFY2(kind.endsWith("Room") ? shownText.contains(t.text) : true, qPrintable(shownText));
+    m.root.prompter.shown.clear();
+
+    // The command, with the selection moved by the keys where it needs another node.
+    const bool movable = kind.endsWith("Room") || kind == "trunk Name";
+    const QString source = movable ? t.node : QStringLiteral("n4");
+    const QString destination = t.node == "n2" ? "n1" : t.node == "n6" ? "n9" : "n2";
+    std::optional<Writer> held;
+    if (command.startsWith("Delete")) {
+        if (command == "Delete, held")
+            held.emplace(m.root.file("loaddata.mdb"));
+        m.keyTo(command == "Delete in a zone" ? "n13" : command == "Delete of another system" ? "n11" : "n4");
+        m.deleteWithItemsBar();
+    } else if (command.endsWith("Paste")) {
+        m.keyTo(source);
+        ActiveBar1_ToolClick(command.startsWith("Cut") ? "mnuTreeCut" : "mnuTreeCopy");
+        m.keyTo(destination);
+        ActiveBar1_ToolClick("mnuTreePaste");
+    } else if (command == "Reports") {
+        QTest::mouseClick(ToolButton(*m.w, "mnuReports"), Qt::LeftButton);
+    } else if (command == "Backup") {
+        useTool("mnuFileBackup");
+    } else {
+        m.root.prompter.answers = {Answer::No};
+        useTool("mnuFileRestore");
+    }
+    setDialogHooks(nullptr);
+
+    if (held) {
+        // Refused: nothing removed, the page and the tree keep what was typed.
+        QCOMPARE(m.root.prompter.texts().last(),
+                 shownText + " could not be saved. The job database is in use by another program. Close the other "
+                             "program and try again.\r\n\r\nThe item was not removed. What you typed stays on the page.");
+        QVERIFY(m.tree().find("n4"));
+        QCOMPARE(m.page()->txtID(), t.node);
+        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        QCOMPARE(m.tree().find(t.node)->text(), shownText);
+        held.reset();
+        QVERIFY(ErrorLogText().contains("Form: frmRunout - Procedure: SaveNode()"));
+        QFile::remove(app().DataFolder + "/error.log");
+        QVERIFY(!app().JobDB.scalar(typedRow(t, "working")).isValid());
+        m.deleteWithItemsBar(); // the selection stayed on SR-02
+        QVERIFY(!m.tree().find("n4"));
+    }
+    if (command == "Restore") {
+        QCOMPARE(m.root.prompter.texts(),
+                 QStringList({"The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
+                              "job, the open one included, and those changes will be lost. Go on?",
+                              "Aborted."}));
+        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        return;
+    }
+    QVERIFY2(app().JobDB.scalar(typedRow(t, "working")).isValid(), qPrintable(m.root.prompter.texts().join('|')));
+    if (command == "Reports") {
+        const QString paper = pdfText(dialogs.pdf);
+        if (t.table == "nodes" && t.column != "QueltoSystemName")
+            QVERIFY2(paper.contains(t.text), qPrintable(paper));
+        if (kind == "system Name")
+            QVERIFY2(!paper.contains("Alpha"), qPrintable(paper));
+        return;
+    }
+    if (command == "Backup") {
+        QCOMPARE(m.root.prompter.texts().last(), QString("Backup completed and verified successfully!"));
+        QCOMPARE(archivedValue(dialogs.archive, typedRow(t, "working")), QString("1"));
+        return;
+    }
+
+    // Saved: the stored rows hold what was typed, and every node of the tree reads as
+    // its stored row.
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    QStringList differ;
+    DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
+        const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
+        if (saved != n->text())
+            differ << n->text() + " / " + saved;
+    });
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+// The supply trunks' maximum velocity as the settings screen stores it, in effect.
+void setTrunkVelocity(int fpm)
+{
+    app().SettingsDB.exec("DELETE FROM settings WHERE Form='frmSetup' AND Option='MaxSaMainVel'");
+    app().SettingsDB.exec("INSERT INTO settings (Form, Option, value1) VALUES ('frmSetup', 'MaxSaMainVel', ?)",
+                          {QString::number(fpm)});
+    ReadSettingsCache();
+}
+
+// A restore of the setup files, and the report form's recalculation, change what
+// the sizes on screen rest on: the page shows the sizes under the limits now in
+// force, Ctrl+S stores them and the paper prints them; the sizes worked out under
+// the old limits are never written back.
+void TestTreeCommandPages::pageTakesTheLimitsInForce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("restore of the setup files") << "restore";
+    QTest::newRow("recalculation of the reports") << "reports";
+}
+
+void TestTreeCommandPages::pageTakesTheLimitsInForce()
+{
+    QFETCH(QString, how);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    QTemporaryDir dir;
+    ClickedDialogs dialogs;
+    dialogs.parent = m.w.get();
+    dialogs.archive = dir.filePath("setup.pbk");
+    dialogs.pdf = dir.filePath("job.pdf");
+    // ST-01 carries 600 CFM: 12 in., 8 x 16 at 900 FPM; 17 in., 8 x 34 at 400 FPM.
+    app().JobDB.exec("UPDATE nodes SET CFM='300' WHERE Node=3");
+    setTrunkVelocity(900);
+    if (how == "restore") {
+        CloseBackupDatabases();
+        LibZipComponent zip;
+        zip.ZipFilename = dialogs.archive;
+        zip.BaseFolder = app().DataFolder;
+        zip.AddFilesToProcess("\\settings.mdb");
+        zip.AddFilesToProcess("\\names.mdb");
+        QCOMPARE(zip.Zip(), 0);
+        ReopenBackupDatabases();
+        setTrunkVelocity(400);
+    }
+    m.press("n2");
+    const QString final = how == "restore" ? "12" : "17";
+    const QString width = how == "restore" ? "16" : "34";
+    QCOMPARE(m.shown(6), QString(how == "restore" ? "17" : "12"));
+
+    setDialogHooks(&dialogs);
+    if (how == "restore") {
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        m.bars()->action("mnuFileRestore")->trigger();
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+        QCOMPARE(app().cache.MaxSaMainVel, 900);
+    } else {
+        setTrunkVelocity(400); // behind the page, as a restore once left it
+    }
+    QTest::mouseClick(ToolButton(*m.w, "mnuReports"), Qt::LeftButton);
+    setDialogHooks(nullptr);
+
+    QCOMPARE(m.page()->txtID(), QString("n2"));
+    QCOMPARE(m.shown(6), final);
+    QCOMPARE(m.shown(7), width);
+    const QString paper = pdfText(dialogs.pdf);
+    const QRegularExpression line("ST-01\\s*\\n[^\\n]*\\s" + final + "\\s+8 x " + width + "\\s*\\n");
+    QVERIFY2(paper.contains(line), qPrintable(paper));
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
+    QCOMPARE(m.savedText(2, "ductdianew"), final);
+    QCOMPARE(m.savedText(2, "ductlength"), width);
 }
 
 QTEST_MAIN(TestTreeCommandPages)
