@@ -22,7 +22,11 @@ void FakePage::SaveNode()
 {
     if (treeState().RemovingItem)
         return;
-    saves << m_key;
+    const bool rowStands = !m_key.startsWith(QLatin1Char('n'))
+                           || app().JobDB.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' AND Node=?"),
+                                                 {m_key.mid(1).toInt()})
+                                  .isValid();
+    saves << (rowStands ? m_key : m_key + QStringLiteral(" after its row went"));
 }
 
 FakeHost::FakeHost()

@@ -22,7 +22,7 @@ public:
 
     QString m_form;
     QString m_key = QStringLiteral("txtID");
-    QStringList saves;   // keys written by SaveNode
+    QStringList saves;   // keys written by SaveNode, "<key> after its row went" once gone
     // Rows under the loaded node at the time it was loaded (the page's view of the job).
     int childRowsAtLoad = -1;
 };

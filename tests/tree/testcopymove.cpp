@@ -134,7 +134,7 @@ void TestCopyMove::cutAndPasteMoves()
     QCOMPARE(t.tree.selected()->key(), QString("n7"));
     QCOMPARE(t.host.activeForm(), QString("frmTrunk"));
     QCOMPARE(t.host.active->txtID(), QString("n7"));
-    QVERIFY(t.host.page("frmRunout")->saves.isEmpty()); // opened without saving the old page
+    QCOMPARE(t.host.page("frmRunout")->saves, QStringList{"n5"}); // before the move, never after
     QCOMPARE(treeState().ClipboardKey, QString()); // its node left the tree
     QCOMPARE(t.mismatch(), QString());
 }
@@ -152,7 +152,7 @@ void TestCopyMove::moveOntoNodeWithoutPage()
     QCOMPARE(t.childKeys("n11"), QString("n15"));
     // A zone has no page, and the trunk's page may not keep the key that is gone.
     QCOMPARE(t.host.activeForm(), QString("frmCompare"));
-    QVERIFY(t.host.page("frmTrunk")->saves.isEmpty());
+    QCOMPARE(t.host.page("frmTrunk")->saves, QStringList{"n12"}); // before the move, never after
     QCOMPARE(t.mismatch(), QString());
 }
 

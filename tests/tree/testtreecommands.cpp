@@ -278,7 +278,7 @@ void TestTreeCommands::addZoneMovesTrunks()
     // The zone has no page; the moved trunk's page gives way to the system's.
     QCOMPARE(t.host.activeForm(), QString("frmSystem"));
     QCOMPARE(t.host.active->txtID(), QString("n1"));
-    QVERIFY(t.host.page("frmTrunk")->saves.isEmpty());
+    QCOMPARE(t.host.page("frmTrunk")->saves, QStringList{"n4"}); // once, before it moved
     QCOMPARE(t.mismatch(), QString());
 }
 
@@ -365,8 +365,8 @@ void TestTreeCommands::removeOpensParentAfterDeletion()
     QCOMPARE(t.host.active->txtID(), QString("n4"));
     // When the trunk's page loaded, the removed sub-trunk's rows were already gone.
     QCOMPARE(t.host.page("frmTrunk")->childRowsAtLoad, 2);
-    // The removed runout's page was not written back.
-    QVERIFY(t.host.page("frmRunout")->saves.isEmpty());
+    // The removed runout's page was written before the rows went, never after.
+    QCOMPARE(t.host.page("frmRunout")->saves, QStringList{"n8"});
     QCOMPARE(t.mismatch(), QString());
 }
 

@@ -165,7 +165,7 @@ void TestTreeDrag::dropMoves()
     QCOMPARE(t.tree.selected()->key(), QString("n7"));
     QVERIFY(t.node("n7")->expanded());
     QCOMPARE(t.host.active->txtID(), QString("n7"));
-    QVERIFY(t.host.page("frmRunout")->saves.isEmpty()); // opened with events suppressed
+    QCOMPARE(t.host.page("frmRunout")->saves, QStringList{"n5"}); // before the move, never after
     QVERIFY(!d.inDrag());
     QCOMPARE(t.mismatch(), QString());
 }

@@ -217,7 +217,7 @@ void TestCommandBars::fullDragMovesRunout()
     QCOMPARE(w.t.childTexts("n7"), QString("Runout eight|Runout five"));
     QCOMPARE(w.t.tree.selected()->key(), QString("n7"));
     QCOMPARE(w.t.host.active->txtID(), QString("n7"));
-    QVERIFY(w.t.host.page("frmRunout")->saves.isEmpty());
+    QCOMPARE(w.t.host.page("frmRunout")->saves, QStringList{"n5"}); // before the move, never after
     QCOMPARE(w.mouse->dropHighlight(), nullptr);
     QCOMPARE(w.t.mismatch(), QString());
 }
