@@ -253,9 +253,23 @@ struct PdfWindows : ReportWindows {
 // PDF, the backup writes the chosen archive, the restore browses to the archive
 // and starts.
 struct ClickedDialogs : DialogHooks {
-    QWidget* parent = nullptr;
-    QString archive;
-    QString pdf;
+    explicit ClickedDialogs(QWidget* window) : parent(window) {}
+    QWidget* parent;
+    QTemporaryDir dir;
+    QString archive = dir.filePath("job.pbk");
+    QString pdf = dir.filePath("job.pdf");
+    // The archive holds these files of the data folder as they stand.
+    void backUp(const QStringList& files)
+    {
+        CloseBackupDatabases();
+        LibZipComponent zip;
+        zip.ZipFilename = archive;
+        zip.BaseFolder = app().DataFolder;
+        for (const QString& f : files)
+            zip.AddFilesToProcess("\\" + f);
+        QCOMPARE(zip.Zip(), 0);
+        ReopenBackupDatabases();
+    }
     void Reports() override
     {
         PdfWindows windows;
@@ -462,25 +476,14 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     QFETCH(QString, command);
     Window m;
     QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
-    QTemporaryDir dir;
-    ClickedDialogs dialogs;
-    dialogs.parent = m.w.get();
-    dialogs.archive = dir.filePath("job.pbk");
-    dialogs.pdf = dir.filePath("job.pdf");
+    ClickedDialogs dialogs(m.w.get());
     setDialogHooks(&dialogs);
     const auto useTool = [&m](const char* tool) { m.bars()->action(QString::fromLatin1(tool))->trigger(); };
     // Restore's question is about changes since the job was saved.
     m.root.prompter.answers = {Answer::Ok};
     m.ctrlS();
-    if (command == "Restore") {
-        CloseBackupDatabases();
-        LibZipComponent zip;
-        zip.ZipFilename = dialogs.archive;
-        zip.BaseFolder = app().DataFolder;
-        zip.AddFilesToProcess("\\loaddata.mdb");
-        QCOMPARE(zip.Zip(), 0);
-        ReopenBackupDatabases();
-    }
+    if (command == "Restore")
+        dialogs.backUp({"loaddata.mdb"});
     const Typing t = typingOf(kind);
     m.press(t.node);
     QLineEdit* box = typedBox(m, kind);
@@ -597,23 +600,12 @@ void TestTreeCommandPages::pageTakesTheLimitsInForce()
     QFETCH(QString, how);
     Window m;
     QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
-    QTemporaryDir dir;
-    ClickedDialogs dialogs;
-    dialogs.parent = m.w.get();
-    dialogs.archive = dir.filePath("setup.pbk");
-    dialogs.pdf = dir.filePath("job.pdf");
+    ClickedDialogs dialogs(m.w.get());
     // ST-01 carries 600 CFM: 12 in., 8 x 16 at 900 FPM; 17 in., 8 x 34 at 400 FPM.
     app().JobDB.exec("UPDATE nodes SET CFM='300' WHERE Node=3");
     setTrunkVelocity(900);
     if (how == "restore") {
-        CloseBackupDatabases();
-        LibZipComponent zip;
-        zip.ZipFilename = dialogs.archive;
-        zip.BaseFolder = app().DataFolder;
-        zip.AddFilesToProcess("\\settings.mdb");
-        zip.AddFilesToProcess("\\names.mdb");
-        QCOMPARE(zip.Zip(), 0);
-        ReopenBackupDatabases();
+        dialogs.backUp({"settings.mdb", "names.mdb"});
         setTrunkVelocity(400);
     }
     m.press("n2");
