@@ -183,6 +183,11 @@ QString GetNodeTag(const QString& key)
     return r.isEmpty() ? QString() : textOrThrowIfNull(r.value(0));
 }
 
+QString ToldName(const QString& stored)
+{
+    return stored.trimmed();
+}
+
 QString GetNodeName(const QString& key)
 {
     if (!anyWorkingRow(app().JobDB, false))

@@ -41,6 +41,10 @@ QString GetLinkedSystemName(const QString& key);
 QString GetSystemCFM(const QString& key);
 QString GetNodeTag(const QString& key);
 QString GetNodeName(const QString& key);
+// A node's name as a message or a log line gives it: the stored name without its
+// leading and trailing blanks (a system's stored name ends in one); a blank within
+// it ("ST- 01") stays, and so does the stored name.
+QString ToldName(const QString& stored);
 
 // roomnum for a new row of the tag under the parent (Null parent: the root, 0).
 int GetNextRoomNum(const QString& tag, const QVariant& parentNode);

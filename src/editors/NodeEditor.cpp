@@ -361,7 +361,7 @@ void NodeEditor::noteLoadFailure()
         // A plain 16-bit overflow is a path sum; a fitting list says so itself.
         if (e.number() == err::Overflow) {
             m_pathNotice = e.description() == QLatin1String("Overflow");
-            const QString who = !m_name.isEmpty() ? m_name : nodeWho(QString());
+            const QString who = !ToldName(m_name).isEmpty() ? ToldName(m_name) : nodeWho(QString());
             m_loadNotice = who + QStringLiteral(": ") + (m_pathNotice ? PathTooLongText() : e.description());
         }
     } catch (...) {
@@ -373,8 +373,8 @@ void NodeEditor::noteLoadFailure()
 QString NodeEditor::nodeWho(const QString& key) const
 {
     if (app().tree)
-        if (TreeNode* n = app().tree->find(key); n && !n->text().isEmpty())
-            return n->text();
+        if (TreeNode* n = app().tree->find(key); n && !ToldName(n->text()).isEmpty())
+            return ToldName(n->text());
     return m_formName == QLatin1String("frmSystem") ? QStringLiteral("This system") : QStringLiteral("This duct");
 }
 
@@ -503,7 +503,7 @@ void NodeEditor::SaveNode()
             LogException(m_formName, QStringLiteral("SaveNode()"));
             // Inside a handler the refusal of the change tells it.
             if (!m_handling)
-                reportStatus(QStringLiteral("Not saved: ") + m_name + QStringLiteral(" - ") + m_saveFailure);
+                reportStatus(QStringLiteral("Not saved: ") + ToldName(m_name) + QStringLiteral(" - ") + m_saveFailure);
         }
     }
     afterSave();

@@ -114,12 +114,12 @@ QString GenNodeTitle(const QString& key, const DesignTree* tree)
     if (!NodeExists(key, tree))
         return {};
     const TreeNode* node = tree->find(key);
-    QString title = node->text();
+    QString title = ToldName(node->text());
     for (int steps = 0; node->parent() && steps < MaxWalkSteps; ++steps) {
         if (node->tag() == QLatin1String("system"))
             break;
         node = node->parent();
-        title += QStringLiteral(", in ") + node->text();
+        title += QStringLiteral(", in ") + ToldName(node->text());
     }
     return title;
 }

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/NodeStore.h"
 #include "core/Numbers.h"
 #include "core/Trap.h"
 #include "sizing/AirflowSums.h"
@@ -53,10 +54,11 @@ struct Progress {
     QString current; // the row being worked on; empty between rows
     QStringList unsized;
 
+    // Names as the tree shows them, without the blank a system's stored name ends in.
     QString describe(const QString& name, qint64 system) const
     {
-        const QString in = systemNames.value(system);
-        return in.isEmpty() ? name : name + QStringLiteral(" in ") + in;
+        const QString in = ToldName(systemNames.value(system));
+        return in.isEmpty() ? ToldName(name) : ToldName(name) + QStringLiteral(" in ") + in;
     }
 };
 

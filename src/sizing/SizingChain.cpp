@@ -1,6 +1,7 @@
 #include "SizingChain.h"
 #include "DuctSize.h"
 #include "core/AppState.h"
+#include "core/NodeStore.h"
 #include "core/Numbers.h"
 
 #include <QStringList>
@@ -153,9 +154,9 @@ QString UnreadableLengthText(const QString& duct, const QString& box)
     const bool computed = box == QLatin1String("fitting TEL") || box == QLatin1String("Calc. Branch TEL");
     return QStringLiteral("The stored %1 of %2 is too large a number to hold, so the system's path lengths cannot "
                           "be added up and its ducts are not sized. ")
-               .arg(box, duct) +
-           (computed ? QStringLiteral("Open the page of %1: it adds up its fittings again.").arg(duct)
-                     : QStringLiteral("Type a new %1 on the page of %2.").arg(box, duct));
+               .arg(box, ToldName(duct)) +
+           (computed ? QStringLiteral("Open the page of %1: it adds up its fittings again.").arg(ToldName(duct))
+                     : QStringLiteral("Type a new %1 on the page of %2.").arg(box, ToldName(duct)));
 }
 
 DuctSizeResult SizeDuct(const DuctSizeInput& in)

@@ -250,7 +250,7 @@ void RemoveItem()
             Message(QStringLiteral("You can't remove this item."), Icon::Exclamation);
             return;
         }
-        const QString text = node->text();
+        const QString text = ToldName(node->text());
         if (Ask(QStringLiteral("Are you sure you want to remove ") + text + QStringLiteral("?\r\nThis will remove any items under ") +
                     text + QStringLiteral("!"),
                 Buttons::YesNo, Icon::Question) != Answer::Yes)

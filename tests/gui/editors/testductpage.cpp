@@ -20,8 +20,11 @@
 #include "gui/editors/DropDown.h"
 #include "gui/editors/DuctPage.h"
 #include "gui/editors/FittingFamilyView.h"
+#include "gui/common/NodeEditorPage.h"
 #include "gui/common/NumberBoxes.h"
 #include "gui/common/StatusLine.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/reports/ReportForm.h"
@@ -85,8 +88,17 @@ private slots:
     void noSizeYetIsSaid();
     void dropDownsShowTheirTexts_data();
     void dropDownsShowTheirTexts();
+    void namesAreToldWithoutOuterBlanks_data();
+    void namesAreToldWithoutOuterBlanks();
 
 private:
+    void clickNode(int node)
+    {
+        DesignTreeView* v = m_window->treeView();
+        const QModelIndex i = m_window->treeModel()->indexOf(m_window->tree()->find(QStringLiteral("n%1").arg(node)));
+        v->scrollTo(i);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    }
     DuctPage* show(int node)
     {
         NodeClick(m_window->tree()->find(QStringLiteral("n%1").arg(node)));
@@ -442,6 +454,68 @@ void TestDuctPage::dropDownsShowTheirTexts()
         QVERIFY2(closed.isEmpty(), qPrintable(closed));
     }
     m_window->resize(1280, 800);
+}
+
+void TestDuctPage::namesAreToldWithoutOuterBlanks_data()
+{
+    QTest::addColumn<QString>("where"); // "load": the page's line; "notice": the report form's; "log": error.log
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("said");
+    const QString unloaded = " could not be loaded, and this page takes no entry until it is. The job database is in "
+                             "use by another program. Close the other program and try again.";
+    const QString taller = "The conversion table has no duct 61 in. high: its heights go from 1 to 60 in. Choose a "
+                           "Duct Height in that range.";
+    QTest::newRow("system page not loaded") << "load" << 1 << "Basement" + unloaded;
+    QTest::newRow("trunk page not loaded") << "load" << 2 << "Supply ST- 01" + unloaded;
+    QTest::newRow("report form's notice") << "notice" << 2 << "Supply ST- 01 in Basement: " + taller;
+    QTest::newRow("error log") << "log" << 2 << "Errdesc: Supply ST- 01 in Basement (node 2): " + taller + " - Source:";
+}
+
+// A system's name is stored with the blank after it: the words give it as the tree
+// shows it, with single spaces and none before a colon; the blank within "ST- 01"
+// stays, and the row keeps its name.
+void TestDuctPage::namesAreToldWithoutOuterBlanks()
+{
+    QFETCH(QString, where);
+    QFETCH(int, node);
+    QFETCH(QString, said);
+    Db& db = app().JobDB;
+    // Left first, so that no page writes over the rows.
+    clickNode(3);
+    db.exec("UPDATE nodes SET Name='Basement ' WHERE Node=1");
+    db.exec("UPDATE nodes SET DuctWidth='61' WHERE Node=2");
+    // Pressed, each page names its tree node after its row.
+    clickNode(1);
+    clickNode(2);
+    clickNode(3);
+    QCOMPARE(m_window->tree()->find("n1")->text(), QString("Basement "));
+    m_root->prompter.shown.clear();
+    if (where == "load") {
+        {
+            Writer held(db.path(), "BEGIN EXCLUSIVE");
+            clickNode(node);
+            auto* p = qobject_cast<NodeEditorPage*>(m_window->editorArea()->currentWidget());
+            QVERIFY(p);
+            QCOMPARE(p->statusLine()->text(), said);
+        }
+        clickNode(node);
+    } else {
+        frmReports form(m_window.get(), {});
+        QVERIFY(form.Form_Load());
+        if (where == "notice") {
+            const QStringList told = m_root->prompter.texts();
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told.first().split("\r\n").contains(said), qPrintable(told.first()));
+        } else {
+            QVERIFY2(ErrorLogText().contains(said), qPrintable(ErrorLogText()));
+        }
+    }
+    QCOMPARE(NodeValue(1, "Name").toString(), QString("Basement "));
+    clickNode(3);
+    db.exec("UPDATE nodes SET Name='Basement' WHERE Node=1");
+    db.exec("UPDATE nodes SET DuctWidth='8' WHERE Node=2");
+    clickNode(1);
+    clickNode(2);
 }
 
 QTEST_MAIN(TestDuctPage)

@@ -125,7 +125,9 @@ void TestJobCheckWindow::toolListsEntries()
     QVERIFY(list()->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(list()->windowTitle(), QString("Verolan (double click a row to load that item)"));
     QVERIFY(list()->vsfg()->isColumnHidden(0));
-    const QString system = m.tree().find("n1")->text();
+    // The system's stored name ends in a blank; the list names it without, so that
+    // no blank stands before " - ".
+    const QString system = m.tree().find("n1")->text().trimmed();
     QCOMPARE(keys(), QStringList({"n1", "n2", "n3"}));
     QCOMPARE(lines(), QStringList({system + " - System Blower CFM is 0",
                                    m.tree().find("n2")->text() + ", in " + system +
