@@ -62,6 +62,7 @@ constexpr int Database = 3000;       // a database statement failed
 constexpr int NoNodeNumber = 3001;   // the job has no free node number left
 constexpr int Cancelled = 3002;
 constexpr int NoDuctWidth = 3003;    // the conversion table gives a sized duct no width
+constexpr int NoSize = 3004;         // the recalculation leaves a duct without a size
 }
 
 } // namespace plenara

@@ -50,8 +50,7 @@ QString DuctEditor::materialNotice() const
 {
     if (getRf(material) != 0)
         return {};
-    return QStringLiteral("Unknown duct material \"") + material +
-           QStringLiteral("\": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire Helix.");
+    return UnknownMaterialText(QLatin1Char('"') + material + QLatin1Char('"'));
 }
 
 QString DuctEditor::widthNotice() const
@@ -65,7 +64,7 @@ QString DuctEditor::airflowNotice() const
     if (q > 32767)
         return AirflowTooLargeText(cfm);
     if (q < 0)
-        return QStringLiteral("The airflow ") + cfm.trimmed() + QStringLiteral(" CFM is below 0. The duct is not sized.");
+        return AirflowBelowZeroText(cfm);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/Trap.h"
 #include "sizing/AirflowSums.h"
+#include "sizing/DuctSize.h"
 #include "sizing/JobSnapshot.h"
 #include "sizing/Junction.h"
 #include "sizing/PathLengths.h"
@@ -48,11 +49,21 @@ struct DuctRow {
     QString name; // as the breakdown shows it
 };
 
+// A duct the sizing left without a size with nothing refused: why (NoDiameter flags).
+struct NoSize {
+    qint64 system = 0;
+    QString duct, logged; // as the notice and the log name it
+    DuctKind kind = DuctKind::SupplyTrunk;
+    QString cfm;
+    int why = 0;
+};
+
 // What the run tells its caller: the row it is on, and the ducts left unsized.
 struct Progress {
     QHash<qint64, QString> systemNames;
     QString current; // the row being worked on; empty between rows
     QStringList unsized;
+    std::vector<NoSize> noSize;
 
     // Names as the tree shows them, without the blank a system's stored name ends in.
     QString describe(const QString& name, qint64 system) const
@@ -61,6 +72,49 @@ struct Progress {
         return in.isEmpty() ? ToldName(name) : ToldName(name) + QStringLiteral(" in ") + in;
     }
 };
+
+// The ducts without a friction rate, a line each; where a system has several, one
+// line for them all, naming the system and their count, and a line of its own only
+// for a duct that has a reason besides. Each line is logged too.
+void tellNoSize(const std::vector<ReportSystem>& systems, Progress& progress)
+{
+    constexpr int systemReasons = NoPathLength | NoPressure | NoFriction;
+    QHash<qint64, int> count;
+    QHash<qint64, int> reasons;
+    for (const NoSize& n : progress.noSize)
+        if (n.why & systemReasons) {
+            ++count[n.system];
+            reasons[n.system] = n.why & systemReasons;
+        }
+    QStringList lines;
+    auto tell = [&lines](const QString& who, const QString& logged, const QString& why) {
+        LogError(QString::number(err::NoSize), logged + QStringLiteral(": ") + why, QStringLiteral("Plenara"), formName,
+                 loadLabel);
+        lines << who + QStringLiteral(": ") + why;
+    };
+    for (const ReportSystem& system : systems) {
+        if (count.value(system.node) < 2)
+            continue;
+        const QString name = ToldName(system.name);
+        const QString who = QStringLiteral("%1 ducts in %2").arg(count.value(system.node)).arg(name);
+        const QString why = NoSizeText(DuctKind::SupplyTrunk, QString(), reasons.value(system.node), name);
+        tell(who, QStringLiteral("%1 (node %2)").arg(who).arg(system.node), why);
+        count.remove(system.node); // told once
+    }
+    for (const NoSize& n : progress.noSize) {
+        const int why = reasons.contains(n.system) && !count.contains(n.system) ? n.why & ~systemReasons : n.why;
+        QStringList text;
+        if (const QString t = NoSizeText(n.kind, n.cfm, why); !t.isEmpty())
+            text << t;
+        if ((why & NoAirflow) && LeadingNumber(n.cfm) < 0)
+            text << AirflowBelowZeroText(n.cfm);
+        if (why & NoMaterial)
+            text << UnknownMaterialText(QString());
+        if (!text.isEmpty())
+            tell(n.duct, n.logged, text.join(QLatin1Char(' ')));
+    }
+    progress.unsized = lines + progress.unsized;
+}
 
 // The failure being handled in plain words; call it from a catch handler.
 QString currentFailure()
@@ -249,6 +303,8 @@ void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const Q
                 unsized(err::Overflow, size.refusal);
             if (!size.notice.isEmpty())
                 unsized(err::Overflow, size.notice);
+            if (!size.sized && size.refusal.isEmpty() && size.notice.isEmpty())
+                progress.noSize.push_back({system.node, duct, logged, pass.kind, cfm, size.noDiameter});
             const QString unreached = WidthUnreachedText(input, size.roundSize, size.finalSize, size.ductWidth);
             if (!unreached.isEmpty())
                 unsized(err::NoDuctWidth, unreached);
@@ -352,6 +408,7 @@ RecalcResult RecalculateJob()
         clearStaleFR();
         for (const Pass& pass : passes)
             runPass(pass, systems, systemCfm, progress);
+        tellNoSize(systems, progress);
         tx.commit();
         return true;
     }, [&result] { result.failure = databaseFailure(); });

@@ -32,8 +32,10 @@ struct RecalcResult {
     // Every duct left without its full size by an input the sizing refused (an
     // airflow or height beyond 16 bits), by a stored value a number cannot hold
     // (its airflow, its system's ESP or CPL), by a Duct Width of 0 from the conversion
-    // table (WidthUnreachedText), or by a failure of its own: its name and why.
-    // Each is also in the error log, once per run.
+    // table (WidthUnreachedText), by no size at all (NoSizeText: no friction rate,
+    // an airflow of 0, an unknown material) or by a failure of its own: its name and
+    // why. Several ducts of one system without a friction rate are one line, the
+    // system's name and their count. Each line is also in the error log, once per run.
     QStringList unsized;
     explicit operator bool() const { return ok; }
 };

@@ -180,12 +180,16 @@ void arBreakDowns::addEntry(const QVariantList* row, int top, const QString& pre
         tel->Caption = QStringLiteral("TEL = ") + StoredText(r[cTotaltel]);
     if (!system && !IsEmptyValue(r[cCFM]))
         cfm->Caption = StoredText(r[cCFM]);
-    dia->Caption = StoredText(r[cDuctDia]);
-    vel->Caption = StoredText(r[cVelocity]);
-    diaNew->Caption = StoredText(r[cDiaNew]);
-    const QString w = StoredText(r[cWidth]), l = StoredText(r[cLength]);
-    if (!w.isEmpty() || !l.isEmpty())
-        rect->Caption = w + QStringLiteral(" x ") + l;
+    // A size of 0 is none, and so are the values of a duct without a round size:
+    // printed, "0" or "12 x 0" would read as a size.
+    auto size = [](const QVariant& v) { return LeadingNumber(v) > 0 ? StoredText(v) : QString(); };
+    if (!size(r[cDuctDia]).isEmpty()) {
+        dia->Caption = size(r[cDuctDia]);
+        vel->Caption = size(r[cVelocity]);
+        diaNew->Caption = size(r[cDiaNew]);
+        if (!size(r[cWidth]).isEmpty() && !size(r[cLength]).isEmpty())
+            rect->Caption = StoredText(r[cWidth]) + QStringLiteral(" x ") + StoredText(r[cLength]);
+    }
 }
 
 void arBreakDowns::AddDetail(int node, int& startPos, const QString& prefix)

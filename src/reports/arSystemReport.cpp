@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "core/BusyCursor.h"
+#include "sizing/SizingChain.h"
 
 #include <optional>
 
@@ -122,6 +123,7 @@ arSystemReport::arSystemReport() : Report(QStringLiteral("arSystemReport"))
     heading(d, "Label158", 6000, "Friction Rate Design Value (FR)");
     caption(d, "Label159", 6360, "FR = ASP * 100 / TEL");
     lbl[18] = value(d, QStringLiteral("lbl18"), 6360);
+    lblFRWhy = label(d, QStringLiteral("lblFRWhy"), CaptionLeft, 6720, 11340, 3 * RowHeight, 10, Align::Left, QString());
 
     Label68 = label(d, QStringLiteral("Label68"), 90, 10440, 11340, 4 * RowHeight, 10, Align::Center,
                     QStringLiteral("*Calculations are based on the ACCA Manual D procedures. All computed calculations "
@@ -172,6 +174,8 @@ void arSystemReport::ActiveReport_ReportStart()
         lbl[16]->Caption = StoredText(v("TotalSATEL"));
         lbl[17]->Caption = StoredText(v("TotalRATEL"));
         lbl[18]->Caption = FrictionRateText(v("FR"), LeadingNumber(v("ASP")), tel);
+        // The FR the ducts were sized with: where it is none, the page says why.
+        lblFRWhy->Caption = NoFrictionRateLine(QStringLiteral("n") + RptNode);
     });
 }
 

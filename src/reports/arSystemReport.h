@@ -16,6 +16,7 @@ public:
     report::Label* lbl[19]; // lbl1 to lbl18 (index 0 unused)
     report::Line* Line4;
     report::Label* Label68; // footnote
+    report::Label* lblFRWhy; // why there is no friction rate, below FR; empty when there is one
 };
 
 // FR as the page prints it: empty when the column is empty or the rate is stale

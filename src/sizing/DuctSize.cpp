@@ -53,6 +53,15 @@ double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label, in
     return RoundHalfEven(a.SystemFR, 4);
 }
 
+// Why a friction rate just computed (with its longest TEL) is none, as NoDiameter
+// flags; the ASP is that of the same computation.
+int noFriction(int tel, double fr)
+{
+    const double asp = systemPressures().SystemASP;
+    return (tel <= 0 ? NoPathLength : 0) | (tel > 0 && asp <= 0 ? NoPressure : 0) |
+           (tel > 0 && asp > 0 && fr <= 0 ? NoFriction : 0);
+}
+
 // The conversion table in memory: the chain asks it once per duct. Kept while the
 // handle's connection, its change count and the file's data version stay the same.
 class ConvTable {
@@ -200,6 +209,18 @@ UnreadableValue UnreadablePathLength(const QString& key)
     return system > 0 && s.row(system) ? unreadableLength(s, system) : UnreadableValue{};
 }
 
+int NoFrictionRate(const QString& key)
+{
+    JobSnapshot& s = JobSnapshot::fresh();
+    const QString label = QStringLiteral("CalcFrictionRate()");
+    const SnapRow* row = systemRow(s, key, label);
+    if (!row)
+        return NoSystemRow;
+    int tel = 0;
+    const double fr = frictionRate(s, row, label, &tel);
+    return noFriction(tel, fr);
+}
+
 double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)
 {
     JobSnapshot& s = JobSnapshot::fresh();
@@ -215,12 +236,8 @@ double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)
     int tel = 0;
     const double fr = frictionRate(s, row, label, &tel);
     const double q = LeadingNumber(cfm);
-    if (why) {
-        const double asp = systemPressures().SystemASP;
-        *why = (tel <= 0 ? NoPathLength : 0) | (tel > 0 && asp <= 0 ? NoPressure : 0) |
-               (tel > 0 && asp > 0 && fr <= 0 ? NoFriction : 0) | (q > 0 ? 0 : NoAirflow) |
-               (rf > 0 ? 0 : NoMaterial);
-    }
+    if (why)
+        *why = noFriction(tel, fr) | (q > 0 ? 0 : NoAirflow) | (rf > 0 ? 0 : NoMaterial);
     // A material the editors do not know has factor 0: no size rather than a division
     // by 0; an input that is not a finite number gives no size either.
     if (!std::isfinite(fr) || !std::isfinite(q) || !std::isfinite(rf))

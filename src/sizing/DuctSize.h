@@ -32,6 +32,9 @@ enum NoDiameter {
     NoAirflow = 16,   // the airflow is not above 0
     NoMaterial = 32,  // a roughness factor of 0 or less (an unknown material)
 };
+// Why the key's system has no friction rate, as the flags NoSystemRow, NoPathLength,
+// NoPressure and NoFriction; 0 when it has one.
+int NoFrictionRate(const QString& key);
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a
 // friction rate, or when the airflow or the factor is not above 0; why, in why.

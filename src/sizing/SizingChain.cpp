@@ -75,22 +75,30 @@ QString HeightTooLargeText(const QString& height)
            QStringLiteral(" in. is too large: at most 32767 in. The duct width is not computed.");
 }
 
-QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter)
+QString NoFrictionRateText(int noDiameter, const QString& system)
+{
+    QStringList why;
+    if (noDiameter & NoPathLength)
+        why << system + QStringLiteral(" has no path length yet (its longest TEL is 0): give a supply or return "
+                                       "runout of the system its length and fittings.");
+    if (noDiameter & NoPressure)
+        why << system + QStringLiteral("'s component losses (CPL) are at or above its external static pressure "
+                                       "(ESP), so its friction rate is at or below 0: on the system page lower the "
+                                       "losses or raise the ESP.");
+    if (noDiameter & NoFriction)
+        why << system + QStringLiteral("'s friction rate rounds to 0, too little static pressure being left for its "
+                                       "path length: on the system page lower the losses or raise the ESP.");
+    return why.join(QLatin1Char(' '));
+}
+
+QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter, const QString& system)
 {
     QStringList why;
     if (noDiameter & NoSystemRow)
         why << QStringLiteral("The duct lies in no system with a row in the job, so it has no friction rate: move it "
                               "into a system.");
-    if (noDiameter & NoPathLength)
-        why << QStringLiteral("Its system has no path length yet (its longest TEL is 0): give a supply or return "
-                              "runout of the system its length and fittings.");
-    if (noDiameter & NoPressure)
-        why << QStringLiteral("Its system's component losses (CPL) are at or above its external static pressure "
-                              "(ESP), so its friction rate is at or below 0: on the system page lower the losses or "
-                              "raise the ESP.");
-    if (noDiameter & NoFriction)
-        why << QStringLiteral("Its system's friction rate rounds to 0, too little static pressure being left for its "
-                              "path length: on the system page lower the losses or raise the ESP.");
+    if (const QString friction = NoFrictionRateText(noDiameter, system); !friction.isEmpty())
+        why << friction;
     // An airflow below 0 has words of its own.
     if ((noDiameter & NoAirflow) && LeadingNumber(cfm) >= 0)
         why << (kind == DuctKind::SupplyRunout || kind == DuctKind::ReturnRunout
@@ -100,6 +108,17 @@ QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter)
     if (why.isEmpty())
         return {};
     return QStringLiteral("No size yet. ") + why.join(QLatin1Char(' '));
+}
+
+QString AirflowBelowZeroText(const QString& cfm)
+{
+    return QStringLiteral("The airflow ") + cfm.trimmed() + QStringLiteral(" CFM is below 0. The duct is not sized.");
+}
+
+QString UnknownMaterialText(const QString& which)
+{
+    return QStringLiteral("Unknown duct material") + (which.isEmpty() ? QString() : QLatin1Char(' ') + which) +
+           QStringLiteral(": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire Helix.");
 }
 
 QString WidthUnreachedText(const DuctSizeInput& in, const QString& roundSize, const QString& finalSize,
@@ -159,6 +178,22 @@ QString UnreadableLengthText(const QString& duct, const QString& box)
                      : QStringLiteral("Type a new %1 on the page of %2.").arg(box, ToldName(duct)));
 }
 
+QString UnreadableSystemText(const QString& key)
+{
+    const UnreadableValue v = UnreadableSystemValue(key);
+    if (v.isEmpty())
+        return {};
+    return v.column.isEmpty() ? UnreadableLengthText(v.duct, v.box) : UnreadableSystemValueText(v.column);
+}
+
+QString NoFrictionRateLine(const QString& key)
+{
+    if (QString why = UnreadableSystemText(key); !why.isEmpty())
+        return why;
+    const QString why = NoFrictionRateText(NoFrictionRate(key), QStringLiteral("This system"));
+    return why.isEmpty() ? QString() : QStringLiteral("No duct of this system has a size. ") + why;
+}
+
 DuctSizeResult SizeDuct(const DuctSizeInput& in)
 {
     DuctSizeResult r;
@@ -167,8 +202,8 @@ DuctSizeResult SizeDuct(const DuctSizeInput& in)
         r.notice = UnreadableAirflowText();
         return r;
     }
-    if (const UnreadableValue v = UnreadableSystemValue(in.key); !v.isEmpty()) {
-        r.notice = v.column.isEmpty() ? UnreadableLengthText(v.duct, v.box) : UnreadableSystemValueText(v.column);
+    if (QString why = UnreadableSystemText(in.key); !why.isEmpty()) {
+        r.notice = std::move(why);
         return r;
     }
     const double q = LeadingNumber(in.cfm);

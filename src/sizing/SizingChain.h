@@ -71,10 +71,27 @@ QString UnreadableSystemValueText(const QString& column);
 // The line for every duct of a system with a length on its paths (the box of duct)
 // that is too large a number to hold.
 QString UnreadableLengthText(const QString& duct, const QString& box);
+// Either line for the key's system, as every duct of it is told: empty when all it
+// rests on can be read.
+QString UnreadableSystemText(const QString& key);
+// Why the key's system (a system's own key) has no friction rate and so no duct of it
+// a size, said of the system itself, with what gives it one; empty when it has one.
+QString NoFrictionRateLine(const QString& key);
 // Why a duct of the kind has no size yet and what gives it one, from the flags of
 // its zero diameter (NoDiameter); empty when none holds that the page does not
 // already tell (an unknown material, an airflow below 0 have their own words).
-QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter);
+// `system` names its system where the words do ("Its system", or the system's name).
+QString NoSizeText(DuctKind kind, const QString& cfm, int noDiameter,
+                   const QString& system = QStringLiteral("Its system"));
+// The part of it that is the system's: why the system has no friction rate and what
+// gives it one (NoPathLength, NoPressure, NoFriction), the system named as `system`
+// ("This system"); empty when none of them holds.
+QString NoFrictionRateText(int noDiameter, const QString& system);
+// The words of a duct left unsized by an airflow below 0, and by a material none of
+// the four (factor 0): `which` is the text typed, in quotes, or empty where only the
+// stored factor is known.
+QString AirflowBelowZeroText(const QString& cfm);
+QString UnknownMaterialText(const QString& which);
 
 // Messages of the refusals.
 QString AirflowTooLargeText(const QString& cfm);

@@ -188,7 +188,8 @@ private slots:
         for (const Label* l : entries(*r, QStringLiteral("EntryName")))
             names << l->Caption.trimmed();
         QCOMPARE(names, QStringList({"Alpha", "Trunk", "SR-01 Bed"}));
-        QCOMPARE(entries(*r, QStringLiteral("EntrySize"))[1]->Caption, QStringLiteral("8 x "));
+        // A height without a width is no size: nothing, never "8 x ".
+        QCOMPARE(entries(*r, QStringLiteral("EntrySize"))[1]->Caption, QString());
     }
 
     // A long system runs over three pages; every entry stays whole on its page.

@@ -358,6 +358,9 @@ void TestDuctPage::noSizeYetIsSaid_data()
                     "the system its length and fittings.";
     QTest::newRow("supply runout, airflow 0 typed")
         << 3 << "" << "fpDS3(4)" << "0" << noSize + "Its airflow is 0: enter its CFM.";
+    // A runout's remedy, never a trunk's.
+    QTest::newRow("return runout, airflow 0 typed")
+        << 5 << "" << "fpDS3(4)" << "0" << noSize + "Its airflow is 0: enter its CFM.";
     QTest::newRow("return trunk, its runouts without airflow")
         << 4 << "UPDATE nodes SET CFM='0' WHERE Node=5" << "" << ""
         << noSize + "Its airflow is 0: add runouts with airflow below it, tick Primary Trunk (it takes the system's "
@@ -366,6 +369,12 @@ void TestDuctPage::noSizeYetIsSaid_data()
         << 5 << "UPDATE nodes SET CPL='0.6' WHERE Node=1" << "" << ""
         << noSize + "Its system's component losses (CPL) are at or above its external static pressure (ESP), so its "
                     "friction rate is at or below 0: on the system page lower the losses or raise the ESP.";
+    // 0.0001 in. w.c. over 300 ft is 0.00003 per 100 ft.
+    QTest::newRow("supply runout, a friction rate that rounds to 0")
+        << 3 << "UPDATE nodes SET ESP='0.5', CPL='0.4999' WHERE Node=1; UPDATE nodes SET pipeTEL='250' WHERE Node=3"
+        << "" << ""
+        << noSize + "Its system's friction rate rounds to 0, too little static pressure being left for its path "
+                    "length: on the system page lower the losses or raise the ESP.";
     QTest::newRow("supply trunk, a material other than the four")
         << 2 << "" << "material" << "Flexx"
         << "Unknown duct material \"Flexx\": the duct is not sized. Choose Metal, Duct Board, Duct Liner or Wire "

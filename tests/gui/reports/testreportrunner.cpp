@@ -11,6 +11,7 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/OverrideBusyCursor.h"
 #include "gui/mainwindow/WindowDialogs.h"
+#include "gui/reports/ReportForm.h"
 #include "gui/reports/ReportRunner.h"
 #include "gui/reports/ReportWindows.h"
 #include "tree/Dispatcher.h"
@@ -26,6 +27,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,6 +411,96 @@ private slots:
         QCOMPARE(m_windows.printDialogs, 0);
         QCOMPARE(ErrorLogText(), QString());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void ductsWithoutSizeAreTold_data()
+    {
+        QTest::addColumn<QString>("system"); // Main's ESP|CPL|ASP
+        QTest::addColumn<QString>("length"); // its runouts' Length of Runout and Distance on Trunk
+        QTest::addColumn<QString>("why");    // the system's reason, after its name
+        QTest::newRow("losses above the ESP")
+            << "0.55|0.57|-0.02" << "20|10"
+            << "'s component losses (CPL) are at or above its external static pressure (ESP), so its friction rate "
+               "is at or below 0: on the system page lower the losses or raise the ESP.";
+        QTest::newRow("no path length")
+            << "0.5|0.2|0.3" << "0|0"
+            << " has no path length yet (its longest TEL is 0): give a supply or return runout of the system its "
+               "length and fittings.";
+        // 0.0001 in. w.c. over 300 ft.
+        QTest::newRow("a friction rate that rounds to 0")
+            << "0.5|0.4999|0.0001" << "290|10"
+            << "'s friction rate rounds to 0, too little static pressure being left for its path length: on the "
+               "system page lower the losses or raise the ESP.";
+    }
+
+    // A system without a friction rate, stored as a new system is (its name ends in a
+    // blank), beside one whose trunk the conversion table gives no width at its
+    // height, through the report form to paper: the notice and the log name every
+    // duct left without a size, the system's in one line; its design-data page says
+    // why its FR is none; the breakdown prints no size for them, never "0" or
+    // "12 x 0".
+    void ductsWithoutSizeAreTold()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, length);
+        QFETCH(QString, why);
+        const QStringList p = system.split('|'), l = length.split('|');
+        m_job.reset();
+        m_job = std::make_unique<ReportJob>();
+        InsertConversionRow(8);
+        m_job->rows(QStringLiteral(R"(
+            Node|Parent|Tag|Name|ESP|CPL|ASP|CFM
+            0|~|load|Job|~|~|~|~
+            1|0|system|Main |%1|%2|%3|800
+            10|0|system|Bravo|0.8|0.3|0.5|800
+        )").arg(p[0], p[1], p[2]));
+        m_job->rows(QStringLiteral(R"(
+            Node|Parent|Tag|Name|nameprefix|CFM|rfactor|DuctWidth|pipeTEL|PipePosTEL|ftgtel|DuctDia|Velocity|ductdianew|ductlength
+            2|1|trunk|Supply Trunk ST- 01|~|~|1|8|~|~|0|8|1145|9|10
+            3|2|runout|Bath|SR-01|100|1|6|%1|%2|0|7|374|6|8
+            4|2|runout|Den|SR-02|120|1|6|%1|%2|0|7|449|7|8
+            11|10|trunk|Supply Trunk ST- 02|~|~|1|12|~|~|0|~|~|~|~
+            12|11|runout|Kitchen|SR-03|150|1|8|20|10|0|~|~|~|~
+        )").arg(l[0], l[1]));
+        QTemporaryDir dir;
+        m_windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
+        {
+            frmReports form;
+            QVERIFY(form.Form_Load());
+            QTest::mouseClick(form.vaBtn1(1), Qt::LeftButton);
+        }
+        const QString told = "3 ducts in Main: No size yet. Main" + why;
+        const QString noWidth =
+            "The conversion table has no duct 12 in. high: its only height is 8 in. Choose that Duct Height.";
+        QCOMPARE(m_job->data.prompter.texts(),
+                 QStringList{"These ducts could not be sized, so the report shows them without a full size:\r\n\r\n" +
+                             told + "\r\nSupply Trunk ST- 02 in Bravo: " + noWidth +
+                             "\r\n\r\nThe error log lists them too, with their node numbers: " +
+                             m_job->data.file("error.log")});
+        const QString log = ErrorLogText();
+        QVERIFY2(log.contains("Errdesc: 3 ducts in Main (node 1): No size yet. Main" + why + " - Source: Plenara"),
+                 qPrintable(log));
+        QVERIFY2(log.contains("Errdesc: Supply Trunk ST- 02 in Bravo (node 11): " + noWidth), qPrintable(log));
+        CheckRows("2.DuctDia=0; 3.DuctDia=0; 4.DuctDia=0; 11.ductlength=0");
+
+        QString design;
+        for (const QString& page : run(QStringLiteral("pdftotext"), {m_windows.pdf, QStringLiteral("-")}).split('\f'))
+            if (page.simplified().contains("Main Design Data"))
+                design = page.simplified();
+        QVERIFY2(design.contains("No duct of this system has a size. This system" + why), qPrintable(design));
+        // The breakdowns: each value line holds no size of a duct that has none.
+        const QString pdf = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), m_windows.pdf, QStringLiteral("-")});
+        const QStringList lines = pdf.split(QLatin1Char('\n'));
+        QStringList values;
+        for (const char* item : {"Supply Trunk ST- 01", "SR-01 Bath", "SR-02 Den", "Supply Trunk ST- 02"}) {
+            const int at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + QLatin1String(item) + "\\s*$"));
+            QVERIFY2(at >= 0 && at + 1 < lines.size(), qPrintable(pdf));
+            values << QString::fromLatin1(item) + ": " + lines[at + 1].simplified();
+        }
+        QCOMPARE(values, QStringList({"Supply Trunk ST- 01: 220", "SR-01 Bath: TEL = " + NodeText(3, "totaltel") + " 100",
+                                      "SR-02 Den: TEL = " + NodeText(4, "totaltel") + " 120",
+                                      "Supply Trunk ST- 02: 150 " + NodeText(11, "DuctDia") + " " +
+                                          NodeText(11, "Velocity") + " " + NodeText(11, "ductdianew")}));
     }
 
 private:
