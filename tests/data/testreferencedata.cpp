@@ -470,6 +470,15 @@ void TestReferenceData::manualReadsBack()
                                 "The airflow snapshots", "Reports and PDF", "Backup and restore"})
         QVERIFY2(text.contains(QLatin1String(heading)), heading);
     QVERIFY(text.contains(QStringLiteral("FR = ASP × 100 / TEL")));
+    // A new runout or trunk takes its inputs from the one shown last: the manual says
+    // so where it tells how to add one, and how to type over a box's text.
+    for (const char* said :
+         {"A new supply runout starts with the Room, the distance, the length, the Duct Height and the Duct Type of the "
+          "supply runout shown last, even when a trunk or system page was shown since",
+          "A new supply trunk starts with the Duct Type, the Duct Height and the fitting picked in the Fittings box of "
+          "the supply trunk shown last",
+          "check these boxes and replace what does not fit", "move into it with Tab, which selects its whole text"})
+        QVERIFY2(text.contains(QLatin1String(said)), said);
 }
 
 // The first start puts the manual into the data folder; a copy already there is
