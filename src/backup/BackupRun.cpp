@@ -182,7 +182,7 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
         burner->ClearStagingArea();
         const QString staging = burner->BurnStagingAreaFolder();
         if (staging.isEmpty())
-            throw PlenaraError(75, QStringLiteral("The CD staging folder cannot be made"));
+            throw PlenaraError(75, QStringLiteral("The CD staging folder cannot be made. ") + burner->FailureReason());
         target = staging + QLatin1Char('/') + cdName;
     }
     struct Staging {

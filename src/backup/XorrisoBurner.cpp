@@ -1,13 +1,18 @@
 #include "XorrisoBurner.h"
 #include "core/AppState.h"
+#include "core/DbFailure.h"
 #include "core/Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace plenara {
 
@@ -85,7 +90,13 @@ QString XorrisoBurner::RecorderDriveLetter()
 QString XorrisoBurner::BurnStagingAreaFolder()
 {
     const QString folder = app().DataFolder + QStringLiteral("/cdstaging");
-    return QDir().mkpath(folder) ? folder : QString();
+    if (QFileInfo(folder).isDir())
+        return folder;
+    // mkdir itself, for the cause when it fails: the data folder is always there.
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return folder;
+    m_output = FileFailureSentences(errno, folder);
+    return {};
 }
 
 bool XorrisoBurner::Burn(const QString& fileName)

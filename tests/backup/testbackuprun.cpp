@@ -646,6 +646,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(r.root.file("cdstaging")));
         QVERIFY(r.allOpen());
     }
+
+    // The staging folder lies in the data folder: when it cannot be made there, the
+    // message says why, and nothing is burned.
+    void cdStagingFolderThatCannotBeMadeIsTold()
+    {
+        if (QStandardPaths::findExecutable("xorriso").isEmpty())
+            QSKIP("xorriso is not installed");
+        Run r;
+        WriteSettingValue("backup", "cddevice", r.path("cd.iso"));
+        SmallDisk disk(r.root.folder(), 1 << 20);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        QVERIFY(disk.setReadOnly(true));
+        BackupOptions o;
+        o.toCD = true;
+        r.run.run(o);
+        QCOMPARE(r.root.prompter.texts(),
+                 QStringList({"The backup could not be made: The CD staging folder cannot be made. "
+                              + QDir::toNativeSeparators(r.root.file("cdstaging"))
+                              + ": the disk or folder is read-only. Make it writable and try again."}));
+        QVERIFY(!QFileInfo::exists(r.path("cd.iso")));
+        QVERIFY(r.allOpen());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackupRun)
