@@ -86,7 +86,12 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     for (const QString& f : files) {
         if (handleOf(f)->isOpen())
             return failure(restorecode::DatabasesOpen, QStringLiteral("%1 is still open.").arg(f));
-        temps << folder + QLatin1Char('/') + f + QStringLiteral(".restoring");
+        // A link stays a link: the file it leads to is replaced in its own folder.
+        const QString live = folder + QLatin1Char('/') + f;
+        const BrokenLink link = BrokenDatabaseLink(live);
+        if (link.kind != BrokenLink::None)
+            return failure(restorecode::ReplaceFailed, BrokenLinkSentence(live, link) + QLatin1Char('.'));
+        temps << DatabasePlace(live) + QStringLiteral(".restoring");
         targets << qMakePair(f, temps.last());
     }
     // What a crash left beside a live file is settled first; what stays while
@@ -98,7 +103,7 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
             return failure(restorecode::LeftoverJournal,
                            QStringLiteral("Another program holds %1 open (%2 stands beside it). Close the program "
                                           "that uses it, then restore again.")
-                               .arg(QDir::toNativeSeparators(live), check.stays));
+                               .arg(QDir::toNativeSeparators(DatabasePlace(live)), check.stays));
     }
 
     // What the chosen files declare must fit, before anything is written.
@@ -152,7 +157,7 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
         const QString reason = NotOurDatabaseReason(temps[i], kindOf(files[i]), files[i]);
         if (!reason.isEmpty())
             return failure(restorecode::NotOurs, reason + QLatin1Char('.'));
-        set << SetFile{files[i], QFileInfo(temps[i]).fileName()};
+        set << SetFile{files[i], files[i] + QStringLiteral(".restoring")};
     }
 
     // Every file passed: they replace the live ones as one set.

@@ -1,11 +1,13 @@
 #include "DatabaseSet.h"
 #include "AppState.h"
+#include "DbJournal.h"
 #include "FileOps.h"
 #include "Prompter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -139,9 +141,31 @@ bool readRecord(const QString& path, Record& r, QString& why)
     return true;
 }
 
+// Where a name of the set stands. A database's file, and every name made from it,
+// stand where SQLite keeps that database: beside the file a link leads to, so that
+// the link stays a link.
 QString at(const QString& name)
 {
-    return app().DataFolder + QLatin1Char('/') + name;
+    static const QRegularExpression database(QStringLiteral("^(%1)(.*)$").arg(dbName));
+    const auto m = database.match(name);
+    if (!m.hasMatch())
+        return app().DataFolder + QLatin1Char('/') + name;
+    return DatabasePlace(app().DataFolder + QLatin1Char('/') + m.captured(1)) + m.captured(2);
+}
+
+// Syncs the names of the data folder and of every folder a file of the set stands in.
+bool syncFolders(const QList<Entry>& entries)
+{
+    QStringList folders{app().DataFolder};
+    for (const Entry& e : entries) {
+        const QString folder = QFileInfo(at(e.name)).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString& folder : folders)
+        if (!SyncPath(folder, true))
+            return false;
+    return true;
 }
 
 // Every kept original back under its own name, every file that was not there
@@ -178,7 +202,7 @@ bool putBack(const QList<Entry>& entries, QStringList& problems)
         }
         RemoveFile(at(e.newFile)); // what is left of it is only a temporary
     }
-    if (!SyncPath(app().DataFolder, true))
+    if (!syncFolders(entries))
         problems << QDir::toNativeSeparators(app().DataFolder) + QStringLiteral(": ") + systemError();
     return int(problems.size()) == before;
 }
@@ -279,10 +303,18 @@ SetOutcome ReplaceDatabaseSet(SetOperation operation, const QString& source, con
     for (const Entry& e : record.entries)
         if (!validEntry(e))
             return unchanged(e.name + QStringLiteral(" cannot be replaced"));
+    // A link is kept and its file replaced where it leads; one that leads to no
+    // database is not followed into a new file.
+    for (const SetFile& f : files) {
+        const QString live = app().DataFolder + QLatin1Char('/') + f.name;
+        const BrokenLink link = BrokenDatabaseLink(live);
+        if (link.kind != BrokenLink::None)
+            return unchanged(BrokenLinkSentence(live, link));
+    }
     if (PathExists(at(recordName)))
         return unchanged(QStringLiteral("an earlier restore or import is not settled (%1)").arg(recordName));
 
-    const auto syncFolder = [] { return SyncPath(app().DataFolder, true); };
+    const auto syncFolder = [&] { return syncFolders(record.entries); };
 
     // 1. Every live file also under its kept name.
     for (const Entry& e : databases) {

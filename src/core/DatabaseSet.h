@@ -12,6 +12,10 @@
 // An import keeps what it replaced under a dated name ("loaddata.mdb.replaced-by-
 // import-20261213-101010", its journal beside it under the same name), and its
 // record, renamed, marks it done until the start-up has noted the import as done.
+//
+// A database file that is a link stays a link: its file is replaced where the
+// link leads, with its new file, kept original and journal beside it there
+// (DatabasePlace). A link that leads to no database is refused.
 #include "FileOps.h"
 
 #include <QList>
@@ -23,7 +27,8 @@ enum class SetOperation { Restore, Import };
 
 struct SetFile {
     QString name;    // a database of the data folder: "loaddata.mdb"
-    QString newFile; // its replacement beside it: "loaddata.mdb.restoring" or "loaddata.mdb.import"
+    QString newFile; // its replacement beside it: "loaddata.mdb.restoring" or "loaddata.mdb.import",
+                     // made at DatabasePlace of the database with that ending
 };
 
 struct SetOutcome {

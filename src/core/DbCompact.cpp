@@ -2,9 +2,12 @@
 #include "AppState.h"
 #include "BusyCursor.h"
 #include "DbFailure.h"
+#include "DbJournal.h"
+#include "ErrorLog.h"
 #include "Errors.h"
 #include "FileOps.h"
 #include "OpenDb.h"
+#include "Prompter.h"
 #include "RawDb.h"
 #include "Trap.h"
 
@@ -47,8 +50,9 @@ void removeCopy(const QString& copy)
 
 void compactFile(const QString& path)
 {
-    QString target = path;
-    target.replace(QRegularExpression(QStringLiteral("\\.mdb$")), QStringLiteral("-compacted.mdb"));
+    // A link stays a link: the file it leads to is compacted in its own folder.
+    const QString place = DatabasePlace(path);
+    const QString target = CompactedCopyOf(place);
     // A copy left over by an interrupted run is only a copy: clear it out of the way.
     if (QFileInfo::exists(target) && !RemoveFile(target)) {
         const int e = errno;
@@ -85,7 +89,7 @@ void compactFile(const QString& path)
                              QStringLiteral("its compacted copy was not sound. ") + FileFailureRemedy(EIO),
                              DbFailure::Io);
     }
-    if (!PutInPlace(target, path)) {
+    if (!PutInPlace(target, place)) {
         const int e = errno;
         removeCopy(target);
         throw CompactFailure(QStringLiteral("Cannot replace %1 by its compacted copy: %2")
@@ -115,11 +119,37 @@ QString failureOf(const QString& file, const QString& folder)
 
 } // namespace
 
+QString CompactedCopyOf(const QString& file)
+{
+    QString copy = file;
+    copy.replace(QRegularExpression(QStringLiteral("\\.mdb$")), QStringLiteral("-compacted.mdb"));
+    // A file a link leads to may be named otherwise.
+    return copy == file ? file + QStringLiteral("-compacted.mdb") : copy;
+}
+
 bool DBCompact(QString* why)
 {
     WaitCursor wait;
     AppState& a = app();
     const QString folder = a.DataFolder;
+    // A link that leads to no database cannot be kept a link: said before any
+    // database is closed.
+    for (const char* name : {"ductftg.mdb", "settings.mdb", "names.mdb", "loaddata.mdb"}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        const BrokenLink link = BrokenDatabaseLink(path);
+        if (link.kind == BrokenLink::None)
+            continue;
+        const QString sentence = BrokenLinkSentence(path, link);
+        LogError(QString::number(err::Database), sentence, QStringLiteral("Plenara"), QStringLiteral("modMain"),
+                 QStringLiteral("DBCompact()"));
+        const QString told = sentence + QStringLiteral(". Nothing was compacted. Reconnect the drive that holds it "
+                                                       "or put the database back, then try again.");
+        if (why)
+            *why = told;
+        else
+            Message(told, Icon::Exclamation);
+        return false;
+    }
     a.FittingDB.close();
     a.JobDB.close();
     a.NamesDB.close();

@@ -6,6 +6,31 @@
 
 namespace plenara {
 
+// Where SQLite keeps the database named by path: a name that is a symbolic link is
+// followed as SQLite follows it (link by link, a relative one from the folder it
+// stands in, a part that does not exist taken as it stands), and its -journal and
+// -wal stand beside that file, under that file's name. Any other name is its own
+// place, and so is a link that cannot be followed.
+QString DatabasePlace(const QString& path);
+
+// A database name that is a link leading to no database: SQLite would make a new,
+// empty one where it leads, or cannot open it at all.
+struct BrokenLink {
+    enum Kind {
+        None,          // no link, or it leads to a file
+        NoFile,        // nothing where it leads
+        NoFolder,      // the folder where it leads is missing (a drive not connected)
+        NotFollowable, // its links go round in a circle, or one cannot be read
+    };
+    Kind kind = None;
+    QString target; // where it leads (NoFile, NoFolder)
+    QString why;    // why it cannot be followed (NotFollowable)
+};
+BrokenLink BrokenDatabaseLink(const QString& path);
+// "The database <path> is a link to <target>, but there is no database there",
+// without a full stop.
+QString BrokenLinkSentence(const QString& path, const BrokenLink& link);
+
 struct JournalCheck {
     bool held = false; // a lock showed another holder of the database
     QString stays;     // the -wal or -journal still beside it ("names.mdb-journal"), or empty
@@ -27,19 +52,30 @@ struct SetAside {
     QString name;     // the file's own name ("loaddata.mdb-journal")
     QString keptAs;   // where it stands now
     bool wal = false; // a -wal, else a -journal
+    QString note;     // the note that it is not told yet
 };
 
 // Settles the -journal, -wal and -shm beside a database file that is missing or
 // empty and is about to be made anew, so that SQLite does not take them into the
-// new one. Beside a missing file a -journal that SQLite would roll back, and a -wal
-// that holds anything, belong to the file that went: they are moved aside under a
+// new one; beside the file a link leads to when the name is a link. Beside a
+// missing file a -journal that SQLite would roll back, and a -wal that holds
+// anything, belong to the file that went: they are moved aside under a
 // time-stamped name (a -shm goes with its -wal) and returned. What SQLite itself
 // ignores (an empty journal or one whose header is zero, an empty -wal) is removed,
 // and so is everything beside an empty file, as SQLite itself drops it there.
+// Before each file moves, a note of it is put on the disk beside the database's
+// name, so that a start that ends before telling it still has it told
+// (TellUntoldSetAsides); TellSetAside tells it and removes the note.
 QList<SetAside> SetAsideLeftoversOfGoneDatabase(const QString& database);
 
 // What the start tells about files it moved aside: where each went, why, and how
 // to use it.
 QString SetAsideMessage(const SetAside& kept);
+void TellSetAside(const SetAside& kept);
+
+// Tells, once, each file of folder's databases that a start moved aside and did
+// not tell before it ended, as long as the file still stands where it went; every
+// note then goes.
+void TellUntoldSetAsides(const QString& folder);
 
 } // namespace plenara

@@ -1,5 +1,6 @@
 #include "DbSalvage.h"
 #include "Database.h"
+#include "DbJournal.h"
 #include "FileOps.h"
 #include "Prompter.h"
 #include "RawDb.h"
@@ -404,8 +405,11 @@ void TellUntoldRepairs(const QString& folder)
     const QString suffix = QStringLiteral(".report");
     for (const QString& name : dir.entryList({QStringLiteral("*.damaged-*.report")}, QDir::Files | QDir::Hidden)) {
         const QString report = dir.filePath(name);
-        const QString kept = report.chopped(suffix.size());
-        const QString path = kept.left(kept.lastIndexOf(QLatin1String(".damaged-")));
+        const QString named = report.chopped(suffix.size());
+        const QString path = named.left(named.lastIndexOf(QLatin1String(".damaged-")));
+        // The kept copy and the repaired file stand beside the file a link leads to.
+        const QString place = DatabasePlace(path);
+        const QString kept = place + named.mid(path.size());
         QMap<QByteArray, QByteArray> v;
         QFile f(report);
         if (f.open(QIODevice::ReadOnly))
@@ -419,8 +423,8 @@ void TellUntoldRepairs(const QString& folder)
         // The repaired file went in place when it stands under the database's name
         // and no longer under its own.
         const bool inPlace = !repaired.isEmpty() && !repaired.contains(QLatin1Char('/'))
-                             && !PathExists(dir.filePath(repaired)) && PathExists(kept) && IdentityOf(path, now)
-                             && now == was;
+                             && !PathExists(QFileInfo(place).absoluteDir().filePath(repaired)) && PathExists(kept)
+                             && IdentityOf(path, now) && now == was;
         if (inPlace) {
             SalvageCount c;
             c.kept = v.value("kept").toLongLong();

@@ -36,7 +36,9 @@ bool KeepRepairReport(const QString& report, const QString& repaired, const Salv
 // Tells, once, each repair of a database in folder whose report stayed because the
 // program stopped before telling it, and only when the repaired file went in place
 // and its kept copy still stands; every report then goes. A kept copy alone tells
-// nothing. Runs before the start clears the repair's temporaries.
+// nothing. Runs before the start clears the repair's temporaries. The report stands
+// beside the database's name; the kept copy and the repaired file beside the file
+// a link leads to.
 void TellUntoldRepairs(const QString& folder);
 
 // What the user is told after a repair: what was kept, what was lost, and where

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "Database.h"
 #include "DbFailure.h"
+#include "DbJournal.h"
 #include "DbSalvage.h"
 #include "ErrorLog.h"
 #include "Errors.h"
@@ -88,9 +89,11 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     }
 
     // Repair: salvage into a new file beside the damaged one, check it, keep the
-    // damaged file under a time-stamped name and put the new file in its place.
+    // damaged file under a time-stamped name and put the new file in its place;
+    // beside the file a link leads to, so that the link stays a link.
     const QString when = FileStamp();
-    const QString temp = path + QStringLiteral("-newcompacteddb") + when;
+    const QString place = DatabasePlace(path);
+    const QString temp = place + QStringLiteral("-newcompacteddb") + when;
     SalvageCount count;
     if (!Salvage(path, temp, count)) {
         QFile::remove(temp);
@@ -110,11 +113,12 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     // The damaged file stands until its repaired one replaces it; the kept copy and
     // the report of what was kept are on the disk before that, so that a start
     // after a kill still tells it.
-    const QString kept = path + QStringLiteral(".damaged-") + when;
-    const QString report = kept + QStringLiteral(".report");
+    const QString kept = place + QStringLiteral(".damaged-") + when;
+    // The report stays beside the database's name, where the next start looks.
+    const QString report = path + QStringLiteral(".damaged-") + when + QStringLiteral(".report");
     const bool keptCopy = CopyInPlace(path, kept);
     const bool reported = keptCopy && KeepRepairReport(report, temp, count);
-    if (!reported || !PutInPlace(temp, path)) {
+    if (!reported || !PutInPlace(temp, place)) {
         QFile::remove(temp);
         if (reported)
             RemoveFile(report);

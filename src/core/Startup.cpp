@@ -5,6 +5,7 @@
 #include "DbIdentity.h"
 #include "Database.h"
 #include "DatabaseSet.h"
+#include "DbCompact.h"
 #include "DbJournal.h"
 #include "DbSalvage.h"
 #include "ErrorLog.h"
@@ -357,31 +358,50 @@ void ClearStaleTemporaries()
     // without the import window has nothing left to tell of it.
     QStringList names = {SetRecordName() + QStringLiteral(".new"), FinishedImportRecordName()};
     QStringList patterns;
-    for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
-        const QString db = DbFileName(f);
-        const QString compacted = QString(db).replace(QStringLiteral(".mdb"), QStringLiteral("-compacted.mdb"));
+    const auto temporariesOf = [](const QString& db, QStringList& names, QStringList& patterns) {
+        const QString compacted = QFileInfo(CompactedCopyOf(db)).fileName();
         names << compacted << compacted + QStringLiteral("-journal") << db + QStringLiteral(".part")
               << db + QStringLiteral(".restoring") << db + QStringLiteral(".import")
               << db + QStringLiteral(".import-journal") << db + QStringLiteral(".before-import");
         // The copy in place of a kept damaged original is named after it.
         patterns << db + QStringLiteral("-newcompacteddb*") << db + QStringLiteral(".before-restore-*")
                  << db + QStringLiteral(".before-import-*") << db + QStringLiteral(".damaged-*.part");
-    }
+    };
+    const auto clear = [](const QDir& dir, const QStringList& names, const QStringList& patterns) {
+        for (const QString& name : names)
+            if (QFileInfo(dir.filePath(name)).isFile())
+                QFile::remove(dir.filePath(name));
+        for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+    };
+    const DbFile databases[] = {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv};
+    for (DbFile f : databases)
+        temporariesOf(DbFileName(f), names, patterns);
     // The copy in place of each file the start-up installs.
     for (const QString& rel : installedFiles())
         names << rel + QStringLiteral(".part");
-    for (const QString& name : names)
-        if (QFileInfo(dir.filePath(name)).isFile())
-            QFile::remove(dir.filePath(name));
-    for (const QString& name : dir.entryList(patterns, QDir::Files | QDir::Hidden))
-        QFile::remove(dir.filePath(name));
+    clear(dir, names, patterns);
+    // Those of a database that is a link stand beside the file it leads to, named
+    // after that file.
+    for (DbFile f : databases) {
+        const QString path = dir.filePath(DbFileName(f));
+        const QString place = DatabasePlace(path);
+        if (place == path)
+            continue;
+        QStringList linkedNames, linkedPatterns;
+        temporariesOf(QFileInfo(place).fileName(), linkedNames, linkedPatterns);
+        clear(QFileInfo(place).absoluteDir(), linkedNames, linkedPatterns);
+    }
     // An import stopped before its record stood leaves its kept name as a second
-    // name of the live file: nothing was replaced, so nothing is kept.
+    // name of the live file (beside the file a link leads to): nothing was
+    // replaced, so nothing is kept.
     for (DbFile f : {DbFile::Job, DbFile::Settings}) {
-        const QString db = dir.filePath(DbFileName(f));
-        for (const QString& name : dir.entryList({DbFileName(f) + QStringLiteral(".replaced-by-import-*")}, QDir::Files))
-            if (SameFile(dir.filePath(name), db))
-                RemoveFile(dir.filePath(name));
+        const QString db = DatabasePlace(dir.filePath(DbFileName(f)));
+        const QDir there = QFileInfo(db).absoluteDir();
+        for (const QString& name :
+             there.entryList({QFileInfo(db).fileName() + QStringLiteral(".replaced-by-import-*")}, QDir::Files))
+            if (SameFile(there.filePath(name), db))
+                RemoveFile(there.filePath(name));
     }
     // A backup to CD's staging folder.
     QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
@@ -415,25 +435,56 @@ void InstallMissingDataFiles()
     const QString share = ReferenceDataDir();
     QList<SetAside> setAside;
 
-    // Everything the reference data holds (databases, pictures), file by file.
-    for (const QString& rel : installedFiles()) {
-        const QString to = folder + QLatin1Char('/') + rel;
-        if (QFileInfo::exists(to) && !isEmptyFile(to))
-            continue;
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        setAside << SetAsideLeftoversOfGoneDatabase(to);
-        CopyInPlace(share + QLatin1Char('/') + rel, to);
-    }
-    // What the reference data did not provide is made here with its schema.
-    for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
-        const QString path = folder + QLatin1Char('/') + DbFileName(f);
-        if (!QFileInfo::exists(path) || isEmptyFile(path)) {
-            setAside << SetAsideLeftoversOfGoneDatabase(path);
-            createDatabase(path, f);
+    // Nothing is made through a link that leads to no file (the start says so), and
+    // a link is kept: the file goes where it leads.
+    const auto missing = [](const QString& path) {
+        return (!QFileInfo::exists(path) || isEmptyFile(path)) && BrokenDatabaseLink(path).kind == BrokenLink::None;
+    };
+    try {
+        // Everything the reference data holds (databases, pictures), file by file.
+        for (const QString& rel : installedFiles()) {
+            const QString to = folder + QLatin1Char('/') + rel;
+            if (!missing(to))
+                continue;
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            setAside << SetAsideLeftoversOfGoneDatabase(to);
+            CopyInPlace(share + QLatin1Char('/') + rel, DatabasePlace(to));
         }
+        // What the reference data did not provide is made here with its schema.
+        for (DbFile f : {DbFile::Job, DbFile::Settings, DbFile::Names, DbFile::Fitting, DbFile::Conv}) {
+            const QString path = folder + QLatin1Char('/') + DbFileName(f);
+            if (missing(path)) {
+                setAside << SetAsideLeftoversOfGoneDatabase(path);
+                createDatabase(path, f);
+            }
+        }
+    } catch (...) {
+        // What was moved aside is told even when the start ends here.
+        for (const SetAside& kept : setAside)
+            TellSetAside(kept);
+        throw;
     }
     for (const SetAside& kept : setAside)
-        Message(SetAsideMessage(kept), Icon::Exclamation);
+        TellSetAside(kept);
+}
+
+bool TellBrokenDatabaseLink(const QString& path)
+{
+    const BrokenLink link = BrokenDatabaseLink(path);
+    if (link.kind == BrokenLink::None)
+        return false;
+    const QString todo =
+        link.kind == BrokenLink::NotFollowable
+            ? QStringLiteral(" Make the link lead to the database and start the program again, or ")
+            : QStringLiteral(" Reconnect the drive that holds it or put the database back at %1, and start the "
+                             "program again; or ")
+                  .arg(QDir::toNativeSeparators(link.target));
+    Message(BrokenLinkSentence(path, link) + QStringLiteral(". ") + ProgramTitle()
+                + QStringLiteral(" has made nothing in its place and does not start without it.") + todo
+                + QStringLiteral("remove the link ") + QDir::toNativeSeparators(path)
+                + QStringLiteral(" to start with a new database."),
+            Icon::Critical);
+    return true;
 }
 
 void ReadSettingsCache()
@@ -486,7 +537,13 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
             return InitResult::Failed;
         // Before the repair's temporaries go: they tell whether it went in place.
         TellUntoldRepairs(a.DataFolder);
+        TellUntoldSetAsides(a.DataFolder);
         ClearStaleTemporaries();
+        // A database reached through a link that leads nowhere now is never made
+        // anew: the drive it is on may only be disconnected.
+        for (DbFile file : {DbFile::Conv, DbFile::Job, DbFile::Names, DbFile::Settings, DbFile::Fitting})
+            if (TellBrokenDatabaseLink(a.DataFolder + QLatin1Char('/') + DbFileName(file)))
+                return InitResult::Failed;
         InstallMissingDataFiles();
         const QString f = a.DataFolder;
         struct Open {

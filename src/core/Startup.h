@@ -59,8 +59,15 @@ void WriteNoShowDatabaseDialog(bool value);
 // Copies every reference file missing in the data folder from the installed
 // reference data, and creates a missing job, settings or names database with its
 // full schema. A file of zero bytes counts as missing; any other existing file is
-// never overwritten.
+// never overwritten. A name that is a link gets its file where the link leads,
+// and one that leads to no file gets none. What a gone database left beside it is
+// moved aside and told (SetAsideLeftoversOfGoneDatabase), also when a later step
+// fails.
 void InstallMissingDataFiles();
+
+// When the database file at path is a link that leads to no database, tells where
+// it leads and what to do, and returns true: the start then goes no further.
+bool TellBrokenDatabaseLink(const QString& path);
 
 // Sets DataFolder, takes the instance lock (a second instance shows its message and
 // gets SecondInstance, nothing opened), settles an interrupted restore or import

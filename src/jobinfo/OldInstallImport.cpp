@@ -5,6 +5,7 @@
 #include "core/DatabaseSet.h"
 #include "core/DbFailure.h"
 #include "core/DbIdentity.h"
+#include "core/DbJournal.h"
 #include "core/DbSalvage.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
@@ -176,7 +177,8 @@ ReplacedContent WhatImportWouldReplace(const QString& dataFolder)
 
 ImportOutcome ImportOldDatabases(const QString& fromFolder)
 {
-    // The set is replaced in the program's data folder: the copies go there too.
+    // The set is replaced in the program's data folder: the copies go there too,
+    // beside the file a link there leads to.
     const QString dataFolder = app().DataFolder;
     ImportOutcome out;
     const QDir from(fromFolder);
@@ -203,7 +205,7 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
         Refusal r = examine(source, item.kind);
         if (r.refused)
             return refuse(source, r);
-        const QString copy = to.filePath(item.name) + importSuffix;
+        const QString copy = DatabasePlace(to.filePath(item.name)) + importSuffix;
         copies << copy;
         r = copyThroughSqlite(source, copy);
         if (r.refused)

@@ -12,6 +12,7 @@
 #include "backup/RestoreRun.h"
 #include "core/Database.h"
 #include "core/DatabaseSet.h"
+#include "core/FileOps.h"
 #include "core/Startup.h"
 
 #include <QDir>
@@ -564,6 +565,10 @@ private slots:
         QTest::newRow("empty WAL and shared memory beside a database in rollback mode")
             << "loaddata.mdb" << "idle wal" << "";
         QTest::newRow("WAL of a program that holds the database") << "loaddata.mdb" << "held" << "loaddata.mdb-wal";
+        // A reader of a database in WAL mode keeps an empty -wal beside it: unlike
+        // an empty one beside a database in rollback mode, it shows a holder.
+        QTest::newRow("empty WAL of a program that only reads the database")
+            << "loaddata.mdb" << "reader" << "loaddata.mdb-wal";
         QTest::newRow("journal of another process writing the name lists")
             << "names.mdb" << "writer" << "names.mdb-journal";
     }
@@ -607,6 +612,17 @@ private slots:
             QVERIFY(holder->exec("INSERT INTO custdata (Job, Name) VALUES ('held', 'Held')"));
             QVERIFY(QFileInfo::exists(live + "-wal"));
         }
+        if (kind == "reader") {
+            {
+                OtherProgram once(live);
+                QVERIFY(once.exec("PRAGMA journal_mode=WAL"));
+            }
+            QVERIFY(!QFileInfo::exists(live + "-wal"));
+            holder = std::make_unique<OtherProgram>(live);
+            QVERIFY(holder->exec("SELECT count(*) FROM custdata"));
+            QVERIFY(QFileInfo::exists(live + "-wal"));
+            QCOMPARE(QFileInfo(live + "-wal").size(), 0);
+        }
         std::unique_ptr<WriterProcess> writer;
         if (kind == "writer") {
             writer = std::make_unique<WriterProcess>(live);
@@ -633,6 +649,87 @@ private slots:
         }
         holder.reset();
         writer.reset();
+        ReopenBackupDatabases();
+    }
+
+    // A database file that is a link to a file elsewhere stays a link: the restore
+    // replaces the file it leads to, in that file's folder, once what a killed
+    // writer left there was settled, and a restore cut short is put back there. A
+    // link that leads to no database is refused before anything changes.
+    void linkedDatabase_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("the job database a relative link") << "present";
+        QTest::newRow("killed once the new file went in") << "killed";
+        QTest::newRow("a link that leads to no database") << "gone";
+    }
+    void linkedDatabase()
+    {
+        QFETCH(QString, state);
+        Job job;
+        job.change();
+        CloseBackupDatabases();
+        const QString live = app().DataFolder + "/loaddata.mdb";
+        const QString elsewhere = job.dir.path() + "/elsewhere", real = elsewhere + "/real.mdb";
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::rename(live, real));
+        const QByteArray relative = QFile::encodeName(QDir(app().DataFolder).relativeFilePath(real));
+        QCOMPARE(::symlink(relative.constData(), QFile::encodeName(live).constData()), 0);
+        if (state == "present")
+            LeaveKilledWriter(live, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                     "UPDATE custdata SET Name='Killed'"});
+        if (state == "gone")
+            QVERIFY(QFile::rename(real, job.dir.path() + "/away.mdb"));
+        QCOMPARE(QFileInfo::exists(real + "-journal"), state == "present");
+        const auto before = snapshot();
+        LibZipComponent z;
+        z.ZipFilename = job.archive;
+        RestoreResult r;
+        if (state == "killed") {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                SetFaultHook([](const QString& step) {
+                    if (step == "sync loaddata.mdb")
+                        ::_exit(FaultExitCode);
+                    return false;
+                });
+                RestoreDatabaseFiles(z, allFiles);
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), FaultExitCode);
+            QCOMPARE(readFile(real), job.backedUp["loaddata.mdb"]);
+            // The next start puts the old files back where they were.
+            QVERIFY(TakeInstanceLock() == LockState::Taken);
+            QVERIFY(SettleInterruptedSet());
+            ReleaseInstanceLock();
+            QCOMPARE(job.data.prompter.texts(),
+                     QStringList{"The restore from " + job.archive + " was interrupted. The databases were put back "
+                                 "as they were before it; nothing was restored."});
+        } else {
+            r = RestoreDatabaseFiles(z, allFiles);
+        }
+        QVERIFY(QFileInfo(live).isSymLink());
+        QCOMPARE(QFileInfo(live).symLinkTarget(), real);
+        QCOMPARE(leftovers(), QStringList());
+        if (state == "present") {
+            QCOMPARE(r.code, 0);
+            QCOMPARE(snapshot(), job.backedUp);
+            QCOMPARE(readFile(real), job.backedUp["loaddata.mdb"]);
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
+        } else if (state == "killed") {
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
+        } else {
+            QCOMPARE(r.code, int(restorecode::ReplaceFailed));
+            QCOMPARE(r.description, "The database " + live + " is a link to " + real
+                                        + ", but there is no database there. Nothing was restored: the databases "
+                                          "are as they were.");
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
         ReopenBackupDatabases();
     }
 

@@ -37,16 +37,17 @@ void makeJobFile(const QString& path, int rows)
     tx.commit();
 }
 
-// Three saved jobs and the open one, 700 rows each, with the indexes the program
-// makes; rows are big enough that a 4 KB page holds about sixteen.
-void makeSavedJobs(const QString& path)
+// Three saved jobs and the open one (or the jobs given), 700 rows each, with the
+// indexes the program makes; rows are big enough that a 4 KB page holds about
+// sixteen.
+void makeSavedJobs(const QString& path, const QStringList& jobs = {"101", "102", "103", "working"})
 {
     Db db("fixture");
     QVERIFY(db.open(path, false) == 0);
     db.exec("PRAGMA page_size=4096");
     CreateSchema(db, DbFile::Job);
     Transaction tx(db);
-    for (const QString job : {"101", "102", "103", "working"})
+    for (const QString& job : jobs)
         for (int i = 0; i < 700; ++i)
             db.exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, roomloads) VALUES (?, ?, 0, 'runout', ?, ?)",
                     {job, i + 1, QString("Runout %1").arg(i + 1), QString(200, QChar('x'))});
@@ -252,32 +253,67 @@ private slots:
     }
 
     // A repair killed once its file is in place, before it told the user: the next
-    // start tells it once, with the counts the repair made; killed before, the
-    // report goes untold and the repair runs again. A kept damaged copy alone
-    // never tells anything.
+    // start tells it once, in the very words the repair would have said; killed
+    // before, the report goes untold and the repair runs again. A kept damaged copy
+    // alone never tells anything, and a report whose kept copy is gone says
+    // nothing. A database reached through a link is repaired where the link leads.
     void repairKilledBeforeItWasTold_data()
     {
         QTest::addColumn<QString>("killedAt");
         QTest::addColumn<bool>("inPlace");
-        QTest::newRow("right after the rename") << "sync the folder of loaddata.mdb" << true;
-        QTest::newRow("before the rename") << "rename over loaddata.mdb" << false;
+        QTest::addColumn<bool>("savedJobs");   // besides the open job
+        QTest::addColumn<bool>("keptRemoved"); // the kept copy removed before the next start
+        QTest::addColumn<bool>("linked");      // loaddata.mdb a link to the file in another folder
+        QTest::newRow("right after the rename") << "sync the folder of loaddata.mdb" << true << true << false << false;
+        QTest::newRow("before the rename") << "rename over loaddata.mdb" << false << true << false << false;
+        QTest::newRow("no saved jobs") << "sync the folder of loaddata.mdb" << true << false << false << false;
+        QTest::newRow("kept copy removed before the next start")
+            << "sync the folder of loaddata.mdb" << true << true << true << false;
+        QTest::newRow("a link to the database") << "sync the folder of real.mdb" << true << true << false << true;
     }
     void repairKilledBeforeItWasTold()
     {
         QFETCH(QString, killedAt);
         QFETCH(bool, inPlace);
+        QFETCH(bool, savedJobs);
+        QFETCH(bool, keptRemoved);
+        QFETCH(bool, linked);
         test::EmptyShare share;
         test::DataRoot root;
         root.openAll();
         CloseDatabases();
         const QString path = root.file("loaddata.mdb");
         QVERIFY(QFile::remove(path));
-        makeSavedJobs(path);
-        QFile f(path);
+        const QString elsewhere = root.root() + "/elsewhere";
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString file = linked ? elsewhere + "/real.mdb" : path;
+        const QStringList jobs = savedJobs ? QStringList{"101", "102", "103", "working"} : QStringList{"working"};
+        makeSavedJobs(file, jobs);
+        if (linked)
+            QVERIFY(QFile::link(file, path));
+        QFile f(file);
         QVERIFY(f.open(QIODevice::ReadWrite));
         f.seek(f.size() / 2 / 4096 * 4096);
         f.write(QByteArray(4096, char(0xA5)));
         f.close();
+
+        // What the repair says when nothing stops it, on a copy of the same file.
+        QString counts;
+        {
+            QTemporaryDir other;
+            QVERIFY(QFile::copy(file, other.filePath("loaddata.mdb")));
+            Db db("uninterrupted repair");
+            QVERIFY(!OpenDB(db, other.filePath("loaddata.mdb"), DbAccess::ReadWrite));
+            QCOMPARE(root.prompter.shown.size(), 1);
+            const auto m = QRegularExpression("\\r\\n\\r\\n(Kept: .*)\\r\\n\\r\\n").match(root.prompter.texts()[0]);
+            QVERIFY(m.hasMatch());
+            counts = m.captured(1);
+            root.prompter.shown.clear();
+        }
+        const int total = 700 * int(jobs.size());
+        QVERIFY2(counts.startsWith(savedJobs ? "Kept: 3 of 3 saved jobs and " : "Kept: 0 of 0 saved jobs and "),
+                 qPrintable(counts));
+        QVERIFY2(counts.contains(QString(" of %1 rows. ").arg(total)), qPrintable(counts));
 
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -294,29 +330,50 @@ private slots:
         QCOMPARE(::waitpid(pid, &status, 0), pid);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), FaultExitCode);
-        const QRegularExpression keptName("^loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}$");
-        const QStringList kept = QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).filter(keptName);
+        const QString keptIn = QFileInfo(file).absolutePath();
+        const QRegularExpression keptName("^" + QRegularExpression::escape(QFileInfo(file).fileName())
+                                          + "\\.damaged-\\d{8}-\\d{6}$");
+        const auto keptFiles = [&] { return QDir(keptIn).entryList({"*.damaged-*"}, QDir::Files).filter(keptName); };
+        const QStringList kept = keptFiles();
         QCOMPARE(kept.size(), 1);
+        if (keptRemoved)
+            QVERIFY(QFile::remove(keptIn + "/" + kept[0]));
 
         QCOMPARE(InitApp({}), InitResult::Ok);
         const QStringList said = root.prompter.texts();
+        const auto noneOfTheRepairLeft = [&] {
+            for (const QString& folder : {root.folder(), elsewhere})
+                QVERIFY2(QDir(folder).entryList({"*.report*", "*-newcompacteddb*"}, QDir::Files).isEmpty(),
+                         qPrintable(folder));
+        };
+        noneOfTheRepairLeft();
+        if (keptRemoved) {
+            QCOMPARE(said, QStringList());
+            return;
+        }
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith("The database " + path + " was damaged and has been repaired.\r\n\r\nKept: "),
+        QVERIFY2(said[0].startsWith("The database " + path + " was damaged and has been repaired.\r\n\r\n" + counts
+                                    + "\r\n\r\n"),
                  qPrintable(said[0]));
-        // The counts are those the repair made, of the file now in use.
+        // The counts are those of the file now in use.
         const int rows = app().JobDB.scalar("SELECT count(*) FROM nodes").toInt();
-        QVERIFY(rows < 2800);
-        QVERIFY2(said[0].contains(QString(" saved jobs and %1 of 2800 rows. %2 rows could not be read and are lost.")
-                                      .arg(rows)
-                                      .arg(2800 - rows)),
-                 qPrintable(said[0]));
-        const QStringList keptNow =
-            QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).filter(keptName);
-        QVERIFY2(said[0].endsWith("The damaged file was kept as " + root.file(keptNow.last()) + "."),
+        QVERIFY(rows < total);
+        QVERIFY2(counts.contains(QString(" and %1 of %2 rows. %3 rows could not be read and are lost.")
+                                     .arg(rows)
+                                     .arg(total)
+                                     .arg(total - rows)),
+                 qPrintable(counts));
+        const QStringList keptNow = keptFiles();
+        QVERIFY2(said[0].endsWith("The damaged file was kept as " + keptIn + "/" + keptNow.last() + "."),
                  qPrintable(said[0]));
         if (inPlace)
             QCOMPARE(keptNow, kept);
-        QVERIFY(QDir(root.folder()).entryList({"*.report*", "*-newcompacteddb*"}, QDir::Files).isEmpty());
+        if (linked) {
+            // The link stays a link; the repaired file and the kept copy stand where it leads.
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), file);
+            QVERIFY(QDir(root.folder()).entryList({"loaddata.mdb.*"}, QDir::Files).isEmpty());
+        }
 
         // Told once: the kept copy stays, and says nothing at the next start.
         CloseDatabases();
@@ -324,7 +381,7 @@ private slots:
         root.prompter.shown.clear();
         QCOMPARE(InitApp({}), InitResult::Ok);
         QCOMPARE(root.prompter.texts(), QStringList());
-        QVERIFY(!QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files).isEmpty());
+        QVERIFY(!keptFiles().isEmpty());
         CloseDatabases();
         ReleaseInstanceLock();
     }
@@ -456,6 +513,14 @@ private slots:
             << "full disk"
             << "loaddata.mdb could not be compacted in the data folder <data>: the disk is full. Free some disk space "
                "and try again.";
+        // The file the link leads to is compacted in its own folder; the link stays.
+        QTest::newRow("job database a link to a file elsewhere") << "link" << "";
+        // A link that leads to no database any more: said, and nothing is closed.
+        QTest::newRow("job database a link to a file moved away")
+            << "link to nothing"
+            << "The database <data>/loaddata.mdb is a link to <root>/elsewhere/real.mdb, but there is no database "
+               "there. Nothing was compacted. Reconnect the drive that holds it or put the database back, then try "
+               "again.";
     }
     void compactionKeepsEveryRow()
     {
@@ -470,6 +535,12 @@ private slots:
                 QSKIP(qPrintable(disk->why()));
         }
         makeJobFile(root.file("loaddata.mdb"), rows);
+        const QString elsewhere = root.root() + "/elsewhere";
+        if (obstacle.startsWith("link")) {
+            QVERIFY(QDir().mkpath(elsewhere));
+            QVERIFY(QFile::rename(root.file("loaddata.mdb"), elsewhere + "/real.mdb"));
+            QVERIFY(QFile::link(elsewhere + "/real.mdb", root.file("loaddata.mdb")));
+        }
         root.openAll();
         AppState& a = app();
         a.SettingsDB.exec("INSERT INTO settings (Form, \"Option\", value1) VALUES ('frmSetup', 'CFMperRun', '95')");
@@ -483,6 +554,8 @@ private slots:
         } else if (disk) {
             QVERIFY(QFileInfo(root.file("loaddata.mdb")).size() > 1 << 20);
             QVERIFY(disk->fill(400 << 10));
+        } else if (obstacle == "link to nothing") {
+            QVERIFY(QFile::rename(elsewhere + "/real.mdb", root.root() + "/away.mdb"));
         }
 
         bool failed = false;
@@ -492,7 +565,8 @@ private slots:
         QCOMPARE(DBCompact(&why), told.isEmpty());
         SetFaultHook(nullptr);
         QCOMPARE(failed, obstacle == "put in place");
-        QCOMPARE(why, told.isEmpty() ? "untouched" : QString(told).replace("<data>", root.folder()));
+        QCOMPARE(why, told.isEmpty() ? "untouched"
+                                     : QString(told).replace("<data>", root.folder()).replace("<root>", root.root()));
         for (Db* db : {&a.FittingDB, &a.SettingsDB, &a.NamesDB, &a.JobDB, &a.DuctConvDB})
             QVERIFY2(db->isOpen(), qPrintable(db->handleName()));
         QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM nodes").toInt(), rows);
@@ -500,6 +574,11 @@ private slots:
         QCOMPARE(a.NamesDB.scalar("SELECT Name FROM runout").toString(), QString("Bedroom"));
         QCOMPARE(test::ErrorLogText().contains("Procedure: DBCompact()"), !told.isEmpty());
         QCOMPARE(leftovers(root.folder()), obstacle == "folder" ? QStringList{"names-compacted.mdb"} : QStringList());
+        if (obstacle.startsWith("link")) {
+            QCOMPARE(QFileInfo(root.file("loaddata.mdb")).symLinkTarget(), elsewhere + "/real.mdb");
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files), told.isEmpty() ? QStringList{"real.mdb"} : QStringList());
+        }
+        QCOMPARE(root.prompter.texts(), QStringList());
     }
 };
 

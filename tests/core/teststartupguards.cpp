@@ -13,7 +13,9 @@
 // only looks like one removed; a zero-byte reference database started empty
 // instead of from the installed reference data; a journal that SQLite never rolls
 // back staying for ever beside a database, or a hot one or another process's
-// removed by hand.
+// removed by hand; a database file that is a link judged beside the link instead
+// of where it leads, or made anew through a link that leads to nothing; a file
+// moved aside by a start that ended early left untold.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/DataFolder.h"
@@ -32,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -760,6 +763,210 @@ private slots:
         QCOMPARE(back.scalar("SELECT count(*) FROM custdata").toInt(), 400);
         QCOMPARE(back.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
         QCOMPARE(back.scalar("SELECT count(*) FROM custdata WHERE Name='Committed'").toInt(), left == "wal" ? 400 : 0);
+    }
+
+    // A database file of the data folder may be a link to a file elsewhere. SQLite
+    // follows it (a relative link from the folder it stands in, a chain link by
+    // link) and keeps the journal beside the file it leads to: a killed writer's
+    // change is rolled back there. A link that leads to no database is never made
+    // anew through: the start says where it leads and what to do, changes nothing
+    // and stops; done as told, the file reads as it was before the killed change.
+    void databaseReachedThroughALink_data()
+    {
+        QTest::addColumn<QString>("link");   // "absolute", "relative", "chain" or "loop"
+        QTest::addColumn<QString>("target"); // "present", "moved away" or "folder gone"
+        QTest::addColumn<QString>("then");   // what the user does after the message
+        QTest::newRow("absolute link") << "absolute" << "present" << "";
+        QTest::newRow("relative link") << "relative" << "present" << "";
+        QTest::newRow("link to a link") << "chain" << "present" << "";
+        QTest::newRow("absolute link, database moved away") << "absolute" << "moved away" << "put it back";
+        QTest::newRow("relative link, database moved away") << "relative" << "moved away" << "put it back";
+        QTest::newRow("link to a link, database moved away") << "chain" << "moved away" << "put it back";
+        QTest::newRow("absolute link, drive not connected") << "absolute" << "folder gone" << "put it back";
+        QTest::newRow("database moved away, link removed") << "relative" << "moved away" << "remove the link";
+        QTest::newRow("links that go round in a circle") << "loop" << "" << "remove the link";
+    }
+    void databaseReachedThroughALink()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, then);
+        test::EmptyShare share;
+        test::DataRoot root;
+        openWith400Customers(root);
+        CloseDatabases();
+        const QString path = root.file("loaddata.mdb");
+        const QString drive = root.root() + "/drive", real = drive + "/jobs/real.mdb";
+        const QString hop = root.root() + "/links/hop.mdb";
+        QVERIFY(QDir().mkpath(drive + "/jobs") && QDir().mkpath(root.root() + "/links"));
+        QVERIFY(QFile::rename(path, real));
+        const auto symlink = [](const QString& to, const QString& at) {
+            return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+        };
+        if (link == "absolute")
+            QVERIFY(symlink(real, path));
+        if (link == "relative")
+            QVERIFY(symlink("../../drive/jobs/real.mdb", path));
+        if (link == "chain")
+            QVERIFY(symlink("../drive/jobs/real.mdb", hop) && symlink(hop, path));
+        if (link == "loop")
+            QVERIFY(symlink(path, hop) && symlink(hop, path));
+        const QString journal = real + "-journal";
+        QByteArray left;
+        if (link != "loop") {
+            test::LeaveKilledWriter(path, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                           "UPDATE custdata SET Name='Killed'"});
+            left = readAll(journal);
+            QVERIFY(left.size() > 0 && left[0] != 0);
+            QVERIFY(!PathExists(path + "-journal"));
+        }
+        const auto committed = [&] {
+            QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata").toInt(), 400);
+            QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
+            QVERIFY(!PathExists(journal));
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QDir(root.folder()).entryList({"loaddata.mdb*"}, QDir::Files | QDir::System),
+                     QStringList{"loaddata.mdb"});
+        };
+        if (target == "present") {
+            QCOMPARE(InitApp({}), InitResult::Ok);
+            QCOMPARE(root.prompter.texts(), QStringList());
+            committed();
+            return;
+        }
+        const QString away = root.root() + "/away.mdb", unplugged = root.root() + "/unplugged";
+        if (target == "moved away")
+            QVERIFY(QFile::rename(real, away));
+        if (target == "folder gone")
+            QVERIFY(QFile::rename(drive, unplugged));
+
+        QCOMPARE(InitApp({}), InitResult::Failed);
+        const QString what = link == "loop" ? " is a link that cannot be followed to a file: its links go round in a "
+                                               "circle."
+                           : target == "moved away" ? " is a link to " + real + ", but there is no database there."
+                                                    : " is a link to " + real + ", but the folder " + drive
+                                                          + "/jobs is not there.";
+        const QString todo = link == "loop" ? " Make the link lead to the database and start the program again, or "
+                                            : " Reconnect the drive that holds it or put the database back at " + real
+                                                  + ", and start the program again; or ";
+        QCOMPARE(root.prompter.texts(), QStringList{"The database " + path + what + " Plenara has made nothing in "
+                                                    "its place and does not start without it." + todo
+                                                    + "remove the link " + path + " to start with a new database."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(!app().JobDB.isOpen());
+        // Nothing made where the link leads, and the journal there left as it was.
+        QVERIFY(QFileInfo(path).isSymLink());
+        if (link != "loop") {
+            QVERIFY(!PathExists(real));
+            QCOMPARE(readAll(target == "folder gone" ? unplugged + "/jobs/real.mdb-journal" : journal), left);
+        }
+        CloseDatabases();
+        ReleaseInstanceLock();
+        root.prompter.shown.clear();
+
+        if (then == "put it back") {
+            QVERIFY(target == "folder gone" ? QFile::rename(unplugged, drive) : QFile::rename(away, real));
+            QCOMPARE(InitApp({}), InitResult::Ok);
+            QCOMPARE(root.prompter.texts(), QStringList());
+            committed();
+            return;
+        }
+        // A new database in the data folder; the journal beside the place of the
+        // one moved away is not its own and stays.
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QCOMPARE(root.prompter.texts(), QStringList());
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM custdata").toInt(), 0);
+        if (link != "loop")
+            QCOMPARE(readAll(journal), left);
+    }
+
+    // A start that ends early after it moved a left-over aside still tells where it
+    // went: at that start when it can, else at the next; and only once.
+    void startEndedAfterAMoveAside_data()
+    {
+        QTest::addColumn<bool>("killed"); // else the next move aside fails
+        QTest::newRow("the next move aside fails") << false;
+        QTest::newRow("killed before the words") << true;
+    }
+    void startEndedAfterAMoveAside()
+    {
+        QFETCH(bool, killed);
+        test::EmptyShare share;
+        test::DataRoot root;
+        openWith400Customers(root);
+        CloseDatabases();
+        const QString job = root.file("loaddata.mdb"), names = root.file("names.mdb");
+        test::LeaveKilledWriter(job, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
+                                      "UPDATE custdata SET Name='Killed'"});
+        QVERIFY(QFile::copy(job + "-journal", names + "-journal"));
+        const QString movedOut = root.root() + "/sent-to-support.mdb";
+        QVERIFY(QFile::rename(job, movedOut));
+        QVERIFY(QFile::rename(names, root.root() + "/names-sent.mdb"));
+        const QString step = "move aside names.mdb-journal";
+        if (killed) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                SetFaultHook([&](const QString& s) {
+                    if (s == step)
+                        ::_exit(FaultExitCode);
+                    return false;
+                });
+                InitApp({});
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), FaultExitCode);
+        } else {
+            SetFaultHook([&](const QString& s) { return s == step; });
+            const InitResult result = InitApp({});
+            SetFaultHook(nullptr);
+            QCOMPARE(result, InitResult::Failed);
+            CloseDatabases();
+            ReleaseInstanceLock();
+        }
+        const QStringList keptJob = QDir(root.folder()).entryList({"loaddata.mdb-journal.kept-*"}, QDir::Files);
+        QCOMPARE(keptJob.size(), 1);
+        const QString keptAs = root.file(keptJob[0]);
+        const auto toldOf = [&](const QString& said, const QString& database, const QString& kept) {
+            return said.startsWith("The database " + database + " is missing, but ")
+                   && said.contains(" so it was moved to " + kept + ".");
+        };
+        if (!killed) {
+            const QStringList said = root.prompter.texts();
+            QCOMPARE(said.size(), 2);
+            QVERIFY2(toldOf(said[0], job, keptAs), qPrintable(said[0]));
+            QCOMPARE(said[1], "Plenara could not start: the file " + names + "-journal beside the missing database "
+                              "could not be moved aside. The error log holds the details.");
+            root.prompter.shown.clear();
+        }
+
+        // The next start tells what is still untold, once.
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        const QStringList said = root.prompter.texts();
+        const QStringList keptNames = QDir(root.folder()).entryList({"names.mdb-journal.kept-*"}, QDir::Files);
+        QCOMPARE(keptNames.size(), 1);
+        QCOMPARE(said.size(), killed ? 2 : 1);
+        if (killed)
+            QVERIFY2(toldOf(said[0], job, keptAs), qPrintable(said[0]));
+        QVERIFY2(toldOf(said.last(), names, root.file(keptNames[0])), qPrintable(said.last()));
+        CloseDatabases();
+        ReleaseInstanceLock();
+        root.prompter.shown.clear();
+        QCOMPARE(InitApp({}), InitResult::Ok);
+        QCOMPARE(root.prompter.texts(), QStringList());
+        CloseDatabases();
+
+        // Done as told, the job database reads as before the killed change.
+        QVERIFY(QFile::remove(job) && QFile::rename(movedOut, job));
+        QVERIFY(QFile::rename(keptAs, job + "-journal"));
+        Db back("back");
+        QCOMPARE(back.open(job, false), 0);
+        QCOMPARE(back.scalar("SELECT count(*) FROM custdata").toInt(), 400);
+        QCOMPARE(back.scalar("SELECT count(*) FROM custdata WHERE Name='Killed'").toInt(), 0);
     }
 
     void leftoversOfInterruptedWorkAreCleared()
