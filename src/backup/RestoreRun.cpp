@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QStorageInfo>
 
 namespace plenara {
@@ -111,20 +112,32 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
     const QList<ZipEntry> entries = zip.ListZipContents(code);
     if (code != 0)
         return failure(code, zip.ErrorSentence(code));
-    qint64 needed = 0;
+    // Each file lands on the disk its name leads to: a database that is a link may
+    // lie on another disk than the data folder.
+    QMap<QString, qint64> neededOn;   // a disk's root, the bytes to land there
+    QMap<QString, QString> folderOn;  // a disk's root, a folder of it for the words
     for (const ZipEntry& e : entries) {
         for (const QString& f : files)
-            if (SameEntry(e.name, f))
-                needed += e.size;
+            if (SameEntry(e.name, f)) {
+                const QString place = QFileInfo(DatabasePlace(folder + QLatin1Char('/') + f)).absolutePath();
+                const QString root = QStorageInfo(place).rootPath();
+                neededOn[root] += e.size;
+                if (!folderOn.contains(root) || place == folder)
+                    folderOn[root] = place;
+            }
     }
-    const qint64 available = QStorageInfo(folder).bytesAvailable();
-    if (available >= 0 && needed > available - FreeSpaceMargin)
-        return failure(restorecode::NoSpace,
-                       QStringLiteral("The chosen files need %1, and %2 more are kept free on the disk of the data "
-                                      "folder so that the program can go on working, but the disk has %3 free. Make "
-                                      "room on that disk, then restore again.")
-                           .arg(megabytes(needed), megabytes(FreeSpaceMargin),
-                                megabytes(qMax<qint64>(0, available))));
+    for (auto it = neededOn.cbegin(); it != neededOn.cend(); ++it) {
+        const QString on = folderOn.value(it.key());
+        const qint64 available = QStorageInfo(on).bytesAvailable();
+        if (available >= 0 && it.value() > available - FreeSpaceMargin)
+            return failure(restorecode::NoSpace,
+                           QStringLiteral("The chosen files need %1, and %2 more are kept free on the disk of %3 so "
+                                          "that the program can go on working, but the disk has %4 free. Make room "
+                                          "on that disk, then restore again.")
+                               .arg(megabytes(it.value()), megabytes(FreeSpaceMargin),
+                                    on == folder ? QStringLiteral("the data folder") : QDir::toNativeSeparators(on),
+                                    megabytes(qMax<qint64>(0, available))));
+    }
 
     struct Cleanup {
         QStringList paths;

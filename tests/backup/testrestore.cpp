@@ -662,6 +662,7 @@ private slots:
         QTest::newRow("the job database a relative link") << "present";
         QTest::newRow("killed once the new file went in") << "killed";
         QTest::newRow("a link that leads to no database") << "gone";
+        QTest::newRow("a link to a disk without room") << "small disk";
     }
     void linkedDatabase()
     {
@@ -672,7 +673,16 @@ private slots:
         const QString live = app().DataFolder + "/loaddata.mdb";
         const QString elsewhere = job.dir.path() + "/elsewhere", real = elsewhere + "/real.mdb";
         QVERIFY(QDir().mkpath(elsewhere));
-        QVERIFY(QFile::rename(live, real));
+        // Far less room than the restore keeps free, on a disk of its own.
+        std::unique_ptr<SmallDisk> disk;
+        if (state == "small disk") {
+            disk = std::make_unique<SmallDisk>(elsewhere, 4 << 20);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            QVERIFY(QFile::copy(live, real) && QFile::remove(live));
+        } else {
+            QVERIFY(QFile::rename(live, real));
+        }
         const QByteArray relative = QFile::encodeName(QDir(app().DataFolder).relativeFilePath(real));
         QCOMPARE(::symlink(relative.constData(), QFile::encodeName(live).constData()), 0);
         if (state == "present")
@@ -720,6 +730,13 @@ private slots:
             QCOMPARE(readFile(real), job.backedUp["loaddata.mdb"]);
             QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
         } else if (state == "killed") {
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
+        } else if (state == "small disk") {
+            QCOMPARE(r.code, int(restorecode::NoSpace));
+            QVERIFY2(r.description.contains(" more are kept free on the disk of " + elsewhere + " so that the program "
+                                            "can go on working, but the disk has "),
+                     qPrintable(r.description));
             QCOMPARE(snapshot(), before);
             QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
         } else {
