@@ -163,6 +163,31 @@ QString NumText(double x)
     return QString::number(x, 'g', 15);
 }
 
+namespace {
+// A computed value is shown, stored and printed at 10 significant digits: far more
+// than any entry of a duct design carries, and far fewer than the 15 at which the
+// leftovers of a subtraction (0.0900000000000001) still show.
+constexpr int ComputedDigits = 10;
+} // namespace
+
+double AtComputed(double x)
+{
+    if (!std::isfinite(x) || x == 0.0)
+        return x;
+    if (std::abs(x) < 1e10 && x == std::trunc(x))
+        return x;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*e", ComputedDigits - 1, x);
+    return std::strtod(buf, nullptr);
+}
+
+QString ComputedText(double x)
+{
+    if (!std::isfinite(x))
+        return {};
+    return NumText(AtComputed(x));
+}
+
 QString FitNumberText(const QString& typed, int width)
 {
     if (typed.size() <= width)

@@ -36,6 +36,13 @@ std::int16_t ToInt16(const QVariant& value);
 double At15(double x);
 // Shortest text of at most 15 significant digits: 0.1 + 0.2 gives "0.3".
 QString NumText(double x);
+// A value the program computed, at ComputedDigits significant digits: what is left of
+// binary arithmetic below them is dropped (0.8 - 0.71 is 0.09).
+double AtComputed(double x);
+// The text of a value the program computed, as a person writes it: 0.8 - 0.71 gives
+// "0.09", 100.1 - 100 gives "0.1"; a value a double cannot hold gives the empty text.
+// Typed and stored values keep their 15 digits through NumText.
+QString ComputedText(double x);
 // A typed number's text as a text column of width characters keeps it: the text
 // itself when it fits, else the number's shortest text ("50" for 400 zeros and
 // "50"). A text too large to hold stays as it is for the caller to refuse.

@@ -65,7 +65,7 @@ void FittingList::removeRow(int row)
 
 QStringList FittingList::makeRow(const FittingRecord& r, const QString& quantity, int columns, const QString& elBox)
 {
-    QStringList row = {quantity, r.typeText(), r.FtgDesc, NumText(r.EL), NumText(LeadingNumber(quantity) * r.EL),
+    QStringList row = {quantity, r.typeText(), r.FtgDesc, NumText(r.EL), ComputedText(LeadingNumber(quantity) * r.EL),
                        QString::number(r.ID)};
     if (columns >= 7) {
         row[5] = elBox;

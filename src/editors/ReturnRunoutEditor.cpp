@@ -62,11 +62,11 @@ void ReturnRunoutEditor::CalcTEL()
     if (!sum)
         throw PlenaraError(err::Overflow, TelSumTooLargeText());
     ftgTel = QString::number(*sum);
-    calcBranchTel = hasNode() ? NumText(GetTotalCalcTEL(txtID())) : QStringLiteral("0");
+    calcBranchTel = hasNode() ? ComputedText(GetTotalCalcTEL(txtID())) : QStringLiteral("0");
     // A length that cannot be read gives no path.
     const std::optional<double> path = pathTel();
-    trunkRunoutTel = path ? NumText(*path) : QString();
-    totalTel = path ? NumText(*sum + *path + LeadingNumber(calcBranchTel)) : QString();
+    trunkRunoutTel = path ? ComputedText(*path) : QString();
+    totalTel = path ? ComputedText(*sum + *path + LeadingNumber(calcBranchTel)) : QString();
     changed();
 }
 
@@ -80,7 +80,7 @@ void ReturnRunoutEditor::runoutChain()
     const DuctSizeResult r = SizeDuct(chainInput());
     applySize(r);
     const QString refusal = r.refusal;
-    cfmRatio = hasNode() ? NumText(GetCfmRatio(txtID())) : cfmRatio;
+    cfmRatio = hasNode() ? ComputedText(GetCfmRatio(txtID())) : cfmRatio;
     PopDuctInfo();
     changed();
     if (!refusal.isEmpty())

@@ -74,7 +74,7 @@ bool ReturnSnapshot::UpdateGrid(bool write)
         const double req = LeadingNumber(m_grid.text(r, Required));
         const double take = LeadingNumber(m_grid.text(r, ThisRunout));
         const double left = RoundHalfEven(req - take, 2);
-        setCell(r, Installed, NumText(left == 0 ? 0 : left));
+        setCell(r, Installed, ComputedText(left == 0 ? 0 : left));
         // With their decimals: only Runoutcfm is kept whole.
         required += req;
         installed += take;

@@ -42,8 +42,8 @@ void RunoutEditor::computeTels()
     ftgTel = QString::number(*sum);
     // A length that cannot be read gives no path.
     const std::optional<double> path = pathTel();
-    trunkRunoutTel = path ? NumText(*path) : QString();
-    totalTel = path ? NumText(*sum + *path) : QString();
+    trunkRunoutTel = path ? ComputedText(*path) : QString();
+    totalTel = path ? ComputedText(*sum + *path) : QString();
 }
 
 void RunoutEditor::CalcTEL()

@@ -23,7 +23,7 @@ namespace {
 QString balanceText(double required, double installed)
 {
     const double b = RoundHalfEven(required - installed, 2);
-    return NumText(b == 0 ? 0 : b);
+    return ComputedText(b == 0 ? 0 : b);
 }
 
 } // namespace

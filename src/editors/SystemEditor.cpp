@@ -75,10 +75,10 @@ QString SystemEditor::linkedLoadJob()
 void SystemEditor::showFrictionRate(int tel)
 {
     SystemPressures& a = systemPressures();
-    const double fr = a.SystemASP * 100 / tel;
+    const double fr = ShownFrictionRate(a.SystemASP, tel);
     if (tel > 0 && std::isfinite(fr)) {
         a.SystemFR = fr;
-        fptduct[3] = NumText(RoundHalfEven(a.SystemFR, 3));
+        fptduct[3] = ComputedText(RoundHalfEven(a.SystemFR, 3));
     } else {
         // No path yet, or no friction rate a number can hold: none, rather than the
         // previous system's.
@@ -110,7 +110,8 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     const QVariant storedCpl = row.value(QStringLiteral("CPL"));
     a.SystemESP = LeadingNumber(esp);
     a.SystemCPL = LeadingNumber(storedCpl);
-    a.SystemASP = a.SystemESP - a.SystemCPL;
+    // The ASP as its box shows it: the friction rate is taken from that.
+    a.SystemASP = AtComputed(a.SystemESP - a.SystemCPL);
     // ESP or CPL past what a double holds gives no ASP and no FR, never those of 0.
     const bool held = !PastDouble(esp) && !PastDouble(storedCpl) && std::isfinite(a.SystemASP);
     // A path past 32767 ft has no TEL and no friction rate; the stored values show
@@ -121,7 +122,7 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
             tel = CalcLongestTEL(txtID());
             path = UnreadablePathLength(txtID());
         })) {
-        fptduct[1] = NumText(tel);
+        fptduct[1] = ComputedText(tel);
         if (held)
             showFrictionRate(tel);
         else
@@ -135,7 +136,7 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         fptduct[1].clear();
         fptduct[3].clear();
     }
-    fptduct[2] = held ? NumText(a.SystemASP) : QString();
+    fptduct[2] = held ? ComputedText(a.SystemASP) : QString();
     fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
     fpDS3[3] = StoredNumber(row, QStringLiteral("ESP"), QStringLiteral("ESP"));
     fpDS3[4] = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
@@ -166,8 +167,8 @@ void SystemEditor::readSums(const UnreadableValue& path)
     const double supply = SumSystemSupplyCFM(txtID(), &supplyRunout);
     double ret = 0;
     const double returned = SumReturnTrunkCFM(txtID(), ret, &returnRunout);
-    fptduct[4] = supplyRunout.isEmpty() ? NumText(supply) : QString();
-    fptduct[6] = returnRunout.isEmpty() ? NumText(returned) : QString();
+    fptduct[4] = supplyRunout.isEmpty() ? ComputedText(supply) : QString();
+    fptduct[6] = returnRunout.isEmpty() ? ComputedText(returned) : QString();
     if (!supplyRunout.isEmpty())
         lines << UnreadableRunoutCfmText(supplyRunout, QStringLiteral("the Supply Side airflow"));
     if (!returnRunout.isEmpty())
@@ -224,7 +225,7 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
             for (int k = 5; k <= 16; ++k) {
                 const double sum = LeadingNumber(cpl) + LeadingNumber(fpDS3[size_t(k)]);
                 refuseUnheld(sum, "CPL");
-                cpl = NumText(sum);
+                cpl = ComputedText(sum);
             }
         fptduct[0] = cpl;
         fptduct[7] = fpDS3[4];
@@ -242,14 +243,14 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
             throw r;
         }
         pathSumsAddUp();
-        fptduct[1] = m_pathUnknown ? QString() : NumText(tel);
+        fptduct[1] = m_pathUnknown ? QString() : ComputedText(tel);
         if (lossesRead && espRead) {
-            const double asp = LeadingNumber(fpDS3[3]) - LeadingNumber(cpl);
+            const double asp = AtComputed(LeadingNumber(fpDS3[3]) - LeadingNumber(cpl));
             refuseUnheld(asp, "ASP");
             if (tel > 0)
                 refuseUnheld(asp * 100 / tel, "FR");
             systemPressures().SystemASP = asp;
-            fptduct[2] = NumText(asp);
+            fptduct[2] = ComputedText(asp);
             showFrictionRate(m_pathUnknown ? 0 : tel);
         } else {
             fptduct[2].clear();

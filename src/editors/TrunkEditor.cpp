@@ -99,7 +99,7 @@ QString TrunkEditor::runoutSum() const
         return {};
     }
     m_airflowUnreadable.clear();
-    return NumText(sum);
+    return ComputedText(sum);
 }
 
 void TrunkEditor::CalcTEL()
@@ -118,7 +118,7 @@ void TrunkEditor::CalcTEL()
         totalTel.clear();
     } else {
         lengthCopy = m_trunk.lengthCopyAsNumber ? NumText(LeadingNumber(length)) : length;
-        totalTel = NumText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
+        totalTel = ComputedText(LeadingNumber(ftgTel) + LeadingNumber(lengthCopy));
     }
     changed();
 }

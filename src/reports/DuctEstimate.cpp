@@ -5,12 +5,12 @@ namespace plenara {
 
 QString SupplyDuctAreaText(double floorArea)
 {
-    return NumText(floorArea * 0.27);
+    return ComputedText(floorArea * 0.27);
 }
 
 QString ReturnDuctAreaText(double floorArea, double returns)
 {
-    return NumText(returns * floorArea * 0.05);
+    return ComputedText(returns * floorArea * 0.05);
 }
 
 bool ReturnsInRange(double returns)

@@ -233,7 +233,7 @@ QString trunkAirflow(const Pass& pass, const DuctRow& r, const QVariant& systemC
                  QStringLiteral(" The trunk is not sized.");
         return {};
     }
-    return NumText(sum);
+    return ComputedText(sum);
 }
 
 void runPass(const Pass& pass, const std::vector<ReportSystem>& systems, const QHash<int, QVariant>& systemCfm,

@@ -281,7 +281,7 @@ private:
             const int X = px(x);
             segment(n + QStringLiteral("/XTick"), QLine(X, plot.bottom(), X, plot.bottom() + 80), Qt::black,
                     linestyle::Solid, group);
-            text(n + QStringLiteral("/XLabel"), QRect(X - 300, plot.bottom() + 100, 600, 220), NumText(x), small,
+            text(n + QStringLiteral("/XLabel"), QRect(X - 300, plot.bottom() + 100, 600, 220), ComputedText(x), small,
                  Align::Center, Qt::black, group);
         }
         constexpr int yDivisions = 5;
@@ -290,7 +290,7 @@ private:
             const int Y = py(y);
             segment(n + QStringLiteral("/YGrid"), QLine(plot.left() - 80, Y, plot.right(), Y), QColor(192, 192, 192),
                     i == 0 ? linestyle::Transparent : linestyle::Dot, group);
-            text(n + QStringLiteral("/YLabel"), QRect(plot.left() - 980, Y - 110, 860, 220), NumText(y), small,
+            text(n + QStringLiteral("/YLabel"), QRect(plot.left() - 980, Y - 110, 860, 220), ComputedText(y), small,
                  Align::Right, Qt::black, group);
         }
         ReportFont axisFont;

@@ -38,7 +38,7 @@ AedStatus EvaluateAed(const HourlyLoads& loads)
             sum += load;
     }
     s.average = sum / 12;
-    const QString excursion = NumText(RoundTo(s.peak - 1.3 * s.average, 0)) + QStringLiteral(" btuh");
+    const QString excursion = ComputedText(RoundTo(s.peak - 1.3 * s.average, 0)) + QStringLiteral(" btuh");
     if (s.peak > 1.5 * s.average) {
         s.excursion = excursion;
         s.flag = QStringLiteral(

@@ -65,7 +65,7 @@ QString FrictionRateText(const QVariant& fr, double asp, double tel)
 {
     if (IsEmptyValue(fr) || asp <= 0 || tel <= 0)
         return {};
-    return NumText(RoundHalfEven(LeadingNumber(fr), 3));
+    return ComputedText(RoundHalfEven(LeadingNumber(fr), 3));
 }
 
 arSystemReport::arSystemReport() : Report(QStringLiteral("arSystemReport"))
@@ -170,7 +170,7 @@ void arSystemReport::ActiveReport_ReportStart()
         lbl[14]->Caption = StoredText(v("ASP"));
         // An empty side counts 0 in the sum and prints empty on its own label.
         const double tel = LeadingNumber(v("TotalSATEL")) + LeadingNumber(v("TotalRATEL"));
-        lbl[15]->Caption = NumText(tel);
+        lbl[15]->Caption = ComputedText(tel);
         lbl[16]->Caption = StoredText(v("TotalSATEL"));
         lbl[17]->Caption = StoredText(v("TotalRATEL"));
         lbl[18]->Caption = FrictionRateText(v("FR"), LeadingNumber(v("ASP")), tel);

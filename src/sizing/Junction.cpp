@@ -108,7 +108,7 @@ void updateCfmRatios(qint64 trunk)
     Transaction tx(db);
     for (const Runout& r : runouts) {
         const double s = cfmFrom(runouts, positionOf(r));
-        const QString ratio = s > 0 && !IsEmptyValue(r.cfm) ? NumText(RoundHalfEven(LeadingNumber(r.cfm) / s, 2))
+        const QString ratio = s > 0 && !IsEmptyValue(r.cfm) ? ComputedText(RoundHalfEven(LeadingNumber(r.cfm) / s, 2))
                                                            : QStringLiteral("1.0");
         if (!IsEmptyValue(r.cfmratio) && r.cfmratio.toString() == ratio)
             continue;

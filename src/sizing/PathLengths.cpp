@@ -1,5 +1,6 @@
 #include "PathLengths.h"
 #include "JobSnapshot.h"
+#include "SystemPressures.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/NodeStore.h"
@@ -231,7 +232,7 @@ void CalcSystemTELs()
         w.setNumber(index, TotalSATEL, supplyMax);
         const QVariant asp = s.at(index).v[ASP];
         if (!IsEmptyValue(asp) && LeadingNumber(asp) > 0 && total > 0)
-            w.setText(index, FR, NumText(LeadingNumber(asp) * 100 / total));
+            w.setText(index, FR, ComputedText(ShownFrictionRate(LeadingNumber(asp), total)));
     }
     w.commit();
     if (malformed)

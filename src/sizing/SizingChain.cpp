@@ -214,14 +214,14 @@ DuctSizeResult SizeDuct(const DuctSizeInput& in)
     }
     r.diameter = CalcDuctDiameter(in.key, in.cfm, in.rf, &r.noDiameter);
     const double round = RoundUpTo(r.diameter, 0);
-    r.roundSize = NumText(round);
+    r.roundSize = ComputedText(round);
     if (q <= 0 || round <= 0)
         return r;
     r.sized = true;
-    r.velocity = NumText(RoundHalfEven(q / CalcRoundDuctArea(round)));
+    r.velocity = ComputedText(RoundHalfEven(q / CalcRoundDuctArea(round)));
     double working = round; // enlarged by the search; the Round Size stays as shown
     const int final = SizeForMaxVelocity(cfm, working, MaxVelocityFor(in.kind));
-    r.finalSize = NumText(final);
+    r.finalSize = ComputedText(final);
     r.ductWidth = widthFor(in, round, final, r.diameter, &r.refusal);
     return r;
 }

@@ -1,5 +1,6 @@
 #include "SystemPressures.h"
 #include "core/AppState.h"
+#include "core/Numbers.h"
 
 namespace plenara {
 
@@ -9,6 +10,11 @@ SystemPressures& systemPressures()
     static const bool resetWithApp = (OnResetAppState([] { pressures = SystemPressures{}; }), true);
     (void)resetWithApp;
     return pressures;
+}
+
+double ShownFrictionRate(double asp, double tel)
+{
+    return AtComputed(asp * 100 / tel);
 }
 
 } // namespace plenara

@@ -11,4 +11,10 @@ struct SystemPressures {
 
 SystemPressures& systemPressures();
 
+// The friction rate of an ASP (as its text reads) over a longest path, as the
+// system's page shows it and the report's recalculation stores it, so that the two
+// round a half-way rate alike. Not finite when no number holds it. The duct sizing
+// takes its own, from the stored ESP and CPL.
+double ShownFrictionRate(double asp, double tel);
+
 } // namespace plenara

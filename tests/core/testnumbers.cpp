@@ -25,6 +25,8 @@ private slots:
     void toInt16();
     void numText_data();
     void numText();
+    void computedText_data();
+    void computedText();
     void versionDigits_data();
     void versionDigits();
 };
@@ -185,6 +187,31 @@ void TestNumbers::numText()
     QFETCH(double, x);
     QFETCH(QString, expected);
     QCOMPARE(NumText(x), expected);
+}
+
+// A computed value reads as a person writes it, where NumText keeps the leftover.
+void TestNumbers::computedText_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0.8 - 0.71") << 0.8 - 0.71 << "0.09";
+    QTest::newRow("0.8 - 0.86") << 0.8 - 0.86 << "-0.06";
+    QTest::newRow("100.1 - 100") << 100.1 - 100 << "0.1";
+    QTest::newRow("0.6 - 0.54") << 0.6 - 0.54 << "0.06";
+    QTest::newRow("third") << 1.0 / 3 << "0.3333333333";
+    QTest::newRow("whole past ten digits") << 12345678901.0 << "12345678900";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("past a double") << 1e307 * 100 << "";
+    QTest::newRow("not a number") << std::nan("") << "";
+}
+
+void TestNumbers::computedText()
+{
+    QFETCH(double, x);
+    QFETCH(QString, expected);
+    QCOMPARE(ComputedText(x), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(AtComputed(x), LeadingNumber(expected));
 }
 
 void TestNumbers::versionDigits_data()

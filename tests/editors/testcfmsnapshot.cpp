@@ -13,7 +13,8 @@
 // system total counting another system's return runouts; a snapshot writing once its
 // runout's tree node is gone, into whatever node took the number since; an airflow
 // below 0 typed, calculated or in the runout's box taken; Save Selections writing
-// and closing after the runout editor refused the airflow or the room.
+// and closing after the runout editor refused the airflow or the room; a difference
+// shown with the leftovers of binary arithmetic (100.1 less 100 as 0.0999999999999943).
 #include "core/DesignTree.h"
 #include "core/NodeStore.h"
 #include "core/Numbers.h"
@@ -136,6 +137,8 @@ private slots:
     void noRoomsWritesNothing();
     void returnTicksTakeWholeRooms();
     void returnAirflowEdits();
+    void differencesReadAsWritten_data();
+    void differencesReadAsWritten();
     void returnSelectionRoundTrip();
     void airflowLimit_data();
     void airflowLimit();
@@ -517,6 +520,35 @@ void TestCfmSnapshot::returnAirflowEdits()
     QCOMPARE(column(*s, 3), QStringLiteral("_ 0.5 0 0"));
     QCOMPARE(column(*s, 2), QStringLiteral("40 85 250 300"));
     CheckRows("6.Runoutcfm=0");
+}
+
+void TestCfmSnapshot::differencesReadAsWritten_data()
+{
+    QTest::addColumn<SnapshotKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("column"); // the difference's column
+    QTest::newRow("supply balance") << SnapshotKind::Supply << "n4" << int(CfmSnapshot::Balance);
+    QTest::newRow("return balance") << SnapshotKind::Return << "n6" << int(CfmSnapshot::Installed);
+}
+
+// The Kitchen needs 100.1 CFM and gets 100: 0.1 is left.
+void TestCfmSnapshot::differencesReadAsWritten()
+{
+    QFETCH(SnapshotKind, kind);
+    QFETCH(QString, key);
+    QFETCH(int, column);
+    {
+        Db db(QStringLiteral("houseedit"));
+        QCOMPARE(db.open(m_house->path, false), 0);
+        db.exec("UPDATE nodes SET designcfm='100.1' WHERE Node=2");
+    }
+    app().JobDB.exec("UPDATE nodes SET Runoutcfm=100 WHERE Node=4");
+    auto s = open(kind, key);
+    if (kind == SnapshotKind::Return) {
+        edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
+        edit(*s, "Kitchen", CfmSnapshot::ThisRunout, "100");
+    }
+    QCOMPARE(s->cell(rowOf(*s, "Kitchen"), column), QStringLiteral("0.1"));
 }
 
 void TestCfmSnapshot::returnSelectionRoundTrip()

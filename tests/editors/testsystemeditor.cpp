@@ -2,7 +2,8 @@
 // computed or rounded wrongly (the friction rate every duct rests on); a system
 // without runouts storing the previous system's friction rate; a load that finds
 // no row, or fails, leaving the previous system's key so that the next box change
-// writes into it, or its values on view; a path past 32767 ft hiding what is stored; Null columns failing a load; a load-program system name with a
+// writes into it, or its values on view; a path past 32767 ft hiding what is stored; Null columns failing a load;
+// an ESP so large that its friction rate is no number shown or stored as "inf"; a load-program system name with a
 // quote breaking (or changing) the query; a save that slips past its guards or
 // forgets the job check; a zoned system's Supply Side leaving out the runouts under
 // its zones.
@@ -13,6 +14,7 @@
 #include "editors/SystemEditor.h"
 #include "sizing/AirflowSums.h"
 #include "sizing/DuctSize.h"
+#include "sizing/PathLengths.h"
 #include "sizing/SizingChain.h"
 #include "sizing/SystemPressures.h"
 #include "support/EditorJob.h"
@@ -64,6 +66,7 @@ private slots:
     void totalPastADoubleIsRefused();
     void storedValuePastADouble_data();
     void storedValuePastADouble();
+    void frictionRatePastADouble();
     void supplySideCountsZones();
     void saveGuards_data();
     void saveGuards();
@@ -277,6 +280,27 @@ void TestSystemEditor::storedValuePastADouble()
     QVERIFY(!e.fptduct[3].isEmpty());
     QVERIFY(SizeDuct({DuctKind::SupplyRunout, QStringLiteral("n3"), QStringLiteral("400"), 1.0, QStringLiteral("8")})
                 .sized);
+}
+
+// An ESP a double holds whose friction rate it cannot: no FR on the page, and none
+// in the row, neither from the page nor from the report's recalculation.
+void TestSystemEditor::frictionRatePastADouble()
+{
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ESP='1e307', ftgtel=0 WHERE Node=1 OR Node=3"));
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    QCOMPARE(e.fptduct[1], QStringLiteral("200"));
+    QCOMPARE(e.fptduct[3], QString());
+    e.SaveNode();
+    app().JobDB.exec(QStringLiteral("DELETE FROM nodes WHERE Node IN (9, 10)")); // its path overflows
+    CalcSystemTELs();
+    const Row row = app().JobDB.first(QStringLiteral("SELECT * FROM nodes WHERE Job='working' AND Node=1"));
+    for (int i = 0; i < row.count(); ++i)
+        QVERIFY2(!row.value(i).toString().contains(QStringLiteral("inf"), Qt::CaseInsensitive),
+                 qPrintable(row.value(i).toString()));
+    QCOMPARE(NodeText(1, "FR"), QString());
+    QVERIFY(!SizeDuct({DuctKind::SupplyRunout, QStringLiteral("n3"), QStringLiteral("400"), 1.0, QStringLiteral("8")})
+                 .sized);
 }
 
 void TestSystemEditor::supplySideCountsZones()

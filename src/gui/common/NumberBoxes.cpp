@@ -93,7 +93,8 @@ QString CalcPopup::TooLargeText()
 
 bool CalcPopup::evaluate()
 {
-    if (m_op.isEmpty()) {
+    const bool computed = !m_op.isEmpty();
+    if (!computed) {
         m_acc = entry();
     } else {
         const double b = entry();
@@ -118,7 +119,9 @@ bool CalcPopup::evaluate()
         setDisplay(TooLargeText());
         return false;
     }
-    m_acc = At15(m_acc);
+    // A result reads as a person writes it, and goes on as it reads; an entry
+    // keeps its digits.
+    m_acc = computed ? AtComputed(m_acc) : At15(m_acc);
     setDisplay(NumText(m_acc));
     return true;
 }

@@ -88,7 +88,7 @@ frmDuctEst::frmDuctEst(std::optional<std::pair<double, double>> floorAreas, QWid
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (floorAreas) {
-        const QString area = NumText(StartingFloorArea(floorAreas->first, floorAreas->second));
+        const QString area = ComputedText(StartingFloorArea(floorAreas->first, floorAreas->second));
         m_boxes[0]->setText(area);
         m_boxes[2]->setText(area);
     }

@@ -52,6 +52,9 @@ void TestNumberBoxes::calculator_data()
     QTest::newRow("left to right") << "" << "2+3*4\r" << "20";
     QTest::newRow("equals then more") << "" << "10/4=+1\r" << "3.5";
     QTest::newRow("0.1 + 0.2 shows 0.3") << "" << "0.1+0.2\r" << "0.3";
+    QTest::newRow("0.8 - 0.71 shows 0.09") << "" << "0.8-0.71\r" << "0.09";
+    QTest::newRow("0.8 - 0.71 - 0.09 is 0") << "" << "0.8-0.71-0.09\r" << "0";
+    QTest::newRow("an entry keeps its 15 digits") << "" << "0.123456789012345\r" << "0.123456789012345";
     QTest::newRow("second operator replaces the first") << "" << "6+*2\r" << "12";
     QTest::newRow("clear") << "99" << "c5\r" << "5";
 }

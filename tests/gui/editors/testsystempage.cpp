@@ -5,7 +5,9 @@
 // follow; a tool shortcut swallowed by the box that has the focus; a new job that
 // keeps the old job's values; a chosen load-program system lost between save job
 // and open job; drop-downs that cut a long system name unseen; a window that opens
-// small, or elsewhere than it was closed.
+// small, or elsewhere than it was closed; an ASP or FR shown, stored or printed with
+// the leftovers of binary arithmetic (0.0900000000000001), or a box and paper that
+// round a half-way friction rate apart.
 #include "support/DropDownChecks.h"
 #include "support/FitChecks.h"
 #include "support/ResumedJob.h"
@@ -22,6 +24,8 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/reports/ReportForm.h"
+#include "gui/reports/ReportWindows.h"
 #include "tree/JobStore.h"
 #include "tree/NodeSelection.h"
 #include "tree/TreeState.h"
@@ -30,6 +34,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -57,6 +66,29 @@ void type(QLineEdit* e, const QString& text)
     QTest::keyClicks(e, text);
 }
 
+// The print dialog answered with a PDF file.
+struct PrintToPdf : ReportWindows {
+    QString pdf;
+    bool runPrintDialog(QPrintDialog& dialog) override
+    {
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        return true;
+    }
+};
+
+// The text of the printed page that holds the title.
+QString printedPage(const QString& pdf, const QString& title)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    for (const QString& page : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f')))
+        if (page.contains(title))
+            return page;
+    return {};
+}
+
 } // namespace
 
 class TestSystemPage : public QObject {
@@ -67,6 +99,8 @@ private slots:
     void init();
     void cleanup();
     void editsReachResultsAndRow();
+    void computedNumbersReadAsWritten_data();
+    void computedNumbersReadAsWritten();
     void shortcutsReachTheTools();
     void failedSaveIsToldAndStopsTheJobSave();
     void failedTrunkSaveStopsTheJobSave();
@@ -146,6 +180,80 @@ void TestSystemPage::editsReachResultsAndRow()
     m_window->grab().save(QStringLiteral("/tmp/plenara-system-page.png"));
     p->fpDS3(5)->showCalculator();
     p->fpDS3(5)->popup()->grab().save(QStringLiteral("/tmp/plenara-calculator.png"));
+}
+
+void TestSystemPage::computedNumbersReadAsWritten_data()
+{
+    QTest::addColumn<QString>("esp");
+    QTest::addColumn<QStringList>("losses"); // "box=value", typed in turn
+    QTest::addColumn<int>("tel");            // the longest path, ft
+    QTest::addColumn<QString>("asp");
+    QTest::addColumn<QString>("fr");       // the FR box and the paper
+    QTest::addColumn<QString>("storedFr"); // the row after the report's recalculation; empty: none
+    QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03")
+        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03"} << 80 << "0.09" << "0.112" << "0.1125";
+    // Losses above the ESP: no friction rate for the ducts, nor on paper.
+    QTest::newRow("0.8 less 0.86") << "0.8" << QStringList{"5=0.86"} << 80 << "-0.06" << "-0.075" << "";
+    QTest::newRow("0.6 less 0.54") << "0.6" << QStringList{"5=0.54"} << 80 << "0.06" << "0.075" << "0.075";
+    QTest::newRow("0.7 less 0.64") << "0.7" << QStringList{"5=0.64"} << 80 << "0.06" << "0.075" << "0.075";
+    QTest::newRow("0.7 less 0.65") << "0.7" << QStringList{"5=0.65"} << 80 << "0.05" << "0.062" << "0.0625";
+    QTest::newRow("0.7 less 0.66") << "0.7" << QStringList{"5=0.66"} << 80 << "0.04" << "0.05" << "0.05";
+    QTest::newRow("0.7 less 0.67, half-way") << "0.7" << QStringList{"5=0.67"} << 80 << "0.03" << "0.038" << "0.0375";
+    QTest::newRow("0.7 less 0.68") << "0.7" << QStringList{"5=0.68"} << 80 << "0.02" << "0.025" << "0.025";
+    QTest::newRow("0.8 less 0.72") << "0.8" << QStringList{"5=0.72"} << 80 << "0.08" << "0.1" << "0.1";
+    QTest::newRow("0.8 less 0.71 over 144 ft, half-way")
+        << "0.8" << QStringList{"5=0.71"} << 144 << "0.09" << "0.062" << "0.0625";
+}
+
+// Ordinary entries of a tight system: ASP and FR read as a person writes them on
+// the page, in the row and on the printed design data, and box and paper agree.
+void TestSystemPage::computedNumbersReadAsWritten()
+{
+    QFETCH(QString, esp);
+    QFETCH(QStringList, losses);
+    QFETCH(int, tel);
+    QFETCH(QString, asp);
+    QFETCH(QString, fr);
+    QFETCH(QString, storedFr);
+    // Bed SR-01's path: its fittings, 20 ft of runout and 10 ft on the trunk.
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=? WHERE Node=4"), {tel - 30});
+    press("n2");
+    press("n1");
+    SystemPage* p = page();
+    QCOMPARE(result(1), QString::number(tel));
+    type(p->fpDS3(3)->lineEdit(), esp);
+    for (const QString& loss : losses)
+        type(p->fpDS3(loss.section('=', 0, 0).toInt())->lineEdit(), loss.section('=', 1));
+    QCOMPARE(result(2), asp);
+    QCOMPARE(result(3), fr);
+    CheckRows(QStringLiteral("1.ASP=%1; 1.FR=%2").arg(asp, fr));
+    m_window->resize(1024, 700);
+    Settle(m_window.get());
+    for (int box : {0, 2, 3})
+        QVERIFY2(fit::textWidth(p->fptduct(box)) <= fit::textRoom(p->fptduct(box)), qPrintable(result(box)));
+    KeepPicture(m_window.get(), QStringLiteral("system page ") + QString::fromLatin1(QTest::currentDataTag()));
+
+    QTemporaryDir dir;
+    PrintToPdf windows;
+    windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
+    setReportWindows(&windows);
+    {
+        frmReports form(m_window.get());
+        QVERIFY(form.Form_Load());
+        QTest::mouseClick(form.vaBtn1(1), Qt::LeftButton);
+    }
+    setReportWindows(nullptr);
+    CheckRows(QStringLiteral("1.ASP=") + asp);
+    if (!storedFr.isEmpty())
+        CheckRows(QStringLiteral("1.FR=") + storedFr);
+    const QString paper = printedPage(windows.pdf, QStringLiteral("Basement Design Data"));
+    const auto line = [](const QString& caption, const QString& value) {
+        return QRegularExpression(QRegularExpression::escape(caption) + QStringLiteral(" +") +
+                                  QRegularExpression::escape(value) + QStringLiteral(" *\n"));
+    };
+    QVERIFY2(paper.contains(line(QStringLiteral("ASP = ESP - CPL"), asp)), qPrintable(paper));
+    if (!storedFr.isEmpty())
+        QVERIFY2(paper.contains(line(QStringLiteral("FR = ASP * 100 / TEL"), fr)), qPrintable(paper));
 }
 
 void TestSystemPage::shortcutsReachTheTools()
