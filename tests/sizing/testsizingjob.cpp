@@ -127,7 +127,7 @@ Table expectedAfterSizing(Table t)
     set(1, "totaltel", 187.0);
     set(1, "TotalSATEL", 122.0);
     set(1, "TotalRATEL", 65.0);
-    set(1, "FR", QStringLiteral("0.267379679144385")); // 0.5 * 100 / 187
+    set(1, "FR", QStringLiteral("0.2673796791")); // 0.5 * 100 / 187
     set(10, "totaltel", 200.0);
     set(10, "TotalSATEL", 120.0);
     set(10, "TotalRATEL", 80.0);

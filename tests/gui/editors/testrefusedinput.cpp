@@ -497,7 +497,7 @@ void TestRefusedInput::checkSystemTelAndFr()
     QVERIFY(tel > 0);
     const double asp = LeadingNumber(rowText(1, "ESP")) - LeadingNumber(rowText(1, "CPL"));
     QCOMPARE(s->fptduct(1)->text(), QString::number(tel));
-    QCOMPARE(s->fptduct(3)->text(), NumText(RoundHalfEven(asp * 100 / tel, 3)));
+    QCOMPARE(s->fptduct(3)->text(), ComputedText(RoundHalfEven(asp * 100 / tel, 3)));
 }
 
 void TestRefusedInput::refusedInputIsTakenBack()
