@@ -143,17 +143,40 @@ std::int16_t ToInt16(const QVariant& value)
     return ToInt16(LeadingNumber(value));
 }
 
-double At15(double x)
+namespace {
+constexpr double tenTo(int n)
+{
+    double p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// The value as its text of Digits significant digits reads back.
+template <int Digits>
+double atDigits(double x)
 {
     if (!std::isfinite(x) || x == 0.0)
         return x;
-    // A whole number below 10^15 has at most 15 digits: it reads back unchanged. Most
-    // stored values are whole, and the text round trip is costly.
-    if (std::abs(x) < 1e15 && x == std::trunc(x))
+    // A whole number of at most Digits digits reads back unchanged. Most values are
+    // whole, and the text round trip is costly.
+    constexpr double wholeBelow = tenTo(Digits);
+    if (std::abs(x) < wholeBelow && x == std::trunc(x))
         return x;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", x);
+    std::snprintf(buf, sizeof buf, "%.*e", Digits - 1, x);
     return std::strtod(buf, nullptr);
+}
+
+// A computed value is shown, stored and printed at 10 significant digits: far more
+// than any entry of a duct design carries, and far fewer than the 15 at which the
+// leftovers of a subtraction (0.0900000000000001) still show.
+constexpr int ComputedDigits = 10;
+} // namespace
+
+double At15(double x)
+{
+    return atDigits<15>(x);
 }
 
 QString NumText(double x)
@@ -163,22 +186,9 @@ QString NumText(double x)
     return QString::number(x, 'g', 15);
 }
 
-namespace {
-// A computed value is shown, stored and printed at 10 significant digits: far more
-// than any entry of a duct design carries, and far fewer than the 15 at which the
-// leftovers of a subtraction (0.0900000000000001) still show.
-constexpr int ComputedDigits = 10;
-} // namespace
-
 double AtComputed(double x)
 {
-    if (!std::isfinite(x) || x == 0.0)
-        return x;
-    if (std::abs(x) < 1e10 && x == std::trunc(x))
-        return x;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*e", ComputedDigits - 1, x);
-    return std::strtod(buf, nullptr);
+    return atDigits<ComputedDigits>(x);
 }
 
 QString ComputedText(double x)
