@@ -233,6 +233,9 @@ void TestSystemPage::computedNumbersReadAsWritten()
         QVERIFY2(fit::textWidth(p->fptduct(box)) <= fit::textRoom(p->fptduct(box)), qPrintable(result(box)));
     KeepPicture(m_window.get(), QStringLiteral("system page ") + QString::fromLatin1(QTest::currentDataTag()));
 
+    // The report's recalculation stores its own friction rate while the trunk's page
+    // is on screen; the paper prints it rounded as the box was.
+    press("n2");
     QTemporaryDir dir;
     PrintToPdf windows;
     windows.pdf = dir.filePath(QStringLiteral("job.pdf"));
