@@ -88,11 +88,11 @@ bool ReturnSnapshot::UpdateGrid(bool write)
         return false;
     }
     fpText2 = rooms.join(QStringLiteral(", "));
-    fpText4 = NumText(required);
+    fpText4 = ComputedText(required);
     // With no room listed the runout keeps what it has, and the box says so.
     if (!canSave())
         return true;
-    fpText1 = NumText(installed);
+    fpText1 = ComputedText(installed);
     if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
     if (write)

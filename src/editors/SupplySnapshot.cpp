@@ -31,7 +31,7 @@ QString balanceText(double required, double installed)
 void SupplySnapshot::fillRow(QStringList& cells)
 {
     const LoadRoom room{m_loadJob, int(LeadingNumber(cells[NodeCol])), cells[Room]};
-    cells[Installed] = NumText(SumLinkedRunoutCFM(room));
+    cells[Installed] = ComputedText(SumLinkedRunoutCFM(room));
 }
 
 QString SupplySnapshot::GivenText(const QString& runout, const LoadRoom& given)
@@ -151,7 +151,7 @@ bool SupplySnapshot::UpdateGrid(int row)
         }
         // The other runouts' shares, and this runout's as the row shows it.
         const double own = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : 0;
-        setCell(row, Installed, NumText(SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key)) + own));
+        setCell(row, Installed, ComputedText(SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key)) + own));
     }
     for (int r = 1; r < m_grid.rowCount(); ++r)
         setCell(r, Balance,

@@ -121,8 +121,8 @@ void arAEDReport::ActiveReport_ReportStart()
         c.Rows.clear();
         for (int hour = 8; hour <= 20; ++hour) {
             const QString h = QString::number(hour);
-            c.Rows.push_back({h, NumText(loads[size_t(hour - 8)]), h, NumText(s.average), h,
-                              NumText(1.3 * s.average), h, NumText(1.5 * s.average)});
+            c.Rows.push_back({h, NumText(loads[size_t(hour - 8)]), h, ComputedText(s.average), h,
+                              ComputedText(1.3 * s.average), h, ComputedText(1.5 * s.average)});
         }
         lblAEDExcursion->Caption = s.excursion;
         lblAEDFlag->Caption = s.flag;
