@@ -262,13 +262,15 @@ QList<SetAside> SetAsideLeftoversOfGoneDatabase(const QString& path)
                       path + to.mid(database.size()).replace(QStringLiteral(".kept-"), QStringLiteral(".untold-"))};
         if (!writeNote(kept.note, noteText(kept)) || FaultInjected(QStringLiteral("move aside ") + name)
             || !RenameOver(file, to)) {
+            const int e = errno;
             RemoveFile(kept.note);
             // What went aside before is told all the same.
             for (const SetAside& told : out)
                 TellSetAside(told);
             throw PlenaraError(err::Database, QStringLiteral("the file %1 beside the missing database could not be "
-                                                             "moved aside")
-                                                  .arg(QDir::toNativeSeparators(file)));
+                                                             "moved aside: %2. %3")
+                                                  .arg(QDir::toNativeSeparators(file), FileFailureReason(e),
+                                                       FileFailureRemedy(e)));
         }
         SyncPath(QFileInfo(file).absolutePath(), true);
         out.append(kept);

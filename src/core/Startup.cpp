@@ -604,11 +604,16 @@ InitResult InitApp(const QStringList& arguments, const std::function<void()>& re
         CheckTables();
         CheckDebugSwitch(arguments, relayoutMainBar);
     } catch (const PlenaraError& e) {
-        LogError(QString::number(e.number()), e.description(), e.source(), QStringLiteral("modMain"),
-                 QStringLiteral("InitApp()"));
-        // The statement and the driver's text are the log's, never the user's.
-        Message(ProgramTitle() + QStringLiteral(" could not start: ") + PlainReason(e)
-                    + QStringLiteral(". The error log holds the details."),
+        const bool logged = LogError(QString::number(e.number()), e.description(), e.source(),
+                                     QStringLiteral("modMain"), QStringLiteral("InitApp()"));
+        // The statement and the driver's text are the log's, never the user's. A
+        // reason that ends with what to do has its own full stop; the log is named
+        // only when its entry was written (not on a full disk).
+        QString reason = PlainReason(e);
+        if (!reason.endsWith(QLatin1Char('.')))
+            reason += QLatin1Char('.');
+        Message(ProgramTitle() + QStringLiteral(" could not start: ") + reason
+                    + (logged ? QStringLiteral(" The error log holds the details.") : QString()),
                 Icon::Critical);
         return InitResult::Failed;
     }

@@ -15,7 +15,8 @@
 // back staying for ever beside a database, or a hot one or another process's
 // removed by hand; a database file that is a link judged beside the link instead
 // of where it leads, or made anew through a link that leads to nothing; a file
-// moved aside by a start that ended early left untold.
+// moved aside by a start that ended early left untold; a move aside that failed
+// told without its cause, or with an error log entry that was never written.
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
 #include "core/DataFolder.h"
@@ -686,6 +687,13 @@ private slots:
         QTest::newRow("journal whose header is still zero") << "names.mdb" << "zeros" << "moved out" << "";
         QTest::newRow("empty log and index") << "loaddata.mdb" << "empty wal" << "moved out" << "";
         QTest::newRow("hot journal beside an empty job database") << "loaddata.mdb" << "hot" << "empty" << "";
+        // The cause in words, and no word of an error log that could not be written.
+        QTest::newRow("hot journal of the job database moved out, no byte free on the disk")
+            << "loaddata.mdb" << "hot" << "moved out, disk full" << "loaddata.mdb-journal";
+        // Judged where the link leads: there the journal goes before the catalogue is
+        // copied in, never rolled into it.
+        QTest::newRow("the job database's hot journal beside the emptied file a linked catalogue leads to")
+            << "ductftg.mdb" << "copied hot" << "linked, emptied" << "";
     }
     void leftoversOfADatabaseMovedOut()
     {
@@ -693,7 +701,15 @@ private slots:
         QFETCH(QString, left);
         QFETCH(QString, database);
         QFETCH(QString, kept);
+        std::optional<test::EmptyShare> share; // nothing else to copy onto the full disk
         test::DataRoot root;
+        std::optional<test::SmallDisk> disk;
+        if (database.endsWith("disk full")) {
+            share.emplace();
+            disk.emplace(root.folder(), 8 << 20);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+        }
         openWith400Customers(root);
         CloseDatabases();
         const QString job = root.file("loaddata.mdb");
@@ -720,11 +736,34 @@ private slots:
         QVERIFY(QFile::rename(path, movedOut));
         if (database == "empty")
             writeFile(path, {});
+        // The file the link leads to, with what was left beside it.
+        const QString place = database == "linked, emptied" ? root.root() + "/drive/" + file : path;
+        if (place != path) {
+            QVERIFY(QDir().mkpath(root.root() + "/drive"));
+            for (const QString& name : beside)
+                QVERIFY(QFile::rename(root.file(name), place + name.mid(file.size())));
+            writeFile(place, {});
+            QVERIFY(QFile::link(place, path));
+        }
+        if (disk) {
+            QVERIFY(disk->fill());
+            QCOMPARE(InitApp({}), InitResult::Failed);
+            QCOMPARE(root.prompter.texts(),
+                     QStringList{"Plenara could not start: the file " + path + "-journal beside the missing database "
+                                 "could not be moved aside: the disk is full. Free some disk space and try again."});
+            QCOMPARE(test::ErrorLogText(), QString());
+            QVERIFY(PathExists(path + "-journal"));
+            CloseDatabases();
+            ReleaseInstanceLock();
+            root.prompter.shown.clear();
+            disk->unfill();
+        }
 
         QCOMPARE(InitApp({}), InitResult::Ok);
         // Nothing of the gone file stands beside the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
-            QVERIFY2(!PathExists(path + suffix), suffix);
+            QVERIFY2(!PathExists(path + suffix) && !PathExists(place + suffix), suffix);
+        QCOMPARE(QFileInfo(path).isSymLink(), place != path);
         if (file == "ductftg.mdb")
             QCOMPARE(readAll(path), readAll(ReferenceDataDir() + "/ductftg.mdb"));
         QCOMPARE(app().JobDB.scalar("PRAGMA integrity_check").toString(), QString("ok"));
@@ -940,7 +979,8 @@ private slots:
             QCOMPARE(said.size(), 2);
             QVERIFY2(toldOf(said[0], job, keptAs), qPrintable(said[0]));
             QCOMPARE(said[1], "Plenara could not start: the file " + names + "-journal beside the missing database "
-                              "could not be moved aside. The error log holds the details.");
+                              "could not be moved aside: the disk could not be read or written. Check the disk "
+                              "and try again. The error log holds the details.");
             root.prompter.shown.clear();
         }
 
