@@ -169,6 +169,16 @@ QString BrokenLinkSentence(const QString& path, const BrokenLink& link)
     return {};
 }
 
+QString BrokenLinkRemedy(const QString& path, const BrokenLink& link, const QString& retry, const QString& instead)
+{
+    const QString todo = link.kind == BrokenLink::NotFollowable
+                             ? QStringLiteral("Make the link lead to the database and %1, or ").arg(retry)
+                             : QStringLiteral("Reconnect the drive that holds it or put the database back at %1, and "
+                                              "%2; or ")
+                                   .arg(QDir::toNativeSeparators(link.target), retry);
+    return todo + QStringLiteral("remove the link %1 %2.").arg(QDir::toNativeSeparators(path), instead);
+}
+
 JournalCheck SettleJournal(const QString& path)
 {
     JournalCheck out;

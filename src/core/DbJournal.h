@@ -30,6 +30,10 @@ BrokenLink BrokenDatabaseLink(const QString& path);
 // "The database <path> is a link to <target>, but there is no database there",
 // without a full stop.
 QString BrokenLinkSentence(const QString& path, const BrokenLink& link);
+// What the user does about it: reconnect the drive or put the database back (or
+// make the link lead to it), then retry ("start the program again"); or remove
+// the link, to go on without it (instead: "to start with a new database").
+QString BrokenLinkRemedy(const QString& path, const BrokenLink& link, const QString& retry, const QString& instead);
 
 struct JournalCheck {
     bool held = false; // a lock showed another holder of the database

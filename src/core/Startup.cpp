@@ -473,16 +473,10 @@ bool TellBrokenDatabaseLink(const QString& path)
     const BrokenLink link = BrokenDatabaseLink(path);
     if (link.kind == BrokenLink::None)
         return false;
-    const QString todo =
-        link.kind == BrokenLink::NotFollowable
-            ? QStringLiteral(" Make the link lead to the database and start the program again, or ")
-            : QStringLiteral(" Reconnect the drive that holds it or put the database back at %1, and start the "
-                             "program again; or ")
-                  .arg(QDir::toNativeSeparators(link.target));
     Message(BrokenLinkSentence(path, link) + QStringLiteral(". ") + ProgramTitle()
-                + QStringLiteral(" has made nothing in its place and does not start without it.") + todo
-                + QStringLiteral("remove the link ") + QDir::toNativeSeparators(path)
-                + QStringLiteral(" to start with a new database."),
+                + QStringLiteral(" has made nothing in its place and does not start without it. ")
+                + BrokenLinkRemedy(path, link, QStringLiteral("start the program again"),
+                                   QStringLiteral("to start with a new database")),
             Icon::Critical);
     return true;
 }

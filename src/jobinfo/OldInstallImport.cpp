@@ -105,6 +105,22 @@ Refusal copyThroughSqlite(const QString& source, const QString& target)
     return {};
 }
 
+// When the job or the settings database of the data folder is a link that leads to
+// no database: where it leads, that nothing was imported, and what to do, in the
+// start's words; empty otherwise.
+QString BrokenLinkRefusal(const QString& dataFolder)
+{
+    for (const Item& item : items) {
+        const QString path = QDir(dataFolder).filePath(item.name);
+        const BrokenLink link = BrokenDatabaseLink(path);
+        if (link.kind != BrokenLink::None)
+            return BrokenLinkSentence(path, link) + QStringLiteral(". Nothing was imported. ")
+                   + BrokenLinkRemedy(path, link, QStringLiteral("click the import button again"),
+                                      QStringLiteral("to import the older installation's database in its place"));
+    }
+    return {};
+}
+
 } // namespace
 
 QStringList OlderDataFolders(const QString& dataFolder)
@@ -152,10 +168,25 @@ bool CanWriteDataFolder(const QString& dataFolder)
 ReplacedContent WhatImportWouldReplace(const QString& dataFolder)
 {
     ReplacedContent out;
+    out.cannotReplace = BrokenLinkRefusal(dataFolder);
+    const auto broken = [&](DbFile kind) {
+        return BrokenDatabaseLink(QDir(dataFolder).filePath(DbFileName(kind))).kind != BrokenLink::None;
+    };
     const auto holdsSomething = [&](DbFile kind) {
         const QFileInfo f(QDir(dataFolder).filePath(DbFileName(kind)));
         return f.exists() && f.size() > 0;
     };
+    const auto place = [&](DbFile kind) {
+        const QString path = DatabasePlace(QDir(dataFolder).filePath(DbFileName(kind)));
+        return PathExists(path) ? path : QString();
+    };
+    out.jobFile = place(DbFile::Job);
+    out.settingsFile = place(DbFile::Settings);
+    // What the link should lead to may hold anything: nothing is known of it.
+    if (broken(DbFile::Job))
+        out.savedJobs = -1;
+    if (broken(DbFile::Settings))
+        out.settings = ReplacedContent::Unreadable;
     if (holdsSomething(DbFile::Job)) {
         Db job(QStringLiteral("import-target"));
         out.savedJobs = job.open(QDir(dataFolder).filePath(DbFileName(DbFile::Job)), true) == 0
@@ -199,6 +230,10 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
 
     if (!QDir().mkpath(dataFolder))
         return refuse({}, failure(DbFailure::None, QStringLiteral("Cannot make %1").arg(dataFolder)));
+    // Nothing is copied towards a database a link leads to that is not there.
+    out.cannotReplace = BrokenLinkRefusal(dataFolder);
+    if (!out.cannotReplace.isEmpty())
+        return refuse({}, failure(DbFailure::None, out.cannotReplace));
     QList<SetFile> set;
     for (const Item& item : items) {
         const QString source = from.filePath(item.name);

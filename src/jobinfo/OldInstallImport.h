@@ -23,22 +23,31 @@ struct ReplacedContent {
     enum Settings { AsNew, Changed, Unreadable };
     int savedJobs = 0; // -1: the job database cannot be read
     Settings settings = AsNew;
+    // Where each database stands that the import would replace and keep beside it
+    // under a dated name: the file a link leads to; empty when there is none.
+    QString jobFile, settingsFile;
+    // Why the import cannot replace them (a link that leads to no database), as the
+    // refusal says it; empty when it can.
+    QString cannotReplace;
     // Anything the user could lose: the import asks first.
     bool worthAsking() const { return savedJobs != 0 || settings != AsNew; }
 };
 // A missing or empty database holds nothing; a settings database counts as new when
-// it holds only what a start writes into a new one (SettingsAsAtFirstStart).
+// it holds only what a start writes into a new one (SettingsAsAtFirstStart). A link
+// that leads to no database holds what cannot be read.
 ReplacedContent WhatImportWouldReplace(const QString& dataFolder);
 
 struct ImportOutcome {
     bool ok = false;
-    // The replaced databases, kept under a dated name in the data folder (paths).
+    // The replaced databases, kept under a dated name beside the files they replaced (paths).
     QStringList kept;
     // The old file that cannot be imported (its path) when it is not our job or
     // settings database, when another program holds it, or when it is damaged.
     QString foreignFile;
     QString busyFile;
     QString damagedFile;
+    // As ReplacedContent's: a database of the data folder is a link to no database.
+    QString cannotReplace;
     // The data folder is neither as it was nor imported: nothing may open it, and
     // the next start puts it back.
     bool stuck = false;

@@ -2,8 +2,9 @@
 // candidate folder taken in the wrong order or of a newer version, a data folder
 // that cannot be written offered as one that can, a foreign file put in place of
 // a database, an import that fails between its two files leaving one old and
-// one new database behind, and a journal left beside a target rolled into the
-// imported file.
+// one new database behind, a journal left beside a target rolled into the
+// imported file, a link to no database counted as holding nothing, and a second
+// import replacing the files the first one kept.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/DatabaseSet.h"
@@ -49,6 +50,7 @@ private slots:
     void failureBetweenTheFilesPutsEverythingBack();
     void whatAnImportWouldReplace_data();
     void whatAnImportWouldReplace();
+    void secondImportKeepsBothCopies();
     void journalBesideTheTargetGoesWithIt_data();
     void journalBesideTheTargetGoesWithIt();
 };
@@ -175,6 +177,9 @@ void TestOldInstall::whatAnImportWouldReplace_data()
     QTest::newRow("a backup's last folder") << "backup" << 0 << changed;
     QTest::newRow("a job database that is a letter") << "letter" << -1 << asNew;
     QTest::newRow("a settings database that is a letter") << "letter settings" << 0 << int(ReplacedContent::Unreadable);
+    QTest::newRow("a job database that is a link to a removed file") << "removed" << -1 << asNew;
+    QTest::newRow("a settings database that is a link to a removed file")
+        << "removed settings" << 0 << int(ReplacedContent::Unreadable);
 }
 
 void TestOldInstall::whatAnImportWouldReplace()
@@ -206,15 +211,76 @@ void TestOldInstall::whatAnImportWouldReplace()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Dear contractor, this is a letter.");
         }
+        if (folder.startsWith("removed")) {
+            const QString file = root.file(folder == "removed" ? "loaddata.mdb" : "settings.mdb");
+            QVERIFY(QFile::remove(file) && QFile::link(root.root() + "/drive/gone.mdb", file));
+        }
     }
     const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
     const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
     const ReplacedContent here = WhatImportWouldReplace(root.folder());
     QCOMPARE(here.savedJobs, savedJobs);
     QCOMPARE(int(here.settings), settings);
+    // Such a link is refused before the import asks anything.
+    QCOMPARE(here.cannotReplace.isEmpty(), !folder.startsWith("removed"));
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
     QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
     QVERIFY(!QFileInfo::exists(root.folder()) || QDir(root.folder()).entryList({"*-journal", "*-wal"}).isEmpty());
+}
+
+// A second import whose dated name is taken (in the same second, or by a file the
+// user left there) keeps what it replaces under a name of its own: no kept file is
+// ever replaced.
+void TestOldInstall::secondImportKeepsBothCopies()
+{
+    DataRoot root;
+    root.openAll();
+    app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('THIS-1', 0, 'load', '2. Plenara')");
+    CloseDatabases();
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old, "First Import");
+    const ImportOutcome first = ImportOldDatabases(old);
+    QVERIFY2(first.ok, qPrintable(first.reason));
+    QCOMPARE(first.kept.size(), 2);
+    ForgetFinishedImport();
+    // The dated names of this second and the next few taken, as the first import's are.
+    const QByteArray firstKept = bytes(first.kept[0]);
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int s = 0; s < 5; ++s)
+        for (const char* name : {"loaddata.mdb", "settings.mdb"}) {
+            const QString path = root.file(QString(name) + ".replaced-by-import-"
+                                           + now.addSecs(s).toString("yyyyMMdd-HHmmss"));
+            if (!PathExists(path))
+                QVERIFY(QFile::copy(first.kept[0], path));
+            taken << path;
+        }
+    QMap<QString, QByteArray> before;
+    for (const QString& path : taken)
+        before[path] = bytes(path);
+
+    const QString older = OlderDataFolder(root.folder(), 15);
+    WriteOldInstall(older, "Second Import");
+    const ImportOutcome second = ImportOldDatabases(older);
+    QVERIFY2(second.ok, qPrintable(second.reason));
+    QCOMPARE(second.kept.size(), 2);
+    for (const QString& path : taken) {
+        QVERIFY2(!second.kept.contains(path), qPrintable(path));
+        QCOMPARE(bytes(path), before[path]);
+    }
+    QCOMPARE(bytes(first.kept[0]), firstKept);
+    // Each keeps what it replaced: this version's jobs, then the first import's.
+    const auto customer = [](const QString& path) {
+        Db db("kept");
+        return db.open(path, true) == 0 ? db.scalar("SELECT Name FROM custdata").toString() : QString();
+    };
+    const auto savedJob = [](const QString& path) {
+        Db db("kept-job");
+        return db.open(path, true) == 0 ? db.scalar("SELECT Job FROM nodes WHERE Job<>'working'").toString() : QString();
+    };
+    QCOMPARE(savedJob(first.kept[0]), QString("THIS-1"));
+    QCOMPARE(customer(second.kept[0]), QString("First Import"));
+    QCOMPARE(customer(root.file("loaddata.mdb")), QString("Second Import"));
 }
 
 // A journal or WAL left beside a target by a crash belongs to the file it stands

@@ -4,6 +4,7 @@
 #include "core/DbFailure.h"
 #include "core/ErrorLog.h"
 #include "core/Prompter.h"
+#include "core/Schema.h"
 #include "core/Startup.h"
 #include "gui/common/ProductInfo.h"
 #include "jobinfo/OldInstallImport.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,6 +41,34 @@ QLabel* coloured(const QString& text, const char* colour, QWidget* parent, bool 
     return l;
 }
 
+// Where the replaced files are kept: beside each file, which is in the data folder
+// unless the data folder's name is a link to it.
+QString keptWhere(const ReplacedContent& here)
+{
+    const QDir folder(app().DataFolder);
+    QStringList places;
+    bool linked = false;
+    const auto add = [&](const QString& file, const QString& name, const QString& what) {
+        if (file.isEmpty())
+            return;
+        const QString path = folder.filePath(name);
+        if (file == path) {
+            places << what + QStringLiteral(" in the data folder");
+            return;
+        }
+        linked = true;
+        places << what + QStringLiteral(" in ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath())
+                         + QStringLiteral(", where the link ") + QDir::toNativeSeparators(path)
+                         + QStringLiteral(" leads");
+    };
+    add(here.jobFile, DbFileName(DbFile::Job), QStringLiteral("the job database"));
+    add(here.settingsFile, DbFileName(DbFile::Settings), QStringLiteral("the settings database"));
+    if (!linked)
+        return QStringLiteral("the replaced files are kept in the data folder under a dated name");
+    return QStringLiteral("the replaced files are kept under a dated name beside the files they replace: ")
+           + places.join(QStringLiteral(", and "));
+}
+
 // The question before an import replaces what the data folder holds already.
 QString replaceQuestion(const ReplacedContent& here, const QString& from)
 {
@@ -58,8 +88,7 @@ QString replaceQuestion(const ReplacedContent& here, const QString& from)
            + QStringLiteral(" already holds ") + holds + QStringLiteral(". Importing replaces ")
            + (here.savedJobs == 0 ? QStringLiteral("its settings") : QStringLiteral("the saved jobs and the settings"))
            + QStringLiteral(" with those of the older installation in ") + QDir::toNativeSeparators(from)
-           + QStringLiteral("; the replaced files are kept in the data folder under a dated name.\r\n\r\n"
-                            "Import and replace them?");
+           + QStringLiteral("; ") + keptWhere(here) + QStringLiteral(".\r\n\r\nImport and replace them?");
 }
 
 QPushButton* button(const QString& text, const char* style, QWidget* parent)
@@ -271,8 +300,13 @@ void frmDatabases::cmdImportDatabases_Click()
         Message(importError, Icon::None);
         return;
     }
-    // Saved jobs or settings of this data folder go only on the user's word.
+    // Saved jobs or settings of this data folder go only on the user's word; a link
+    // to no database is refused before anything is asked.
     const ReplacedContent here = WhatImportWouldReplace(app().DataFolder);
+    if (!here.cannotReplace.isEmpty()) {
+        Message(here.cannotReplace, Icon::Exclamation);
+        return;
+    }
     if (here.worthAsking() && Ask(replaceQuestion(here, m_folder), Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
     ImportOutcome outcome;
@@ -280,6 +314,10 @@ void frmDatabases::cmdImportDatabases_Click()
         outcome = ImportOldDatabases(m_folder);
     } catch (...) {
         outcome.reason = QStringLiteral("Unknown failure");
+    }
+    if (!outcome.cannotReplace.isEmpty()) {
+        Message(outcome.cannotReplace, Icon::Exclamation);
+        return;
     }
     if (!outcome.foreignFile.isEmpty()) {
         Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.foreignFile) +

@@ -6,8 +6,11 @@
 // half the files replaced, a folder typed without Enter ignored, an old database
 // that is in use or damaged called foreign, an import that cannot be put back
 // letting the program run on, a closed window letting the program run on, saved
-// jobs or changed settings of the data folder replaced unasked or not kept, and an
-// import that went in before a kill offered again as if it had not happened.
+// jobs or changed settings of the data folder replaced unasked or not kept, a job
+// database that cannot be read said to hold no saved jobs, files kept beside the
+// file a link leads to said to be kept in the data folder, a link to no database
+// answered with the Browse message, and an import that went in before a kill
+// offered again as if it had not happened.
 #include "support/DatabaseSetChild.h"
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
@@ -136,6 +139,16 @@ QStringList keptFiles(const QString& folder)
     return QDir(folder).entryList({"*.replaced-by-import-*"}, QDir::Files);
 }
 
+// Nothing imported: nothing kept, the setting not written, and the window still
+// offers the import.
+void stillOffered(frmDatabases* d, const QString& folder)
+{
+    QCOMPARE(keptFiles(folder), QStringList());
+    QCOMPARE(storedSetting(), QString());
+    QVERIFY(d->isVisible());
+    QVERIFY(!RunningMainWindow());
+}
+
 } // namespace
 
 class TestDatabaseImport : public QObject {
@@ -159,6 +172,8 @@ private slots:
     void importThatCannotBePutBackEndsTheProgram();
     void replacingSavedJobsOrSettingsAsksFirst_data();
     void replacingSavedJobsOrSettingsAsksFirst();
+    void jobDatabaseUnreadableOrALink_data();
+    void jobDatabaseUnreadableOrALink();
     void importThatWentInBeforeAKillIsTold();
     void supportAddressIsTheAboutBoxs();
     void screenshot();
@@ -558,10 +573,7 @@ void TestDatabaseImport::replacingSavedJobsOrSettingsAsksFirst()
         QCOMPARE(said, QStringList());
         QCOMPARE(bytes(folder + "/loaddata.mdb"), jobBefore);
         QCOMPARE(bytes(folder + "/settings.mdb"), settingsBefore);
-        QCOMPARE(keptFiles(folder), QStringList());
-        QCOMPARE(storedSetting(), QString());
-        QVERIFY(d->isVisible());
-        QVERIFY(!RunningMainWindow());
+        stillOffered(d, folder);
         return;
     }
     // What the folder held is kept under a dated name, and the success says where.
@@ -586,6 +598,86 @@ void TestDatabaseImport::replacingSavedJobsOrSettingsAsksFirst()
     QCOMPARE(savedJobs(folder + "/loaddata.mdb"), QStringList{"OLD-1"});
     QCOMPARE(app().cache.MaxSaMainVel, 850);
     QCOMPARE(app().SettingsDB.scalar("SELECT Company FROM company").toString(), QString("Old Heating Co"));
+}
+
+// A job database the import cannot read is never said to hold no saved jobs; one
+// that is a link is replaced where the link leads, and what it held is kept there
+// and said to be; a link that leads to no database is refused unasked, in the
+// start's words, and nothing is made where it leads.
+void TestDatabaseImport::jobDatabaseUnreadableOrALink_data()
+{
+    QTest::addColumn<QString>("jobFile");
+    QTest::addColumn<QString>("holds"); // what the question says the folder holds; empty: no question
+    const QString changed = ", and its settings were changed from those of a new installation";
+    QTest::newRow("a letter in its place")
+        << "letter" << "a job database that cannot be read, so how many saved jobs it holds is not known" + changed;
+    QTest::newRow("a link") << "link" << "2 saved jobs" + changed;
+    QTest::newRow("a link to a file that was removed") << "removed" << "";
+}
+
+void TestDatabaseImport::jobDatabaseUnreadableOrALink()
+{
+    QFETCH(QString, jobFile);
+    QFETCH(QString, holds);
+    FirstStart start;
+    RunOnceThenStore(start.root.prompter, {"100", "900"}, "1000");
+    const QString folder = start.root.folder();
+    const QString job = folder + "/loaddata.mdb";
+    const QString drive = start.root.root() + "/drive/jobs", real = drive + "/real.mdb";
+    if (jobFile == "letter") {
+        QFile f(job);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Dear contractor, this is a letter.");
+    } else {
+        QVERIFY(QDir().mkpath(drive) && QFile::rename(job, real) && QFile::link(real, job));
+        if (jobFile == "removed")
+            QVERIFY(QFile::remove(real));
+    }
+    const QString place = jobFile == "letter" ? job : real;
+    const QByteArray jobBefore = bytes(place);
+    const QByteArray settingsBefore = bytes(folder + "/settings.mdb");
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    start.root.prompter.answers = {Answer::Yes, Answer::Ok};
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    QStringList said = start.root.prompter.texts();
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    if (jobFile == "removed") {
+        QCOMPARE(said, QStringList{"The database " + shown(job) + " is a link to " + shown(real)
+                                   + ", but there is no database there. Nothing was imported. Reconnect the drive that "
+                                     "holds it or put the database back at " + shown(real)
+                                   + ", and click the import button again; or remove the link " + shown(job)
+                                   + " to import the older installation's database in its place."});
+        QCOMPARE(start.root.prompter.shown[0].icon, Icon::Exclamation);
+        QVERIFY(QFileInfo(job).isSymLink());
+        QCOMPARE(QDir(drive).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(bytes(folder + "/settings.mdb"), settingsBefore);
+        stillOffered(d, folder);
+        return;
+    }
+    const QString keptIn = jobFile == "link" ? "kept under a dated name beside the files they replace: the job database in "
+                                                   + shown(drive) + ", where the link " + shown(job)
+                                                   + " leads, and the settings database in the data folder"
+                                             : "kept in the data folder under a dated name";
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.takeFirst(), "The data folder " + shown(folder) + " already holds " + holds
+                                   + ". Importing replaces the saved jobs and the settings with those of the older "
+                                     "installation in " + shown(start.old) + "; the replaced files are " + keptIn
+                                   + ".\r\n\r\nImport and replace them?");
+    // Kept where the question said, and named so.
+    const QStringList kept = keptFiles(QFileInfo(place).absolutePath());
+    QCOMPARE(kept.size(), jobFile == "link" ? 1 : 2);
+    const QString keptJob = QFileInfo(place).absolutePath() + "/" + kept[0];
+    const QString keptSettings = folder + "/" + keptFiles(folder).last();
+    QVERIFY2(kept[0].startsWith(QFileInfo(place).fileName() + ".replaced-by-import-"), qPrintable(kept[0]));
+    QCOMPARE(said, QStringList{"Old Job & Setup Databases Imported Successfully!\r\n\r\nThe databases that the import "
+                               "replaced were kept as " + shown(keptJob) + " and " + shown(keptSettings) + "."});
+    QCOMPARE(bytes(keptJob), jobBefore);
+    QCOMPARE(bytes(keptSettings), settingsBefore);
+    QCOMPARE(QFileInfo(job).isSymLink(), jobFile == "link");
+    QCOMPARE(savedJobs(job), QStringList{"OLD-1"});
+    QVERIFY(RunningMainWindow());
 }
 
 // Killed once both files went in, before the per-user setting was written: the next
