@@ -512,9 +512,21 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt_data()
 {
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("file"); // what stands at the load program's path
-    for (const char* file : {"missing", "folder", "busy", "not a database"}) {
-        QTest::addRow("supply, %s", file) << 6 << file;
-        QTest::addRow("return, %s", file) << 3 << file;
+    QTest::addColumn<QString>("said"); // by the Import and the snapshot alike; %1 the path
+    const auto unreadable = [](const QString& reason, const QString& remedy) {
+        return "The load program's job database %1 could not be read because " + reason +
+               ". Nothing was changed.\r\n\r\n" + remedy;
+    };
+    const QString setPath = "Its path is set in Setup, on the tab \"Company Information\", with \"Select Calorin Path\".";
+    const std::pair<const char*, QString> files[] = {
+        {"missing", "Error: file %1 not found!"},
+        {"folder", unreadable("it is a folder, not a database file", setPath)},
+        {"busy", unreadable("the database is busy: another program is using it", "Close the other program and try again.")},
+        {"not a database", unreadable("it is not a database", setPath)},
+    };
+    for (const auto& [file, said] : files) {
+        QTest::addRow("supply, %s", file) << 6 << file << said;
+        QTest::addRow("return, %s", file) << 3 << file << said;
     }
 }
 
@@ -524,6 +536,7 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt()
 {
     QFETCH(int, node);
     QFETCH(QString, file);
+    QFETCH(QString, said);
     const QString path = m_house->path;
     if (file != "busy")
         QVERIFY(QFile::remove(path));
@@ -547,7 +560,7 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt()
     QVERIFY(cust);
     QTest::mouseClick(cust->importButton(), Qt::LeftButton);
     const QStringList import = m_root->prompter.texts();
-    QVERIFY2(import.size() == 1, qPrintable(import.join('|')));
+    QCOMPARE(import, QStringList{said.arg(path)});
     QVERIFY(!cust->selectPanel()->isVisible());
 
     m_root->prompter.shown.clear();
