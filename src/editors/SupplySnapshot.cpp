@@ -79,8 +79,10 @@ void SupplySnapshot::restoreTicks()
             taken = true;
         }
     }
-    if (taken)
+    if (taken) {
+        m_heldNode = NumText(stored);
         return;
+    }
     // The room the runout was given is not listed as it was given: the runout is
     // left without a tick, and the stored link stands until the user changes it.
     if (!given)
@@ -133,6 +135,8 @@ bool SupplySnapshot::UpdateGrid(int row)
             // Only the runout's current room holds the link; another unticked row
             // must not clear it.
             if (!fpText3.isEmpty() && fpText3 != QLatin1String("0") && fpText3 == node) {
+                if (node == m_heldNode)
+                    m_heldUnticked = true;
                 fpText3 = QStringLiteral("0");
                 fpText2.clear();
                 SaveRunoutCFM(0, 0, QString());
@@ -189,17 +193,23 @@ bool SupplySnapshot::save()
             room = r;
     if (room && !roomTotalFits(room, *cfm))
         return false;
+    // With no room ticked the runout's room changes only where the user unticked
+    // the room it held at the opening (which cleared the link then): a room typed
+    // by hand, or one given earlier that is not listed now, stays with its record.
+    const bool keepRoom = !room && !m_heldUnticked;
     // The editor is closed over when it loads another node; should it show another
     // runout all the same, only the link of ours is written.
     const bool shown = m_runout.txtID() == m_key;
     if (shown) {
-        m_runout.setRoomNode(fpText3);
+        if (!keepRoom)
+            m_runout.setRoomNode(fpText3);
         // A value the editor refused would leave the link and the editor's row
         // disagreeing: the window stays open.
-        if (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2))
+        if (!m_runout.setCfm(fpText1) || (!keepRoom && !m_runout.setRoom(fpText2)))
             return false;
     }
-    SaveRunoutCFM(*cfm, alnode, room ? givenText(room) : QString());
+    if (!keepRoom)
+        SaveRunoutCFM(*cfm, alnode, room ? givenText(room) : QString());
     if (shown) {
         m_runout.PopDuctInfo();
         m_runout.PopNames();

@@ -359,12 +359,13 @@ void TestCfmSnapshot::saveSelectionsAndReopen()
     QVERIFY(t->SaveSelections());
     CheckRows("3.AlNode=3; 3.Runoutcfm=95");
 
-    // A runout without a room: the link stays empty, the room box is emptied.
+    // A runout without a room: the link stays empty, and the room box keeps what
+    // was typed into it.
     m_runout.calls.clear();
     app().JobDB.exec("UPDATE nodes SET AlNode=0, Runoutcfm=0 WHERE Node=3");
     auto v = open(SnapshotKind::Supply, "n3");
     QVERIFY(v->SaveSelections());
-    QVERIFY(m_runout.calls.contains("room "));
+    QCOMPARE(m_runout.calls, (QStringList{"cfm 95", "PopDuctInfo", "PopNames", "SaveNode"}));
     CheckRows("3.AlNode=0; 3.Runoutcfm=0");
 }
 

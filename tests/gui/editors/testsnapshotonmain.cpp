@@ -21,6 +21,7 @@
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "sizing/AirflowSums.h"
 #include "editors/SupplySnapshot.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
@@ -162,6 +163,8 @@ private slots:
     void reopenedAfterTheLoadProgramChanged();
     void decimalRoomsServedInFull_data();
     void decimalRoomsServedInFull();
+    void saveSelectionsWithNoRoomTicked_data();
+    void saveSelectionsWithNoRoomTicked();
 
 private:
     template <class Page>
@@ -747,6 +750,60 @@ void TestSnapshotOnMain::decimalRoomsServedInFull()
         w = openSnapshot(node, p);
         QVERIFY(w);
     }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("before"); // the runout's room as it stands
+    QTest::addColumn<QString>("room");   // the room box after Save Selections
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a room typed by hand, no tick")
+        << 6 << "typed" << "Office" << "6.roomname=Office; 6.Name=SR-01-Office-100 CFM";
+    QTest::newRow("its room unticked")
+        << 7 << "unticked" << "" << "7.roomname=; 7.AlNode=0; 7.Runoutcfm=0; 7.Name=SR-02--110 CFM";
+    QTest::newRow("a room given earlier that is not listed, no tick")
+        << 7 << "unlisted" << "Den"
+        << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
+}
+
+// Save Selections with no room ticked takes the runout's room away only where the
+// user unticked the room it held: a room typed by hand and one given earlier that
+// the load calculation does not list stay, with their record.
+void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
+{
+    QFETCH(int, node);
+    QFETCH(QString, before);
+    QFETCH(QString, room);
+    QFETCH(QString, stored);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
+    if (before == "unticked")
+        app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
+    if (before == "unlisted")
+        app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
+    auto* page = show<RunoutPage>(QStringLiteral("n%1").arg(node));
+    QVERIFY(page);
+    if (before == "typed") {
+        QTest::mouseClick(page->roomBox(), Qt::LeftButton);
+        QTest::keyClick(page->roomBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->roomBox(), "Office");
+    }
+    QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
+    SnapshotWindow* w = page->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    if (before == "unticked")
+        clickInclude(w->grid(), "Kitchen");
+    QCOMPARE(::ticks(w->grid()), QStringLiteral("...."));
+    m_root->prompter.shown.clear();
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!page->snapshotButton()->isChecked());
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(page->roomBox()->text(), room);
+    CheckRows(stored);
+    if (before == "unlisted")
+        QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
