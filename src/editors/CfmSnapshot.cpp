@@ -248,6 +248,7 @@ void CfmSnapshot::fill()
     fpText3.clear();
     fpText4.clear();
     const QString linked = GetLinkedSystemName(m_key);
+    m_loadSystem = linked;
     const QString job = linkedRoomJob();
     if (job.isEmpty()) {
         m_reason = QStringLiteral("This job is not linked to a load calculation: link it on the customer page to "
@@ -276,13 +277,43 @@ void CfmSnapshot::fill()
         m_reason = QStringLiteral("The load calculation's database could not be read: no room can be taken.");
         return;
     }
-    if (m_grid.rowCount() == 1) {
+    if (m_grid.rowCount() == 1)
         m_reason = linked.isEmpty() || linked == QLatin1String("Select System")
             ? QStringLiteral("The system is not linked to a system of the load calculation.")
             : QStringLiteral("The load calculation lists no room of the system \"%1\".").arg(linked);
-        return;
-    }
+    // With no room listed the rooms the runout was given are still named.
     restoreTicks();
+}
+
+QString CfmSnapshot::ListText(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString CfmSnapshot::otherListingSystem(const QString& name, int node) const
+{
+    try {
+        QString sql = QStringLiteral("SELECT Node, Name FROM nodes WHERE Job=? AND Tag='room'");
+        QVariantList binds = {m_loadJob};
+        if (node > 0) {
+            sql += QStringLiteral(" AND Node=?");
+            binds << node;
+        }
+        for (const Row& r : app().CalorinDB.rows(sql + QStringLiteral(" ORDER BY rowid"), binds)) {
+            if (GridCellText(r.value(1).toString()) != name)
+                continue;
+            const QString system = GetLoadSystemName(r.value(0).toString(), m_loadJob);
+            if (!system.isEmpty() && system != m_loadSystem)
+                return system;
+        }
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        LogException(m_config.formName, QStringLiteral("GetSnapShotInfo(") + m_key + QLatin1Char(')'));
+    }
+    return {};
 }
 
 LoadRoom CfmSnapshot::listedRoom(int row) const

@@ -89,6 +89,8 @@ public:
     static QString NotANumberText();
     static QString TooLargeText();
     static QString BelowZeroText();
+    // "Bath", "Bath and Den", "Bath, Den and Hall".
+    static QString ListText(const QStringList& items);
 
     static std::unique_ptr<CfmSnapshot> create(SnapshotKind kind, SnapshotRunout& runout);
     virtual ~CfmSnapshot();
@@ -186,6 +188,10 @@ protected:
     LoadRoom listedRoom(int row) const;
     // The runout's name without its room and airflow ("SR-04"), for the notice.
     QString runoutName() const;
+    // The load system of the load job read that lists a room of this name (and of
+    // this node, when above 0) where this runout's load system does not; "" when
+    // none does. For the notice: a failure to read is logged and gives "".
+    QString otherListingSystem(const QString& name, int node) const;
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -195,6 +201,7 @@ protected:
     QString m_reason;
     QString m_notice;
     QString m_loadJob; // the load job the rooms were read from
+    QString m_loadSystem; // the load system the runout's system is linked to
     TextGrid m_grid;
     std::vector<bool> m_highlight;
 

@@ -47,6 +47,21 @@ QString SupplySnapshot::RenumberedText(const QString& runout, const LoadRoom& gi
         .arg(runout, given.name, given.job, listed);
 }
 
+QString SupplySnapshot::OtherNumberText(const QString& runout, const LoadRoom& given)
+{
+    return QStringLiteral("%1 was given %2 (load job %3); the load calculation now lists %2 under another number: "
+                          "tick it if it is the same room.")
+        .arg(runout, given.name, given.job);
+}
+
+QString SupplySnapshot::OtherSystemText(const QString& runout, const LoadRoom& given, const QString& system,
+                                        const QString& listing)
+{
+    return QStringLiteral("%1 was given %2 (load job %3), which this system's load system %4 does not list: the load "
+                          "calculation lists it under %5.")
+        .arg(runout, given.name, given.job, system, listing);
+}
+
 QString SupplySnapshot::NodeNotListedText(const QString& runout, int node)
 {
     return QStringLiteral("%1 was given the room numbered %2, which this load calculation does not list.")
@@ -85,10 +100,23 @@ void SupplySnapshot::restoreTicks()
     }
     // The room the runout was given is not listed as it was given: the runout is
     // left without a tick, and the stored link stands until the user changes it.
-    if (!given)
+    if (!given) {
         m_notice = NodeNotListedText(runoutName(), int(stored));
+        return;
+    }
+    int sameName = 0; // the room listed by its name under another number
+    for (int row = 1; row < m_grid.rowCount() && !sameName; ++row)
+        if (GridCellText(m_grid.text(row, Room)) == given->name && row != sameNumber)
+            sameName = row;
+    if (sameNumber && GridCellText(m_grid.text(sameNumber, Room)) == given->name)
+        m_notice = RenumberedText(runoutName(), *given, m_grid.text(sameNumber, Room));
+    else if (sameName)
+        m_notice = OtherNumberText(runoutName(), *given);
     else if (sameNumber)
         m_notice = RenumberedText(runoutName(), *given, m_grid.text(sameNumber, Room));
+    else if (const QString other = given->job == m_loadJob ? otherListingSystem(given->name, alnode) : QString();
+             !other.isEmpty())
+        m_notice = OtherSystemText(runoutName(), *given, m_loadSystem, other);
     else
         m_notice = GivenText(runoutName(), *given);
 }

@@ -582,7 +582,9 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
     auto u = open(SnapshotKind::Return, "n6");
     QCOMPARE(column(*u, 0), QStringLiteral("Bath Cookery Dining Great\tRoom"));
     QCOMPARE(column(*u, 1), QStringLiteral("-1 _ _ -1"));
-    QCOMPARE(u->notice(), QStringLiteral("RR-01 was given Kitchen, which this load calculation does not list."));
+    // The other system's Kitchen may be another room: it is named as a room of that name.
+    QCOMPARE(u->notice(), QStringLiteral("RR-01 was given Kitchen, which this system's load system Main Floor does not "
+                                         "list; the load calculation lists a room of that name under Upper Floor."));
     CheckRows("6.Runoutcfm=540");
     u->Cancel();
     CheckRows("6.Runoutcfm=540");

@@ -28,6 +28,9 @@
 #include "gui/editors/SnapshotWindow.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/JobListWidget.h"
+#include "gui/mainwindow/CommandBars.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -55,7 +59,8 @@ namespace {
 
 // A resumed job: system 1 (linked to the house's "Main Floor") with the return trunk
 // 2 over the return runouts 3 and 4, and the supply trunk 5 over the runouts 6 and
-// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2).
+// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2). System 8 (linked to
+// "Upper Floor") has the supply trunk 9 and the return trunk 10, without runouts.
 const char* const job = R"(
 Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  | QueltoSystemName | ductposition | pipeTEL | PipePosTEL
 0    | ~      | load       | 2. Plenara | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
@@ -66,6 +71,9 @@ Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  
 5    | 1      | trunk      | ST-01      | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 6    | 5      | runout     | SR-01      | 0       | 0        | ~   | ~   | 100  | ~                | 1            | 10      | 5
 7    | 5      | runout     | SR-02      | 0       | 0        | ~   | ~   | 110  | ~                | 2            | 10      | 8
+8    | 0      | system     | Attic      | 0       | 1        | 0.5 | 0.1 | 400  | Upper Floor      | ~            | ~       | ~
+9    | 8      | trunk      | ST-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+10   | 8      | returntnk  | RT-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 )";
 
 QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
@@ -173,14 +181,14 @@ private:
         NodeClick(m_window->tree()->find(key));
         return qobject_cast<Page*>(m_window->editorArea()->currentWidget());
     }
-    // Shows the runout's page (node 6 a supply runout, any other a return runout),
-    // clicks its snapshot button and gives the window it opened; null when the page
-    // or the window is missing.
+    // Shows the runout's page, clicks its snapshot button and gives the window it
+    // opened; null when the page or the window is missing.
     SnapshotWindow* openSnapshot(int node, RunoutPageBase*& page)
     {
         const QString key = QStringLiteral("n%1").arg(node);
-        RunoutPage* supply = node == 6 ? show<RunoutPage>(key) : nullptr;
-        ReturnRunoutPage* back = node == 6 ? nullptr : show<ReturnRunoutPage>(key);
+        const bool isSupply = m_window->tree()->find(key)->tag() == QLatin1String("runout");
+        RunoutPage* supply = isSupply ? show<RunoutPage>(key) : nullptr;
+        ReturnRunoutPage* back = isSupply ? nullptr : show<ReturnRunoutPage>(key);
         page = supply ? static_cast<RunoutPageBase*>(supply) : back;
         if (!page)
             return nullptr;
@@ -204,6 +212,22 @@ private:
         }
         QTest::mouseClick(c->selectButton(), Qt::LeftButton);
         QCOMPARE(treeState().CalorinJob, number);
+    }
+    // The tree's pop-up, shown by a right press on the node, and one of its items
+    // clicked.
+    void popupItem(const char* tool, const QString& key)
+    {
+        QWidget* vp = m_window->treeView()->viewport();
+        const QModelIndex i = m_window->treeModel()->indexOf(m_window->tree()->find(key));
+        m_window->treeView()->scrollTo(i);
+        const QPoint at = m_window->treeView()->visualRect(i).center();
+        QMenu* menu = m_window->findChild<CommandBars*>()->menu("popTreeRight");
+        QTest::mousePress(vp, Qt::RightButton, {}, at);
+        QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QAction* item = m_window->findChild<CommandBars*>()->action(QString::fromLatin1(tool));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
     }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<CalorinHouse> m_house;
@@ -597,8 +621,11 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
     const QString listsNow = "SR-01 was given Dining (load job H-1); the load calculation now lists %1 under that "
                              "room's number: tick it if it is the same room.";
     const QString returnGone = "RR-01 was given Dining, which this load calculation does not list.";
-    const QString supplyRelink = "1 runout of this job was given a room that load job H-2 does not list as it was "
+    const QString supplyRelink = "1 runout of this job was given a room that load job %1 does not list as it was "
                                  "given. Its snapshot names the room: tick it there again if it is the same room.";
+    // SR-02 keeps no more than the Kitchen's number, which H-2 does not list either.
+    const QString twoRelink = "2 runouts of this job were given rooms that load job H-2 does not list as they were "
+                              "given. Each one's snapshot names its room: tick it there again if it is the same room.";
     QTest::newRow("supply, same job") << 6 << "same" << "Bath Dining Kitchen Living" << ".x.." << "" << "";
     QTest::newRow("supply, room renamed")
         << 6 << "renamed" << "Bath Dining Rm Kitchen Living" << "...." << listsNow.arg("Dining Rm") << "";
@@ -606,8 +633,22 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
     QTest::newRow("supply, number reused")
         << 6 << "reused" << "Bath Den Kitchen Living" << "...." << listsNow.arg("Den") << "";
     QTest::newRow("supply, another load job with the same numbers")
-        << 6 << "another job" << "Bath Dining Kitchen Living" << "...." << listsNow.arg("Dining") << supplyRelink;
+        << 6 << "another job" << "Bath Dining Kitchen Living" << "...." << listsNow.arg("Dining") << supplyRelink.arg("H-2");
     QTest::newRow("supply, file replaced by a rename") << 6 << "replaced" << "Bath Kitchen Living" << "..." << gone << "";
+    QTest::newRow("supply, room renumbered under the same name")
+        << 6 << "renumbered" << "Bath Dining Kitchen Living" << "...."
+        << "SR-01 was given Dining (load job H-1); the load calculation now lists Dining under another number: tick it "
+           "if it is the same room."
+        << "";
+    QTest::newRow("supply, pasted into another system")
+        << 6 << "pasted" << "Bed 1 Bed 2 Hall Kitchen" << "...."
+        << "SR-01 was given Dining (load job H-1), which this system's load system Upper Floor does not list: the load "
+           "calculation lists it under Main Floor."
+        << "";
+    // The relink message promises that each snapshot names the room: so it does,
+    // also where the load job has no rooms of the system.
+    QTest::newRow("supply, another load job without the system")
+        << 6 << "no system" << "" << "" << gone << twoRelink;
     QTest::newRow("return, same job") << 3 << "same" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
     QTest::newRow("return, room renamed")
         << 3 << "renamed" << "Bath Dining Rm Kitchen Living" << "x..x" << returnGone << "";
@@ -618,6 +659,21 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
         << 3 << "another job" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
     QTest::newRow("return, file replaced by a rename")
         << 3 << "replaced" << "Bath Kitchen Living" << "x.x" << returnGone << "";
+    QTest::newRow("return, room renumbered under the same name")
+        << 3 << "renumbered" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
+    QTest::newRow("return, pasted into another system")
+        << 3 << "pasted" << "Bed 1 Bed 2 Hall Kitchen" << "...."
+        << "RR-01 was given Bath, Dining and Living, which this system's load system Upper Floor does not list; the "
+           "load calculation lists rooms of those names under Main Floor."
+        << "";
+    QTest::newRow("return, another load job without one of its rooms")
+        << 3 << "another job without Dining" << "Bath Kitchen Living" << "x.x" << returnGone
+        << supplyRelink.arg("H-2");
+    QTest::newRow("return, another load job without the system")
+        << 3 << "no system" << "" << ""
+        << "RR-01 was given Bath, Dining and Living, which this system's load system Main Floor does not list; the "
+           "load calculation lists rooms of those names under Main Level."
+        << twoRelink;
 }
 
 // A runout's snapshot opened again after the load calculation changed under it
@@ -633,6 +689,7 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
     QFETCH(QString, notice);
     QFETCH(QString, relink);
     const bool supply = node == 6;
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_root->prompter.shown.clear();
     selectLoadJob("H-1");
     QVERIFY2(m_root->prompter.shown.isEmpty(), qPrintable(m_root->prompter.texts().join('|')));
@@ -653,8 +710,21 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
         m_house->exec("DELETE FROM nodes WHERE Job='H-1' AND Node=4");
         m_house->exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, designcfm) VALUES ('H-1', 4, 1, 'room', 'Den', "
                       "'70')");
-    } else if (change == "another job") {
+    } else if (change == "renumbered") {
+        m_house->exec("UPDATE nodes SET Node=12 WHERE Job='H-1' AND Node=4");
+    } else if (change == "pasted") {
+        // A copy of the runout pasted under the other system's trunk.
+        popupItem("mnuTreeCopy", QStringLiteral("n%1").arg(node));
+        popupItem("mnuTreePaste", supply ? "n9" : "n10");
+        node = 11;
+        QCOMPARE(m_window->tree()->find("n11")->parent()->key(), supply ? QStringLiteral("n9") : QStringLiteral("n10"));
+        NodeClick(m_window->tree()->find("n11")); // its first showing sizes it under its new trunk
+    } else if (change.startsWith("another job") || change == "no system") {
         m_house->copyJob("H-2");
+        if (change == "another job without Dining")
+            m_house->exec("DELETE FROM nodes WHERE Job='H-2' AND Node=4");
+        if (change == "no system")
+            m_house->exec("UPDATE nodes SET Name='Main Level' WHERE Job='H-2' AND Node=1");
         m_root->prompter.shown.clear();
         selectLoadJob("H-2");
         QCOMPARE(m_root->prompter.texts(), relink.isEmpty() ? QStringList{} : QStringList{relink});
@@ -682,9 +752,13 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
         QCOMPARE(cellOf(g, "Living", 2)->text(), QStringLiteral("320"));
     auto* line = w->findChild<QLabel*>("notice");
     QCOMPARE(line && line->isVisible() ? line->text() : QString(), notice);
-    QVERIFY(w->saveButton()->isEnabled());
+    // No room listed: the line above says why, and nothing can be saved.
+    QCOMPARE(w->reasonLabel()->isVisible() ? w->reasonLabel()->text() : QString(),
+             rooms.isEmpty() ? QStringLiteral("The load calculation lists no room of the system \"Main Floor\".")
+                             : QString());
+    QCOMPARE(w->saveButton()->isEnabled(), !rooms.isEmpty());
     QVERIFY(m_root->prompter.shown.isEmpty());
-    if (!supply)
+    if (!supply && !rooms.isEmpty())
         QCOMPARE(w->box(3)->text(), QStringLiteral("425")); // the system's return runouts as stored
     if (supply && change == "deleted") {
         m_window->resize(1024, 700);
