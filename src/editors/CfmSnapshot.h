@@ -218,6 +218,13 @@ std::optional<double> ReadTypedNumber(const QString& text);
 // The sum of Runoutcfm of the return runouts of a system of the open job.
 qint64 GetRAInstalledCFM(int sysnode);
 
+// The load jobs the open job's supply runouts keep as those their rooms were given
+// from, each once, in order. Failures pass on.
+QStringList RecordedLoadJobs();
+// What the system page and the snapshots say while the open job is linked to no
+// load job: the load jobs recorded, and how to link one again.
+QString NotLinkedLoadText(const QStringList& recorded);
+
 // What to tell after the open job was linked to a load job: how many runouts were
 // given rooms that its snapshot would not take as given under the link now; "" when
 // none. Failures pass on.

@@ -18,9 +18,14 @@
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
+#include "support/FitChecks.h"
+#include "backup/RestoreRun.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/editors/SystemPage.h"
+#include "gui/jobinfo/OpenJobDialog.h"
+#include "jobinfo/SetupSettings.h"
 #include "sizing/AirflowSums.h"
 #include "editors/SupplySnapshot.h"
 #include "gui/editors/ReturnRunoutPage.h"
@@ -171,6 +176,8 @@ private slots:
     void reopenedAfterTheLoadProgramChanged();
     void decimalRoomsServedInFull_data();
     void decimalRoomsServedInFull();
+    void reopenedJobNamesItsLoadJobs_data();
+    void reopenedJobNamesItsLoadJobs();
     void saveSelectionsWithNoRoomTicked_data();
     void saveSelectionsWithNoRoomTicked();
 
@@ -824,6 +831,119 @@ void TestSnapshotOnMain::decimalRoomsServedInFull()
         w = openSnapshot(node, p);
         QVERIFY(w);
     }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs_data()
+{
+    QTest::addColumn<QString>("how");   // open: File > Open another job and back; restore: "Job Files" restored
+    QTest::addColumn<QString>("given"); // the load jobs the runouts keep
+    QTest::addColumn<QString>("words"); // the system page's line and the snapshot's reason
+    const QString one = "This job is not linked to a load calculation. Its runouts were given rooms from load job H-1: "
+                        "to link it again, click \"Import\" on the customer page, then select H-1 and click \"Select\".";
+    QTest::newRow("opened again, one load job") << "open" << "H-1" << one;
+    QTest::newRow("Job Files restored, one load job") << "restore" << "H-1" << one;
+    QTest::newRow("opened again, two load jobs")
+        << "open" << "H-1 H-2"
+        << "This job is not linked to a load calculation. Its runouts were given rooms from load jobs H-1 and H-2: to "
+           "link it again, click \"Import\" on the customer page, then select the job and click \"Select\".";
+    QTest::newRow("opened again, no room given")
+        << "open" << ""
+        << "This job is not linked to a load calculation: link it on the customer page to take the rooms' airflow.";
+}
+
+// A job saved with rooms given and opened again (or restored) is linked to no load
+// job: its system page says so beside the load system it keeps, and the page and
+// the snapshot name the load job the runouts were given rooms from and how to link
+// it again; Import > Select of that job ticks the rooms again.
+void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, given);
+    QFETCH(QString, words);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    InsertRows(app().JobDB, QStringLiteral("nodes"),
+               QStringLiteral("Job|Node|Parent|Tag|Name|unsaved|Expanded\n"
+                              "J2|0|~|load|2. Other|0|1\nJ2|1|0|system|Other|0|1"));
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('J2', 'Other customer', 'J2')");
+    selectLoadJob("H-1");
+    if (given.contains("H-1")) {
+        RunoutPageBase* p = nullptr;
+        SnapshotWindow* w = openSnapshot(6, p);
+        QVERIFY(w);
+        clickInclude(w->grid(), "Dining");
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
+    // SR-02 keeps the Kitchen's number alone, which names no load job, or was given
+    // the Kitchen of another load job.
+    if (given.contains("H-2"))
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"H-2", 2, "Kitchen"}, "250", "110", "140")});
+    m_root->prompter.shown.clear();
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_root->prompter.texts(), QStringList{"Saved job H-1 successfully!"});
+
+    if (how == "open") {
+        for (const char* number : {"J2", "H-1"}) {
+            QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+            frmOpen* open = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* o = qobject_cast<frmOpen*>(w); o && o->isVisible())
+                    open = o;
+            QVERIFY(open);
+            QTableView* jobs = open->findChild<JobListWidget*>()->grid();
+            for (int r = 0; r < jobs->model()->rowCount(); ++r) {
+                const QModelIndex i = jobs->model()->index(r, 1);
+                if (i.data().toString() == QLatin1String(number))
+                    QTest::mouseClick(jobs->viewport(), Qt::LeftButton, {}, jobs->visualRect(i).center());
+            }
+            m_root->prompter.answers = {Answer::No}; // should the job in hand be offered for saving
+            QTest::mouseClick(open->findChild<QPushButton*>("vaOpen1"), Qt::LeftButton);
+            m_root->prompter.answers.clear();
+            QTRY_VERIFY(!open->isVisible());
+            QCOMPARE(m_window->editors()->jobNumber(), QString::fromLatin1(number));
+        }
+    } else {
+        // What the restore runs once it has put the archive's job database in place;
+        // it reads the settings again, where the load program's path is set.
+        StoreCalorinPath(m_house->path);
+        ReloadAfterRestore({"loaddata.mdb"});
+    }
+    QCOMPARE(treeState().CalorinTempJob + treeState().CalorinJob, QString());
+
+    auto* system = show<SystemPage>("n1");
+    QVERIFY(system);
+    QCOMPARE(system->loadSystemBox()->currentText(), QStringLiteral("Main Floor"));
+    QVERIFY(system->linkNoticeLabel()->isVisible());
+    QCOMPARE(system->linkNoticeLabel()->text(), words);
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        if (given == "H-1" && how == "open")
+            KeepPicture(m_window.get(), QStringLiteral("system-page-job-opened-again-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(6, p);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->grid()->rowCount(), 0);
+    QCOMPARE(w->reasonLabel()->text(), words);
+    QVERIFY(!w->saveButton()->isEnabled());
+    if (given == "H-1" && how == "open") {
+        w->resize(1024, 700);
+        QCoreApplication::processEvents();
+        KeepPicture(w, "snapshot-job-opened-again-1024x700");
+    }
+    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+
+    // Linked again the same way: the runout's room is ticked again.
+    selectLoadJob("H-1");
+    w = openSnapshot(6, p);
+    QVERIFY(w);
+    QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
+    QVERIFY(w->reasonLabel()->isHidden());
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
