@@ -207,6 +207,10 @@ void reloadJob()
         return;
     if (working) {
         LoadJob(QStringLiteral("working"));
+        // The restored job is linked again by the user, as an opened one is: the
+        // number it was saved under need not be a load job's.
+        treeState().CalorinTempJob.clear();
+        treeState().CalorinJob.clear();
         // Without a customer row the job has no number yet, as a new job has none.
         const bool customer =
             a.JobDB.scalar(QStringLiteral("SELECT 1 FROM custdata WHERE Job='working' LIMIT 1")).isValid();

@@ -15,6 +15,7 @@
 #include "editors/RunoutEditorBase.h"
 #include "editors/SystemEditor.h"
 #include "sizing/DuctSize.h"
+#include "tree/JobStore.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -248,10 +249,10 @@ void CfmSnapshot::fill()
     fpText3.clear();
     fpText4.clear();
     const QString linked = GetLinkedSystemName(m_key);
+    m_loadSystem = linked;
     const QString job = linkedRoomJob();
     if (job.isEmpty()) {
-        m_reason = QStringLiteral("This job is not linked to a load calculation: link it on the customer page to "
-                                  "take the rooms' airflow.");
+        m_reason = NotLinkedLoadText(RecordedLoadJobs());
         return;
     }
     // The file at the path as it is now: the load program may have saved a new file
@@ -276,13 +277,43 @@ void CfmSnapshot::fill()
         m_reason = QStringLiteral("The load calculation's database could not be read: no room can be taken.");
         return;
     }
-    if (m_grid.rowCount() == 1) {
+    if (m_grid.rowCount() == 1)
         m_reason = linked.isEmpty() || linked == QLatin1String("Select System")
             ? QStringLiteral("The system is not linked to a system of the load calculation.")
             : QStringLiteral("The load calculation lists no room of the system \"%1\".").arg(linked);
-        return;
-    }
+    // With no room listed the rooms the runout was given are still named.
     restoreTicks();
+}
+
+QString CfmSnapshot::ListText(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString CfmSnapshot::otherListingSystem(const QString& name, int node) const
+{
+    try {
+        QString sql = QStringLiteral("SELECT Node, Name FROM nodes WHERE Job=? AND Tag='room'");
+        QVariantList binds = {m_loadJob};
+        if (node > 0) {
+            sql += QStringLiteral(" AND Node=?");
+            binds << node;
+        }
+        for (const Row& r : app().CalorinDB.rows(sql + QStringLiteral(" ORDER BY rowid"), binds)) {
+            if (GridCellText(r.value(1).toString()) != name)
+                continue;
+            const QString system = GetLoadSystemName(r.value(0).toString(), m_loadJob);
+            if (!system.isEmpty() && system != m_loadSystem)
+                return system;
+        }
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        LogException(m_config.formName, QStringLiteral("GetSnapShotInfo(") + m_key + QLatin1Char(')'));
+    }
+    return {};
 }
 
 LoadRoom CfmSnapshot::listedRoom(int row) const
@@ -298,6 +329,54 @@ QString CfmSnapshot::runoutName() const
     const QString name = r.isEmpty() ? QString() : r.value(0).toString();
     const QString position = r.isEmpty() ? QString() : r.value(1).toString().trimmed();
     return position.isEmpty() ? name : RunoutPositionName(name, position);
+}
+
+QStringList RecordedLoadJobs()
+{
+    QStringList jobs;
+    const auto rows = app().JobDB.rows(QStringLiteral(
+        "SELECT AlNode, includedCfm FROM nodes WHERE Job='working' AND Tag='runout' AND AlNode>0 ORDER BY rowid"));
+    for (const Row& r : rows) {
+        const double alnode = LeadingNumber(r.value(0));
+        const std::optional<LoadRoom> given = GivenRoom(r.value(1), alnode > 32767 ? 0 : int(alnode));
+        if (given && !jobs.contains(given->job))
+            jobs << given->job;
+    }
+    std::sort(jobs.begin(), jobs.end());
+    return jobs;
+}
+
+QString NotLinkedLoadText(const QStringList& recorded)
+{
+    const QString notLinked = QStringLiteral("This job is not linked to a load calculation");
+    if (recorded.isEmpty())
+        return notLinked + QStringLiteral(": link it on the customer page to take the rooms' airflow.");
+    // The load program's open job, never saved there, is taken by Use Current Job.
+    QStringList named;
+    bool open = false;
+    for (const QString& job : recorded) {
+        if (IsWorkingKey(job))
+            open = true;
+        else
+            named << job;
+    }
+    QStringList from;
+    if (!named.isEmpty())
+        from << (named.size() == 1 ? QStringLiteral("load job ") : QStringLiteral("load jobs ")) +
+                    CfmSnapshot::ListText(named);
+    if (open)
+        from << QStringLiteral("the job open in the load program");
+    QString how;
+    if (named.size() == 1 && !open)
+        how = QStringLiteral("select %1 and click \"Select\"").arg(named.first());
+    else if (named.isEmpty())
+        how = QStringLiteral("click \"Use Current Job\"");
+    else
+        how = QStringLiteral("select the job and click \"Select\"") +
+              (open ? QStringLiteral(" (\"Use Current Job\" for the open one)") : QString());
+    return notLinked + QStringLiteral(". Its runouts were given rooms from %1: to link it again, click \"Import\" "
+                                      "on the customer page, then %2.")
+                           .arg(CfmSnapshot::ListText(from), how);
 }
 
 void CfmSnapshot::BeforeEdit(int row, int column)

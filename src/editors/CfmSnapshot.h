@@ -89,6 +89,8 @@ public:
     static QString NotANumberText();
     static QString TooLargeText();
     static QString BelowZeroText();
+    // "Bath", "Bath and Den", "Bath, Den and Hall".
+    static QString ListText(const QStringList& items);
 
     static std::unique_ptr<CfmSnapshot> create(SnapshotKind kind, SnapshotRunout& runout);
     virtual ~CfmSnapshot();
@@ -186,6 +188,10 @@ protected:
     LoadRoom listedRoom(int row) const;
     // The runout's name without its room and airflow ("SR-04"), for the notice.
     QString runoutName() const;
+    // The load system of the load job read that lists a room of this name (and of
+    // this node, when above 0) where this runout's load system does not; "" when
+    // none does. For the notice: a failure to read is logged and gives "".
+    QString otherListingSystem(const QString& name, int node) const;
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -195,6 +201,7 @@ protected:
     QString m_reason;
     QString m_notice;
     QString m_loadJob; // the load job the rooms were read from
+    QString m_loadSystem; // the load system the runout's system is linked to
     TextGrid m_grid;
     std::vector<bool> m_highlight;
 
@@ -210,6 +217,13 @@ std::optional<double> ReadTypedNumber(const QString& text);
 
 // The sum of Runoutcfm of the return runouts of a system of the open job.
 qint64 GetRAInstalledCFM(int sysnode);
+
+// The load jobs the open job's supply runouts keep as those their rooms were given
+// from, each once, in order. Failures pass on.
+QStringList RecordedLoadJobs();
+// What the system page and the snapshots say while the open job is linked to no
+// load job: the load jobs recorded, and how to link one again.
+QString NotLinkedLoadText(const QStringList& recorded);
 
 // What to tell after the open job was linked to a load job: how many runouts were
 // given rooms that its snapshot would not take as given under the link now; "" when

@@ -7,6 +7,8 @@
 #include "core/Prompter.h"
 #include "editors/NodeEditor.h"
 
+#include <QHash>
+
 namespace plenara {
 
 ReturnSnapshot::ReturnSnapshot(SnapshotRunout& runout) : CfmSnapshot(SnapshotConfig::returnSide(), runout) {}
@@ -24,10 +26,19 @@ void ReturnSnapshot::fillRow(QStringList& cells)
 
 QString ReturnSnapshot::NotListedText(const QString& runout, const QStringList& rooms)
 {
-    const QString names = rooms.size() == 1 ? rooms.first()
-                                            : rooms.mid(0, rooms.size() - 1).join(QStringLiteral(", ")) +
-                                                  QStringLiteral(" and ") + rooms.last();
-    return QStringLiteral("%1 was given %2, which this load calculation does not list.").arg(runout, names);
+    return QStringLiteral("%1 was given %2, which this load calculation does not list.").arg(runout, ListText(rooms));
+}
+
+QString ReturnSnapshot::OtherSystemText(const QString& runout, const QStringList& rooms, const QString& system,
+                                        const QString& listing)
+{
+    // Rooms are taken back by name: another system's room of that name may be
+    // another room.
+    return QStringLiteral("%1 was given %2, which this system's load system %3 does not list; the load calculation "
+                          "lists %4 under %5.")
+        .arg(runout, ListText(rooms), system,
+             rooms.size() == 1 ? QStringLiteral("a room of that name") : QStringLiteral("rooms of those names"),
+             listing);
 }
 
 void ReturnSnapshot::restoreTicks()
@@ -55,8 +66,29 @@ void ReturnSnapshot::restoreTicks()
         if (!found && !missing.contains(name))
             missing << name;
     }
-    if (!missing.isEmpty())
-        m_notice = NotListedText(runoutName(), missing);
+    if (missing.isEmpty())
+        return;
+    // A room another load system of the load job lists (the runout was moved to
+    // another system, or the load job has no such system now) is told as such.
+    QStringList nowhere, systems;
+    QHash<QString, QStringList> bySystem;
+    for (const QString& name : missing) {
+        const QString other = otherListingSystem(name, 0);
+        if (other.isEmpty()) {
+            nowhere << name;
+            continue;
+        }
+        if (!systems.contains(other))
+            systems << other;
+        bySystem[other] << name;
+    }
+    const QString runout = runoutName();
+    QStringList lines;
+    if (!nowhere.isEmpty())
+        lines << NotListedText(runout, nowhere);
+    for (const QString& system : systems)
+        lines << OtherSystemText(runout, bySystem.value(system), m_loadSystem, system);
+    m_notice = lines.join(QLatin1Char(' '));
 }
 
 void ReturnSnapshot::afterFill()

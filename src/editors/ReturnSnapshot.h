@@ -24,6 +24,10 @@ public:
     static QString StoredName(const QString& name);
     // The notice of stored rooms the load calculation no longer lists by name.
     static QString NotListedText(const QString& runout, const QStringList& rooms);
+    // Stored rooms the load job lists, by name, under another load system than this
+    // runout's.
+    static QString OtherSystemText(const QString& runout, const QStringList& rooms, const QString& system,
+                                   const QString& listing);
 
 protected:
     void fillRow(QStringList& cells) override;

@@ -47,6 +47,21 @@ QString SupplySnapshot::RenumberedText(const QString& runout, const LoadRoom& gi
         .arg(runout, given.name, given.job, listed);
 }
 
+QString SupplySnapshot::OtherNumberText(const QString& runout, const LoadRoom& given)
+{
+    return QStringLiteral("%1 was given %2 (load job %3); the load calculation now lists %2 under another number: "
+                          "tick it if it is the same room.")
+        .arg(runout, given.name, given.job);
+}
+
+QString SupplySnapshot::OtherSystemText(const QString& runout, const LoadRoom& given, const QString& system,
+                                        const QString& listing)
+{
+    return QStringLiteral("%1 was given %2 (load job %3), which this system's load system %4 does not list: the load "
+                          "calculation lists it under %5.")
+        .arg(runout, given.name, given.job, system, listing);
+}
+
 QString SupplySnapshot::NodeNotListedText(const QString& runout, int node)
 {
     return QStringLiteral("%1 was given the room numbered %2, which this load calculation does not list.")
@@ -79,14 +94,29 @@ void SupplySnapshot::restoreTicks()
             taken = true;
         }
     }
-    if (taken)
+    if (taken) {
+        m_heldNode = NumText(stored);
         return;
+    }
     // The room the runout was given is not listed as it was given: the runout is
     // left without a tick, and the stored link stands until the user changes it.
-    if (!given)
+    if (!given) {
         m_notice = NodeNotListedText(runoutName(), int(stored));
+        return;
+    }
+    int sameName = 0; // the room listed by its name under another number
+    for (int row = 1; row < m_grid.rowCount() && !sameName; ++row)
+        if (GridCellText(m_grid.text(row, Room)) == given->name && row != sameNumber)
+            sameName = row;
+    if (sameNumber && GridCellText(m_grid.text(sameNumber, Room)) == given->name)
+        m_notice = RenumberedText(runoutName(), *given, m_grid.text(sameNumber, Room));
+    else if (sameName)
+        m_notice = OtherNumberText(runoutName(), *given);
     else if (sameNumber)
         m_notice = RenumberedText(runoutName(), *given, m_grid.text(sameNumber, Room));
+    else if (const QString other = given->job == m_loadJob ? otherListingSystem(given->name, alnode) : QString();
+             !other.isEmpty())
+        m_notice = OtherSystemText(runoutName(), *given, m_loadSystem, other);
     else
         m_notice = GivenText(runoutName(), *given);
 }
@@ -133,6 +163,8 @@ bool SupplySnapshot::UpdateGrid(int row)
             // Only the runout's current room holds the link; another unticked row
             // must not clear it.
             if (!fpText3.isEmpty() && fpText3 != QLatin1String("0") && fpText3 == node) {
+                if (node == m_heldNode)
+                    m_heldUnticked = true;
                 fpText3 = QStringLiteral("0");
                 fpText2.clear();
                 SaveRunoutCFM(0, 0, QString());
@@ -189,17 +221,23 @@ bool SupplySnapshot::save()
             room = r;
     if (room && !roomTotalFits(room, *cfm))
         return false;
+    // With no room ticked the runout's room changes only where the user unticked
+    // the room it held at the opening (which cleared the link then): a room typed
+    // by hand, or one given earlier that is not listed now, stays with its record.
+    const bool keepRoom = !room && !m_heldUnticked;
     // The editor is closed over when it loads another node; should it show another
     // runout all the same, only the link of ours is written.
     const bool shown = m_runout.txtID() == m_key;
     if (shown) {
-        m_runout.setRoomNode(fpText3);
+        if (!keepRoom)
+            m_runout.setRoomNode(fpText3);
         // A value the editor refused would leave the link and the editor's row
         // disagreeing: the window stays open.
-        if (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2))
+        if (!m_runout.setCfm(fpText1) || (!keepRoom && !m_runout.setRoom(fpText2)))
             return false;
     }
-    SaveRunoutCFM(*cfm, alnode, room ? givenText(room) : QString());
+    if (!keepRoom)
+        SaveRunoutCFM(*cfm, alnode, room ? givenText(room) : QString());
     if (shown) {
         m_runout.PopDuctInfo();
         m_runout.PopNames();

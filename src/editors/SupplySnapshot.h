@@ -19,6 +19,11 @@ public:
     static QString GivenText(const QString& runout, const LoadRoom& given);
     static QString RenumberedText(const QString& runout, const LoadRoom& given, const QString& listed);
     static QString NodeNotListedText(const QString& runout, int node);
+    // The room is listed by its name under another number.
+    static QString OtherNumberText(const QString& runout, const LoadRoom& given);
+    // The load job lists the room under another load system than this runout's.
+    static QString OtherSystemText(const QString& runout, const LoadRoom& given, const QString& system,
+                                   const QString& listing);
 
     // Applies the row (Row above 0) to the current choice and the stored link, then
     // re-balances every row. False: refused (a message was shown), nothing written.
@@ -39,6 +44,9 @@ private:
     bool roomTotalFits(int row, int cfm) const;
     // The row's room as the runout is given it (GivenRoomText).
     QString givenText(int row) const;
+
+    QString m_heldNode;          // the room ticked at the opening ("" none)
+    bool m_heldUnticked = false; // and unticked since, which cleared the link
 };
 
 } // namespace plenara

@@ -1,4 +1,5 @@
 #include "SystemEditor.h"
+#include "CfmSnapshot.h"
 #include "core/AppState.h"
 #include "core/Errors.h"
 #include "tree/TreeState.h"
@@ -62,6 +63,7 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
         keep(f);
     keep(loadSystem);
     keep(m_sumsNotice);
+    keep(m_linkNotice);
     keep(m_pathUnknown);
 }
 
@@ -153,6 +155,13 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     if (saved) {
         loadSystem = Text(row, QStringLiteral("QueltoSystemName"));
         fptduct[5] = Text(row, QStringLiteral("designcfm"));
+    }
+    // The list cannot offer the stored load system while nothing is linked: say so.
+    m_linkNotice.clear();
+    if (linkedLoadJob().isEmpty()) {
+        const QStringList recorded = RecordedLoadJobs();
+        if (!recorded.isEmpty() || (!loadSystem.trimmed().isEmpty() && loadSystem != SelectSystem))
+            m_linkNotice = NotLinkedLoadText(recorded);
     }
 }
 

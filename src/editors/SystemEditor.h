@@ -54,6 +54,10 @@ public:
     // Why a total of the system's ducts is not shown: a stored length on its paths or
     // a runout's airflow too large a number to hold; empty when every one reads.
     const QString& sumsNotice() const { return m_sumsNotice; }
+    // While the job is linked to no load job and the system keeps a load system, or
+    // runouts keep the load job they were given rooms from: that the job is not
+    // linked, and how to link it again (NotLinkedLoadText); empty otherwise.
+    const QString& linkNotice() const { return m_linkNotice; }
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
@@ -72,6 +76,7 @@ private:
     void readSums(const UnreadableValue& path);
 
     QString m_sumsNotice;
+    QString m_linkNotice;
     bool m_pathUnknown = false;
 };
 

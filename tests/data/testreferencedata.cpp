@@ -479,6 +479,11 @@ void TestReferenceData::manualReadsBack()
           "the supply trunk shown last",
           "check these boxes and replace what does not fit", "move into it with Tab, which selects its whole text"})
         QVERIFY2(text.contains(QLatin1String(said)), said);
+    // The link to the load program is not kept with the job: how a job opened again
+    // is linked again, and that the relink asks before it changes a box.
+    for (const char* said : {"A job opened again is linked again by Import, then that job and Select",
+                             "the relink asks before it changes a box"})
+        QVERIFY2(text.contains(QLatin1String(said)), said);
 }
 
 // The first start puts the manual into the data folder; a copy already there is

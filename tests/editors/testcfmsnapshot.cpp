@@ -359,12 +359,13 @@ void TestCfmSnapshot::saveSelectionsAndReopen()
     QVERIFY(t->SaveSelections());
     CheckRows("3.AlNode=3; 3.Runoutcfm=95");
 
-    // A runout without a room: the link stays empty, the room box is emptied.
+    // A runout without a room: the link stays empty, and the room box keeps what
+    // was typed into it.
     m_runout.calls.clear();
     app().JobDB.exec("UPDATE nodes SET AlNode=0, Runoutcfm=0 WHERE Node=3");
     auto v = open(SnapshotKind::Supply, "n3");
     QVERIFY(v->SaveSelections());
-    QVERIFY(m_runout.calls.contains("room "));
+    QCOMPARE(m_runout.calls, (QStringList{"cfm 95", "PopDuctInfo", "PopNames", "SaveNode"}));
     CheckRows("3.AlNode=0; 3.Runoutcfm=0");
 }
 
@@ -581,7 +582,9 @@ void TestCfmSnapshot::returnSelectionRoundTrip()
     auto u = open(SnapshotKind::Return, "n6");
     QCOMPARE(column(*u, 0), QStringLiteral("Bath Cookery Dining Great\tRoom"));
     QCOMPARE(column(*u, 1), QStringLiteral("-1 _ _ -1"));
-    QCOMPARE(u->notice(), QStringLiteral("RR-01 was given Kitchen, which this load calculation does not list."));
+    // The other system's Kitchen may be another room: it is named as a room of that name.
+    QCOMPARE(u->notice(), QStringLiteral("RR-01 was given Kitchen, which this system's load system Main Floor does not "
+                                         "list; the load calculation lists a room of that name under Upper Floor."));
     CheckRows("6.Runoutcfm=540");
     u->Cancel();
     CheckRows("6.Runoutcfm=540");

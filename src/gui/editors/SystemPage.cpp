@@ -54,7 +54,7 @@ void setText(QLineEdit* e, const QString& text)
 
 SystemPage::SystemPage(QWidget* parent)
     : NodeEditorPage(m_logic, QStringLiteral("frmSystem"), parent), m_name(new DropDown(this, true)),
-      m_loadSystem(new DropDown(this, true))
+      m_loadSystem(new DropDown(this, true)), m_linkNotice(new QLabel(this))
 {
     m_name->setObjectName(QStringLiteral("cmbName"));
     m_name->setInsertPolicy(QComboBox::NoInsert);
@@ -91,6 +91,11 @@ SystemPage::SystemPage(QWidget* parent)
     top->addWidget(new QLabel(QStringLiteral("Design CFM"), this), 1, 2, Qt::AlignRight);
     top->addWidget(fptduct(5), 1, 3);
     top->addWidget(unit(QStringLiteral("CFM"), this), 1, 4);
+    // Under the load system: that the job is linked to no load job, whole.
+    m_linkNotice->setObjectName(QStringLiteral("linkNotice"));
+    m_linkNotice->setWordWrap(true);
+    m_linkNotice->hide();
+    top->addWidget(m_linkNotice, 2, 1, 1, 5);
     top->setColumnStretch(5, 1);
     page->addLayout(top);
     page->addWidget(statusLine());
@@ -207,6 +212,9 @@ void SystemPage::refresh()
         if (!n.isEmpty())
             notices << n;
     setNotice(notices.join(QLatin1Char('\n')));
+    if (m_linkNotice->text() != m_logic.linkNotice())
+        m_linkNotice->setText(m_logic.linkNotice());
+    m_linkNotice->setVisible(!m_logic.linkNotice().isEmpty());
     m_refreshing = false;
 }
 

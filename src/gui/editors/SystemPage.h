@@ -9,6 +9,7 @@
 #include <array>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace plenara {
@@ -29,6 +30,8 @@ public:
     SystemEditor& logic() { return m_logic; }
     QComboBox* nameBox() const { return m_name; }
     QComboBox* loadSystemBox() const { return m_loadSystem; }
+    // Under the load system while the job is linked to no load job.
+    QLabel* linkNoticeLabel() const { return m_linkNotice; }
     // fpDS3(3) to fpDS3(16); other indexes give nullptr.
     CalcBox* fpDS3(int index) const;
     // fptduct(0) to fptduct(7).
@@ -40,6 +43,7 @@ private:
     SystemEditor m_logic; // the page base keeps a reference, used only after construction
     QComboBox* m_name;
     QComboBox* m_loadSystem;
+    QLabel* m_linkNotice;
     std::array<CalcBox*, 17> m_boxes{};
     std::array<QLineEdit*, 8> m_results{};
     bool m_refreshing = false;

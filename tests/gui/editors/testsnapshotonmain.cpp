@@ -18,15 +18,24 @@
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
+#include "support/FitChecks.h"
+#include "backup/RestoreRun.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/editors/SystemPage.h"
+#include "gui/jobinfo/OpenJobDialog.h"
+#include "jobinfo/SetupSettings.h"
+#include "sizing/AirflowSums.h"
 #include "editors/SupplySnapshot.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/JobListWidget.h"
+#include "gui/mainwindow/CommandBars.h"
+#include "gui/mainwindow/DesignTreeModel.h"
+#include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/JobStore.h"
@@ -41,6 +50,7 @@
 #include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -54,7 +64,8 @@ namespace {
 
 // A resumed job: system 1 (linked to the house's "Main Floor") with the return trunk
 // 2 over the return runouts 3 and 4, and the supply trunk 5 over the runouts 6 and
-// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2).
+// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2). System 8 (linked to
+// "Upper Floor") has the supply trunk 9 and the return trunk 10, without runouts.
 const char* const job = R"(
 Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  | QueltoSystemName | ductposition | pipeTEL | PipePosTEL
 0    | ~      | load       | 2. Plenara | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
@@ -65,6 +76,9 @@ Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  
 5    | 1      | trunk      | ST-01      | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 6    | 5      | runout     | SR-01      | 0       | 0        | ~   | ~   | 100  | ~                | 1            | 10      | 5
 7    | 5      | runout     | SR-02      | 0       | 0        | ~   | ~   | 110  | ~                | 2            | 10      | 8
+8    | 0      | system     | Attic      | 0       | 1        | 0.5 | 0.1 | 400  | Upper Floor      | ~            | ~       | ~
+9    | 8      | trunk      | ST-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+10   | 8      | returntnk  | RT-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 )";
 
 QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
@@ -162,6 +176,10 @@ private slots:
     void reopenedAfterTheLoadProgramChanged();
     void decimalRoomsServedInFull_data();
     void decimalRoomsServedInFull();
+    void reopenedJobNamesItsLoadJobs_data();
+    void reopenedJobNamesItsLoadJobs();
+    void saveSelectionsWithNoRoomTicked_data();
+    void saveSelectionsWithNoRoomTicked();
 
 private:
     template <class Page>
@@ -170,14 +188,14 @@ private:
         NodeClick(m_window->tree()->find(key));
         return qobject_cast<Page*>(m_window->editorArea()->currentWidget());
     }
-    // Shows the runout's page (node 6 a supply runout, any other a return runout),
-    // clicks its snapshot button and gives the window it opened; null when the page
-    // or the window is missing.
+    // Shows the runout's page, clicks its snapshot button and gives the window it
+    // opened; null when the page or the window is missing.
     SnapshotWindow* openSnapshot(int node, RunoutPageBase*& page)
     {
         const QString key = QStringLiteral("n%1").arg(node);
-        RunoutPage* supply = node == 6 ? show<RunoutPage>(key) : nullptr;
-        ReturnRunoutPage* back = node == 6 ? nullptr : show<ReturnRunoutPage>(key);
+        const bool isSupply = m_window->tree()->find(key)->tag() == QLatin1String("runout");
+        RunoutPage* supply = isSupply ? show<RunoutPage>(key) : nullptr;
+        ReturnRunoutPage* back = isSupply ? nullptr : show<ReturnRunoutPage>(key);
         page = supply ? static_cast<RunoutPageBase*>(supply) : back;
         if (!page)
             return nullptr;
@@ -201,6 +219,22 @@ private:
         }
         QTest::mouseClick(c->selectButton(), Qt::LeftButton);
         QCOMPARE(treeState().CalorinJob, number);
+    }
+    // The tree's pop-up, shown by a right press on the node, and one of its items
+    // clicked.
+    void popupItem(const char* tool, const QString& key)
+    {
+        QWidget* vp = m_window->treeView()->viewport();
+        const QModelIndex i = m_window->treeModel()->indexOf(m_window->tree()->find(key));
+        m_window->treeView()->scrollTo(i);
+        const QPoint at = m_window->treeView()->visualRect(i).center();
+        QMenu* menu = m_window->findChild<CommandBars*>()->menu("popTreeRight");
+        QTest::mousePress(vp, Qt::RightButton, {}, at);
+        QTest::mouseRelease(vp, Qt::RightButton, {}, at);
+        QTRY_VERIFY(menu->isVisible());
+        QAction* item = m_window->findChild<CommandBars*>()->action(QString::fromLatin1(tool));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QTRY_VERIFY(!menu->isVisible());
     }
     std::unique_ptr<DataRoot> m_root;
     std::unique_ptr<CalorinHouse> m_house;
@@ -512,9 +546,21 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt_data()
 {
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("file"); // what stands at the load program's path
-    for (const char* file : {"missing", "folder", "busy", "not a database"}) {
-        QTest::addRow("supply, %s", file) << 6 << file;
-        QTest::addRow("return, %s", file) << 3 << file;
+    QTest::addColumn<QString>("said"); // by the Import and the snapshot alike; %1 the path
+    const auto unreadable = [](const QString& reason, const QString& remedy) {
+        return "The load program's job database %1 could not be read because " + reason +
+               ". Nothing was changed.\r\n\r\n" + remedy;
+    };
+    const QString setPath = "Its path is set in Setup, on the tab \"Company Information\", with \"Select Calorin Path\".";
+    const std::pair<const char*, QString> files[] = {
+        {"missing", "Error: file %1 not found!"},
+        {"folder", unreadable("it is a folder, not a database file", setPath)},
+        {"busy", unreadable("the database is busy: another program is using it", "Close the other program and try again.")},
+        {"not a database", unreadable("it is not a database", setPath)},
+    };
+    for (const auto& [file, said] : files) {
+        QTest::addRow("supply, %s", file) << 6 << file << said;
+        QTest::addRow("return, %s", file) << 3 << file << said;
     }
 }
 
@@ -524,6 +570,7 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt()
 {
     QFETCH(int, node);
     QFETCH(QString, file);
+    QFETCH(QString, said);
     const QString path = m_house->path;
     if (file != "busy")
         QVERIFY(QFile::remove(path));
@@ -547,7 +594,7 @@ void TestSnapshotOnMain::loadProgramFailureToldAsTheImportTellsIt()
     QVERIFY(cust);
     QTest::mouseClick(cust->importButton(), Qt::LeftButton);
     const QStringList import = m_root->prompter.texts();
-    QVERIFY2(import.size() == 1, qPrintable(import.join('|')));
+    QCOMPARE(import, QStringList{said.arg(path)});
     QVERIFY(!cust->selectPanel()->isVisible());
 
     m_root->prompter.shown.clear();
@@ -581,8 +628,11 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
     const QString listsNow = "SR-01 was given Dining (load job H-1); the load calculation now lists %1 under that "
                              "room's number: tick it if it is the same room.";
     const QString returnGone = "RR-01 was given Dining, which this load calculation does not list.";
-    const QString supplyRelink = "1 runout of this job was given a room that load job H-2 does not list as it was "
+    const QString supplyRelink = "1 runout of this job was given a room that load job %1 does not list as it was "
                                  "given. Its snapshot names the room: tick it there again if it is the same room.";
+    // SR-02 keeps no more than the Kitchen's number, which H-2 does not list either.
+    const QString twoRelink = "2 runouts of this job were given rooms that load job H-2 does not list as they were "
+                              "given. Each one's snapshot names its room: tick it there again if it is the same room.";
     QTest::newRow("supply, same job") << 6 << "same" << "Bath Dining Kitchen Living" << ".x.." << "" << "";
     QTest::newRow("supply, room renamed")
         << 6 << "renamed" << "Bath Dining Rm Kitchen Living" << "...." << listsNow.arg("Dining Rm") << "";
@@ -590,8 +640,22 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
     QTest::newRow("supply, number reused")
         << 6 << "reused" << "Bath Den Kitchen Living" << "...." << listsNow.arg("Den") << "";
     QTest::newRow("supply, another load job with the same numbers")
-        << 6 << "another job" << "Bath Dining Kitchen Living" << "...." << listsNow.arg("Dining") << supplyRelink;
+        << 6 << "another job" << "Bath Dining Kitchen Living" << "...." << listsNow.arg("Dining") << supplyRelink.arg("H-2");
     QTest::newRow("supply, file replaced by a rename") << 6 << "replaced" << "Bath Kitchen Living" << "..." << gone << "";
+    QTest::newRow("supply, room renumbered under the same name")
+        << 6 << "renumbered" << "Bath Dining Kitchen Living" << "...."
+        << "SR-01 was given Dining (load job H-1); the load calculation now lists Dining under another number: tick it "
+           "if it is the same room."
+        << "";
+    QTest::newRow("supply, pasted into another system")
+        << 6 << "pasted" << "Bed 1 Bed 2 Hall Kitchen" << "...."
+        << "SR-01 was given Dining (load job H-1), which this system's load system Upper Floor does not list: the load "
+           "calculation lists it under Main Floor."
+        << "";
+    // The relink message promises that each snapshot names the room: so it does,
+    // also where the load job has no rooms of the system.
+    QTest::newRow("supply, another load job without the system")
+        << 6 << "no system" << "" << "" << gone << twoRelink;
     QTest::newRow("return, same job") << 3 << "same" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
     QTest::newRow("return, room renamed")
         << 3 << "renamed" << "Bath Dining Rm Kitchen Living" << "x..x" << returnGone << "";
@@ -602,6 +666,21 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged_data()
         << 3 << "another job" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
     QTest::newRow("return, file replaced by a rename")
         << 3 << "replaced" << "Bath Kitchen Living" << "x.x" << returnGone << "";
+    QTest::newRow("return, room renumbered under the same name")
+        << 3 << "renumbered" << "Bath Dining Kitchen Living" << "xx.x" << "" << "";
+    QTest::newRow("return, pasted into another system")
+        << 3 << "pasted" << "Bed 1 Bed 2 Hall Kitchen" << "...."
+        << "RR-01 was given Bath, Dining and Living, which this system's load system Upper Floor does not list; the "
+           "load calculation lists rooms of those names under Main Floor."
+        << "";
+    QTest::newRow("return, another load job without one of its rooms")
+        << 3 << "another job without Dining" << "Bath Kitchen Living" << "x.x" << returnGone
+        << supplyRelink.arg("H-2");
+    QTest::newRow("return, another load job without the system")
+        << 3 << "no system" << "" << ""
+        << "RR-01 was given Bath, Dining and Living, which this system's load system Main Floor does not list; the "
+           "load calculation lists rooms of those names under Main Level."
+        << twoRelink;
 }
 
 // A runout's snapshot opened again after the load calculation changed under it
@@ -617,6 +696,7 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
     QFETCH(QString, notice);
     QFETCH(QString, relink);
     const bool supply = node == 6;
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_root->prompter.shown.clear();
     selectLoadJob("H-1");
     QVERIFY2(m_root->prompter.shown.isEmpty(), qPrintable(m_root->prompter.texts().join('|')));
@@ -637,8 +717,21 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
         m_house->exec("DELETE FROM nodes WHERE Job='H-1' AND Node=4");
         m_house->exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name, designcfm) VALUES ('H-1', 4, 1, 'room', 'Den', "
                       "'70')");
-    } else if (change == "another job") {
+    } else if (change == "renumbered") {
+        m_house->exec("UPDATE nodes SET Node=12 WHERE Job='H-1' AND Node=4");
+    } else if (change == "pasted") {
+        // A copy of the runout pasted under the other system's trunk.
+        popupItem("mnuTreeCopy", QStringLiteral("n%1").arg(node));
+        popupItem("mnuTreePaste", supply ? "n9" : "n10");
+        node = 11;
+        QCOMPARE(m_window->tree()->find("n11")->parent()->key(), supply ? QStringLiteral("n9") : QStringLiteral("n10"));
+        NodeClick(m_window->tree()->find("n11")); // its first showing sizes it under its new trunk
+    } else if (change.startsWith("another job") || change == "no system") {
         m_house->copyJob("H-2");
+        if (change == "another job without Dining")
+            m_house->exec("DELETE FROM nodes WHERE Job='H-2' AND Node=4");
+        if (change == "no system")
+            m_house->exec("UPDATE nodes SET Name='Main Level' WHERE Job='H-2' AND Node=1");
         m_root->prompter.shown.clear();
         selectLoadJob("H-2");
         QCOMPARE(m_root->prompter.texts(), relink.isEmpty() ? QStringList{} : QStringList{relink});
@@ -666,9 +759,13 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
         QCOMPARE(cellOf(g, "Living", 2)->text(), QStringLiteral("320"));
     auto* line = w->findChild<QLabel*>("notice");
     QCOMPARE(line && line->isVisible() ? line->text() : QString(), notice);
-    QVERIFY(w->saveButton()->isEnabled());
+    // No room listed: the line above says why, and nothing can be saved.
+    QCOMPARE(w->reasonLabel()->isVisible() ? w->reasonLabel()->text() : QString(),
+             rooms.isEmpty() ? QStringLiteral("The load calculation lists no room of the system \"Main Floor\".")
+                             : QString());
+    QCOMPARE(w->saveButton()->isEnabled(), !rooms.isEmpty());
     QVERIFY(m_root->prompter.shown.isEmpty());
-    if (!supply)
+    if (!supply && !rooms.isEmpty())
         QCOMPARE(w->box(3)->text(), QStringLiteral("425")); // the system's return runouts as stored
     if (supply && change == "deleted") {
         m_window->resize(1024, 700);
@@ -734,6 +831,173 @@ void TestSnapshotOnMain::decimalRoomsServedInFull()
         w = openSnapshot(node, p);
         QVERIFY(w);
     }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs_data()
+{
+    QTest::addColumn<QString>("how");   // open: File > Open another job and back; restore: "Job Files" restored
+    QTest::addColumn<QString>("given"); // the load jobs the runouts keep
+    QTest::addColumn<QString>("words"); // the system page's line and the snapshot's reason
+    const QString one = "This job is not linked to a load calculation. Its runouts were given rooms from load job H-1: "
+                        "to link it again, click \"Import\" on the customer page, then select H-1 and click \"Select\".";
+    QTest::newRow("opened again, one load job") << "open" << "H-1" << one;
+    QTest::newRow("Job Files restored, one load job") << "restore" << "H-1" << one;
+    QTest::newRow("opened again, two load jobs")
+        << "open" << "H-1 H-2"
+        << "This job is not linked to a load calculation. Its runouts were given rooms from load jobs H-1 and H-2: to "
+           "link it again, click \"Import\" on the customer page, then select the job and click \"Select\".";
+    QTest::newRow("opened again, no room given")
+        << "open" << ""
+        << "This job is not linked to a load calculation: link it on the customer page to take the rooms' airflow.";
+}
+
+// A job saved with rooms given and opened again (or restored) is linked to no load
+// job: its system page says so beside the load system it keeps, and the page and
+// the snapshot name the load job the runouts were given rooms from and how to link
+// it again; Import > Select of that job ticks the rooms again.
+void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, given);
+    QFETCH(QString, words);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    InsertRows(app().JobDB, QStringLiteral("nodes"),
+               QStringLiteral("Job|Node|Parent|Tag|Name|unsaved|Expanded\n"
+                              "J2|0|~|load|2. Other|0|1\nJ2|1|0|system|Other|0|1"));
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('J2', 'Other customer', 'J2')");
+    selectLoadJob("H-1");
+    if (given.contains("H-1")) {
+        RunoutPageBase* p = nullptr;
+        SnapshotWindow* w = openSnapshot(6, p);
+        QVERIFY(w);
+        clickInclude(w->grid(), "Dining");
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
+    // SR-02 keeps the Kitchen's number alone, which names no load job, or was given
+    // the Kitchen of another load job.
+    if (given.contains("H-2"))
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"H-2", 2, "Kitchen"}, "250", "110", "140")});
+    m_root->prompter.shown.clear();
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_root->prompter.texts(), QStringList{"Saved job H-1 successfully!"});
+
+    if (how == "open") {
+        for (const char* number : {"J2", "H-1"}) {
+            QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+            frmOpen* open = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* o = qobject_cast<frmOpen*>(w); o && o->isVisible())
+                    open = o;
+            QVERIFY(open);
+            QTableView* jobs = open->findChild<JobListWidget*>()->grid();
+            for (int r = 0; r < jobs->model()->rowCount(); ++r) {
+                const QModelIndex i = jobs->model()->index(r, 1);
+                if (i.data().toString() == QLatin1String(number))
+                    QTest::mouseClick(jobs->viewport(), Qt::LeftButton, {}, jobs->visualRect(i).center());
+            }
+            m_root->prompter.answers = {Answer::No}; // should the job in hand be offered for saving
+            QTest::mouseClick(open->findChild<QPushButton*>("vaOpen1"), Qt::LeftButton);
+            m_root->prompter.answers.clear();
+            QTRY_VERIFY(!open->isVisible());
+            QCOMPARE(m_window->editors()->jobNumber(), QString::fromLatin1(number));
+        }
+    } else {
+        // What the restore runs once it has put the archive's job database in place;
+        // it reads the settings again, where the load program's path is set.
+        StoreCalorinPath(m_house->path);
+        ReloadAfterRestore({"loaddata.mdb"});
+    }
+    QCOMPARE(treeState().CalorinTempJob + treeState().CalorinJob, QString());
+
+    auto* system = show<SystemPage>("n1");
+    QVERIFY(system);
+    QCOMPARE(system->loadSystemBox()->currentText(), QStringLiteral("Main Floor"));
+    QVERIFY(system->linkNoticeLabel()->isVisible());
+    QCOMPARE(system->linkNoticeLabel()->text(), words);
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+        m_window->resize(size);
+        QCoreApplication::processEvents();
+        if (given == "H-1" && how == "open")
+            KeepPicture(m_window.get(), QStringLiteral("system-page-job-opened-again-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(6, p);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->grid()->rowCount(), 0);
+    QCOMPARE(w->reasonLabel()->text(), words);
+    QVERIFY(!w->saveButton()->isEnabled());
+    if (given == "H-1" && how == "open") {
+        w->resize(1024, 700);
+        QCoreApplication::processEvents();
+        KeepPicture(w, "snapshot-job-opened-again-1024x700");
+    }
+    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+
+    // Linked again the same way: the runout's room is ticked again.
+    selectLoadJob("H-1");
+    w = openSnapshot(6, p);
+    QVERIFY(w);
+    QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
+    QVERIFY(w->reasonLabel()->isHidden());
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("before"); // the runout's room as it stands
+    QTest::addColumn<QString>("room");   // the room box after Save Selections
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a room typed by hand, no tick")
+        << 6 << "typed" << "Office" << "6.roomname=Office; 6.Name=SR-01-Office-100 CFM";
+    QTest::newRow("its room unticked")
+        << 7 << "unticked" << "" << "7.roomname=; 7.AlNode=0; 7.Runoutcfm=0; 7.Name=SR-02--110 CFM";
+    QTest::newRow("a room given earlier that is not listed, no tick")
+        << 7 << "unlisted" << "Den"
+        << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
+}
+
+// Save Selections with no room ticked takes the runout's room away only where the
+// user unticked the room it held: a room typed by hand and one given earlier that
+// the load calculation does not list stay, with their record.
+void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
+{
+    QFETCH(int, node);
+    QFETCH(QString, before);
+    QFETCH(QString, room);
+    QFETCH(QString, stored);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
+    if (before == "unticked")
+        app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
+    if (before == "unlisted")
+        app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
+    auto* page = show<RunoutPage>(QStringLiteral("n%1").arg(node));
+    QVERIFY(page);
+    if (before == "typed") {
+        QTest::mouseClick(page->roomBox(), Qt::LeftButton);
+        QTest::keyClick(page->roomBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->roomBox(), "Office");
+    }
+    QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
+    SnapshotWindow* w = page->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    if (before == "unticked")
+        clickInclude(w->grid(), "Kitchen");
+    QCOMPARE(::ticks(w->grid()), QStringLiteral("...."));
+    m_root->prompter.shown.clear();
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!page->snapshotButton()->isChecked());
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(page->roomBox()->text(), room);
+    CheckRows(stored);
+    if (before == "unlisted")
+        QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
