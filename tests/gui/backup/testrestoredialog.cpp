@@ -390,9 +390,9 @@ private slots:
         app().SettingsDB.exec("UPDATE company SET Company='Later Co'");
         app().JobDB.exec("DELETE FROM custdata");
         m.w->tree()->remove(m.w->tree()->find("n2")); // the tree as the user left it
-        const QByteArray jobFile = readFile(app().DataFolder + "/loaddata.mdb");
-
         m.type("Typed Customer", "T-1");
+        // What is typed is in the file key by key; No leaves the file as it is now.
+        const QByteArray jobFile = readFile(app().DataFolder + "/loaddata.mdb");
         m.root.prompter.answers = {answer, Answer::Yes, Answer::Ok};
         m.restore(archive);
         QCOMPARE(m.root.prompter.texts(), said);
