@@ -1,6 +1,7 @@
 // The customer page, its load-program import and the open-job dialog on the real
 // main window. Guards against: typed customer data lost between leaving the page,
-// saving and opening the job again; a quote or a control character in the job
+// saving and opening the job again, or lost in a crash before the page is left (a
+// key not written told nowhere); a quote or a control character in the job
 // number getting past the box (Ctrl+S typed in the box saved it before the box's
 // check ran); the import copying the wrong fields or setting the wrong link, Select
 // taking another job by pattern, an open load-program job without a number linking
