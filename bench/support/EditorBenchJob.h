@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace plenara {
 
@@ -122,12 +123,20 @@ template <class E> void ReadyEditor(std::unique_ptr<E>& editor, int systems, int
     editor->LoadNode(key);
 }
 
-// Times one edit (`name`, "EditLength" …) against reading the first system's rows,
-// in jobs of one and of ten systems, and prints the two ratios the targets are
-// stated in. makeJob writes the job of that many systems and readies the editor;
-// release lets the editor go before the databases close.
-inline int RunEditorBench(int argc, char** argv, const std::string& name, const char* verb,
-                          void (*edit)(benchmark::State&, int), void (*makeJob)(int), void (*release)())
+// An edit the editor benchmarks time: its name ("EditLength" …), the verb its
+// ratios are printed with, and the timed loop.
+struct BenchEdit {
+    std::string name;
+    std::string verb;
+    void (*edit)(benchmark::State&, int);
+};
+
+// Times each edit against reading the first system's rows, in jobs of one and of
+// ten systems, and prints the ratios the targets are stated in. makeJob writes the
+// job of that many systems and readies the editor; release lets the editor go
+// before the databases close.
+inline int RunEditorBench(int argc, char** argv, const std::vector<BenchEdit>& edits, void (*makeJob)(int),
+                          void (*release)())
 {
     QCoreApplication qapp(argc, argv);
     QTemporaryDir dir;
@@ -135,7 +144,8 @@ inline int RunEditorBench(int argc, char** argv, const std::string& name, const 
 
     for (int systems : {1, 10}) {
         const std::string n = std::to_string(systems);
-        Repeated(benchmark::RegisterBenchmark((name + "/" + n).c_str(), edit, systems));
+        for (const BenchEdit& e : edits)
+            Repeated(benchmark::RegisterBenchmark((e.name + "/" + n).c_str(), e.edit, systems));
         Repeated(benchmark::RegisterBenchmark(
             ("ReadSystemRows/" + n).c_str(),
             [makeJob](benchmark::State& state, int systems) {
@@ -151,15 +161,23 @@ inline int RunEditorBench(int argc, char** argv, const std::string& name, const 
     }
     MedianCollector collector;
     RunBenchmarks(argc, argv, collector);
-    const std::string v = verb;
-    collector.ratio(v + " in a job of 10 systems / in a job of 1", name + "/10", name + "/1", 2);
-    collector.ratio(v + " / reading the system's rows (job of 10)", name + "/10", "ReadSystemRows/10", 5);
-    collector.ratio(v + " / reading the system's rows (job of 1)", name + "/1", "ReadSystemRows/1", 5);
+    for (const BenchEdit& e : edits) {
+        const std::string& v = e.verb;
+        collector.ratio(v + " in a job of 10 systems / in a job of 1", e.name + "/10", e.name + "/1", 2);
+        collector.ratio(v + " / reading the system's rows (job of 10)", e.name + "/10", "ReadSystemRows/10", 5);
+        collector.ratio(v + " / reading the system's rows (job of 1)", e.name + "/1", "ReadSystemRows/1", 5);
+    }
     release();
     app().tree = nullptr;
     benchJob().tree.reset();
     ResetAppState();
     return 0;
+}
+
+inline int RunEditorBench(int argc, char** argv, const std::string& name, const char* verb,
+                          void (*edit)(benchmark::State&, int), void (*makeJob)(int), void (*release)())
+{
+    return RunEditorBench(argc, argv, {{name, verb, edit}}, makeJob, release);
 }
 
 } // namespace plenara

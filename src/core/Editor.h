@@ -46,6 +46,9 @@ public:
     // The customer editor's job number box ("Job#:").
     virtual QString jobNumber() const = 0;
     virtual void setJobNumber(const QString& number) = 0;
+    // Takes a refused number out of the box as the box's own check does: the open
+    // job's row follows.
+    virtual void emptyJobNumber() { setJobNumber(QString()); }
     // Brings the customer editor forward with the focus in the job number box.
     virtual void focusJobNumber() = 0;
 };

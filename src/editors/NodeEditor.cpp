@@ -28,6 +28,15 @@ bool savedRow(const QVariant& unsaved)
     return StartsWithNumber(unsaved) && LeadingNumber(unsaved) == 0;
 }
 
+// Counts a nesting level (handlers running) for the length of a scope.
+struct Depth {
+    int& n;
+    explicit Depth(int& d) : n(d) { ++n; }
+    ~Depth() { --n; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+};
+
 bool isOverflow()
 {
     try {
@@ -160,6 +169,11 @@ QString NodeEditor::NotTakenLine(const QString& why, const QString& kept)
     return QStringLiteral("Not taken: ") + why + (kept.isEmpty() ? QStringLiteral(".") : QStringLiteral("; ") + kept + QLatin1Char('.'));
 }
 
+QString NodeEditor::NotSavedLine(const QString& why)
+{
+    return QStringLiteral("Not saved: the page keeps what you typed. ") + why;
+}
+
 void NodeEditor::refuse(const Refusal& r)
 {
     if (m_holding) {
@@ -267,11 +281,7 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
     };
     const int failedSaves = m_failedSaves;
     bool kept = false;
-    struct Depth {
-        int& n;
-        explicit Depth(int& d) : n(d) { ++n; }
-        ~Depth() { --n; }
-    } depth(m_handling);
+    Depth depth(m_handling);
     try {
         refuseWithoutNode();
         // The transaction takes the write lock at once, waiting while another
@@ -319,16 +329,33 @@ void NodeEditor::setName(const QString& text)
 
 void NodeEditor::cmbName_Change(const QString& text)
 {
-    // Without a node the name would rename nothing and be stored nowhere.
-    try {
-        refuseWithoutNode();
-    } catch (const InputRefused& r) {
-        refuse(r);
-        changed();
-        return;
+    // Without a node the name would rename nothing and be stored nowhere: handle
+    // refuses it.
+    takeText(QStringLiteral("cmbName_Change()"), [&] { setName(text); });
+}
+
+bool NodeEditor::takeText(const QString& label, const std::function<void()>& body, bool noted)
+{
+    if (!handle(label, body, Writes::Nothing))
+        return false;
+    m_saveFailed = false;
+    // What the program sets while a node loads is no typing; a text typed back to
+    // what the row holds has nothing to write.
+    if (app().LoadingNode || !hasUnwrittenEntries())
+        return true;
+    {
+        Depth quiet(m_handling); // told below, as a typed text and not as a refusal
+        SaveNode();
     }
-    TrapVoid(m_formName, QStringLiteral("cmbName_Change()"), [&] { setName(text); });
+    if (!m_saveFailed) {
+        if (noted)
+            NoteJobEntry();
+        return true;
+    }
+    if (!m_holding)
+        reportStatus(NotSavedLine(m_saveFailure));
     changed();
+    return false;
 }
 
 void NodeEditor::PopNames()

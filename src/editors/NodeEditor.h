@@ -54,8 +54,8 @@ public:
     // The name box (cmbName): its text and its list of default names.
     const QString& name() const { return m_name; }
     const QStringList& names() const { return m_names; }
-    // The user typed a name or picked one from the list: the tree node follows.
-    // Refused while no node is loaded.
+    // The user typed a name or picked one from the list: the tree node follows and
+    // the row takes it at once (takeText). Refused while no node is loaded.
     void cmbName_Change(const QString& text);
     // Refills the list from the kind's table in roworder; an empty box takes the
     // first name, a name in the box is kept. With no node loaded the box stays empty.
@@ -71,9 +71,8 @@ public:
     bool saveFailed() const { return m_saveFailed; }
     // Why it could not (what to do included); empty when it could.
     QString saveFailure() const { return m_saveFailed ? m_saveFailure : QString(); }
-    // True while the page shows a value that its row does not hold yet: a name, a
-    // room or a load-program system typed and not written since the node was loaded
-    // or last written (the number boxes write at every key).
+    // True while the page shows a value that its row does not hold: a name, a room
+    // or a load-program system whose write failed, not written since.
     bool hasUnwrittenEntries() const;
 
     // What the page says of stored values that cannot be read (a number past what a
@@ -104,6 +103,8 @@ public:
     // The status line for a refused entry: its reason and what is kept ("the box
     // keeps 5", "5 is in effect now", or nothing).
     static QString NotTakenLine(const QString& why, const QString& kept);
+    // The status line for a typed text that could not be written: the page keeps it.
+    static QString NotSavedLine(const QString& why);
     // Why an entry was not taken: a reason that goes on "Not taken: ", and the text
     // of the one message the refusal asks for (empty: none).
     struct Refusal {
@@ -160,6 +161,17 @@ protected:
     // Runs after every SaveNode that had a node, written or not (the system editor
     // refreshes the job check).
     virtual void afterSave() {}
+
+    // A text the user typed (a name, a room, a load-program system): body takes it
+    // (through handle, without a transaction of its own) and the row is written at
+    // once, as a number is at every key, so that a crash loses no more than the last
+    // key. A write that fails keeps the text: the page and the tree go on showing it,
+    // hasUnwrittenEntries() stays true until a write goes through, and the failure is
+    // told, by the page that runs the entry (saveFailed()) or on the status listener.
+    // noted: the text counts as an entry of the job (NoteJobEntry) once written, for
+    // a column the saved job's comparison does not look at. True when taken and
+    // written (or nothing new was there to write).
+    bool takeText(const QString& label, const std::function<void()>& body, bool noted = false);
 
     // The fields a refused change puts back (see handle); a failed load sets them
     // to the value they hold here, their design value.

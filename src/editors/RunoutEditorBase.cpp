@@ -99,14 +99,11 @@ void RunoutEditorBase::Position_Change(const QString& text)
 
 bool RunoutEditorBase::Room_Change(const QString& text)
 {
-    // A new name for the tree; the row follows at the next save.
-    return handle(
-        QStringLiteral("fpText1_Change()"),
-        [&] {
-            room = text;
-            PopDuctInfo();
-        },
-        Writes::Nothing);
+    // A new name for the tree, and both into the row at once.
+    return takeText(QStringLiteral("fpText1_Change()"), [&] {
+        room = text;
+        PopDuctInfo();
+    });
 }
 
 } // namespace plenara

@@ -46,7 +46,8 @@ public:
     void Length_Change(const QString& text);
     bool Cfm_Change(const QString& text);
     void Position_Change(const QString& text);
-    // The room box renames the runout; the row follows at the next save.
+    // The room box renames the runout; the row takes both at once (takeText). True
+    // when taken and written.
     bool Room_Change(const QString& text);
 
     // Renames the runout by RunoutDisplayName; nothing while a node is loading.

@@ -277,7 +277,9 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
 
 void SystemEditor::cmbduct_Click(const QString& name)
 {
-    handle(QStringLiteral("cmbduct_Click()"), [&] {
+    // The stored load system is no part of the tree the saved job is compared by:
+    // it counts as an entry.
+    takeText(QStringLiteral("cmbduct_Click()"), [&] {
         loadSystem = name;
         const QString job = linkedLoadJob();
         if (job.isEmpty() || !app().CalorinDB.isOpen())
@@ -287,12 +289,12 @@ void SystemEditor::cmbduct_Click(const QString& name)
             {job, name});
         if (!r.isEmpty())
             fptduct[5] = Text(r.value(0));
-    });
+    }, true);
 }
 
 void SystemEditor::setLoadSystemText(const QString& text)
 {
-    handle(QStringLiteral("cmbduct_Change()"), [&] { loadSystem = text; }, Writes::Nothing);
+    takeText(QStringLiteral("cmbduct_Change()"), [&] { loadSystem = text; }, true);
 }
 
 QList<QPair<QString, QVariant>> SystemEditor::columnsToWrite() const

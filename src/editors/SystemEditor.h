@@ -43,13 +43,13 @@ public:
     // SaveNode unless a node is being loaded. Refused while no system is loaded, and
     // while the system's path is past 32767 ft.
     void fpDS3_Change(int index, const QString& text);
-    // A load-program system was chosen from the list: its design airflow is shown;
-    // the row takes both at the next save.
+    // A load-program system was chosen from the list: its design airflow is shown
+    // and the row takes both at once (takeText).
     void cmbduct_Click(const QString& name);
     // The load program's job rows the system list reads: "working" while linked to
     // its open job, the saved job's number otherwise; empty when no job is linked.
     static QString linkedLoadJob();
-    // The list's text was typed: kept for the next save.
+    // The list's text was typed: into the row at once (takeText).
     void setLoadSystemText(const QString& text);
     // Why a total of the system's ducts is not shown: a stored length on its paths or
     // a runout's airflow too large a number to hold; empty when every one reads.

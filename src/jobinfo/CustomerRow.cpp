@@ -104,7 +104,7 @@ std::optional<CustomerRecord> ReadWorkingCustomer(Db& db)
     return out;
 }
 
-void WriteWorkingCustomer(Db& db, const CustomerRecord& record, const QString& jobNumber)
+bool WriteWorkingCustomer(Db& db, const CustomerRecord& record, const QString& jobNumber)
 {
     QVariantList binds{jobNumber};
     // A date is stored as yyyy-MM-dd; text that is no date is kept as it stood.
@@ -134,6 +134,13 @@ void WriteWorkingCustomer(Db& db, const CustomerRecord& record, const QString& j
                 binds);
     }
     tx.commit();
+    return !rowid.isValid();
+}
+
+void DeleteWorkingCustomer(Db& db)
+{
+    db.exec(QStringLiteral("DELETE FROM custdata WHERE rowid=(SELECT rowid FROM custdata WHERE Job='working' "
+                           "ORDER BY rowid LIMIT 1)"));
 }
 
 CustomerBoxes* CustomerEditorBoxes()

@@ -43,8 +43,10 @@ QDate ParseStoredDate(const QVariant& stored);
 std::optional<CustomerRecord> ReadWorkingCustomer(Db& db);
 
 // Writes the first working customer row (adding it when missing) with the job
-// number in tempjob. Failures pass on.
-void WriteWorkingCustomer(Db& db, const CustomerRecord& record, const QString& jobNumber);
+// number in tempjob; true when it added the row. Failures pass on.
+bool WriteWorkingCustomer(Db& db, const CustomerRecord& record, const QString& jobNumber);
+// Deletes the first working customer row. Failures pass on.
+void DeleteWorkingCustomer(Db& db);
 
 // The customer editor's boxes, as the report header and the job store read them,
 // applied or not.

@@ -66,6 +66,12 @@ void setJobNumber(const QString& job)
         app().editors->setJobNumber(job);
 }
 
+void emptyJobNumber()
+{
+    if (app().editors)
+        app().editors->emptyJobNumber();
+}
+
 // Sends the user to the Job# box; the tree shows the customer node with its page.
 void focusJobNumber()
 {
@@ -212,7 +218,7 @@ bool AcceptJobNumber(const QString& number)
     if (fault == JobNumberFault::None)
         return true;
     if (fault == JobNumberFault::Symbol)
-        setJobNumber(QString());
+        emptyJobNumber();
     Message(JobNumberMessage(fault), fault == JobNumberFault::Symbol ? Icon::None : Icon::Exclamation);
     focusJobNumber();
     return false;
@@ -260,7 +266,8 @@ void DeleteJobRows(Db& db, const QString& job)
 
 bool WorkingJobHasWork()
 {
-    // Typing on the customer page reaches the row only when the page is left.
+    // Typing on the customer page reaches the row at every key; a page whose write
+    // failed, or an import not written yet, holds what the row does not.
     if (EditorHost* host = app().editors)
         if (Editor* cust = host->editor(QStringLiteral("frmCustInfo")); cust && cust->hasUnsavedEdits())
             return true;

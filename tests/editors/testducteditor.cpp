@@ -323,10 +323,9 @@ void TestDuctEditor::nameFollowsTree()
     e.LoadNode(key);
     e.cmbName_Change(QStringLiteral("ST-01 Main"));
     QCOMPARE(m_job->tree.find(QStringLiteral("n2"))->text(), QStringLiteral("ST-01 Main"));
-    // The row takes the name at the next save only.
-    QCOMPARE(NodeValue(2, QStringLiteral("Name")).toString(), QStringLiteral("Saved"));
-    e.SaveNode();
+    // The row takes the name at once, as it takes a number at every key.
     QCOMPARE(NodeValue(2, QStringLiteral("Name")).toString(), QStringLiteral("ST-01 Main"));
+    QVERIFY(!e.hasUnwrittenEntries());
 }
 
 void TestDuctEditor::popNames_data()

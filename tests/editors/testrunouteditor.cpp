@@ -77,7 +77,7 @@ private slots:
     void numberLongerThanItsColumn_data();
     void numberLongerThanItsColumn();
     void sizedAgainstBranchLimit();
-    void roomRenamesWithoutSaving();
+    void roomRenamesAndSaves();
     void heightAndQuantity();
     void fittingListResizes();
     void failedSaveIsTold();
@@ -379,19 +379,19 @@ void TestRunoutEditor::sizedAgainstBranchLimit()
     CheckRows(QStringLiteral("4.ductdianew=%1").arg(e.finalSize));
 }
 
-void TestRunoutEditor::roomRenamesWithoutSaving()
+void TestRunoutEditor::roomRenamesAndSaves()
 {
     RunoutEditor& e = show("n4");
     e.Room_Change("Den");
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Den-120 CFM"));
     QCOMPARE(m_job->tree.find("n4")->text(), e.name());
-    CheckRows("4.Name=Main SR-01; 4.roomname=Kitchen");
-    e.SaveNode();
+    // The row takes both at once, as it takes a number at every key.
     CheckRows("4.Name=Main SR-03-Den-120 CFM; 4.roomname=Den");
-    // While a node loads the room renames nothing.
+    // While a node loads the room renames nothing and writes nothing.
     FlagGuard loading(app().LoadingNode);
     e.Room_Change("Hall");
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Den-120 CFM"));
+    CheckRows("4.Name=Main SR-03-Den-120 CFM; 4.roomname=Den");
 }
 
 void TestRunoutEditor::heightAndQuantity()

@@ -429,8 +429,7 @@ J1      | 1    | 0      | system | Saved system   | 300
     QCOMPARE(e.fptduct[5], QStringLiteral("800"));
     e.cmbduct_Click(QStringLiteral("Upstairs \"B\""));
     QCOMPARE(e.fptduct[5], QStringLiteral("450"));
-    QCOMPARE(NodeValue(7, QStringLiteral("QueltoSystemName")).toString(), QString()); // not before a save
-    e.SaveNode();
+    // The row takes the choice at once, as it takes a number at every key.
     CheckRows(QStringLiteral("7.designcfm=450; 7.unsaved=0"));
     QCOMPARE(NodeValue(7, QStringLiteral("QueltoSystemName")).toString(), QStringLiteral("Upstairs \"B\""));
     // Shown again, the saved row's choice wins over the job's first system.

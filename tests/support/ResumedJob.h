@@ -23,6 +23,20 @@ inline std::unique_ptr<frmMain> ResumeInMainWindow(DataRoot& root, QSize size = 
     return window;
 }
 
+// The program killed and started again on the job it left open: the window and its
+// pages go without a step of their own (no exit question, no save of the page on
+// screen), the job database is opened anew as a start opens it, and the job is
+// resumed. Only what the file holds comes back.
+inline std::unique_ptr<frmMain> KillAndResume(std::unique_ptr<frmMain>& window, DataRoot& root,
+                                              QSize size = QSize(1280, 800))
+{
+    window.reset();
+    const QString path = app().JobDB.path();
+    app().JobDB.close();
+    app().JobDB.open(path, false);
+    return ResumeInMainWindow(root, size);
+}
+
 // The button a bar of the window shows for the tool, or nullptr when no bar shows it.
 inline QWidget* ToolButton(QWidget& window, const QString& name)
 {

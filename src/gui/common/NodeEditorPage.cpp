@@ -81,7 +81,11 @@ void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::f
 {
     const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter(entry);
     if (!r) {
-        if (m_toldKind == Told::Refusal)
+        // A typed text taken but not written stays in its box; the line says so
+        // until an entry is written (which writes the text with it).
+        if (m_nodeEditor.saveFailed())
+            tell(NodeEditor::NotSavedLine(m_nodeEditor.saveFailure()), Told::Refusal, nullptr);
+        else if (m_toldKind == Told::Refusal)
             tell({}, Told::Nothing, nullptr);
         return;
     }

@@ -34,7 +34,7 @@ public:
     StatusLine* statusLine() const { return m_line; }
 
     QString saveFailure() const override { return m_nodeEditor.saveFailure(); }
-    // A name, room or load-program system typed and not yet in the row.
+    // A name, room or load-program system typed whose write failed, not in the row.
     bool hasUnsavedEdits() const override { return m_nodeEditor.hasUnwrittenEntries(); }
 
 protected:
@@ -47,7 +47,7 @@ protected:
     // A box shows its field again unless the user is editing it.
     static void showValue(CalcBox* box, const QString& value);
     // Runs an entry outside the input boxes (a list's text); a refusal is told with
-    // the text the box keeps.
+    // the text the box keeps, a typed text that could not be written as kept.
     void enterOther(const std::function<void()>& entry, const std::function<QString()>& kept);
     // The name box's typing and picks go to the editor, except while the page
     // itself fills the box (refreshing).

@@ -1,6 +1,7 @@
 #include "CustInfoEditor.h"
 #include "JobListWidget.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/DesignTree.h"
@@ -9,6 +10,7 @@
 #include "core/TextTests.h"
 #include "core/Trap.h"
 #include "editors/CfmSnapshot.h"
+#include "editors/NodeEditor.h"
 #include "jobinfo/LoadProgramLink.h"
 #include "tree/JobStore.h"
 
@@ -96,6 +98,7 @@ void JobNumberBox::focusOutEvent(QFocusEvent* event)
         return;
     if (CheckJobNumber(text()) == JobNumberFault::Symbol) {
         clear();
+        emit emptied();
         // After the focus change has settled: take the focus back, then say why.
         QMetaObject::invokeMethod(this, &JobNumberBox::refuse, Qt::QueuedConnection);
     }
@@ -153,7 +156,8 @@ frmCustInfo::frmCustInfo(QWidget* parent)
       m_customerFrame(new QGroupBox(QStringLiteral("Customer Information"), this)),
       m_panel(new QGroupBox(QStringLiteral("Select"), this)), m_list(nullptr),
       m_useCurrent(new QPushButton(QStringLiteral("&Use Current Job"))),
-      m_select(new QPushButton(QStringLiteral("Select"))), m_close(new QPushButton(QStringLiteral("Close")))
+      m_select(new QPushButton(QStringLiteral("Select"))), m_close(new QPushButton(QStringLiteral("Close"))),
+      m_line(new StatusLine(this))
 {
     setWindowTitle(QStringLiteral("Customer Information"));
     auto* layout = new QVBoxLayout(this);
@@ -171,6 +175,7 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     ReserveText(m_job, QStringLiteral("0000000000000"));
     top->addWidget(m_job);
     layout->addLayout(top);
+    layout->addWidget(m_line);
 
     // The customer frame.
     m_customerFrame->setObjectName(QStringLiteral("Frame2"));
@@ -248,6 +253,16 @@ frmCustInfo::frmCustInfo(QWidget* parent)
     connect(m_useCurrent, &QPushButton::clicked, this, [this] { vaOpen_Click(1); });
     connect(m_select, &QPushButton::clicked, this, [this] { vaOpen_Click(2); });
     connect(m_close, &QPushButton::clicked, this, [this] { vaOpen_Click(3); });
+    // Every key the user types reaches the working row.
+    for (QLineEdit* b : m_boxes)
+        connect(b, &QLineEdit::textEdited, this, &frmCustInfo::typed);
+    connect(m_date, &QLineEdit::textEdited, this, &frmCustInfo::typed);
+    connect(m_job, &QLineEdit::textEdited, this, &frmCustInfo::typed);
+    connect(m_job, &JobNumberBox::emptied, this, &frmCustInfo::typed);
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_filling)
+            typed();
+    });
 
     m_date->setDate(QDate::currentDate());
     keepAsStored();
@@ -270,6 +285,12 @@ void frmCustInfo::setLoadedJobNumber(const QString& number)
     m_storedJob = m_job->text();
 }
 
+void frmCustInfo::emptyJobNumber()
+{
+    m_job->clear();
+    typed();
+}
+
 void frmCustInfo::takeJobNumber(const QString& number)
 {
     m_job->setText(CutJobNumber(number));
@@ -289,6 +310,8 @@ void frmCustInfo::LoadNode(QString& key)
             shown = *row;
         setCustomerRecord(shown);
         m_stored = customerRecord();
+        m_rowByTyping = false;
+        m_line->setText(QString());
     });
     if (app().tree)
         if (TreeNode* n = app().tree->find(QStringLiteral("custinfo")))
@@ -299,6 +322,34 @@ void frmCustInfo::SaveNode()
 {
     WriteWorkingCustomer(app().JobDB, customerRecord(), m_job->text());
     keepAsStored();
+    m_rowByTyping = false; // the page left keeps its row, as it always has
+    m_line->setText(QString());
+}
+
+void frmCustInfo::typed()
+{
+    try {
+        const CustomerRecord shown = customerRecord();
+        const QString job = m_job->text();
+        if (m_rowByTyping && shown == m_beforeRow && job == m_beforeRowJob) {
+            // Typed back to a job without a customer: no row, and no question at
+            // the exit about what is not there.
+            DeleteWorkingCustomer(app().JobDB);
+            m_rowByTyping = false;
+        } else if (WriteWorkingCustomer(app().JobDB, shown, job) && !m_rowByTyping) {
+            m_rowByTyping = true;
+            m_beforeRow = m_stored;
+            m_beforeRowJob = m_storedJob;
+        }
+        keepAsStored();
+        m_line->setText(QString());
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        const QString why = failureText(DbFile::Job);
+        LogException(custForm, QStringLiteral("txtcust_Change()"));
+        m_line->setText(NodeEditor::NotSavedLine(why));
+    }
 }
 
 QString frmCustInfo::txtcust(int index) const
@@ -315,8 +366,10 @@ void frmCustInfo::setTxtcust(int index, const QString& text)
 {
     if (index == 10)
         m_job->setText(text);
-    else if (index == 24)
+    else if (index == 24) {
+        FlagGuard filling(m_filling);
         m_notes->setPlainText(text);
+    }
     else if (QLineEdit* b = m_boxes.value(index))
         b->setText(text);
 }

@@ -17,6 +17,7 @@ class QPushButton;
 namespace plenara {
 
 class JobListWidget;
+class StatusLine;
 
 // The job number box ("Job#:"). Leaving it with a number that holds a quote or a
 // control character empties it, keeps the focus and says why.
@@ -24,6 +25,10 @@ class JobNumberBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit JobNumberBox(QWidget* parent = nullptr);
+
+signals:
+    // Leaving the box with a refused number emptied it.
+    void emptied();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -60,11 +65,15 @@ public:
     // A failure passes to the caller (the job save stops and says so).
     void SaveNode() override;
     // True while the boxes differ from what the page last loaded from or wrote to
-    // the working row (or, before either, from the fresh empty page).
+    // the working row (or, before either, from the fresh empty page): an import not
+    // written yet, or typing whose write failed.
     bool hasUnsavedEdits() const override;
     // The job loader's number: shown, cut as the box holds it (the loader tells of a
     // cut once the page shows the job), and counted as stored.
     void setLoadedJobNumber(const QString& number);
+    // A refused number taken out of the box: the working row follows, as it follows
+    // the box's own check.
+    void emptyJobNumber();
 
     // The boxes other parts read.
     QString txtcust(int index) const override;
@@ -83,6 +92,8 @@ public:
     QPushButton* useCurrentButton() const { return m_useCurrent; }
     QPushButton* selectButton() const { return m_select; }
     QPushButton* closeButton() const { return m_close; }
+    // The page's line: typing that could not be written.
+    StatusLine* statusLine() const { return m_line; }
 
     // The Import button and the panel's buttons (Search 0, Use Current Job 1,
     // Select 2, Close 3).
@@ -92,6 +103,10 @@ public:
 private:
     void copyCustomer(const CustomerRecord& from);
     void keepAsStored();
+    // A box was typed in: the working row takes the page at once, as a node page's
+    // row takes a number at every key, so that a crash loses no more than the last
+    // key. A write that fails keeps the page and says so on the page's line.
+    void typed();
     // Puts a number into the Job# box; one longer than the box holds is told.
     void takeJobNumber(const QString& number);
 
@@ -106,8 +121,15 @@ private:
     QPushButton* m_useCurrent;
     QPushButton* m_select;
     QPushButton* m_close;
+    StatusLine* m_line;
     CustomerRecord m_stored; // what the row holds as far as the page knows
     QString m_storedJob;
+    bool m_filling = false; // the page itself fills the notes box
+    // The typing added the working row to a job that had none; the page as it was
+    // before, to which typing back takes the row away again.
+    bool m_rowByTyping = false;
+    CustomerRecord m_beforeRow;
+    QString m_beforeRowJob;
 };
 
 } // namespace plenara

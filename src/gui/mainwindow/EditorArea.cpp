@@ -161,6 +161,11 @@ void EditorArea::setJobNumber(const QString& number)
     custInfo()->setLoadedJobNumber(number);
 }
 
+void EditorArea::emptyJobNumber()
+{
+    custInfo()->emptyJobNumber();
+}
+
 void EditorArea::focusJobNumber()
 {
     frmCustInfo* c = custInfo();

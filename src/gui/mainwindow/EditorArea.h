@@ -36,6 +36,7 @@ public:
     void reloadNodeEditors() override;
     QString jobNumber() const override;
     void setJobNumber(const QString& number) override;
+    void emptyJobNumber() override;
     void focusJobNumber() override;
 
     // The page of a form when it is loaded, else nullptr (loads nothing).

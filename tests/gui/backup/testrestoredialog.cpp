@@ -390,9 +390,9 @@ private slots:
         app().SettingsDB.exec("UPDATE company SET Company='Later Co'");
         app().JobDB.exec("DELETE FROM custdata");
         m.w->tree()->remove(m.w->tree()->find("n2")); // the tree as the user left it
-        const QByteArray jobFile = readFile(app().DataFolder + "/loaddata.mdb");
-
         m.type("Typed Customer", "T-1");
+        // What is typed is in the file key by key; No leaves the file as it is now.
+        const QByteArray jobFile = readFile(app().DataFolder + "/loaddata.mdb");
         m.root.prompter.answers = {answer, Answer::Yes, Answer::Ok};
         m.restore(archive);
         QCOMPARE(m.root.prompter.texts(), said);
@@ -645,8 +645,10 @@ private slots:
     // Restore speaks of changes not saved only when the open job differs from its
     // saved copy: a click on a node and a run of the reports write rows but change
     // nothing; a name or an ESP typed after the save is a change, and so is a duct
-    // renamed and left, which sets no entry of its own; an ESP typed and then saved,
-    // or dropped by opening a saved job without saving, is not.
+    // renamed and left, which sets no entry of its own, and a load system typed on
+    // the page on screen; an ESP typed and then saved, or dropped by opening a saved
+    // job without saving, is not, nor a name typed and typed back, key by key
+    // written into the rows as it is.
     void unsavedChangesOnlyWhenThereAreSome_data()
     {
         QTest::addColumn<QString>("after"); // what follows the save
@@ -659,6 +661,9 @@ private slots:
         QTest::newRow("an ESP typed, a saved job opened without saving") << "ESP, opened" << false;
         QTest::newRow("a duct pressed after the save") << "duct pressed" << false;
         QTest::newRow("a duct renamed after the save, its page left") << "duct renamed" << true;
+        QTest::newRow("a duct's name typed and typed back") << "duct renamed back" << false;
+        QTest::newRow("a load system typed after the save") << "load system" << true;
+        QTest::newRow("a name typed and typed back") << "typed back" << false;
     }
     void unsavedChangesOnlyWhenThereAreSome()
     {
@@ -709,6 +714,16 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(!guard);
         }
+        // A key typed at the end of a box, and taken back when the row says so.
+        const auto typeAtEnd = [](QLineEdit* box, bool back) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, "x");
+            if (back)
+                QTest::keyClick(box, Qt::Key_Backspace);
+        };
+        if (after == "load system")
+            typeAtEnd(m.w->editorArea()->currentWidget()->findChild<QComboBox*>("cmbduct0")->lineEdit(), false);
         if (after.startsWith("duct")) {
             m.click("n3");
             QCOMPARE(m.w->editors()->activeEditor()->formName(), QString("frmTrunk"));
@@ -721,10 +736,16 @@ private slots:
             m.click("n1");
             QCOMPARE(NodeText(3, "Name"), QString("Attic"));
         }
+        if (after == "duct renamed back")
+            typeAtEnd(m.w->editorArea()->currentWidget()->findChild<QComboBox*>("cmbName")->lineEdit(), true);
         if (after == "typed") {
             m.click("custinfo");
             QTest::mouseClick(m.cust()->box(0), Qt::LeftButton);
             QTest::keyClicks(m.cust()->box(0), " Jr");
+        }
+        if (after == "typed back") {
+            m.click("custinfo");
+            typeAtEnd(m.cust()->box(0), true);
         }
         m.root.prompter.shown.clear();
         m.root.prompter.answers = {Answer::No};

@@ -1,6 +1,7 @@
 // The customer page, its load-program import and the open-job dialog on the real
 // main window. Guards against: typed customer data lost between leaving the page,
-// saving and opening the job again; a quote or a control character in the job
+// saving and opening the job again, or lost in a crash before the page is left (a
+// key not written told nowhere); a quote or a control character in the job
 // number getting past the box (Ctrl+S typed in the box saved it before the box's
 // check ran); the import copying the wrong fields or setting the wrong link, Select
 // taking another job by pattern, an open load-program job without a number linking
@@ -16,8 +17,10 @@
 // letters' widths cut in the open dialog's list.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
+#include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
+#include "gui/common/StatusLine.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/JobListWidget.h"
 #include "gui/jobinfo/OpenJobDialog.h"
@@ -198,6 +201,9 @@ private slots:
     void openOverADroppedCustomerTable();
     void storedDateComesBackWhole_data();
     void storedDateComesBackWhole();
+    void typedBoxSurvivesAKill_data();
+    void typedBoxSurvivesAKill();
+    void typedBoxNotWrittenIsKept();
     void screenshots();
 };
 
@@ -353,8 +359,9 @@ void TestCustInfo::missingNumberSelectsTheCustomerNode()
     QTRY_VERIFY(win.cust()->jobNumberBox()->hasFocus());
 }
 
-// The customer row cannot be written while the user clicks from the customer page
-// to another node (the job database held by another program, or the row refused):
+// The customer row cannot be written while the user types the last key and clicks
+// from the customer page to another node (the job database held by another program,
+// or the row refused):
 // the user is told why in plain words, the customer node stays selected with its
 // page and every typed character, and the next click saves the row.
 void TestCustInfo::unsavedCustomerRowKeepsThePage_data()
@@ -382,7 +389,10 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
     if (failure == "busy")
         other.exec("BEGIN IMMEDIATE");
     else
-        app().JobDB.exec("CREATE TRIGGER nocust BEFORE INSERT ON custdata BEGIN SELECT RAISE(ABORT, 'no'); END");
+        app().JobDB.exec("CREATE TRIGGER nocust BEFORE UPDATE ON custdata BEGIN SELECT RAISE(ABORT, 'no'); END");
+    // The last key cannot be written (the keys before it were).
+    QTest::keyClicks(c->box(0), "!");
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Busy Customer"));
     clickNode(win, "n1");
     QCOMPARE(win.prompter().texts(),
              QStringList{"The customer information could not be saved. " + reason +
@@ -391,7 +401,7 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
     QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
     QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));
     QCOMPARE(win.w->editorArea()->currentWidget(), static_cast<QWidget*>(c));
-    QCOMPARE(c->box(0)->text(), QString("Busy Customer"));
+    QCOMPARE(c->box(0)->text(), QString("Busy Customer!"));
     QVERIFY(c->hasUnsavedEdits());
 
     if (failure == "busy")
@@ -402,7 +412,7 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
     QCOMPARE(win.prompter().shown.size(), 1);
     QCOMPARE(win.w->tree()->selected()->key(), QString("n1"));
     QCOMPARE(win.w->editorArea()->currentWidget()->objectName(), QString("frmSystem"));
-    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Busy Customer"));
+    QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Busy Customer!"));
 }
 
 void TestCustInfo::importUseCurrentJob_data()
@@ -429,7 +439,7 @@ void TestCustInfo::importUseCurrentJob()
     LoadProgramFixture load(win.root.root(), true, tempjob);
     frmCustInfo* c = win.cust();
     c->box(8)->setText("keep@me.example");
-    c->notesBox()->setPlainText("keep these notes");
+    c->setTxtcust(24, "keep these notes");
     c->dateBox()->setText("01/02/2024");
     treeState().CalorinJob = "old";
     QTest::mouseClick(c->importButton(), Qt::LeftButton);
@@ -745,13 +755,14 @@ void TestCustInfo::openAsksAboutUnsavedWork()
 
 // What the user typed into the customer page, without leaving it, is work (a job
 // number alone too): Open and Exit ask before it goes, and Yes saves it with the
-// job. A fresh job nobody
-// touched asks nothing; one with a node added does. Keys and clicks go to the real
+// job. A fresh job nobody touched asks nothing, nor one whose typing was taken back
+// key by key; one with a node added does. Keys and clicks go to the real
 // widgets of the main window and the open dialog.
 void TestCustInfo::typedPageCountsAsWork_data()
 {
     QTest::addColumn<QString>("how");  // "Open", "double click", "close box", "File Exit"
-    QTest::addColumn<QString>("work"); // "typed" (name and number), "number" alone, "none", "one node"
+    QTest::addColumn<QString>("work"); // "typed" (name and number), "number" alone, "none", "one node",
+                                       // "erased" (a name typed and taken back)
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("left"); // the other job opened, or the program ended
@@ -763,6 +774,8 @@ void TestCustInfo::typedPageCountsAsWork_data()
     QTest::newRow("typed, File Exit, Cancel") << "File Exit" << "typed" << Answer::Cancel << true << false;
     QTest::newRow("untouched, Open") << "Open" << "none" << Answer::Ok << false << true;
     QTest::newRow("untouched, close box") << "close box" << "none" << Answer::Ok << false << true;
+    QTest::newRow("typed and erased, close box") << "close box" << "erased" << Answer::Ok << false << true;
+    QTest::newRow("typed and erased, Open") << "Open" << "erased" << Answer::Ok << false << true;
     QTest::newRow("one node added, double click") << "double click" << "one node" << Answer::Cancel << true << false;
     QTest::newRow("one node added, File Exit") << "File Exit" << "one node" << Answer::No << true << true;
     QTest::newRow("number alone, Open, No") << "Open" << "number" << Answer::No << true << true;
@@ -793,6 +806,10 @@ void TestCustInfo::typedPageCountsAsWork()
     QTRY_VERIFY(c->box(0)->hasFocus());
     if (work == "typed")
         QTest::keyClicks(c->box(0), "Typed Customer");
+    if (work == "erased") {
+        QTest::keyClicks(c->box(0), "X");
+        QTest::keyClick(c->box(0), Qt::Key_Backspace);
+    }
     const bool numbered = work == "typed" || work == "number";
     if (numbered) {
         QTest::mouseClick(c->jobNumberBox(), Qt::LeftButton);
@@ -842,13 +859,15 @@ void TestCustInfo::typedPageCountsAsWork()
     if (how == "Open" || how == "double click") {
         QCOMPARE(bool(dialog), !left);
         QCOMPARE(win.w->editors()->jobNumber(), left ? QString("J-100") : QString(numbered ? "U-1" : ""));
+        // Staying, the working row holds what was typed, key by key.
         QCOMPARE(check.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(),
-                 left ? QString("Name-1") : QString());
+                 left ? QString("Name-1") : QString(work == "typed" ? "Typed Customer" : ""));
     } else {
         QCOMPARE(win.w->isVisible(), !left);
-        // The program's end deletes the open job; an untouched one was never written.
+        // The program's end deletes the open job; an untouched one was never written,
+        // a typed one stays when the program does.
         QCOMPARE(check.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt() == 0, left);
-        QCOMPARE(check.scalar("SELECT count(*) FROM custdata").toInt(), saved ? 2 : 1);
+        QCOMPARE(check.scalar("SELECT count(*) FROM custdata").toInt(), 1 + int(saved) + int(!left && numbered));
     }
     // Staying keeps every typed character on the page.
     if (!left && numbered) {
@@ -882,8 +901,9 @@ void TestCustInfo::jobWithoutCustomerRowShowsAnEmptyPage()
     QCOMPARE(c->notesBox()->toPlainText(), QString());
     QCOMPARE(c->dateBox()->text(), QDate::currentDate().toString("MM/dd/yyyy"));
     QVERIFY(!c->hasUnsavedEdits());
+    QVERIFY(!WorkingJobDiffersFromSaved());
     QTest::keyClicks(c->box(0), "Typed Customer");
-    QVERIFY(c->hasUnsavedEdits());
+    QVERIFY(WorkingJobDiffersFromSaved());
 }
 
 void TestCustInfo::deleteJob()
@@ -1364,6 +1384,111 @@ void TestCustInfo::storedDateComesBackWhole()
     QVERIFY(mainHooks().SaveJob());
     QCOMPARE(win.prompter().texts(), QStringList{"Saved job D-1 successfully!"});
     QCOMPARE(app().JobDB.scalar(date, {"D-1"}).toString(), written);
+}
+
+// Typing on the customer page of an opened job, without leaving the page: the file's
+// working row holds each key at once, read by another connection, while the saved
+// job keeps what it held; the program killed there and started again brings the
+// text back with the resumed job. The Job# check still runs when the box is left.
+void TestCustInfo::typedBoxSurvivesAKill_data()
+{
+    QTest::addColumn<QString>("box"); // a box's object name
+    QTest::addColumn<bool>("replace"); // the typing replaces the box's text (else it goes on its end)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("left");    // the box is left after the typing
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown"); // the box after the resume
+    QTest::newRow("name") << "txtcust0" << false << " Jr" << false << "Name" << "Name-1 Jr" << "Name-1 Jr";
+    QTest::newRow("home phone") << "txtcust6" << true << "555-0199" << false << "HomePh" << "555-0199" << "555-0199";
+    QTest::newRow("notes") << "txtcust24" << false << " attic" << false << "Instnotes" << "Instnotes-1 attic"
+                           << "Instnotes-1 attic";
+    QTest::newRow("Job#") << "txtcust10" << false << "-B" << false << "tempjob" << "J-100-B" << "J-100-B";
+    QTest::newRow("Job# with a quote, left") << "txtcust10" << true << "12'3" << true << "tempjob" << "" << "";
+    QTest::newRow("date") << "fpddate" << true << "03/04/2025" << false << "Date" << "2025-03-04" << "03/04/2025";
+}
+
+void TestCustInfo::typedBoxSurvivesAKill()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, replace);
+    QFETCH(QString, typed);
+    QFETCH(bool, left);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Window win;
+    writeJob("J-100");
+    const QString column_ = quoteId(column);
+    const QVariant saved = app().JobDB.scalar("SELECT " + column_ + " FROM custdata WHERE Job='J-100'");
+    QVERIFY(LoadJob("J-100"));
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QWidget* w = win.cust()->findChild<QWidget*>(box);
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTRY_VERIFY(w->hasFocus());
+    QTest::keyClick(w, replace ? Qt::Key_A : Qt::Key_End, replace ? Qt::ControlModifier : Qt::NoModifier);
+    if (box == "txtcust24")
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w, typed);
+    if (left) {
+        QTest::mouseClick(win.cust()->box(0), Qt::LeftButton);
+        QTRY_COMPARE(win.prompter().texts(), QStringList{"Job Number cannot this symbol."});
+    }
+
+    // The page is still on screen: the file holds the typing, the saved job its own.
+    Db other("other");
+    QVERIFY(other.open(win.root.file("loaddata.mdb"), true) == 0);
+    QCOMPARE(other.scalar("SELECT " + column_ + " FROM custdata WHERE Job='working'").toString(), stored);
+    QCOMPARE(other.scalar("SELECT " + column_ + " FROM custdata WHERE Job='J-100'"), saved);
+    other.close();
+
+    win.w = KillAndResume(win.w, win.root);
+    QCOMPARE(win.prompter().texts().last(),
+             QString("There appears to have been a job in progress when the program was last quit. This could be "
+                     "because of a program error or computer crash. Would you like to resume it?"));
+    QWidget* after = win.cust()->findChild<QWidget*>(box);
+    QVERIFY(after);
+    const QString text = box == "txtcust24" ? win.cust()->notesBox()->toPlainText()
+                                            : qobject_cast<QLineEdit*>(after)->text();
+    QCOMPARE(text, shown);
+    QCOMPARE(app().JobDB.scalar("SELECT " + column_ + " FROM custdata WHERE Job='J-100'"), saved);
+}
+
+// Another program holds the job database while the customer page is typed on: the
+// page keeps every key and says on its line that it is not saved, the row keeps
+// what it held, and the job counts as holding unsaved typing. Once the database is
+// free the next key writes the whole text.
+void TestCustInfo::typedBoxNotWrittenIsKept()
+{
+    Window win;
+    writeJob("J-100");
+    QVERIFY(LoadJob("J-100"));
+    frmCustInfo* c = win.cust();
+    QTest::mouseClick(c->box(0), Qt::LeftButton);
+    QTest::keyClick(c->box(0), Qt::Key_End);
+    QTest::keyClicks(c->box(0), " A");
+    const QString name = "SELECT Name FROM custdata WHERE Job='working'";
+    QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 A"));
+
+    auto held = std::make_unique<Writer>(win.root.file("loaddata.mdb"));
+    QTest::keyClicks(c->box(0), "B");
+    QCOMPARE(c->box(0)->text(), QString("Name-1 AB"));
+    QCOMPARE(win.w->editorArea()->currentWidget(), static_cast<QWidget*>(c));
+    QCOMPARE(c->statusLine()->text(), QString("Not saved: the page keeps what you typed. The job database is in use "
+                                              "by another program. Close the other program and try again."));
+    QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 A"));
+    QVERIFY(c->hasUnsavedEdits());
+    QVERIFY(WorkingJobDiffersFromSaved());
+    QVERIFY(win.prompter().texts().isEmpty());
+
+    held.reset();
+    QTest::keyClicks(c->box(0), "C");
+    QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 ABC"));
+    QCOMPARE(c->statusLine()->text(), QString());
+    QVERIFY(!c->hasUnsavedEdits());
+    QVERIFY(WorkingJobDiffersFromSaved());
 }
 
 void TestCustInfo::screenshots()

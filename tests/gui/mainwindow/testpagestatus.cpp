@@ -1,7 +1,10 @@
-// What a node's page tells and where. Guards against: a refused entry told in the
-// main window's status bar, far from the box (it belongs on the page's own line);
-// a failed save of the node being left that nobody sees; a bar message about an
-// earlier node that stays while another node is shown.
+// What a node's page tells and where, and what it writes. Guards against: a refused
+// entry told in the main window's status bar, far from the box (it belongs on the
+// page's own line); a failed save of the node being left that nobody sees; a bar
+// message about an earlier node that stays while another node is shown; a name, a
+// room or a load-program system typed on a page that the file's row does not hold
+// until the page is left, so that a crash loses it; such a text that could not be
+// written taken back or lost without a word.
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/AppState.h"
@@ -13,6 +16,8 @@
 #include "gui/mainwindow/MainWindow.h"
 #include "tree/NodeSelection.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -22,16 +27,50 @@ using namespace plenara::test;
 namespace {
 
 // System 1 with its supply trunk 2 and the supply trunk 3, each sized through a
-// runout (a duct without a size has a line of its own).
+// runout (a duct without a size has a line of its own), and the return trunk 6
+// over the return runout 7.
 const char* const job = R"(
-Node | Parent | Tag    | Name          | unsaved | Expanded | ESP | CPL | CFM  | Run | Length | pipeTEL | PipePosTEL
-0    | ~      | load   | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~   | ~      | ~       | ~
-1    | 0      | system | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~   | ~      | ~       | ~
-2    | 1      | trunk  | Supply ST- 01 | 0       | 1        | ~   | ~   | ~    | 20  | 20     | ~       | ~
-3    | 1      | trunk  | Supply ST- 02 | 0       | 1        | ~   | ~   | ~    | 10  | 10     | ~       | ~
-4    | 2      | runout | Bed SR-01     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10
-5    | 3      | runout | Den SR-02     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10
+Node | Parent | Tag        | Name          | unsaved | Expanded | ESP | CPL | CFM  | Run | Length | pipeTEL | PipePosTEL | roomname | ductposition
+0    | ~      | load       | 2. Plenara    | 0       | 1        | ~   | ~   | ~    | ~   | ~      | ~       | ~          | ~        | ~
+1    | 0      | system     | Basement      | 0       | 1        | 0.6 | 0.1 | 1000 | ~   | ~      | ~       | ~          | ~        | ~
+2    | 1      | trunk      | Supply ST- 01 | 0       | 1        | ~   | ~   | ~    | 20  | 20     | ~       | ~          | ~        | ~
+3    | 1      | trunk      | Supply ST- 02 | 0       | 1        | ~   | ~   | ~    | 10  | 10     | ~       | ~          | ~        | ~
+4    | 2      | runout     | Bed SR-01     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10         | Den      | 1
+5    | 3      | runout     | Den SR-02     | 0       | 0        | ~   | ~   | 100  | ~   | ~      | 20      | 10         | Den      | 2
+6    | 1      | returntnk  | Return RT- 01 | 0       | 1        | ~   | ~   | ~    | 10  | 10     | ~       | ~          | ~        | ~
+7    | 6      | ReturnRout | Grille RR-01  | 0       | 0        | ~   | ~   | 200  | ~   | ~      | 10      | 5          | Hall     | 1
 )";
+
+// The page's box of that name, or the text box of the drop-down of that name.
+QWidget* textBox(QWidget* page, const QString& name)
+{
+    QWidget* w = page->findChild<QWidget*>(name);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->lineEdit();
+    return w;
+}
+
+QString textOf(QWidget* box)
+{
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    return edit ? edit->text() : QString();
+}
+
+// A click into the box and the text typed over what it holds.
+void typeOver(QWidget* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
+QVariant stored(int node, const QString& column)
+{
+    Db other("other");
+    if (other.open(app().JobDB.path(), true) != 0)
+        return QStringLiteral("<not opened>");
+    return other.scalar("SELECT " + quoteId(column) + " FROM nodes WHERE Job='working' AND Node=?", {node});
+}
 
 } // namespace
 
@@ -42,6 +81,10 @@ private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
     void refusedEntryIsToldOnThePage_data();
     void refusedEntryIsToldOnThePage();
+    void typedTextSurvivesAKill_data();
+    void typedTextSurvivesAKill();
+    void typedTextNotWrittenIsKept_data();
+    void typedTextNotWrittenIsKept();
 };
 
 void TestPageStatus::refusedEntryIsToldOnThePage_data()
@@ -88,6 +131,105 @@ void TestPageStatus::refusedEntryIsToldOnThePage()
     app().JobDB.exec("DROP TRIGGER refuse");
     NodeClick(window->tree()->find("n2"));
     QCOMPARE(window->statusBar()->currentMessage(), QString());
+}
+
+// Typed on a node's page, the page still on screen: the file's working row holds
+// the text at once (read by another connection), and the program killed there and
+// started again shows it on the page of the resumed job.
+void TestPageStatus::typedTextSurvivesAKill_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("name"); // the row's Name after the typing
+    QTest::newRow("supply runout room") << 4 << "fpText1" << "Zzroom" << "roomname" << "Bed SR-01-Zzroom-100 CFM";
+    QTest::newRow("return runout room") << 7 << "fpText1" << "Zzroom" << "roomname" << "Grille RR-01-Zzroom-200 CFM";
+    QTest::newRow("trunk name") << 2 << "cmbName" << "Zztrunk" << "Name" << "Zztrunk";
+    QTest::newRow("runout name") << 4 << "cmbName" << "Zzrunout" << "Name" << "Zzrunout";
+    QTest::newRow("system name") << 1 << "cmbName" << "Zzsystem" << "Name" << "Zzsystem";
+    QTest::newRow("Select System") << 1 << "cmbduct0" << "Zzload" << "QueltoSystemName" << "Basement";
+}
+
+void TestPageStatus::typedTextSurvivesAKill()
+{
+    QFETCH(int, node);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    QFETCH(QString, name);
+    DataRoot root;
+    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
+    auto window = ResumeInMainWindow(root);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const QString key = QStringLiteral("n%1").arg(node);
+    NodeClick(window->tree()->find(key));
+    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(page);
+    QWidget* input = textBox(page, box);
+    QVERIFY(input);
+    typeOver(input, typed);
+    QCOMPARE(textOf(input), typed);
+    QCOMPARE(window->editorArea()->currentWidget(), page);
+    QCOMPARE(stored(node, column).toString(), typed);
+    QCOMPARE(stored(node, "Name").toString(), name);
+    QCOMPARE(page->statusLine()->text(), QString());
+
+    window = KillAndResume(window, root);
+    NodeClick(window->tree()->find(key));
+    page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(page);
+    QCOMPARE(textOf(textBox(page, box)), typed);
+    QCOMPARE(window->tree()->find(key)->text(), name);
+}
+
+// Another program holds the job database while a text is typed: the page keeps
+// every key and says on its line that it is not saved; the row keeps what it held.
+// Once the database is free the next key writes the whole text.
+void TestPageStatus::typedTextNotWrittenIsKept_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("trunk name") << 2 << "cmbName" << "Name";
+    QTest::newRow("supply runout room") << 4 << "fpText1" << "roomname";
+    QTest::newRow("Select System") << 1 << "cmbduct0" << "QueltoSystemName";
+}
+
+void TestPageStatus::typedTextNotWrittenIsKept()
+{
+    QFETCH(int, node);
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    DataRoot root;
+    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
+    auto window = ResumeInMainWindow(root);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    NodeClick(window->tree()->find(QStringLiteral("n%1").arg(node)));
+    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(page);
+    QWidget* input = textBox(page, box);
+    QVERIFY(input);
+    typeOver(input, "Zz");
+    QCOMPARE(stored(node, column).toString(), QString("Zz"));
+
+    auto held = std::make_unique<Writer>(root.file("loaddata.mdb"));
+    QTest::keyClick(input, Qt::Key_Y);
+    QCOMPARE(textOf(input), QString("Zzy"));
+    QCOMPARE(window->editorArea()->currentWidget(), page);
+    QCOMPARE(page->statusLine()->text(), QString("Not saved: the page keeps what you typed. The job database is in use "
+                                                 "by another program. Close the other program and try again."));
+    QVERIFY(page->hasUnsavedEdits());
+    QCOMPARE(stored(node, column).toString(), QString("Zz"));
+
+    held.reset();
+    QTest::keyClick(input, Qt::Key_X);
+    QCOMPARE(textOf(input), QString("Zzyx"));
+    QCOMPARE(stored(node, column).toString(), QString("Zzyx"));
+    QCOMPARE(page->statusLine()->text(), QString());
+    QVERIFY(!page->hasUnsavedEdits());
 }
 
 QTEST_MAIN(TestPageStatus)

@@ -490,7 +490,15 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     QVERIFY(box);
     QTest::mouseClick(box, Qt::LeftButton);
     box->selectAll();
-    QTest::keyClicks(box, t.text);
+    // Every key is written as it is typed: held, the last key is not.
+    std::optional<Writer> held;
+    if (command == "Delete, held") {
+        QTest::keyClicks(box, t.text.chopped(1));
+        held.emplace(m.root.file("loaddata.mdb"));
+        QTest::keyClicks(box, t.text.right(1));
+    } else {
+        QTest::keyClicks(box, t.text);
+    }
     const QString shownText = m.tree().find(t.node)->text();
     QVERIFY2(kind.endsWith("Room") ? shownText.contains(t.text) : true, qPrintable(shownText));
     m.root.prompter.shown.clear();
@@ -499,10 +507,7 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     const bool movable = kind.endsWith("Room") || kind == "trunk Name";
     const QString source = movable ? t.node : QStringLiteral("n4");
     const QString destination = t.node == "n2" ? "n1" : t.node == "n6" ? "n9" : "n2";
-    std::optional<Writer> held;
     if (command.startsWith("Delete")) {
-        if (command == "Delete, held")
-            held.emplace(m.root.file("loaddata.mdb"));
         m.keyTo(command == "Delete in a zone" ? "n13" : command == "Delete of another system" ? "n11" : "n4");
         m.deleteWithItemsBar();
     } else if (command.endsWith("Paste")) {
