@@ -66,6 +66,16 @@ QList<TableDef> jobTables()
     };
 }
 
+// Of this program's own job database only: the saved job that the working rows were
+// opened from or last saved to (one row; SavedAs empty for a new job), kept beside
+// the rows so that a resumed job knows it after a crash.
+QList<TableDef> ownJobTables()
+{
+    QList<TableDef> out = jobTables();
+    out << TableDef{QStringLiteral("JobOrigin"), {N("SavedAs", "TEXT(50)")}};
+    return out;
+}
+
 QList<TableDef> settingsTables()
 {
     return {
@@ -135,7 +145,7 @@ QString DbFileName(DbFile file)
 const QList<TableDef>& SchemaTables(DbFile file)
 {
     static const QHash<int, QList<TableDef>> all = {
-        {int(DbFile::Job), jobTables()},           {int(DbFile::LoadProgram), jobTables()},
+        {int(DbFile::Job), ownJobTables()},        {int(DbFile::LoadProgram), jobTables()},
         {int(DbFile::Settings), settingsTables()}, {int(DbFile::Names), namesTables()},
         {int(DbFile::Fitting), fittingTables()},   {int(DbFile::Conv), convTables()},
     };

@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/TextTests.h"
 #include "tree/JobStore.h"
 #include "tree/TreeState.h"
 
@@ -18,10 +19,42 @@ LoadProgramCustomer fromRow(const Row& r)
     LoadProgramCustomer c;
     c.job = r.value(0).toString();
     c.tempjob = r.value(1).toString();
-    const int boxes[] = {0, 1, 2, 3, 4, 5, 6, 7, 11};
-    for (int i = 0; i < 9; ++i)
-        SetCustomerBoxValue(c.fields, boxes[i], r.value(2 + i).toString());
+    int column = 2;
+    for (int index : ImportedBoxIndices())
+        SetCustomerBoxValue(c.fields, index, r.value(column++).toString());
     return c;
+}
+
+QString boxLabel(int index)
+{
+    switch (index) {
+    case 10: return QStringLiteral("Job#");
+    case 0: return QStringLiteral("Customer Name");
+    case 1: return QStringLiteral("Address");
+    case 2: return QStringLiteral("Address, second line");
+    case 3: return QStringLiteral("City");
+    case 4: return QStringLiteral("State");
+    case 5: return QStringLiteral("Zip");
+    case 6: return QStringLiteral("Home Phone");
+    case 7: return QStringLiteral("Work Phone");
+    case 11: return QStringLiteral("Sales Consultant");
+    default: return {};
+    }
+}
+
+// A box's text in the question: on one line, one longer than any address cut, so
+// that ten changed boxes still fit on the screen.
+QString shown(const QString& text)
+{
+    constexpr int room = 60;
+    if (text.isEmpty())
+        return QStringLiteral("(empty)");
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (VisibleCharacterCount(line) <= room)
+        return line;
+    return CutAtCharacter(line, room) + QChar(0x2026);
 }
 
 } // namespace
@@ -59,6 +92,53 @@ QString LinkToLoadProgramJob(const LoadProgramCustomer& c)
     treeState().CalorinTempJob.clear();
     treeState().CalorinJob = c.job;
     return c.job;
+}
+
+const QList<int>& ImportedBoxIndices()
+{
+    static const QList<int> indices = {0, 1, 2, 3, 4, 5, 6, 7, 11};
+    return indices;
+}
+
+bool PageHoldsImportData(const CustomerBoxes& page)
+{
+    // "working" is what a job resumed without a customer row shows: the open job's
+    // own key, never a number the user gave.
+    const QString job = page.txtcust(10).trimmed();
+    if (!job.isEmpty() && !IsWorkingKey(job))
+        return true;
+    for (int index : ImportedBoxIndices())
+        if (!page.txtcust(index).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QList<BoxChange> RelinkChanges(const CustomerBoxes& page, const CustomerRecord& fields, const QString& number)
+{
+    QList<BoxChange> out;
+    if (page.txtcust(10) != number)
+        out << BoxChange{10, page.txtcust(10), number};
+    for (int index : ImportedBoxIndices()) {
+        const QString to = CustomerBoxValue(fields, index);
+        if (page.txtcust(index) != to)
+            out << BoxChange{index, page.txtcust(index), to};
+    }
+    return out;
+}
+
+QString RelinkQuestion(const QString& source, const QList<BoxChange>& changes, const QString& taken, bool linked)
+{
+    QStringList lines;
+    for (const BoxChange& c : changes)
+        lines << boxLabel(c.index) + QStringLiteral(": ") + shown(c.from) + QStringLiteral(" \u2192 ") + shown(c.to);
+    QString out = QStringLiteral("Taking the customer of ") + source + QStringLiteral(" would change these boxes:\r\n\r\n") +
+                  lines.join(QStringLiteral("\r\n"));
+    if (!taken.isEmpty())
+        out += QStringLiteral("\r\n\r\n") + taken;
+    out += QStringLiteral("\r\n\r\nChange them? Yes changes them, No keeps them");
+    if (linked)
+        out += QStringLiteral("; either way this job is now linked to ") + source;
+    return out + QLatin1Char('.');
 }
 
 } // namespace plenara

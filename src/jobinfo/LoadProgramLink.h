@@ -4,6 +4,7 @@
 #include "CustomerRow.h"
 #include "core/OpenDb.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -34,5 +35,27 @@ QString LinkToLoadProgramOpenJob(const LoadProgramCustomer& c);
 
 // Links the open job to a saved load-program job; returns its number for the box.
 QString LinkToLoadProgramJob(const LoadProgramCustomer& c);
+
+// The customer boxes the import copies: 0 to 7 and 11.
+const QList<int>& ImportedBoxIndices();
+
+// True when the page holds text in a box the import copies or a job number in the
+// Job# box.
+bool PageHoldsImportData(const CustomerBoxes& page);
+
+// A box that taking a load-program job would change; index 10 is the Job# box.
+struct BoxChange {
+    int index;
+    QString from;
+    QString to;
+};
+// The boxes whose text would differ after taking these fields and this number (as
+// the Job# box holds it), the Job# box first.
+QList<BoxChange> RelinkChanges(const CustomerBoxes& page, const CustomerRecord& fields, const QString& number);
+
+// The question before a relink changes a page that holds data. source names the
+// load-program job ("load job 12"); taken, when not empty, says whose number the new
+// Job# is; linked: the job is linked whatever the answer.
+QString RelinkQuestion(const QString& source, const QList<BoxChange>& changes, const QString& taken, bool linked);
 
 } // namespace plenara

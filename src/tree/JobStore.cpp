@@ -96,6 +96,21 @@ QString jobColumn(const QStringList& columns)
     return {};
 }
 
+// Records the saved job the working rows now belong to (empty: a new job).
+void setSavedUnder(Db& db, const QString& number)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM JobOrigin"));
+    db.exec(QStringLiteral("INSERT INTO JobOrigin (SavedAs) VALUES (coalesce(?,''))"), {number});
+    tx.commit();
+}
+
+QString whoseJob(const QString& customer)
+{
+    return customer.trimmed().isEmpty() ? QStringLiteral("; that job has no customer name")
+                                        : QStringLiteral(", the job of customer ") + customer;
+}
+
 void addFreshRoot(DesignTree& t)
 {
     TreeNode* root = t.add(nullptr, QStringLiteral("n0"), QStringLiteral("2. Plenara"));
@@ -171,21 +186,15 @@ bool JobNumberTooLong(const QString& number)
     return CodePointCount(number) > JobNumberLength;
 }
 
-void TellJobNumberCut(const QString& number)
+void TellJobNumberCut(const QString& number, bool tellTaken)
 {
     if (!JobNumberTooLong(number))
         return;
     const QString kept = CutJobNumber(number);
     QString said = JobNumberCutMessage(number, kept);
-    // The cut number is never this job's own, so rows under it are another job's,
-    // which the save's question would offer to overwrite.
     try {
-        Db& db = app().JobDB;
-        if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {kept}).isValid()) {
-            const QVariant customer =
-                db.scalar(QStringLiteral("SELECT Name FROM custdata WHERE Job=? LIMIT 1"), {kept});
-            said += QStringLiteral("\r\n\r\n") + JobNumberTakenText(kept, customer.toString());
-        }
+        if (tellTaken && IsAnotherSavedJob(kept))
+            said += QStringLiteral("\r\n\r\n") + JobNumberTakenText(kept, SavedJobCustomer(kept));
     } catch (...) {
         if (app().DebugMode)
             throw;
@@ -194,13 +203,64 @@ void TellJobNumberCut(const QString& number)
     Message(said, Icon::Exclamation);
 }
 
+void TellJobNumberTaken(const QString& number)
+{
+    if (number.isEmpty())
+        return;
+    if (JobNumberTooLong(number)) {
+        TellJobNumberCut(number);
+        return;
+    }
+    try {
+        if (!IsAnotherSavedJob(number))
+            return;
+        Message(JobNumberTakenText(number, SavedJobCustomer(number)), Icon::Exclamation);
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        LogException(modMain, QStringLiteral("TellJobNumberTaken()"));
+    }
+}
+
+QString JobNumberTakenFact(const QString& kept, const QString& customer)
+{
+    return QStringLiteral("Job number ") + kept + QStringLiteral(" is already the number of another saved job") +
+           whoseJob(customer) + QLatin1Char('.');
+}
+
 QString JobNumberTakenText(const QString& kept, const QString& customer)
 {
-    const QString whose = customer.trimmed().isEmpty()
-                              ? QStringLiteral("; that job has no customer name")
-                              : QStringLiteral(", the job of customer ") + customer;
-    return QStringLiteral("Job number ") + kept + QStringLiteral(" is already the number of another saved job") +
-           whose + QStringLiteral(". Give this job a number of its own in the Job# box before you save it.");
+    return JobNumberTakenFact(kept, customer) +
+           QStringLiteral(" Give this job a number of its own in the Job# box before you save it.");
+}
+
+namespace {
+QString savedUnder()
+{
+    const Row r = app().JobDB.first(QStringLiteral("SELECT SavedAs FROM JobOrigin LIMIT 1"));
+    return r.isEmpty() ? jobNumber() : r.value(0).toString();
+}
+} // namespace
+
+bool IsAnotherSavedJob(const QString& number)
+{
+    // Job compares without letter case, as the save's delete and copy do. An empty
+    // text may come bound as Null.
+    return app().JobDB
+        .scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? AND NOT Job=coalesce(?,'') LIMIT 1"),
+                {number, savedUnder()})
+        .isValid();
+}
+
+QString SavedJobCustomer(const QString& number)
+{
+    return app().JobDB.scalar(QStringLiteral("SELECT Name FROM custdata WHERE Job=? LIMIT 1"), {number}).toString();
+}
+
+QString ReplaceAnotherJobQuestion(const QString& number, const QString& customer)
+{
+    return QStringLiteral("Job ") + number + QStringLiteral(" is another saved job") + whoseJob(customer) +
+           QStringLiteral(". Do you want to replace it with this job?");
 }
 
 QString JobNumberCutMessage(const QString& number, const QString& kept)
@@ -358,6 +418,7 @@ void MakeTree()
         AddSystem();
         if (TreeNode* root = t.find(QStringLiteral("n0")))
             t.setExpanded(root, true);
+        setSavedUnder(db, QString());
     });
 }
 
@@ -379,6 +440,7 @@ bool LoadJob(const QString& job)
                 Transaction tx(db);
                 DeleteJobRows(db, working);
                 CopyJob(db, job, working);
+                setSavedUnder(db, job);
                 tx.commit();
             } catch (...) {
                 // Nothing was replaced; a busy database must not look like a click
@@ -513,7 +575,12 @@ bool SaveJob()
         // A locked database fails already at the look-up: that too is the save's
         // failure and is said as such.
         try {
-            if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
+            if (IsAnotherSavedJob(target)) {
+                // Another job's number in the box: one routine Yes must not replace it.
+                if (Ask(ReplaceAnotherJobQuestion(target, SavedJobCustomer(target)), Buttons::YesNoDefaultNo,
+                        Icon::Question) != Answer::Yes)
+                    return false;
+            } else if (db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {target}).isValid()) {
                 if (Ask(QStringLiteral("Job ") + target + QStringLiteral(" already exists. Do you want to overwrite it?"),
                         Buttons::YesNo, Icon::Question) == Answer::No)
                     return false;
@@ -523,6 +590,7 @@ bool SaveJob()
             Transaction tx(db);
             DeleteJobRows(db, target);
             CopyJob(db, working, target);
+            setSavedUnder(db, target);
             tx.commit();
             g_jobEntries = false;
         } catch (...) {

@@ -42,11 +42,29 @@ bool JobNumberTooLong(const QString& number);
 // The message of a number longer than the job number box holds, and what it keeps.
 QString JobNumberCutMessage(const QString& number, const QString& kept);
 // Shows that message when the number is longer than the box holds; nothing else.
-// When the cut number is already another saved job's, the message says so too.
-void TellJobNumberCut(const QString& number);
-// The words of a cut number that another saved job already has, naming that job's
-// customer (the empty text: it has none).
+// When the cut number is already another saved job's, the message says so too,
+// unless tellTaken is false (the caller has said it).
+void TellJobNumberCut(const QString& number, bool tellTaken = true);
+// For a number about to go into the job number box: tells a cut as TellJobNumberCut
+// does, and a number that another saved job already has, naming that job's customer.
+void TellJobNumberTaken(const QString& number);
+// The words of a number that another saved job already has, naming that job's
+// customer (the empty text: it has none), and asking for a number of its own.
 QString JobNumberTakenText(const QString& kept, const QString& customer);
+// Their first sentence alone: "Job number X is already the number of another saved
+// job, the job of customer Y."
+QString JobNumberTakenFact(const QString& kept, const QString& customer);
+
+// True when a saved job of this number exists that is not the open job itself: the
+// saved job it was opened from or last saved to, none for a new job. Working rows
+// that never recorded it (left by an older build) count as saved under the number
+// in the job number box. Failures pass on.
+bool IsAnotherSavedJob(const QString& number);
+// The customer name of the saved job of this number; empty when it has none.
+// Failures pass on.
+QString SavedJobCustomer(const QString& number);
+// The save's question before it replaces another saved job than the open one.
+QString ReplaceAnotherJobQuestion(const QString& number, const QString& customer);
 // True when the number passes. Otherwise shows the fault's message, empties the job
 // number box for a refused symbol, selects the customer node, puts the focus into
 // the box and gives false.
@@ -68,7 +86,9 @@ QString JobNotOpenedText(const QString& job, const QString& reason);
 
 // Saves the working rows under the number in the job number box, replacing that job
 // whole or not at all. A number the job-number rule refuses, or a failing save of
-// the editor on screen, stops it before anything is written. True when saved.
+// the editor on screen, stops it before anything is written. Replacing a saved job
+// asks first; when that is another job than the one opened or last saved, the
+// question names it and its customer, No the default. True when saved.
 bool SaveJob();
 
 // Adds under target a copy of every job table's source rows; only Job differs.

@@ -80,6 +80,8 @@ private slots:
     void resumeNoEmptiesEveryJobTable();
     void saveThenOpenRoundTrip();
     void overwriteQuestion();
+    void overwriteQuestionByOrigin_data();
+    void overwriteQuestionByOrigin();
     void failedSaveLeavesSavedJob();
     void reservedNumbersRefused_data();
     void reservedNumbersRefused();
@@ -224,6 +226,41 @@ void TestJobStore::overwriteQuestion()
     f.prompter().answers = {Answer::Yes};
     QVERIFY(SaveJob());
     QCOMPARE(dump("nodes", "12"), dump("nodes", "working"));
+}
+
+// The save's question over saved job 12 goes by the saved job the working rows came
+// from, as the job database records it: 12 itself (the routine question), another
+// one or none (a new job: job 12 is another job, named with its customer). Working
+// rows that record none, as an older build left them, count as the box's own.
+void TestJobStore::overwriteQuestionByOrigin_data()
+{
+    QTest::addColumn<QString>("origin"); // "-": no record
+    QTest::addColumn<QString>("question");
+    const QString other = "Job 12 is another saved job, the job of customer Name-1. Do you want to replace it with "
+                          "this job?";
+    const QString own = "Job 12 already exists. Do you want to overwrite it?";
+    QTest::newRow("opened as 12") << "12" << own;
+    QTest::newRow("opened as 13") << "13" << other;
+    QTest::newRow("new job") << "" << other;
+    QTest::newRow("rows of an older build") << "-" << own;
+}
+
+void TestJobStore::overwriteQuestionByOrigin()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, question);
+    Fixture f;
+    writeJob("working");
+    writeJob("12");
+    if (origin != "-")
+        app().JobDB.exec("INSERT INTO JobOrigin (SavedAs) VALUES (?)", {origin});
+    const QStringList saved = dump("nodes", "12");
+    f.host.job = "12";
+    QVERIFY(!SaveJob());
+    QCOMPARE(f.prompter().texts(), QStringList{question});
+    // No is the default where Yes would replace another job.
+    QCOMPARE(f.prompter().shown[0].buttons, question.contains("another") ? Buttons::YesNoDefaultNo : Buttons::YesNo);
+    QCOMPARE(dump("nodes", "12"), saved);
 }
 
 void TestJobStore::failedSaveLeavesSavedJob()
@@ -629,7 +666,10 @@ void TestJobStore::checkExit()
     QCOMPARE(count("nodes", "working") == 0, exited);
     QCOMPARE(count("nodes", "40") > 0, savedAs);
     if (existing) {
-        QCOMPARE(f.prompter().texts().value(1), QString("Job 40 already exists. Do you want to overwrite it?"));
+        // Saved job 40 is another job than this new one.
+        QCOMPARE(f.prompter().texts().value(1),
+                 QString("Job 40 is another saved job, the job of customer Name-1. Do you want to replace it with this "
+                         "job?"));
         QCOMPARE(dump("nodes", "40"), saved);
         QCOMPARE(f.host.job, QString("40"));
     }

@@ -291,11 +291,15 @@ void frmCustInfo::emptyJobNumber()
     typed();
 }
 
-void frmCustInfo::takeJobNumber(const QString& number)
+void frmCustInfo::takeJobNumber(const QString& number, bool takenSaid)
 {
     m_job->setText(CutJobNumber(number));
-    // The box holds what tempjob holds; a longer number must not be cut unseen.
-    TellJobNumberCut(number);
+    // The box holds what tempjob holds; a longer number must not be cut unseen, nor
+    // another job's taken without a word.
+    if (takenSaid)
+        TellJobNumberCut(number, false);
+    else
+        TellJobNumberTaken(number);
 }
 
 void frmCustInfo::LoadNode(QString& key)
@@ -404,8 +408,43 @@ void frmCustInfo::setCustomerRecord(const CustomerRecord& record)
 void frmCustInfo::copyCustomer(const CustomerRecord& from)
 {
     // The nine fields of the load program; email, notes and date stay.
-    for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 11})
+    for (int index : ImportedBoxIndices())
         setTxtcust(index, CustomerBoxValue(from, index));
+}
+
+bool frmCustInfo::takeCustomer(const LoadProgramCustomer& from, const QString& number, const QString& source,
+                               bool linked)
+{
+    // What the import puts on the page reaches the working row as typing does.
+    if (!PageHoldsImportData(*this)) {
+        copyCustomer(from.fields);
+        takeJobNumber(number, false);
+        typed();
+        return true;
+    }
+    // What was typed is replaced only on the user's word.
+    const QString kept = CutJobNumber(number);
+    const QList<BoxChange> changes = RelinkChanges(*this, from.fields, kept);
+    if (changes.isEmpty())
+        return true;
+    QString taken;
+    if (changes.first().index == 10 && !kept.isEmpty()) {
+        try {
+            if (IsAnotherSavedJob(kept))
+                taken = JobNumberTakenFact(kept, SavedJobCustomer(kept));
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            LogException(custForm, QStringLiteral("takeCustomer()"));
+        }
+    }
+    if (Ask(RelinkQuestion(source, changes, taken, linked), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return false;
+    copyCustomer(from.fields);
+    if (changes.first().index == 10)
+        takeJobNumber(number, !taken.isEmpty());
+    typed();
+    return true;
 }
 
 void frmCustInfo::vbtnav_Click(int index)
@@ -459,21 +498,24 @@ void frmCustInfo::vaOpen_Click(int index)
     if (!found)
         return; // no such row: nothing changes and the panel stays
 
-    // The customer first: a number too long for the box is told beside it.
+    // The link is made whatever becomes of the boxes. The customer goes in before
+    // its number: a number too long for the box is told beside it.
+    m_panel->hide();
     if (index == 1) {
         const QString number = LinkToLoadProgramOpenJob(*found);
-        copyCustomer(found->fields);
-        m_panel->hide();
-        takeJobNumber(number);
+        QString source = QStringLiteral("the load program's open job");
+        if (!number.isEmpty())
+            source += QLatin1Char(' ') + number;
+        const bool copied = takeCustomer(*found, number, source, !found->tempjob.isEmpty());
         if (found->tempjob.isEmpty())
-            Message(QStringLiteral("The customer was copied, but the job open in the load program has no job "
-                                   "number, so no link to its rooms was made."),
+            Message(copied ? QStringLiteral("The customer was copied, but the job open in the load program has no "
+                                            "job number, so no link to its rooms was made.")
+                           : QStringLiteral("The job open in the load program has no job number, so no link to its "
+                                            "rooms was made."),
                     Icon::Information);
     } else {
         const QString number = LinkToLoadProgramJob(*found);
-        copyCustomer(found->fields);
-        m_panel->hide();
-        takeJobNumber(number);
+        takeCustomer(*found, number, QStringLiteral("load job ") + number, true);
     }
     // Whatever the link was before: the runouts whose rooms the load job now linked
     // does not list as they were given.

@@ -18,6 +18,7 @@ namespace plenara {
 
 class JobListWidget;
 class StatusLine;
+struct LoadProgramCustomer;
 
 // The job number box ("Job#:"). Leaving it with a number that holds a quote or a
 // control character empties it, keeps the focus and says why.
@@ -102,13 +103,17 @@ public:
 
 private:
     void copyCustomer(const CustomerRecord& from);
+    // Fills the page from a load-program job: an empty page at once, one that holds
+    // data only on the user's Yes to what would change. False when the user kept it.
+    bool takeCustomer(const LoadProgramCustomer& from, const QString& number, const QString& source, bool linked);
     void keepAsStored();
     // A box was typed in: the working row takes the page at once, as a node page's
     // row takes a number at every key, so that a crash loses no more than the last
     // key. A write that fails keeps the page and says so on the page's line.
     void typed();
-    // Puts a number into the Job# box; one longer than the box holds is told.
-    void takeJobNumber(const QString& number);
+    // Puts a number into the Job# box; one longer than the box holds is told, and so
+    // is another saved job's number unless the caller has said it.
+    void takeJobNumber(const QString& number, bool takenSaid);
 
     DateBox* m_date;
     JobNumberBox* m_job;

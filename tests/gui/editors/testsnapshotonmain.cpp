@@ -734,7 +734,11 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
             m_house->exec("UPDATE nodes SET Name='Main Level' WHERE Job='H-2' AND Node=1");
         m_root->prompter.shown.clear();
         selectLoadJob("H-2");
-        QCOMPARE(m_root->prompter.texts(), relink.isEmpty() ? QStringList{} : QStringList{relink});
+        // The page holds H-1's customer: the relink asks before it changes a box.
+        QStringList said = m_root->prompter.texts();
+        QVERIFY2(!said.isEmpty() && said.takeFirst().startsWith("Taking the customer of load job H-2 would change"),
+                 qPrintable(m_root->prompter.texts().join('|')));
+        QCOMPARE(said, relink.isEmpty() ? QStringList{} : QStringList{relink});
     } else if (change == "replaced") {
         // The load program saves into a new file and renames it over the old one.
         const QString saved = m_house->path + ".saving";

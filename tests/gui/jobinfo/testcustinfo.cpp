@@ -14,7 +14,10 @@
 // number longer than its box cut without a word, told beside the previous job's
 // customer, or cut inside a character the user sees (an emoji family, a letter and
 // its accent), a stored date read wrongly, and a name that draws wider than its
-// letters' widths cut in the open dialog's list.
+// letters' widths cut in the open dialog's list; a relink that copies the load
+// program's customer over what was typed, or puts another saved job's number into
+// the Job# box without a word, and a save over another saved job that asks only the
+// routine question.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/ResumedJob.h"
@@ -173,6 +176,10 @@ private slots:
     void importUseCurrentJob_data();
     void importUseCurrentJob();
     void importSelectTakesTheExactJob();
+    void relinkAsksBeforeItChangesTheBoxes_data();
+    void relinkAsksBeforeItChangesTheBoxes();
+    void saveOverAnotherJobNamesIt_data();
+    void saveOverAnotherJobNamesIt();
     void importFailuresChangeNothing_data();
     void importFailuresChangeNothing();
     void openDialogSearch_data();
@@ -487,6 +494,229 @@ void TestCustInfo::importSelectTakesTheExactJob()
     QTest::mouseClick(c->closeButton(), Qt::LeftButton);
     QVERIFY(!c->selectPanel()->isVisible());
     QVERIFY(win.prompter().shown.isEmpty());
+}
+
+namespace {
+
+const QString okaCustomer = "UPDATE custdata SET Name='Oka, Hiro', Address1='12 Pine Rd', Address2='', "
+                            "City='Salem', State='OR', Zip='97301', HomePh=?, WorkPh=?, SalesConsultant='Mia Ortiz' "
+                            "WHERE Job=?";
+
+// Our saved job OKA-0419 and its variant OKA-0419-ALT, one customer with both phones
+// typed by hand. The load program holds that customer as its open job (numbered
+// OKA-0419) and saved under OKA-0419, with the phones only when loadPhones.
+void writeOkaJobs(const QString& loadPath, bool loadPhones)
+{
+    for (const QString job : {"OKA-0419", "OKA-0419-ALT"}) {
+        writeJob(job);
+        app().JobDB.exec(okaCustomer, {"555-0101", "555-0102", job});
+        // No runout holds a load job's room, so the relink has nothing to tell of them.
+        app().JobDB.exec("UPDATE nodes SET AlNode=NULL, includedCfm=NULL WHERE Job=?", {job});
+    }
+    Db load("okaload");
+    QVERIFY(load.open(loadPath, false) == 0);
+    load.exec("INSERT INTO custdata (Job, tempjob) VALUES ('OKA-0419', 'OKA-0419')");
+    for (const QString job : {"OKA-0419", "working"})
+        load.exec(okaCustomer, {loadPhones ? QVariant("555-0101") : QVariant(),
+                                loadPhones ? QVariant("555-0102") : QVariant(), job});
+}
+
+// The saved job opened through File > Open.
+void openJob(Window& win, const QString& job)
+{
+    frmOpen* d = clickFileOpen(win);
+    QVERIFY(d);
+    selectJob(d->jobList(), job);
+    QTest::mouseClick(d->openButton(), Qt::LeftButton);
+    QCOMPARE(win.cust()->jobNumberBox()->text(), job);
+}
+
+// Ctrl+S pressed where the focus is, as the user saves.
+void pressCtrlS(Window& win)
+{
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keySequence(focused ? focused : win.w.get(), QKeySequence("Ctrl+S"));
+    QCoreApplication::processEvents();
+}
+
+// The program ends without its exit (a crash, a power cut) and starts again,
+// resuming the job left open.
+void restart(Window& win)
+{
+    win.w.reset();
+    win.prompter().answers = {Answer::Yes};
+    win.w = std::make_unique<frmMain>();
+    win.w->load();
+    win.w->show();
+    QVERIFY(win.prompter().texts().last().startsWith("There appears to have been a job in progress"));
+}
+
+} // namespace
+
+// Import > Use Current Job or Select on a page that holds data asks first, naming
+// each box it would change (a typed phone the load program lacks included) and a
+// number that is another saved job's; No links the job and changes no box. A new
+// job's page fills without a question, and is told of another saved job's number.
+void TestCustInfo::relinkAsksBeforeItChangesTheBoxes_data()
+{
+    QTest::addColumn<QString>("opened"); // the saved job opened first; empty: a new job; "resumed": a new
+                                         // job resumed after a crash, its Job# "working"
+    QTest::addColumn<QString>("how");    // "current": Use Current Job; else the load job selected
+    QTest::addColumn<bool>("loadPhones");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<QStringList>("told");  // after the question
+    QTest::addColumn<QString>("job");       // the Job# box after
+    QTest::addColumn<QStringList>("phones"); // Home and Work Phone after
+    const QString open = "Taking the customer of the load program's open job OKA-0419 would change these boxes:\r\n\r\n";
+    const QString saved = "Taking the customer of load job OKA-0419 would change these boxes:\r\n\r\n";
+    const QString phones = "Home Phone: 555-0101 \u2192 (empty)\r\nWork Phone: 555-0102 \u2192 (empty)";
+    const QString variant = "Job#: OKA-0419-ALT \u2192 OKA-0419";
+    const QString taken = "\r\n\r\nJob number OKA-0419 is already the number of another saved job, the job of "
+                          "customer Oka, Hiro.";
+    const QString ask = "\r\n\r\nChange them? Yes changes them, No keeps them; either way this job is now linked to ";
+    const QStringList typed = {"555-0101", "555-0102"};
+    const QStringList none = {"", ""};
+    QTest::newRow("new job") << "" << "L-100" << false << Answer::Ok << "" << QStringList{} << "L-100"
+                             << QStringList{"555-0100", "555-0199"};
+    QTest::newRow("new job resumed") << "resumed" << "L-100" << false << Answer::Ok << "" << QStringList{} << "L-100"
+                                     << QStringList{"555-0100", "555-0199"};
+    QTest::newRow("new job, a saved job's number")
+        << "" << "current" << false << Answer::Ok << ""
+        << QStringList{"Job number OKA-0419 is already the number of another saved job, the job of customer Oka, "
+                       "Hiro. Give this job a number of its own in the Job# box before you save it."}
+        << "OKA-0419" << none;
+    QTest::newRow("typed phones, No") << "OKA-0419" << "current" << false << Answer::No
+                                      << open + phones + ask + "the load program's open job OKA-0419."
+                                      << QStringList{} << "OKA-0419" << typed;
+    QTest::newRow("typed phones, Yes") << "OKA-0419" << "OKA-0419" << false << Answer::Yes
+                                       << saved + phones + ask + "load job OKA-0419." << QStringList{} << "OKA-0419"
+                                       << none;
+    QTest::newRow("variant's number, No")
+        << "OKA-0419-ALT" << "current" << false << Answer::No
+        << open + variant + "\r\n" + phones + taken + ask + "the load program's open job OKA-0419." << QStringList{}
+        << "OKA-0419-ALT" << typed;
+    QTest::newRow("variant's number, Yes") << "OKA-0419-ALT" << "OKA-0419" << true << Answer::Yes
+                                           << saved + variant + taken + ask + "load job OKA-0419." << QStringList{}
+                                           << "OKA-0419" << typed;
+    QTest::newRow("own job, nothing differs") << "OKA-0419" << "OKA-0419" << true << Answer::Ok << "" << QStringList{}
+                                              << "OKA-0419" << typed;
+}
+
+void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, how);
+    QFETCH(bool, loadPhones);
+    QFETCH(Answer, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, told);
+    QFETCH(QString, job);
+    QFETCH(QStringList, phones);
+    Window win;
+    LoadProgramFixture load(win.root.root(), true, "OKA-0419");
+    writeOkaJobs(load.path, loadPhones);
+    if (opened == "resumed") {
+        restart(win);
+        QCOMPARE(win.cust()->jobNumberBox()->text(), QString("working"));
+    } else if (!opened.isEmpty()) {
+        openJob(win, opened);
+    }
+    frmCustInfo* c = win.cust();
+    const CustomerRecord before = c->customerRecord();
+    win.prompter().shown.clear();
+    win.prompter().answers = {answer};
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    if (how == "current") {
+        QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+    } else {
+        search(c->jobList(), 1, how);
+        selectJob(c->jobList(), how);
+        QTest::mouseClick(c->selectButton(), Qt::LeftButton);
+    }
+    if (!question.isEmpty())
+        told.prepend(question);
+    QCOMPARE(win.prompter().texts(), told);
+    if (!question.isEmpty())
+        QCOMPARE(win.prompter().shown[0].buttons, Buttons::YesNo);
+    QVERIFY(!c->selectPanel()->isVisible());
+    QCOMPARE(c->jobNumberBox()->text(), job);
+    QCOMPARE(QStringList({c->box(6)->text(), c->box(7)->text()}), phones);
+    if (answer == Answer::No)
+        QVERIFY(c->customerRecord() == before);
+    // Linked whatever the answer.
+    if (how == "current")
+        QCOMPARE(treeState().CalorinTempJob, QString("OKA-0419"));
+    else
+        QCOMPARE(treeState().CalorinJob, how);
+}
+
+// Ctrl+S with the Job# box holding another saved job's number than the one the job
+// was opened or last saved under (typed by hand, in a new job, or kept through a
+// restart after a crash) names that job and its customer, No the default, and No
+// saves nothing; a save under the job's own number asks the routine question.
+void TestCustInfo::saveOverAnotherJobNamesIt_data()
+{
+    QTest::addColumn<QString>("opened"); // empty: a new job
+    QTest::addColumn<QString>("typed");  // into the Job# box; empty: left as it is
+    QTest::addColumn<QString>("before"); // "restart": a restart before the save; "save": a save first
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("question");
+    const QString other = "Job OKA-0419 is another saved job, the job of customer Oka, Hiro. Do you want to replace "
+                          "it with this job?";
+    const QString own = "Job OKA-0419 already exists. Do you want to overwrite it?";
+    QTest::newRow("variant retyped to the original, No") << "OKA-0419-ALT" << "OKA-0419" << "" << Answer::No << other;
+    QTest::newRow("variant retyped to the original, Yes") << "OKA-0419-ALT" << "OKA-0419" << "" << Answer::Yes << other;
+    QTest::newRow("new job, No") << "" << "OKA-0419" << "" << Answer::No << other;
+    QTest::newRow("own number") << "OKA-0419" << "" << "" << Answer::No << own;
+    QTest::newRow("own number, after a restart") << "OKA-0419" << "" << "restart" << Answer::No << own;
+    QTest::newRow("retyped, after a restart") << "OKA-0419-ALT" << "OKA-0419" << "restart" << Answer::No << other;
+    QTest::newRow("new job saved, then again") << "" << "OKA-0419-NEW" << "save" << Answer::No
+                                               << "Job OKA-0419-NEW already exists. Do you want to overwrite it?";
+}
+
+void TestCustInfo::saveOverAnotherJobNamesIt()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, typed);
+    QFETCH(QString, before);
+    QFETCH(Answer, answer);
+    QFETCH(QString, question);
+    Window win;
+    LoadProgramFixture load(win.root.root(), true, "OKA-0419");
+    writeOkaJobs(load.path, false);
+    if (!opened.isEmpty())
+        openJob(win, opened);
+    JobNumberBox* box = win.cust()->jobNumberBox();
+    if (!typed.isEmpty()) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+    }
+    if (before == "restart") {
+        clickNode(win, "n1"); // the page's boxes reach the working row
+        restart(win);
+    } else if (before == "save") {
+        win.prompter().shown.clear();
+        pressCtrlS(win);
+        QCOMPARE(win.prompter().texts(), QStringList{"Saved job " + typed + " successfully!"});
+    }
+    const QString target = typed.isEmpty() ? opened : typed;
+    const QStringList kept = dump("nodes", target);
+    const QStringList working = dump("nodes", "working");
+    win.prompter().shown.clear();
+    win.prompter().answers = {answer, Answer::Ok};
+    pressCtrlS(win);
+    QStringList said{question};
+    if (answer == Answer::Yes)
+        said << "Saved job " + target + " successfully!";
+    QCOMPARE(win.prompter().texts(), said);
+    QCOMPARE(win.prompter().shown[0].buttons, question.startsWith("Job " + target + " is another")
+                                                  ? Buttons::YesNoDefaultNo
+                                                  : Buttons::YesNo);
+    QCOMPARE(dump("nodes", target), answer == Answer::Yes ? working : kept);
 }
 
 namespace {
@@ -1258,16 +1488,12 @@ void TestCustInfo::cutNumberOfAnotherJobIsTold()
     QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
     QCOMPARE(win.cust()->box(0)->text(), QString("Baker"));
 
-    // The save's question is the routine one; No keeps the other job.
+    // The save's question names the other job; No keeps it.
     win.prompter().shown.clear();
     win.prompter().answers = {Answer::No};
-    win.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
-    QWidget* focused = QApplication::focusWidget();
-    QTest::keySequence(focused ? focused : win.w.get(), QKeySequence("Ctrl+S"));
-    QCoreApplication::processEvents();
+    pressCtrlS(win);
     QCOMPARE(win.prompter().texts(),
-             QStringList{"Job " + kept + " already exists. Do you want to overwrite it?"});
+             QStringList{"Job " + kept + " is another saved job" + said + ". Do you want to replace it with this job?"});
     QCOMPARE(dump("nodes", kept), other);
 }
 

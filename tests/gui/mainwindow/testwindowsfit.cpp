@@ -18,6 +18,7 @@
 #include "gui/editors/RunoutPage.h"
 #include "gui/editors/ReturnRunoutPage.h"
 #include "gui/editors/SnapshotWindow.h"
+#include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "gui/mainwindow/About.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QToolButton>
@@ -109,7 +111,7 @@ void TestWindowsFit::everyWindowShowsWhole_data()
         for (const char* w : {"about", "splash", "open job", "reports", "report preview", "job check", "backup",
                               "backup options", "backup progress", "restore", "import", "import found",
                               "import browse", "supply snapshot", "return snapshot", "duct estimator", "calculator",
-                              "unsized notice"}) {
+                              "unsized notice", "relink question"}) {
             const QSize size = QGuiApplication::screens().at(screen)->size();
             QTest::addRow("%s %dx%d", w, size.width(), size.height()) << QString::fromLatin1(w) << screen;
         }
@@ -266,6 +268,64 @@ void TestWindowsFit::everyWindowShowsWhole()
         QVERIFY(afterShown);
         QVERIFY2(outside.isEmpty(), qPrintable(outside));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        return;
+    } else if (window == "relink question") {
+        // Import > Use Current Job over a page where every box the import copies holds
+        // other text of sixty characters, the load job's number another saved job's:
+        // the question, as the program's own prompter shows it, lies on the screen
+        // and cuts nothing.
+        NodeClick(w.tree()->find("custinfo"));
+        auto* c = dynamic_cast<frmCustInfo*>(w.editors()->editor("frmCustInfo"));
+        QVERIFY(c);
+        auto text = [](const QString& head) {
+            return (head + " Whitcombe-Harrington Featherstonehaugh Cholmondeley Marjoribanks").left(60);
+        };
+        QStringList sets;
+        QVariantList binds;
+        for (int i : ImportedBoxIndices()) {
+            c->setTxtcust(i, text(QStringLiteral("Typed %1").arg(i)));
+            sets << CustomerColumnOfBox(i) + "=?";
+            binds << text(QStringLiteral("Load %1").arg(i));
+        }
+        c->setTxtcust(10, "2026-0117 Whitcombe-Harrington lower level");
+        house.exec("UPDATE custdata SET " + sets.join(',') + " WHERE Job='working'", binds);
+        app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('H-1', 0, 'load', '2. Plenara')");
+        app().JobDB.exec("INSERT INTO custdata (Job, tempjob, Name) VALUES ('H-1', 'H-1', ?)", {text("Saved")});
+        QTest::mouseClick(c->importButton(), Qt::LeftButton);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MessageBoxPrompter real;
+        app().prompter = &real;
+        QString outside, clipped, said;
+        // The question is looked at; any message after it is closed.
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (said.isEmpty()) {
+                Settle(box);
+                KeepPicture(box, QStringLiteral("window-") + QString::fromLatin1(QTest::currentDataTag()));
+                outside = withinScreen(box);
+                clipped = FirstClipped(box);
+                said = box->text();
+            }
+            if (QAbstractButton* no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->defaultButton()->click();
+        });
+        watch.start();
+        QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+        watch.stop();
+        app().prompter = &root.prompter;
+        QVERIFY2(said.startsWith("Taking the customer of the load program's open job H-1"), qPrintable(said));
+        QVERIFY2(said.contains("Job#: 2026-0117 Whitcombe-Harrington lower level \u2192 H-1\r\n"), qPrintable(said));
+        QVERIFY2(said.contains("Sales Consultant: " + text("Typed 11") + " \u2192 " + text("Load 11")), qPrintable(said));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+        QCOMPARE(c->txtcust(10), QString("2026-0117 Whitcombe-Harrington lower level"));
         return;
     } else if (window == "duct estimator") {
         own = std::make_unique<frmDuctEst>(std::pair{2450.0, 1875.0}, &w);
