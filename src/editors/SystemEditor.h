@@ -5,9 +5,10 @@
 // system's longest total effective length (TEL) and the design friction rate
 // (FR = ASP x 100 / TEL, 3 decimals); the installed runout airflows below the
 // system; and the system of the load program's job that this system serves.
-// A system whose TEL is not above 0 has no friction rate: its FR box is empty. A
-// system whose path passes 32767 ft shows what is stored without TEL and FR, and
-// refuses a change of its boxes until the path is shortened.
+// A system whose TEL or ASP is not above 0 has no friction rate: its FR box is
+// empty, and a line says why in the words of its design-data page. A system whose
+// path passes 32767 ft shows what is stored without TEL and FR, and refuses a
+// change of its boxes until the path is shortened.
 #include "NodeEditor.h"
 #include "sizing/DuctSize.h"
 
@@ -54,6 +55,9 @@ public:
     // Why a total of the system's ducts is not shown: a stored length on its paths or
     // a runout's airflow too large a number to hold; empty when every one reads.
     const QString& sumsNotice() const { return m_sumsNotice; }
+    // Why the system has no friction rate, and what gives it one (the line its
+    // design-data page prints); empty when FR is shown or a line above says why not.
+    const QString& frictionNotice() const { return m_frictionNotice; }
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
@@ -63,8 +67,11 @@ protected:
     QString unreadableLine(const QString& column, const QString& box) const override;
 
 private:
-    // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
+    // FR from SystemASP and a TEL: the rounded text, or empty with its line when there
+    // is no friction rate.
     void showFrictionRate(int tel);
+    // No FR, for a reason another line tells (a value too large to hold).
+    void clearFrictionRate();
     // Box k shows empty for a stored value that cannot be read, and nothing new was typed.
     bool pending(int k) const;
     void readLoadSystems();
@@ -72,6 +79,7 @@ private:
     void readSums(const UnreadableValue& path);
 
     QString m_sumsNotice;
+    QString m_frictionNotice;
     bool m_pathUnknown = false;
 };
 
