@@ -205,6 +205,8 @@ void TestSystemPage::computedNumbersReadAsWritten_data()
     QTest::newRow("0.7 less 0.67, half-way") << "0.7" << QStringList{"5=0.67"} << 80 << "0.03" << "0.038" << "0.0375";
     QTest::newRow("0.7 less 0.68") << "0.7" << QStringList{"5=0.68"} << 80 << "0.02" << "0.025" << "0.025";
     QTest::newRow("0.8 less 0.72") << "0.8" << QStringList{"5=0.72"} << 80 << "0.08" << "0.1" << "0.1";
+    QTest::newRow("0.8 less 0.72 over 120 ft")
+        << "0.8" << QStringList{"5=0.72"} << 120 << "0.08" << "0.067" << "0.06666666667";
     QTest::newRow("0.8 less 0.71 over 144 ft, half-way")
         << "0.8" << QStringList{"5=0.71"} << 144 << "0.09" << "0.062" << "0.0625";
 }
