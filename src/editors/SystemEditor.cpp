@@ -76,8 +76,9 @@ QString SystemEditor::linkedLoadJob()
 void SystemEditor::showFrictionRate(int tel)
 {
     SystemPressures& a = systemPressures();
-    m_frictionNotice = NoFrictionRateLineOf(NoFrictionRateOf(a.SystemASP, tel));
-    if (HasFrictionRate(a.SystemASP, tel)) {
+    const int none = NoFrictionRateOf(a.SystemASP, tel);
+    m_frictionNotice = NoFrictionRateLineOf(none);
+    if (!none) {
         a.SystemFR = ShownFrictionRate(a.SystemASP, tel);
         fptduct[3] = ComputedText(RoundHalfEven(a.SystemFR, 3));
     } else {

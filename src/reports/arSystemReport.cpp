@@ -7,8 +7,8 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "core/BusyCursor.h"
+#include "sizing/DuctSize.h"
 #include "sizing/SizingChain.h"
-#include "sizing/SystemPressures.h"
 
 #include <optional>
 
@@ -64,7 +64,7 @@ Label* value(Section& s, const QString& name, int top, bool right = false)
 
 QString FrictionRateText(const QVariant& fr, double asp, double tel)
 {
-    if (IsEmptyValue(fr) || !HasFrictionRate(asp, tel))
+    if (IsEmptyValue(fr) || NoFrictionRateOf(asp, tel))
         return {};
     return ComputedText(RoundHalfEven(LeadingNumber(fr), 3));
 }

@@ -36,7 +36,9 @@ enum NoDiameter {
 // NoPressure and NoFriction; 0 when it has one.
 int NoFrictionRate(const QString& key);
 // The same for an ASP over a longest TEL: NoPathLength, NoPressure or NoFriction (a
-// rate that the sizing's 4 decimals make 0); 0 when they give a friction rate.
+// rate that the sizing's 4 decimals make 0, or no number holds); 0 when they give
+// the friction rate the system's page shows and stores and its paper prints, never
+// one of 0 or below.
 int NoFrictionRateOf(double asp, double tel);
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a

@@ -2,8 +2,6 @@
 #include "core/AppState.h"
 #include "core/Numbers.h"
 
-#include <cmath>
-
 namespace plenara {
 
 SystemPressures& systemPressures()
@@ -17,11 +15,6 @@ SystemPressures& systemPressures()
 double ShownFrictionRate(double asp, double tel)
 {
     return AtComputed(asp * 100 / tel);
-}
-
-bool HasFrictionRate(double asp, double tel)
-{
-    return asp > 0 && tel > 0 && std::isfinite(ShownFrictionRate(asp, tel));
 }
 
 } // namespace plenara

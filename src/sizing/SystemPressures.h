@@ -16,8 +16,5 @@ SystemPressures& systemPressures();
 // round a half-way rate alike. Not finite when no number holds it. The duct sizing
 // takes its own, from the stored ESP and CPL.
 double ShownFrictionRate(double asp, double tel);
-// An ASP over a longest TEL gives a friction rate to show, store and print: both
-// above 0 and a rate a number holds. Otherwise there is none, never one of 0 or below.
-bool HasFrictionRate(double asp, double tel);
 
 } // namespace plenara

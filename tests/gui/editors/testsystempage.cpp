@@ -198,6 +198,9 @@ void TestSystemPage::computedNumbersReadAsWritten_data()
     QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03 over 144 ft, then the coil 0.7")
         << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03", "5=0.7"} << 144 << "-0.06" << "" << "";
     QTest::newRow("CPL equal to ESP") << "0.8" << QStringList{"5=0.7", "9=0.1"} << 144 << "0" << "" << "";
+    // So little left that the ducts' rate rounds to 0: none on the page or the paper either.
+    QTest::newRow("0.5 less 0.4999 over 300 ft")
+        << "0.5" << QStringList{"5=0.4999"} << 300 << "0.0001" << "" << "3.333333333e-05";
     QTest::newRow("0.6 less 0.54") << "0.6" << QStringList{"5=0.54"} << 80 << "0.06" << "0.075" << "0.075";
     QTest::newRow("0.7 less 0.64") << "0.7" << QStringList{"5=0.64"} << 80 << "0.06" << "0.075" << "0.075";
     QTest::newRow("0.7 less 0.65") << "0.7" << QStringList{"5=0.65"} << 80 << "0.05" << "0.062" << "0.0625";
@@ -234,11 +237,14 @@ void TestSystemPage::computedNumbersReadAsWritten()
     QCOMPARE(result(3), fr);
     CheckRows(QStringLiteral("1.ASP=%1; 1.FR=%2").arg(asp, fr));
     // Without a friction rate the page says why, in the paper's words.
-    const QString why = fr.isEmpty() ? QStringLiteral("No duct of this system has a size. This system's component "
-                                                      "losses (CPL) are at or above its external static pressure "
-                                                      "(ESP), so its friction rate is at or below 0: on the system "
-                                                      "page lower the losses or raise the ESP.")
-                                     : QString();
+    const QString why = !fr.isEmpty() ? QString()
+        : LeadingNumber(asp) <= 0
+            ? QStringLiteral("No duct of this system has a size. This system's component losses (CPL) are at or "
+                             "above its external static pressure (ESP), so its friction rate is at or below 0: on "
+                             "the system page lower the losses or raise the ESP.")
+            : QStringLiteral("No duct of this system has a size. This system's friction rate rounds to 0, too "
+                             "little static pressure being left for its path length: on the system page lower the "
+                             "losses or raise the ESP.");
     QCOMPARE(p->statusLine()->text(), why);
     m_window->resize(1024, 700);
     Settle(m_window.get());
