@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plenara {
 
@@ -69,8 +70,9 @@ QString CfmSnapshot::BelowZeroText()
 
 SnapshotConfig SnapshotConfig::supply()
 {
+    // A room given more than it requires is out of balance as much as one short of air.
     return {SnapshotKind::Supply, QStringLiteral("frmSnapshot"), QStringLiteral("Supply CFM Snapshot"), {6},
-            QColor(255, 128, 128), CfmSnapshot::Balance, true};
+            QColor(255, 128, 128), CfmSnapshot::Balance, true, true};
 }
 
 SnapshotConfig SnapshotConfig::returnSide()
@@ -107,8 +109,10 @@ void CfmSnapshot::changed()
 void CfmSnapshot::recolour()
 {
     m_highlight.assign(m_grid.rowCount(), false);
-    for (int r = 1; r < m_grid.rowCount(); ++r)
-        m_highlight[r] = LeadingNumber(m_grid.text(r, m_config.balanceColumn)) > 0;
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
+        const double b = LeadingNumber(m_grid.text(r, m_config.balanceColumn));
+        m_highlight[r] = b > 0 || (m_config.overServed && b < 0);
+    }
 }
 
 namespace {
@@ -243,6 +247,7 @@ void CfmSnapshot::fill()
     m_grid.setRowCount(1);
     m_reason.clear();
     m_notice.clear();
+    m_sumsNotice.clear();
     m_loadJob.clear();
     fpText1.clear();
     fpText2.clear();
@@ -541,16 +546,23 @@ std::optional<double> ReadTypedNumber(const QString& text)
     return TypedNumber(text);
 }
 
-qint64 GetRAInstalledCFM(int sysnode)
+double GetRAInstalledCFM(int sysnode, qint64 exceptNode, QString* unreadable)
 {
-    qint64 total = 0;
+    double total = 0;
     const auto rows = app().JobDB.rows(QStringLiteral(
-        "SELECT Node, Runoutcfm FROM nodes WHERE Job='working' AND Tag='ReturnRout' ORDER BY rowid"));
+        "SELECT Node, Runoutcfm, CFM, Name FROM nodes WHERE Job='working' AND Tag='ReturnRout' ORDER BY rowid"));
     for (const Row& r : rows) {
-        if (IsEmptyValue(r.value(1)))
+        if (IsEmptyValue(r.value(1)) || r.value(0).toLongLong() == exceptNode)
             continue;
-        if (GetSystemID(r.value(0).toString()) == sysnode)
-            total += qint64(LeadingNumber(r.value(1)));
+        if (GetSystemID(r.value(0).toString()) != sysnode)
+            continue;
+        if (PastDouble(r.value(2))) {
+            if (unreadable && unreadable->isEmpty())
+                *unreadable = r.value(3).toString();
+            total = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        total += LeadingNumber(r.value(2));
     }
     return total;
 }

@@ -67,9 +67,10 @@ struct SnapshotConfig {
     QString formName; // "frmSnapshot", "frmSnapshotRa"
     QString caption;  // "Supply CFM Snapshot", "Return CFM Snapshot"
     QList<int> hiddenColumns;
-    QColor highlight;    // a row still short of air
+    QColor highlight;    // a row still short of air (or, where overServed, given more)
     int balanceColumn;   // the cell whose number above 0 highlights the row
     bool refusesComputedEdits; // an edit of Balance CFM is refused like Installed CFM
+    bool overServed = false;   // a number below 0 highlights the row too
 
     static SnapshotConfig supply();
     static SnapshotConfig returnSide();
@@ -123,6 +124,9 @@ public:
     // The room (or rooms) the runout was given that the load calculation does not
     // list as given ("" when none).
     const QString& notice() const { return m_notice; }
+    // A runout's CFM too large a number to hold, which an airflow sum of the window
+    // cannot add up ("" when every one reads): the sum is shown empty, never as 0.
+    const QString& sumsNotice() const { return m_sumsNotice; }
 
     const TextGrid& grid() const { return m_grid; }
     int roomCount() const { return m_grid.rowCount() - 1; }
@@ -200,6 +204,7 @@ protected:
     bool m_hadTree = false;
     QString m_reason;
     QString m_notice;
+    QString m_sumsNotice;
     QString m_loadJob; // the load job the rooms were read from
     QString m_loadSystem; // the load system the runout's system is linked to
     TextGrid m_grid;
@@ -215,8 +220,11 @@ private:
 // text are not. A number too large for a double to hold is infinite.
 std::optional<double> ReadTypedNumber(const QString& text);
 
-// The sum of Runoutcfm of the return runouts of a system of the open job.
-qint64 GetRAInstalledCFM(int sysnode);
+// The airflow of the return runouts of a system of the open job that a snapshot gave
+// rooms (those with a stored Runoutcfm), each by its CFM with its decimals; the
+// runout exceptNode is left out. Not finite when a CFM is too large a number to
+// hold: unreadable then gets the runout's name.
+double GetRAInstalledCFM(int sysnode, qint64 exceptNode = -1, QString* unreadable = nullptr);
 
 // The load jobs the open job's supply runouts keep as those their rooms were given
 // from, each once, in order. Failures pass on.

@@ -93,6 +93,7 @@ void ReturnSnapshot::restoreTicks()
 
 void ReturnSnapshot::afterFill()
 {
+    m_wrote = false;
     fpText1 = m_runout.cfmText();
     // The opening shows what the ticks give and writes nothing.
     UpdateGrid(false);
@@ -127,11 +128,20 @@ bool ReturnSnapshot::UpdateGrid(bool write)
     fpText1 = ComputedText(installed);
     if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
-    if (write)
+    if (write) {
         app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
                                         "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
                          {int(whole), KeyNumber(m_key), runoutTag()});
-    fpText3 = QString::number(GetRAInstalledCFM(GetSystemID(m_key)));
+        m_wrote = true;
+    }
+    // Each runout by the airflow it carries; this one, once the window wrote its
+    // rooms, by what they give it (its CFM at Save Selections).
+    QString who;
+    const double system = m_wrote ? GetRAInstalledCFM(GetSystemID(m_key), KeyNumber(m_key), &who) + installed
+                                  : GetRAInstalledCFM(GetSystemID(m_key), -1, &who);
+    fpText3 = ComputedText(system);
+    m_sumsNotice = who.isEmpty() ? QString()
+                                 : UnreadableRunoutCfmText(who, QStringLiteral("the Total System Installed CFM"));
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Re-balances, colours, fills the totals and the room list, writes Runoutcfm
     // (when write: a tick, an airflow) and shows the system's installed return
-    // airflow as stored. False: the runout's airflow would leave the 16-bit range
+    // airflow: the CFM of each return runout given rooms, this one's from the grid
+    // once written. False: the runout's airflow would leave the 16-bit range
     // (told), nothing written.
     bool UpdateGrid(bool write);
 
@@ -38,6 +39,9 @@ protected:
     // The edit was put back: the grid is as it was, and so is the row.
     void afterRefusedEdit() override { UpdateGrid(false); }
     bool save() override;
+
+private:
+    bool m_wrote = false; // this opening wrote the runout's Runoutcfm
 };
 
 } // namespace plenara

@@ -20,10 +20,18 @@ namespace {
 
 // A balance as the grid shows it: to two decimals, so that a room served in full
 // (86.5 of 86.5, 110 + 32.6 of 142.6) reads 0 and is not coloured; never "-0".
-QString balanceText(double required, double installed)
+// None where the Installed CFM cannot be added up.
+QString balanceText(double required, const QString& installed)
 {
-    const double b = RoundHalfEven(required - installed, 2);
+    if (installed.isEmpty())
+        return {};
+    const double b = RoundHalfEven(required - LeadingNumber(installed), 2);
     return ComputedText(b == 0 ? 0 : b);
+}
+
+QString installedWhat(const QString& room)
+{
+    return QStringLiteral("the Installed CFM of %1").arg(room);
 }
 
 } // namespace
@@ -89,7 +97,7 @@ void SupplySnapshot::restoreTicks()
         if (!sameNumber)
             sameNumber = row;
         if (TakesRoom(alnode, given, listedRoom(row))) {
-            setCell(row, ThisRunout, NumText(RunoutShare(r.value(2), r.value(1))));
+            setCell(row, ThisRunout, RunoutShareText(r.value(2)));
             setCell(row, Include, QStringLiteral("-1"));
             taken = true;
         }
@@ -123,6 +131,15 @@ void SupplySnapshot::restoreTicks()
 
 void SupplySnapshot::afterFill()
 {
+    // A room whose Installed CFM could not be added up: which runout's CFM stops it.
+    m_unreadable.clear();
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        if (!m_grid.text(row, Installed).isEmpty())
+            continue;
+        QString who;
+        SumLinkedRunoutCFM(listedRoom(row), -1, &who);
+        m_unreadable.insert(row, who);
+    }
     fpText1 = m_runout.cfmText();
     UpdateGrid(0);
     for (int row = 1; row < m_grid.rowCount(); ++row) {
@@ -141,13 +158,15 @@ QString SupplySnapshot::givenText(int row) const
 
 bool SupplySnapshot::roomTotalFits(int row, int cfm) const
 {
-    // Only the runouts that take this very room count; one given a room of another
-    // load job under the same number does not.
-    double others = 0;
-    for (const RunoutOnRoom& r : RunoutsOnRoom(listedRoom(row)))
-        if (r.node != KeyNumber(m_key))
-            others += r.runoutcfm;
-    if (others + cfm > 32767) {
+    // Only the runouts that take this very room count, by the airflow they carry; one
+    // given a room of another load job under the same number does not.
+    QString who;
+    const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
+    if (!who.isEmpty()) {
+        Message(UnreadableRunoutCfmText(who, installedWhat(m_grid.text(row, Room))), Icon::Exclamation);
+        return false;
+    }
+    if (RoundHalfEven(others + cfm) > 32767) {
         Message(TooLargeText(), Icon::Exclamation);
         return false;
     }
@@ -181,13 +200,21 @@ bool SupplySnapshot::UpdateGrid(int row)
             fpText2 = m_grid.text(row, Room);
             SaveRunoutCFM(*cfm, alnode, givenText(row));
         }
-        // The other runouts' shares, and this runout's as the row shows it.
+        // The airflow the other runouts carry, and this runout's as the row shows it.
         const double own = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : 0;
-        setCell(row, Installed, ComputedText(SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key)) + own));
+        QString who;
+        const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
+        setCell(row, Installed, ComputedText(others + own));
+        m_unreadable.remove(row);
+        if (!who.isEmpty())
+            m_unreadable.insert(row, who);
     }
     for (int r = 1; r < m_grid.rowCount(); ++r)
-        setCell(r, Balance,
-                balanceText(LeadingNumber(m_grid.text(r, Required)), LeadingNumber(m_grid.text(r, Installed))));
+        setCell(r, Balance, balanceText(LeadingNumber(m_grid.text(r, Required)), m_grid.text(r, Installed)));
+    QStringList lines;
+    for (auto it = m_unreadable.cbegin(); it != m_unreadable.cend(); ++it)
+        lines << UnreadableRunoutCfmText(it.value(), installedWhat(m_grid.text(it.key(), Room)));
+    m_sumsNotice = lines.join(QLatin1Char('\n'));
     recolour();
     return true;
 }

@@ -3,8 +3,12 @@
 // CFMperRun or the room's remaining balance (nothing when the room has no balance
 // left), and every applied tick or airflow writes AlNode and Runoutcfm of the
 // runout at once. An unticked row only resets its own airflow; the stored link is
-// cleared only when that row is the runout's current room.
+// cleared only when that row is the runout's current room. A room's Installed CFM
+// is the airflow its runouts carry, their CFM (a CFM typed on a runout's page counts
+// at once); a room given less or more than it requires is coloured.
 #include "CfmSnapshot.h"
+
+#include <QMap>
 
 namespace plenara {
 
@@ -39,14 +43,17 @@ protected:
     bool save() override;
 
 private:
-    // Runoutcfm of the other runouts on the row's room plus cfm fits 16 bits (else
-    // told).
+    // The airflow the other runouts on the row's room carry plus cfm fits 16 bits,
+    // and every one of them reads (else told).
     bool roomTotalFits(int row, int cfm) const;
     // The row's room as the runout is given it (GivenRoomText).
     QString givenText(int row) const;
 
     QString m_heldNode;          // the room ticked at the opening ("" none)
     bool m_heldUnticked = false; // and unticked since, which cleared the link
+    // The rows whose Installed CFM cannot be added up, with the runout whose CFM is
+    // too large a number to hold, in grid order.
+    QMap<int, QString> m_unreadable;
 };
 
 } // namespace plenara

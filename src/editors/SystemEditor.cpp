@@ -64,6 +64,7 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
     keep(loadSystem);
     keep(m_sumsNotice);
     keep(m_linkNotice);
+    keep(m_frictionNotice);
     keep(m_pathUnknown);
 }
 
@@ -77,15 +78,22 @@ QString SystemEditor::linkedLoadJob()
 void SystemEditor::showFrictionRate(int tel)
 {
     SystemPressures& a = systemPressures();
-    const double fr = ShownFrictionRate(a.SystemASP, tel);
-    if (tel > 0 && std::isfinite(fr)) {
-        a.SystemFR = fr;
+    const int none = NoFrictionRateOf(a.SystemASP, tel);
+    m_frictionNotice = NoFrictionRateLineOf(none);
+    if (!none) {
+        a.SystemFR = ShownFrictionRate(a.SystemASP, tel);
         fptduct[3] = ComputedText(RoundHalfEven(a.SystemFR, 3));
     } else {
-        // No path yet, or no friction rate a number can hold: none, rather than the
-        // previous system's.
+        // No path yet, or losses that leave the ducts no pressure: none, rather than
+        // the previous system's or one at or below 0 that no duct is sized with.
         fptduct[3].clear();
     }
+}
+
+void SystemEditor::clearFrictionRate()
+{
+    fptduct[3].clear();
+    m_frictionNotice.clear();
 }
 
 QString SystemEditor::unreadableLine(const QString& column, const QString& box) const
@@ -128,15 +136,15 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         if (held)
             showFrictionRate(tel);
         else
-            fptduct[3].clear();
+            clearFrictionRate();
     } else {
         fptduct[1].clear();
-        fptduct[3].clear();
+        clearFrictionRate();
     }
     readSums(path);
     if (m_pathUnknown) {
         fptduct[1].clear();
-        fptduct[3].clear();
+        clearFrictionRate();
     }
     fptduct[2] = held ? ComputedText(a.SystemASP) : QString();
     fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
@@ -260,10 +268,13 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
                 refuseUnheld(asp * 100 / tel, "FR");
             systemPressures().SystemASP = asp;
             fptduct[2] = ComputedText(asp);
-            showFrictionRate(m_pathUnknown ? 0 : tel);
+            if (m_pathUnknown)
+                clearFrictionRate();
+            else
+                showFrictionRate(tel);
         } else {
             fptduct[2].clear();
-            fptduct[3].clear();
+            clearFrictionRate();
             if (!lossesRead)
                 keepStoredWhileEmpty(QStringLiteral("CPL"));
             keepStoredWhileEmpty(QStringLiteral("ASP"));

@@ -5,9 +5,10 @@
 // system's longest total effective length (TEL) and the design friction rate
 // (FR = ASP x 100 / TEL, 3 decimals); the installed runout airflows below the
 // system; and the system of the load program's job that this system serves.
-// A system whose TEL is not above 0 has no friction rate: its FR box is empty. A
-// system whose path passes 32767 ft shows what is stored without TEL and FR, and
-// refuses a change of its boxes until the path is shortened.
+// A system whose TEL or ASP is not above 0 has no friction rate: its FR box is
+// empty, and a line says why in the words of its design-data page. A system whose
+// path passes 32767 ft shows what is stored without TEL and FR, and refuses a
+// change of its boxes until the path is shortened.
 #include "NodeEditor.h"
 #include "sizing/DuctSize.h"
 
@@ -58,6 +59,9 @@ public:
     // runouts keep the load job they were given rooms from: that the job is not
     // linked, and how to link it again (NotLinkedLoadText); empty otherwise.
     const QString& linkNotice() const { return m_linkNotice; }
+    // Why the system has no friction rate, and what gives it one (the line its
+    // design-data page prints); empty when FR is shown or a line above says why not.
+    const QString& frictionNotice() const { return m_frictionNotice; }
 
 protected:
     void fillFromRow(const Row& row, bool saved) override;
@@ -67,8 +71,11 @@ protected:
     QString unreadableLine(const QString& column, const QString& box) const override;
 
 private:
-    // FR from SystemASP and a TEL: the rounded text, or empty when TEL is not above 0.
+    // FR from SystemASP and a TEL: the rounded text, or empty with its line when there
+    // is no friction rate.
     void showFrictionRate(int tel);
+    // No FR, for a reason another line tells (a value too large to hold).
+    void clearFrictionRate();
     // Box k shows empty for a stored value that cannot be read, and nothing new was typed.
     bool pending(int k) const;
     void readLoadSystems();
@@ -77,6 +84,7 @@ private:
 
     QString m_sumsNotice;
     QString m_linkNotice;
+    QString m_frictionNotice;
     bool m_pathUnknown = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "core/BusyCursor.h"
+#include "sizing/DuctSize.h"
 #include "sizing/SizingChain.h"
 
 #include <optional>
@@ -63,7 +64,7 @@ Label* value(Section& s, const QString& name, int top, bool right = false)
 
 QString FrictionRateText(const QVariant& fr, double asp, double tel)
 {
-    if (IsEmptyValue(fr) || asp <= 0 || tel <= 0)
+    if (IsEmptyValue(fr) || NoFrictionRateOf(asp, tel))
         return {};
     return ComputedText(RoundHalfEven(LeadingNumber(fr), 3));
 }

@@ -20,7 +20,8 @@ public:
 };
 
 // FR as the page prints it: empty when the column is empty or the rate is stale
-// (ASP or TEL at or below 0); else rounded to three places, halves to even.
+// (no friction rate from its ASP and TEL, as on the system page); else rounded to
+// three places, halves to even.
 QString FrictionRateText(const QVariant& fr, double asp, double tel);
 
 } // namespace plenara

@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 
 #include <QSet>
+#include <limits>
 #include <vector>
 
 namespace plenara {
@@ -151,36 +152,48 @@ bool TakesRoom(int alnode, const std::optional<LoadRoom>& given, const LoadRoom&
     return !given || (given->job == GridCellText(listed.job) && given->name == GridCellText(listed.name));
 }
 
-double RunoutShare(const QVariant& cfm, const QVariant& runoutcfm)
+std::optional<double> RunoutShare(const QVariant& cfm)
 {
-    const double stored = LeadingNumber(runoutcfm);
-    if (IsEmptyValue(cfm) || PastDouble(cfm))
-        return stored;
-    const double typed = LeadingNumber(cfm);
-    return RoundHalfEven(typed) == stored ? typed : stored;
+    if (PastDouble(cfm))
+        return std::nullopt;
+    return LeadingNumber(cfm);
+}
+
+QString RunoutShareText(const QVariant& cfm)
+{
+    const std::optional<double> share = RunoutShare(cfm);
+    return share ? NumText(*share) : QString();
 }
 
 std::vector<RunoutOnRoom> RunoutsOnRoom(const LoadRoom& room)
 {
     std::vector<RunoutOnRoom> out;
     const auto rows = app().JobDB.rows(
-        QStringLiteral("SELECT Node, CFM, Runoutcfm, includedCfm FROM nodes WHERE Job='working' AND AlNode=? "
+        QStringLiteral("SELECT Node, CFM, Name, includedCfm FROM nodes WHERE Job='working' AND AlNode=? "
                        "ORDER BY rowid"),
         {room.node});
     for (const Row& r : rows) {
         if (!TakesRoom(room.node, GivenRoom(r.value(3), room.node), room))
             continue;
-        out.push_back({r.value(0).toLongLong(), RunoutShare(r.value(1), r.value(2)), LeadingNumber(r.value(2))});
+        out.push_back({r.value(0).toLongLong(), r.value(2).toString(), RunoutShare(r.value(1))});
     }
     return out;
 }
 
-double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode)
+double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode, QString* unreadable)
 {
     double total = 0;
-    for (const RunoutOnRoom& r : RunoutsOnRoom(room))
-        if (r.node != exceptNode)
-            total += r.share;
+    for (const RunoutOnRoom& r : RunoutsOnRoom(room)) {
+        if (r.node == exceptNode)
+            continue;
+        if (!r.share) {
+            if (unreadable && unreadable->isEmpty())
+                *unreadable = r.name;
+            total = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        total += *r.share;
+    }
     return total;
 }
 

@@ -44,18 +44,23 @@ QString GivenRoomText(const LoadRoom& room, const QString& required, const QStri
 // its load job and name too. Two load jobs made from one template share numbers and
 // names, so the node alone is not enough where more is known.
 bool TakesRoom(int alnode, const std::optional<LoadRoom>& given, const LoadRoom& listed);
-// A supply runout's share of its room: its CFM where Runoutcfm is that CFM rounded
-// to a whole number, halves to even (the share a snapshot stored), else Runoutcfm.
-double RunoutShare(const QVariant& cfm, const QVariant& runoutcfm);
+// The airflow a supply runout carries to the room it was given: its CFM, an empty
+// CFM carrying none. Runoutcfm keeps what the snapshot wrote and is not read: a CFM
+// typed on the runout's page since counts as typed. Nothing when the CFM is too large
+// a number to hold.
+std::optional<double> RunoutShare(const QVariant& cfm);
+// That airflow as CFM this Runout shows it; empty for nothing.
+QString RunoutShareText(const QVariant& cfm);
 
 // A working row that takes its airflow from a room.
 struct RunoutOnRoom {
     qint64 node = 0;
-    double share = 0;     // RunoutShare
-    double runoutcfm = 0; // as stored
+    QString name;
+    std::optional<double> share; // RunoutShare
 };
 std::vector<RunoutOnRoom> RunoutsOnRoom(const LoadRoom& room);
-// The shares of the rows that take the room, but the row exceptNode's.
-double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode = -1);
+// The airflow of the rows that take the room, but the row exceptNode's. Not finite
+// when one's CFM is too large a number to hold: unreadable then gets its name.
+double SumLinkedRunoutCFM(const LoadRoom& room, qint64 exceptNode = -1, QString* unreadable = nullptr);
 
 } // namespace plenara

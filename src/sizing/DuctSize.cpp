@@ -209,6 +209,16 @@ UnreadableValue UnreadablePathLength(const QString& key)
     return system > 0 && s.row(system) ? unreadableLength(s, system) : UnreadableValue{};
 }
 
+int NoFrictionRateOf(double asp, double tel)
+{
+    if (tel <= 0)
+        return NoPathLength;
+    if (asp <= 0)
+        return NoPressure;
+    const double fr = asp * 100 / tel;
+    return std::isfinite(fr) && RoundHalfEven(fr, 4) > 0 ? 0 : NoFriction;
+}
+
 int NoFrictionRate(const QString& key)
 {
     JobSnapshot& s = JobSnapshot::fresh();

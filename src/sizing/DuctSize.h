@@ -35,6 +35,11 @@ enum NoDiameter {
 // Why the key's system has no friction rate, as the flags NoSystemRow, NoPathLength,
 // NoPressure and NoFriction; 0 when it has one.
 int NoFrictionRate(const QString& key);
+// The same for an ASP over a longest TEL: NoPathLength, NoPressure or NoFriction (a
+// rate that the sizing's 4 decimals make 0, or no number holds); 0 when they give
+// the friction rate the system's page shows and stores and its paper prints, never
+// one of 0 or below.
+int NoFrictionRateOf(double asp, double tel);
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a
 // friction rate, or when the airflow or the factor is not above 0; why, in why.

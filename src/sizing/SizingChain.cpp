@@ -190,7 +190,12 @@ QString NoFrictionRateLine(const QString& key)
 {
     if (QString why = UnreadableSystemText(key); !why.isEmpty())
         return why;
-    const QString why = NoFrictionRateText(NoFrictionRate(key), QStringLiteral("This system"));
+    return NoFrictionRateLineOf(NoFrictionRate(key));
+}
+
+QString NoFrictionRateLineOf(int noFriction)
+{
+    const QString why = NoFrictionRateText(noFriction, QStringLiteral("This system"));
     return why.isEmpty() ? QString() : QStringLiteral("No duct of this system has a size. ") + why;
 }
 

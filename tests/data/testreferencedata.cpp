@@ -475,6 +475,11 @@ void TestReferenceData::manualReadsBack()
     for (const char* said :
          {"A new supply runout starts with the Room, the distance, the length, the Duct Height and the Duct Type of the "
           "supply runout shown last, even when a trunk or system page was shown since",
+          // the list TestReturnRunoutPage::newRunoutWithJunction checks
+          "A new return runout starts with the Room, the Duct Type and the Duct Height of the return runout shown "
+          "last, even when a trunk or system page was shown since; its distance, length, airflow and fitting list "
+          "start empty, and its position is the next after the highest of its system's return runouts",
+          "Type over its Room when it serves another room",
           "A new supply trunk starts with the Duct Type, the Duct Height and the fitting picked in the Fittings box of "
           "the supply trunk shown last",
           "check these boxes and replace what does not fit", "move into it with Tab, which selects its whole text"})

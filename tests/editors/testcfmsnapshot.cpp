@@ -213,7 +213,7 @@ void TestCfmSnapshot::tickTakesShareOrBalance_data()
 {
     QTest::addColumn<QString>("room");
     QTest::addColumn<int>("perRun");
-    QTest::addColumn<int>("otherShare"); // runout 4's share of the Kitchen
+    QTest::addColumn<int>("otherShare"); // runout 4's share of the Kitchen: its CFM
     QTest::addColumn<QString>("take");
     QTest::addColumn<QString>("after"); // Installed and Balance of the row
     QTest::newRow("balance above the share") << "Kitchen" << 110 << 110 << "110" << "220 30";
@@ -231,13 +231,14 @@ void TestCfmSnapshot::tickTakesShareOrBalance()
     QFETCH(QString, take);
     QFETCH(QString, after);
     app().cache.CFMperRun = perRun;
-    app().JobDB.exec("UPDATE nodes SET Runoutcfm=? WHERE Node=4", {otherShare});
+    app().JobDB.exec("UPDATE nodes SET CFM=?, Runoutcfm=? WHERE Node=4", {otherShare, otherShare});
     auto s = open(SnapshotKind::Supply, "n3");
     edit(*s, room, CfmSnapshot::Include, "-1");
     const int r = rowOf(*s, room);
     QCOMPARE(s->cell(r, CfmSnapshot::ThisRunout), take);
     QCOMPARE(s->cell(r, CfmSnapshot::Installed) + " " + s->cell(r, CfmSnapshot::Balance), after);
-    QCOMPARE(s->highlighted(r), after.section(' ', 1).toInt() > 0);
+    // Short of air or given more than it requires, the room is out of balance.
+    QCOMPARE(s->highlighted(r), after.section(' ', 1).toInt() != 0);
     QCOMPARE(NodeText(3, "AlNode") + " " + NodeText(3, "Runoutcfm"), s->cell(r, CfmSnapshot::NodeCol) + " " + take);
     QCOMPARE(s->fpText1, take);
     QCOMPARE(s->fpText2, room);
@@ -543,7 +544,7 @@ void TestCfmSnapshot::differencesReadAsWritten()
         QCOMPARE(db.open(m_house->path, false), 0);
         db.exec("UPDATE nodes SET designcfm='100.1' WHERE Node=2");
     }
-    app().JobDB.exec("UPDATE nodes SET Runoutcfm=100 WHERE Node=4");
+    app().JobDB.exec("UPDATE nodes SET CFM=100, Runoutcfm=100 WHERE Node=4");
     auto s = open(kind, key);
     if (kind == SnapshotKind::Return) {
         edit(*s, "Kitchen", CfmSnapshot::Include, "-1");
@@ -702,10 +703,11 @@ Node | Parent | Tag        | Name  | CFM  | Runoutcfm
     QCOMPARE(s->fpText3, QStringLiteral("110"));
     edit(*s, "Dining", CfmSnapshot::Include, "-1");
     QCOMPARE(s->fpText3, QStringLiteral("145"));
-    // And from the other system's side, only its own.
+    // RR-02's window counts RR-01 by its CFM, 50 until its Save Selections; and from
+    // the other system's side, only its own.
     auto t = open(SnapshotKind::Return, "n7");
-    QCOMPARE(t->fpText3, QStringLiteral("145"));
-    QCOMPARE(GetRAInstalledCFM(8), qint64(1000));
+    QCOMPARE(t->fpText3, QStringLiteral("110"));
+    QCOMPARE(GetRAInstalledCFM(8), 1000.0);
 }
 
 void TestCfmSnapshot::writesNothingOnceItsNodeIsGone_data()

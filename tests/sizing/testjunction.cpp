@@ -100,6 +100,11 @@ void TestJunction::junction_data()
            "22.trunkelcalc=10; 23.trunkelcalc=15; 21.trunkelcalc=20;"
            "22.runouttkcalc=0; 23.runouttkcalc=10; 21.runouttkcalc=25;"
            "22.totalcalctel=25; 23.totalcalctel=22; 21.totalcalctel=30";
+    // 100 of 300: the ratio as a person writes it at its 2 decimals, never a long tail.
+    QTest::newRow("100 and 200: a ratio as written")
+        << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | 100 | ~ | ~ | ~\n"
+                                 "22 | 20 | ReturnRout | b | 2 | 200 | ~ | ~ | ~\n")
+        << "21.cfmratio=0.33; 22.cfmratio=1";
     QTest::newRow("empty airflow gives 1.0")
         << head + QStringLiteral("21 | 20 | ReturnRout | a | 1 | ~ | 0 | ~ | ~\n22 | 20 | ReturnRout | b | 2 | 0 | 0 | ~ | ~\n")
         << "21.cfmratio=1.0; 22.cfmratio=1.0; 21.runouttkcalc=0; 21.totalcalctel=0";

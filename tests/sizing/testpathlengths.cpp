@@ -276,18 +276,21 @@ void TestPathLengths::trunkCFM()
 void TestPathLengths::linkedRunoutCFM_data()
 {
     // Each runout on room 7 as "Runoutcfm/CFM/load job/room name" (a kept room where
-    // a job is given), runouts joined by ","; the room is H-1's "Dining".
+    // a job is given), runouts joined by ","; the room is H-1's "Dining". A runout
+    // counts the airflow it carries, its CFM; Runoutcfm is what a snapshot wrote.
     QTest::addColumn<QString>("rows");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("one row of 10.5") << "10.5" << 10.5;
-    QTest::newRow("10.5 and 10.5 make 21") << "10.5,10.5" << 21.0;
-    QTest::newRow("empty counts 0") << "~,30" << 30.0;
+    QTest::addColumn<double>("expected"); // infinite: a CFM too large to hold
+    QTest::newRow("one row of 10.5") << "10/10.5" << 10.5;
+    QTest::newRow("10.5 and 10.5 make 21") << "10/10.5,10/10.5" << 21.0;
+    QTest::newRow("an empty CFM carries nothing") << "40/~,30/30" << 30.0;
     QTest::newRow("no row names the room") << "" << 0.0;
     QTest::newRow("the CFM a snapshot stored as 86") << "86/86.5" << 86.5;
-    QTest::newRow("a CFM changed since: Runoutcfm") << "86/100" << 86.0;
+    QTest::newRow("a CFM typed since counts as typed") << "86/100" << 100.0;
     QTest::newRow("110 and 32.6 make 142.6") << "110/110,33/32.6" << 142.6;
+    QTest::newRow("a CFM too large to hold is no number")
+        << "110/110,0/" + QString(400, QLatin1Char('9')) << qInf();
     QTest::newRow("kept as this room of this job") << "40/40/H-1/Dining" << 40.0;
-    QTest::newRow("kept as a room of another load job") << "40/40/H-2/Dining,25" << 25.0;
+    QTest::newRow("kept as a room of another load job") << "40/40/H-2/Dining,25/25" << 25.0;
     QTest::newRow("kept as a room of another name") << "40/40/H-1/Nook" << 0.0;
 }
 
@@ -306,7 +309,13 @@ void TestPathLengths::linkedRunoutCFM()
                        .arg(f[0], f.size() > 1 ? f[1] : QStringLiteral("~"), kept);
     }
     InsertNodes(fixture);
-    QCOMPARE(SumLinkedRunoutCFM(LoadRoom{"H-1", 7, "Dining"}), expected);
+    QString unreadable;
+    const double sum = SumLinkedRunoutCFM(LoadRoom{"H-1", 7, "Dining"}, -1, &unreadable);
+    if (qIsInf(expected))
+        QVERIFY(qIsInf(sum));
+    else
+        QCOMPARE(sum, expected);
+    QCOMPARE(unreadable, qIsInf(expected) ? QStringLiteral("r") : QString());
     QCOMPARE(SumLinkedRunoutCFM(LoadRoom{"H-1", 8, "Attic"}), 99.0);
 }
 

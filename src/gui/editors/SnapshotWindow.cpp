@@ -231,8 +231,12 @@ void SnapshotWindow::refresh()
     }
     m_reason->setText(s.reason());
     m_reason->setVisible(!s.reason().isEmpty());
-    m_notice->setText(s.notice());
-    m_notice->setVisible(!s.notice().isEmpty());
+    QStringList notices;
+    for (const QString& n : {s.notice(), s.sumsNotice()})
+        if (!n.isEmpty())
+            notices << n;
+    m_notice->setText(notices.join(QLatin1Char('\n')));
+    m_notice->setVisible(!notices.isEmpty());
     m_save->setEnabled(s.canSave());
     m_refreshing = false;
 }

@@ -208,7 +208,8 @@ void SystemPage::refresh()
     for (int i = 0; i < 8; ++i)
         setText(m_results[size_t(i)], m_logic.fptduct[size_t(i)]);
     QStringList notices;
-    for (const QString& n : {m_logic.loadNotice(), m_logic.unreadableNotice(), m_logic.sumsNotice()})
+    for (const QString& n :
+         {m_logic.loadNotice(), m_logic.unreadableNotice(), m_logic.sumsNotice(), m_logic.frictionNotice()})
         if (!n.isEmpty())
             notices << n;
     setNotice(notices.join(QLatin1Char('\n')));

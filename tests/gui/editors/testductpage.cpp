@@ -467,7 +467,10 @@ void TestDuctPage::dropDownsShowTheirTexts()
 
 void TestDuctPage::namesAreToldWithoutOuterBlanks_data()
 {
-    QTest::addColumn<QString>("where"); // "load": the page's line; "notice": the report form's; "log": error.log
+    // "load": the page's line; "notice": the report form's; "log": error.log; "remove": the
+    // question of Delete; "system ...": the line for all the ducts of a system whose
+    // losses reach its ESP.
+    QTest::addColumn<QString>("where");
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("said");
     const QString unloaded = " could not be loaded, and this page takes no entry until it is. The job database is in "
@@ -478,6 +481,15 @@ void TestDuctPage::namesAreToldWithoutOuterBlanks_data()
     QTest::newRow("trunk page not loaded") << "load" << 2 << "Supply ST- 01" + unloaded;
     QTest::newRow("report form's notice") << "notice" << 2 << "Supply ST- 01 in Basement: " + taller;
     QTest::newRow("error log") << "log" << 2 << "Errdesc: Supply ST- 01 in Basement (node 2): " + taller + " - Source:";
+    QTest::newRow("remove question") << "remove" << 1
+                                     << "Are you sure you want to remove Basement?\r\nThis will remove any items under "
+                                        "Basement!";
+    const QString noFriction = "No size yet. Basement's component losses (CPL) are at or above its external static "
+                               "pressure (ESP), so its friction rate is at or below 0: on the system page lower the "
+                               "losses or raise the ESP.";
+    QTest::newRow("report form's notice, whole system") << "system notice" << 1 << "4 ducts in Basement: " + noFriction;
+    QTest::newRow("error log, whole system") << "system log" << 1
+                                             << "Errdesc: 4 ducts in Basement (node 1): " + noFriction + " - Source:";
 }
 
 // A system's name is stored with the blank after it: the words give it as the tree
@@ -493,6 +505,8 @@ void TestDuctPage::namesAreToldWithoutOuterBlanks()
     clickNode(3);
     db.exec("UPDATE nodes SET Name='Basement ' WHERE Node=1");
     db.exec("UPDATE nodes SET DuctWidth='61' WHERE Node=2");
+    if (where.startsWith("system"))
+        db.exec("UPDATE nodes SET CPL='0.7' WHERE Node=1");
     // Pressed, each page names its tree node after its row.
     clickNode(1);
     clickNode(2);
@@ -508,10 +522,16 @@ void TestDuctPage::namesAreToldWithoutOuterBlanks()
             QCOMPARE(p->statusLine()->text(), said);
         }
         clickNode(node);
+    } else if (where == "remove") {
+        clickNode(node);
+        m_root->prompter.answers = {Answer::No};
+        QTest::mouseClick(ToolButton(*m_window, "ItemDelete"), Qt::LeftButton);
+        QCOMPARE(m_root->prompter.texts(), QStringList{said});
+        QVERIFY(m_window->tree()->find("n1"));
     } else {
         frmReports form(m_window.get(), {});
         QVERIFY(form.Form_Load());
-        if (where == "notice") {
+        if (where.endsWith("notice")) {
             const QStringList told = m_root->prompter.texts();
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().split("\r\n").contains(said), qPrintable(told.first()));
@@ -521,7 +541,7 @@ void TestDuctPage::namesAreToldWithoutOuterBlanks()
     }
     QCOMPARE(NodeValue(1, "Name").toString(), QString("Basement "));
     clickNode(3);
-    db.exec("UPDATE nodes SET Name='Basement' WHERE Node=1");
+    db.exec("UPDATE nodes SET Name='Basement', CPL='0.1' WHERE Node=1");
     db.exec("UPDATE nodes SET DuctWidth='8' WHERE Node=2");
     clickNode(1);
     clickNode(2);

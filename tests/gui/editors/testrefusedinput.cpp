@@ -31,6 +31,7 @@
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "sizing/AirflowSums.h"
+#include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
 #include "sizing/SizingChain.h"
 #include "tree/ItemCommands.h"
@@ -488,6 +489,16 @@ void TestRefusedInput::enter(QLineEdit* box, CalcBox* calc, const QString& entry
     }
 }
 
+// The page's line: a system whose losses reach its ESP (as its row holds them) says
+// first that it has no friction rate.
+static QString withFriction(int node, const QString& line)
+{
+    if (node != 1 || LeadingNumber(rowText(1, "ESP")) > LeadingNumber(rowText(1, "CPL")))
+        return line;
+    const QString friction = NoFrictionRateLineOf(NoPressure);
+    return line.isEmpty() ? friction : friction + QLatin1Char('\n') + line;
+}
+
 void TestRefusedInput::checkSystemTelAndFr()
 {
     auto* s = qobject_cast<SystemPage*>(shownPage());
@@ -497,7 +508,8 @@ void TestRefusedInput::checkSystemTelAndFr()
     QVERIFY(tel > 0);
     const double asp = LeadingNumber(rowText(1, "ESP")) - LeadingNumber(rowText(1, "CPL"));
     QCOMPARE(s->fptduct(1)->text(), QString::number(tel));
-    QCOMPARE(s->fptduct(3)->text(), ComputedText(RoundHalfEven(asp * 100 / tel, 3)));
+    // No friction rate, rather than one of 0 or below, where the losses reach the ESP.
+    QCOMPARE(s->fptduct(3)->text(), asp > 0 ? ComputedText(RoundHalfEven(asp * 100 / tel, 3)) : QString());
 }
 
 void TestRefusedInput::refusedInputIsTakenBack()
@@ -563,7 +575,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
             enter(box, calc, entry, parts.last(), true);
         }
         if (!line.isEmpty() && end != QLatin1String("refused") && !inEffect) // said before the edit ends
-            QCOMPARE(p->statusLine()->text(), line);
+            QCOMPARE(p->statusLine()->text(), withFriction(node, line));
         // The box shows what it keeps at once, before the edit ends, message or not.
         if (end == QLatin1String("refused") || inEffect)
             QCOMPARE(box->text(), inEffect ? shows : start);
@@ -577,7 +589,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
         QCOMPARE(box->text(), shows);
         QCOMPARE(fieldOf(p, control), shows);
         QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
-        QCOMPARE(p->statusLine()->text(), line);
+        QCOMPARE(p->statusLine()->text(), withFriction(node, line));
         if (overflow)
             QCOMPARE(m_root->prompter.texts().first(),
                      overflowSaid == sumMessage ? sumMessage : QStringLiteral("Overflow\r\n") + overflowSaid);
@@ -593,7 +605,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
         if (!column.isEmpty() && !busy)
             QCOMPARE(LeadingNumber(rowText(node, column)), LeadingNumber(shows));
         if (!line.endsWith(QLatin1String("Only digits and one decimal point are taken here.")))
-            QCOMPARE(p->statusLine()->text(), QString());
+            QCOMPARE(p->statusLine()->text(), withFriction(node, QString()));
         // The system's TEL and FR are those of the rows as they now stand.
         if (node != 1)
             clickNode(1);
@@ -623,7 +635,7 @@ void TestRefusedInput::refusedInputIsTakenBack()
                                                          "The fitting TEL is not changed.\n") +
                      line.arg(start));
     } else {
-        QCOMPARE(p->statusLine()->text(), end == QLatin1String("refused") ? line.arg(start) : QString());
+        QCOMPARE(p->statusLine()->text(), withFriction(node, end == QLatin1String("refused") ? line.arg(start) : QString()));
     }
     if (overflow) {
         // The message gives the line's reason.

@@ -1,7 +1,8 @@
 // The return runout editor on the real main window, offscreen, with scripted
 // answers. Guards against: a click on a return runout that shows a placeholder or
 // another node; a runout added with the tree command that takes the junction or
-// sizes of the runout shown before; edits of airflow, position, room or height that
+// sizes of the runout shown before, or other inputs of it than the manual lists;
+// edits of airflow, position, room or height that
 // change the boxes but not the row, the name or the siblings' order; a junction
 // fitting added on the page that leaves the list, Calc. Branch TEL, Total TEL or the
 // sibling's junction TEL behind; the snapshot button of a job without a load-program
@@ -137,9 +138,18 @@ void TestReturnRunoutPage::savedRunoutShownAndEdited()
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
+// A new return runout starts with the inputs of the return runout shown last, even
+// with a trunk's page shown since, as the manual lists them: the room, the Duct Type
+// and the Duct Height; its distance, length, airflow and fitting list start empty,
+// and its position is the next after the highest of its system's return runouts.
+// Nothing of that runout's junction or sizes comes along; typed over, the room is
+// the new runout's own.
 void TestReturnRunoutPage::newRunoutWithJunction()
 {
+    app().JobDB.exec("UPDATE nodes SET rfactor=1.39, DuctWidth='10' WHERE Node=3");
     NodeClick(m_window->tree()->find("n3"));
+    QCOMPARE(page()->materialBox()->currentText(), QStringLiteral("Duct Board"));
+    NodeClick(m_window->tree()->find("n2"));
     m_window->tree()->select(m_window->tree()->find("n2"));
     ActiveBar1_ToolClick(QStringLiteral("ItemReturnRout"));
     ReturnRunoutPage* p = page();
@@ -147,7 +157,11 @@ void TestReturnRunoutPage::newRunoutWithJunction()
     const QString key = p->txtID();
     QVERIFY(key != QLatin1String("n3"));
     const int node = key.mid(1).toInt();
-    // Nothing of runout 3's junction or sizes comes along.
+    const QStringList boxes = {p->roomBox()->text(), p->materialBox()->currentText(), p->heightBox()->text(),
+                               p->distanceBox()->text(), p->lengthBox()->text(), p->cfmBox()->text(),
+                               p->positionBox()->text()};
+    QCOMPARE(boxes.join('|'), QStringLiteral("Den|Duct Board|10||||2"));
+    CheckRows(QStringLiteral("%1.roomname=Den; %1.rfactor=1.39; %1.DuctWidth=10").arg(node));
     QCOMPARE(shown(11), QStringLiteral("0"));
     QCOMPARE(shown(12), QStringLiteral("0"));
     QCOMPARE(p->family()->grid()->rowCount(), 0);
@@ -178,6 +192,14 @@ void TestReturnRunoutPage::newRunoutWithJunction()
     // the siblings sorted by name ("Return Runout RR-02..." before "RR-01...").
     QCOMPARE(m_window->tree()->find(key)->text(), QStringLiteral("Return Runout RR-02-Den-100 CFM"));
     QCOMPARE(m_window->tree()->find("n2")->children().front()->key(), key);
+
+    QLineEdit* room = p->roomBox();
+    room->setFocus();
+    QTest::keyClick(room, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(room, "Hall");
+    QCOMPARE(m_window->tree()->find(key)->text(), QStringLiteral("Return Runout RR-02-Hall-100 CFM"));
+    NodeClick(m_window->tree()->find("n3"));
+    CheckRows(QStringLiteral("%1.roomname=Hall; 3.roomname=Den").arg(node));
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 

@@ -13,7 +13,10 @@
 // the load program's path now, calls a busy file missing, or tells a failure twice
 // or in other words than the Import; a runout silently ticked on a room of another
 // load job, or on whatever room took its room's number; an opening that writes a
-// return runout's airflow; a room with decimals served in full shown short of air.
+// return runout's airflow; a room with decimals served in full shown short of air;
+// a room shown balanced while its runouts carry more (a CFM typed on a runout's page
+// after the snapshot), a CFM too large to hold counted as 0, and a system's return
+// total counted from the whole numbers Runoutcfm keeps.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -63,9 +66,10 @@ using namespace plenara::test;
 namespace {
 
 // A resumed job: system 1 (linked to the house's "Main Floor") with the return trunk
-// 2 over the return runouts 3 and 4, and the supply trunk 5 over the runouts 6 and
-// 7; runout 7 takes 110 CFM of the Kitchen (the house's room 2). System 8 (linked to
-// "Upper Floor") has the supply trunk 9 and the return trunk 10, without runouts.
+// 2 over the return runouts 3 and 4, and the supply trunk 5 over the runouts 6, 7
+// and 11; runout 7 takes 110 CFM of the Kitchen (the house's room 2). System 8
+// (linked to "Upper Floor") has the supply trunk 9 and the return trunk 10, without
+// runouts.
 const char* const job = R"(
 Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  | QueltoSystemName | ductposition | pipeTEL | PipePosTEL
 0    | ~      | load       | 2. Plenara | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
@@ -79,6 +83,7 @@ Node | Parent | Tag        | Name       | unsaved | Expanded | ESP | CPL | CFM  
 8    | 0      | system     | Attic      | 0       | 1        | 0.5 | 0.1 | 400  | Upper Floor      | ~            | ~       | ~
 9    | 8      | trunk      | ST-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
 10   | 8      | returntnk  | RT-A       | 0       | 1        | ~   | ~   | ~    | ~                | ~            | ~       | ~
+11   | 5      | runout     | SR-03      | 0       | 0        | ~   | ~   | ~    | ~                | 3            | 10      | 12
 )";
 
 QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
@@ -180,6 +185,9 @@ private slots:
     void reopenedJobNamesItsLoadJobs();
     void saveSelectionsWithNoRoomTicked_data();
     void saveSelectionsWithNoRoomTicked();
+    void roomInstalledIsWhatItsRunoutsCarry_data();
+    void roomInstalledIsWhatItsRunoutsCarry();
+    void returnSystemTotalKeepsDecimals();
 
 private:
     template <class Page>
@@ -723,9 +731,9 @@ void TestSnapshotOnMain::reopenedAfterTheLoadProgramChanged()
         // A copy of the runout pasted under the other system's trunk.
         popupItem("mnuTreeCopy", QStringLiteral("n%1").arg(node));
         popupItem("mnuTreePaste", supply ? "n9" : "n10");
-        node = 11;
-        QCOMPARE(m_window->tree()->find("n11")->parent()->key(), supply ? QStringLiteral("n9") : QStringLiteral("n10"));
-        NodeClick(m_window->tree()->find("n11")); // its first showing sizes it under its new trunk
+        node = 12;
+        QCOMPARE(m_window->tree()->find("n12")->parent()->key(), supply ? QStringLiteral("n9") : QStringLiteral("n10"));
+        NodeClick(m_window->tree()->find("n12")); // its first showing sizes it under its new trunk
     } else if (change.startsWith("another job") || change == "no system") {
         m_house->copyJob("H-2");
         if (change == "another job without Dining")
@@ -1002,6 +1010,134 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     CheckRows(stored);
     if (before == "unlisted")
         QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
+
+void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry_data()
+{
+    QTest::addColumn<QString>("required");   // the Kitchen's
+    QTest::addColumn<QStringList>("carried"); // "node=CFM" of runouts stored on the Kitchen; else SR-01 ticks it
+    QTest::addColumn<QString>("after");      // "node=CFM" once SR-01 has it: typed on the page, or stored ("!")
+    QTest::addColumn<QString>("kitchen");    // CFM this Runout, Installed CFM, Balance CFM, colour at the next opening
+    QTest::addColumn<QString>("notice");
+    // SR-02 carries 110 of the Kitchen; SR-01's tick takes the other 110.
+    QTest::newRow("SR-02 typed 180 on its page") << "220" << QStringList{} << "7=180" << "110 290 -70 h" << "";
+    QTest::newRow("SR-02 typed 110.5") << "220" << QStringList{} << "7=110.5" << "110 220.5 -0.5 h" << "";
+    QTest::newRow("SR-02's CFM emptied") << "220" << QStringList{} << "7=" << "110 110 110 h" << "";
+    QTest::newRow("SR-01's own CFM typed 150") << "220" << QStringList{} << "6=150" << "150 260 -40 h" << "";
+    QTest::newRow("SR-02's stored CFM too large to hold")
+        << "220" << QStringList{} << "!7=" + QString(400, QLatin1Char('9')) << "110 _ _ ."
+        << "The stored CFM of SR-02 is too large a number to hold, so the Installed CFM of Kitchen cannot be added up. "
+           "Type a new CFM on the page of SR-02.";
+    QTest::newRow("shares of three decimals, 33.334 + 33.333 + 33.333 of 100")
+        << "100" << QStringList{"6=33.334", "7=33.333", "11=33.333"} << "" << "33.334 100 0 ." << "";
+}
+
+// A room's Installed CFM is the airflow its runouts carry, their CFM: a CFM typed on
+// a runout's page after its snapshot gave it the room counts at the next opening,
+// and the runout's own row shows it as CFM this Runout. A room given more than it
+// requires is as coloured as one given less; a CFM too large to hold is told, never
+// counted as 0.
+void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry()
+{
+    QFETCH(QString, required);
+    QFETCH(QStringList, carried);
+    QFETCH(QString, after);
+    QFETCH(QString, kitchen);
+    QFETCH(QString, notice);
+    m_house->exec("UPDATE nodes SET designcfm=? WHERE Job='H-1' AND Node=2", {required});
+    for (const QString& c : carried)
+        app().JobDB.exec("UPDATE nodes SET AlNode=2, CFM=?, Runoutcfm=? WHERE Node=?",
+                         {c.section('=', 1), RoundHalfEven(c.section('=', 1).toDouble()), c.section('=', 0, 0)});
+    RunoutPageBase* p = nullptr;
+    if (carried.isEmpty()) {
+        SnapshotWindow* w = openSnapshot(6, p);
+        QVERIFY(w);
+        clickInclude(w->grid(), "Kitchen");
+        QCOMPARE(cellOf(w->grid(), "Kitchen", 3)->text(), QStringLiteral("110"));
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+        CheckRows("6.CFM=110; 6.AlNode=2; 6.Runoutcfm=110");
+    }
+    const QString storedLink = NodeText(6, "AlNode") + ' ' + NodeText(6, "Runoutcfm");
+
+    if (after.startsWith('!')) {
+        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=?", {after.section('=', 1), after.mid(1).section('=', 0, 0)});
+    } else if (!after.isEmpty()) {
+        RunoutPage* r = show<RunoutPage>(QStringLiteral("n") + after.section('=', 0, 0));
+        QVERIFY(r);
+        QLineEdit* cfm = r->cfmBox()->lineEdit();
+        QTest::mouseClick(cfm, Qt::LeftButton);
+        QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+        if (after.section('=', 1).isEmpty())
+            QTest::keyClick(cfm, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(cfm, after.section('=', 1));
+        QCOMPARE(r->cfmBox()->text(), after.section('=', 1));
+        CheckRows(QStringLiteral("%1.CFM=%2").arg(after.section('=', 0, 0), after.section('=', 1)));
+    }
+
+    QVERIFY(show<RunoutPage>("n6")); // its first display writes its row
+    m_root->prompter.shown.clear();
+    const QString before = workingRows();
+    SnapshotWindow* w = openSnapshot(6, p);
+    QVERIFY(w && w->isVisible());
+    QTableWidget* g = w->grid();
+    QCOMPARE(::ticks(g), QStringLiteral("..x."));
+    QString row;
+    for (int c : {3, 4, 5})
+        row += (cellOf(g, "Kitchen", c)->text().isEmpty() ? QStringLiteral("_") : cellOf(g, "Kitchen", c)->text()) + ' ';
+    QCOMPARE(row + colours(w).at(2), kitchen);
+    auto* line = w->findChild<QLabel*>("notice");
+    QCOMPARE(line && line->isVisible() ? line->text() : QString(), notice);
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    // The opening writes nothing; Runoutcfm keeps what the snapshot wrote.
+    QCOMPARE(workingRows(), before);
+    QCOMPARE(NodeText(6, "AlNode") + ' ' + NodeText(6, "Runoutcfm"), storedLink);
+    if (!notice.isEmpty()) {
+        m_window->resize(1024, 700);
+        w->resize(1024, 700);
+        QCoreApplication::processEvents();
+        w->grab().save("/tmp/snapshot-cfm-too-large-1024x700.png");
+        // The Kitchen's total cannot be added up: unticked, it cannot be ticked again
+        // until SR-02's CFM reads.
+        clickInclude(g, "Kitchen");
+        CheckRows("6.AlNode=0");
+        m_root->prompter.answers = {Answer::Ok};
+        QTableWidgetItem* include = cellOf(g, "Kitchen", 1);
+        const QRect cell = g->visualItemRect(include);
+        const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+        const int box = g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + margin + box / 2, cell.center().y()));
+        QCOMPARE(m_root->prompter.texts(), QStringList{notice});
+        QCOMPARE(cellOf(g, "Kitchen", 1)->checkState(), Qt::Unchecked);
+        CheckRows("6.AlNode=0");
+    }
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+// The system's Total System Installed CFM counts each return runout given rooms by
+// the airflow it carries, with its decimals, beside the rooms' Total Required CFM.
+void TestSnapshotOnMain::returnSystemTotalKeepsDecimals()
+{
+    for (const auto& [room, cfm] :
+         {std::pair{2, "142.6"}, std::pair{3, "190.7"}, std::pair{4, "123.2"}, std::pair{5, "38.4"}})
+        m_house->exec("UPDATE nodes SET designcfm=? WHERE Job='H-1' AND Node=?", {cfm, room});
+    RunoutPageBase* p = nullptr;
+    for (const auto& [node, rooms] : {std::pair{3, QStringList{"Dining", "Kitchen"}},
+                                      std::pair{4, QStringList{"Bath", "Living"}}}) {
+        SnapshotWindow* w = openSnapshot(node, p);
+        QVERIFY(w);
+        for (const QString& room : rooms)
+            clickInclude(w->grid(), room);
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
+    CheckRows("3.CFM=265.8; 3.Runoutcfm=266; 4.CFM=229.1; 4.Runoutcfm=229");
+    SnapshotWindow* w = openSnapshot(3, p);
+    QVERIFY(w);
+    QCOMPARE(w->box(3)->text() + ' ' + w->box(4)->text(), QStringLiteral("494.9 494.9"));
+    // A tick counts at once, this runout by what its rooms give it.
+    clickInclude(w->grid(), "Kitchen");
+    QCOMPARE(w->box(1)->text() + ' ' + w->box(3)->text(), QStringLiteral("123.2 352.3"));
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 

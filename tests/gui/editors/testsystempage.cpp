@@ -7,7 +7,8 @@
 // and open job; drop-downs that cut a long system name unseen; a window that opens
 // small, or elsewhere than it was closed; an ASP or FR shown, stored or printed with
 // the leftovers of binary arithmetic (0.0900000000000001), or a box and paper that
-// round a half-way friction rate apart.
+// round a half-way friction rate apart; a friction rate of 0 or below shown and
+// stored where losses reach the ESP, which the paper leaves empty and explains.
 #include "support/DropDownChecks.h"
 #include "support/FitChecks.h"
 #include "support/ResumedJob.h"
@@ -192,8 +193,14 @@ void TestSystemPage::computedNumbersReadAsWritten_data()
     QTest::addColumn<QString>("storedFr"); // the row after the report's recalculation; empty: none
     QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03")
         << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03"} << 80 << "0.09" << "0.112" << "0.1125";
-    // Losses above the ESP: no friction rate for the ducts, nor on paper.
-    QTest::newRow("0.8 less 0.86") << "0.8" << QStringList{"5=0.86"} << 80 << "-0.06" << "-0.075" << "";
+    // Losses at or above the ESP: no friction rate for the ducts, on the page nor on paper.
+    QTest::newRow("0.8 less 0.86") << "0.8" << QStringList{"5=0.86"} << 80 << "-0.06" << "" << "";
+    QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03 over 144 ft, then the coil 0.7")
+        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03", "5=0.7"} << 144 << "-0.06" << "" << "";
+    QTest::newRow("CPL equal to ESP") << "0.8" << QStringList{"5=0.7", "9=0.1"} << 144 << "0" << "" << "";
+    // So little left that the ducts' rate rounds to 0: none on the page or the paper either.
+    QTest::newRow("0.5 less 0.4999 over 300 ft")
+        << "0.5" << QStringList{"5=0.4999"} << 300 << "0.0001" << "" << "3.333333333e-05";
     QTest::newRow("0.6 less 0.54") << "0.6" << QStringList{"5=0.54"} << 80 << "0.06" << "0.075" << "0.075";
     QTest::newRow("0.7 less 0.64") << "0.7" << QStringList{"5=0.64"} << 80 << "0.06" << "0.075" << "0.075";
     QTest::newRow("0.7 less 0.65") << "0.7" << QStringList{"5=0.65"} << 80 << "0.05" << "0.062" << "0.0625";
@@ -201,6 +208,8 @@ void TestSystemPage::computedNumbersReadAsWritten_data()
     QTest::newRow("0.7 less 0.67, half-way") << "0.7" << QStringList{"5=0.67"} << 80 << "0.03" << "0.038" << "0.0375";
     QTest::newRow("0.7 less 0.68") << "0.7" << QStringList{"5=0.68"} << 80 << "0.02" << "0.025" << "0.025";
     QTest::newRow("0.8 less 0.72") << "0.8" << QStringList{"5=0.72"} << 80 << "0.08" << "0.1" << "0.1";
+    QTest::newRow("0.8 less 0.72 over 120 ft")
+        << "0.8" << QStringList{"5=0.72"} << 120 << "0.08" << "0.067" << "0.06666666667";
     QTest::newRow("0.8 less 0.71 over 144 ft, half-way")
         << "0.8" << QStringList{"5=0.71"} << 144 << "0.09" << "0.062" << "0.0625";
 }
@@ -227,6 +236,16 @@ void TestSystemPage::computedNumbersReadAsWritten()
     QCOMPARE(result(2), asp);
     QCOMPARE(result(3), fr);
     CheckRows(QStringLiteral("1.ASP=%1; 1.FR=%2").arg(asp, fr));
+    // Without a friction rate the page says why, in the paper's words.
+    const QString why = !fr.isEmpty() ? QString()
+        : LeadingNumber(asp) <= 0
+            ? QStringLiteral("No duct of this system has a size. This system's component losses (CPL) are at or "
+                             "above its external static pressure (ESP), so its friction rate is at or below 0: on "
+                             "the system page lower the losses or raise the ESP.")
+            : QStringLiteral("No duct of this system has a size. This system's friction rate rounds to 0, too "
+                             "little static pressure being left for its path length: on the system page lower the "
+                             "losses or raise the ESP.");
+    QCOMPARE(p->statusLine()->text(), why);
     m_window->resize(1024, 700);
     Settle(m_window.get());
     for (int box : {0, 2, 3})
@@ -247,16 +266,16 @@ void TestSystemPage::computedNumbersReadAsWritten()
     }
     setReportWindows(nullptr);
     CheckRows(QStringLiteral("1.ASP=") + asp);
-    if (!storedFr.isEmpty())
-        CheckRows(QStringLiteral("1.FR=") + storedFr);
+    CheckRows(QStringLiteral("1.FR=") + storedFr);
     const QString paper = printedPage(windows.pdf, QStringLiteral("Basement Design Data"));
     const auto line = [](const QString& caption, const QString& value) {
-        return QRegularExpression(QRegularExpression::escape(caption) + QStringLiteral(" +") +
+        return QRegularExpression(QRegularExpression::escape(caption) + (value.isEmpty() ? QString() : QStringLiteral(" +")) +
                                   QRegularExpression::escape(value) + QStringLiteral(" *\n"));
     };
     QVERIFY2(paper.contains(line(QStringLiteral("ASP = ESP - CPL"), asp)), qPrintable(paper));
-    if (!storedFr.isEmpty())
-        QVERIFY2(paper.contains(line(QStringLiteral("FR = ASP * 100 / TEL"), fr)), qPrintable(paper));
+    QVERIFY2(paper.contains(line(QStringLiteral("FR = ASP * 100 / TEL"), fr)), qPrintable(paper));
+    QVERIFY2(paper.simplified().contains(why), qPrintable(paper));
+    QVERIFY2(fr.isEmpty() == paper.contains(QStringLiteral("No duct of this system has a size.")), qPrintable(paper));
 }
 
 void TestSystemPage::shortcutsReachTheTools()

@@ -2,7 +2,8 @@
 // design tree's node and the fitting list's row. Guards against: a press leaving
 // another node than the pressed one selected, so that Delete, the Add commands, Cut
 // and Copy act on that node; the tree reordering itself at a press, so that the next
-// click, aimed where a node stood, opens another node; and a fitting row pressed on
+// click, aimed where a node stood, opens another node; a system added to a new job
+// that keeps its place when renamed; and a fitting row pressed on
 // one duct being removed from the next duct shown, whose list nobody pressed.
 #include "support/ResumedJob.h"
 #include "support/NodeRows.h"
@@ -18,6 +19,7 @@
 #include "tree/TreeState.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QItemSelectionModel>
@@ -270,13 +272,33 @@ void TestPressedRows::noRowMovesUnderThePointer_data()
     QTest::newRow("trunk copied onto a system") << "paste";
     QTest::newRow("trunk renamed to sort first") << "rename";
     QTest::newRow("runout deleted") << "delete";
+    QTest::newRow("system added twice to a new job, the second renamed to sort first") << "new";
 }
 
 void TestPressedRows::noRowMovesUnderThePointer()
 {
     QFETCH(QString, action);
     QVERIFY(LoadJob(QStringLiteral("J2")));
-    if (action == "press") {
+    if (action == "new") {
+        m_root->prompter.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+        clickTool("mnuFileNew");
+        clickTool("ItemSystem");
+        clickTool("ItemSystem");
+        TreeNode* second = m_window->tree()->selected();
+        QVERIFY(second && second->tag() == QLatin1String("system"));
+        QCOMPARE(shownKey(), second->key());
+        QComboBox* name = m_window->editorArea()->currentWidget()->findChild<QComboBox*>("cmbName");
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name->lineEdit(), "Attic");
+        QStringList systems;
+        for (const TreeNode* c : m_window->tree()->find("n0")->children())
+            systems << c->text();
+        QCOMPARE(systems.size(), 3);
+        QCOMPARE(systems.first(), QStringLiteral("Attic"));
+        QVERIFY2(std::is_sorted(systems.begin(), systems.end()), qPrintable(systems.join('|')));
+        for (const QString& key : shownKeys())
+            pressKeepsRows(key);
+    } else if (action == "press") {
         // From the moment the job is shown its rows stand in order.
         QCOMPARE(shownRows(), QStringList({"1. Customer Information", "2. House", " Alpha", "  RT-01", "  ST-05", " Zeta",
                                            "  RT-01", "  RT-02", "  ST-01", "   SR-01", "   SR-02", "Setup"}));
