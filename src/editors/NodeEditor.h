@@ -75,6 +75,10 @@ public:
     // room or a load-program system typed and not written since the node was loaded
     // or last written (the number boxes write at every key).
     bool hasUnwrittenEntries() const;
+    // The page is left, or loads a node, without writing what it holds: the tree
+    // gives the node shown the name its row keeps, where it still shows the name
+    // typed here.
+    void putBackTreeName();
 
     // What the page says of stored values that cannot be read (a number past what a
     // double holds, brought in from elsewhere): one line per box, naming it and
@@ -233,6 +237,7 @@ private:
     // Each puts its field back to its design value.
     QList<std::function<void()>> m_designs;
     QString m_name;
+    QString m_rowName; // the name in the row of the node shown, as last read or written
     QStringList m_names;
     Row m_loaded;                          // the row of the last load
     QList<QPair<QString, QVariant>> m_written; // pageColumns() as last loaded or written

@@ -78,6 +78,8 @@ private slots:
     void numberLongerThanItsColumn();
     void sizedAgainstBranchLimit();
     void roomRenamesWithoutSaving();
+    void unwrittenNameGoesBackInTheTree_data();
+    void unwrittenNameGoesBackInTheTree();
     void heightAndQuantity();
     void fittingListResizes();
     void failedSaveIsTold();
@@ -392,6 +394,36 @@ void TestRunoutEditor::roomRenamesWithoutSaving()
     FlagGuard loading(app().LoadingNode);
     e.Room_Change("Hall");
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Den-120 CFM"));
+}
+
+// A room typed and not written, its page loaded again or with another node while
+// another program holds the job database (so the load fails): the tree
+// shows the name the row keeps, not the typed one. A name that was written stays.
+void TestRunoutEditor::unwrittenNameGoesBackInTheTree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("loaded again, held") << "n4" << "Main SR-01";
+    QTest::newRow("another node, held") << "n5" << "Main SR-01";
+    QTest::newRow("written, then another node") << "written" << "Main SR-03-Den-120 CFM";
+}
+
+void TestRunoutEditor::unwrittenNameGoesBackInTheTree()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, tree);
+    RunoutEditor& e = show("n4");
+    e.Room_Change("Den");
+    QCOMPARE(m_job->tree.find("n4")->text(), QString("Main SR-03-Den-120 CFM"));
+    if (how == "written") {
+        e.SaveNode();
+        show("n5");
+    } else {
+        Writer held(m_job->root.file("loaddata.mdb"), "BEGIN EXCLUSIVE");
+        show(how);
+        QCOMPARE(e.txtID(), NodeEditor::NoNode); // the load failed
+    }
+    QCOMPARE(m_job->tree.find("n4")->text(), tree);
 }
 
 void TestRunoutEditor::heightAndQuantity()

@@ -32,10 +32,12 @@
 #include "gui/editors/RunoutPageBase.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/reports/ReportForm.h"
+#include "gui/reports/JobCheckWindow.h"
 #include "gui/reports/ReportWindows.h"
 #include "core/Startup.h"
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
+#include "tree/TreeState.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,6 +48,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,7 +103,11 @@ struct Window {
         QCoreApplication::processEvents();
         root.prompter.shown.clear();
     }
-    ~Window() { mainHooks() = DefaultMainHooks(); }
+    ~Window()
+    {
+        delete frmVerolan::loaded(); // a window of its own, which outlives the main window
+        mainHooks() = DefaultMainHooks();
+    }
     DesignTree& tree() { return *w->tree(); }
     QString selected() { return tree().selected() ? tree().selected()->key() : QString(); }
     Editor* page() { return w->editors()->activeEditor(); }
@@ -128,6 +135,19 @@ struct Window {
         QAction* item = bars()->action(QString::fromLatin1(tool));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QTRY_VERIFY(!menu->isVisible());
+    }
+    // The left button pressed on from, moved in steps past the drag threshold and
+    // released on to.
+    void drag(const QString& from, const QString& to)
+    {
+        const QPoint a = at(from), b = at(to);
+        QTest::mousePress(vp(), Qt::LeftButton, {}, a);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = a + (b - a) * i / 4 + QPoint(0, i == 1 ? 12 : 0);
+            QMouseEvent e(QEvent::MouseMove, p, vp()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp(), &e);
+        }
+        QTest::mouseRelease(vp(), Qt::LeftButton, {}, b);
     }
     // The selection moved with the arrow keys, which opens no page.
     void keyTo(const QString& key)
@@ -380,6 +400,8 @@ private slots:
     void typedTextIsInItsRowBeforeTheCommand();
     void pageTakesTheLimitsInForce_data();
     void pageTakesTheLimitsInForce();
+    void pressWithTheDatabaseHeldKeepsThePage_data();
+    void pressWithTheDatabaseHeldKeepsThePage();
 };
 
 void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand_data()
@@ -638,6 +660,121 @@ void TestTreeCommandPages::pageTakesTheLimitsInForce()
     QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
     QCOMPARE(m.savedText(2, "ductdianew"), final);
     QCOMPARE(m.savedText(2, "ductlength"), width);
+}
+
+// Another program holds the job database while the user presses in the tree (or
+// double clicks in the job check list) with a name, a room or the load-program
+// system typed on the page: the page cannot write it, so the page stays with what
+// was typed and the tree with it, the pressed node is not opened, no pop-up shows
+// and no drag starts, and the user reads why. Once the database is free, Ctrl+S
+// stores what was typed, and the tree reads as the stored rows.
+void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("step");
+    for (const char* kind : {"supply runout Room", "trunk Name", "system Select System"})
+        for (const char* step : {"left press on another node", "left press on the node shown", "right press",
+                                 "expand arrow", "drag", "tablet drop", "Job Check double click"})
+            QTest::addRow("%s, %s", kind, step) << QString::fromLatin1(kind) << QString::fromLatin1(step);
+}
+
+void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, step);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    if (step == "Job Check double click") {
+        ActiveBar1_ToolClick("mnuVerolan"); // the tool is hidden on the bars
+        QVERIFY2(frmVerolan::loaded() && frmVerolan::loaded()->isVisible(), qPrintable(m.root.prompter.texts().join('|')));
+    }
+    treeState().TabletDrag = step == "tablet drop";
+    const Typing t = typingOf(kind);
+    m.press(t.node);
+    QLineEdit* box = typedBox(m, kind);
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, t.text);
+    const QString shownText = m.tree().find(t.node)->text();
+    const QModelIndex rt01 = m.w->treeModel()->indexOf(m.tree().find("n5"));
+    QVERIFY(m.w->treeView()->isExpanded(rt01));
+    m.root.prompter.shown.clear();
+
+    QString pressed = "n4"; // SR-02, dragged onto ZT-1
+    {
+        Writer held(m.root.file("loaddata.mdb"), "BEGIN EXCLUSIVE");
+        if (step == "left press on another node") {
+            m.press(pressed);
+        } else if (step == "left press on the node shown") {
+            pressed = t.node;
+            m.press(pressed);
+        } else if (step == "right press") {
+            QTest::mouseClick(m.vp(), Qt::RightButton, {}, m.at(pressed));
+        } else if (step == "expand arrow") {
+            pressed = "n5";
+            const QRect row = m.w->treeView()->visualRect(rt01);
+            QTest::mouseClick(m.vp(), Qt::LeftButton, {},
+                              QPoint(row.left() - m.w->treeView()->indentation() / 2, row.center().y()));
+        } else if (step.endsWith("drag") || step.endsWith("drop")) {
+            m.drag(pressed, "n13");
+        } else {
+            QTableWidget* list = frmVerolan::loaded()->vsfg();
+            int row = 0;
+            while (row < list->rowCount() && list->item(row, 0)->text() != pressed)
+                ++row;
+            QVERIFY2(row < list->rowCount(), "SR-02 is not listed");
+            const QPoint cell = list->visualItemRect(list->item(row, 1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+        }
+        QCoreApplication::processEvents();
+
+        // Told once, naming the node and why; the page, the box, the tree and its
+        // selection as they were.
+        const QString notDone = pressed == t.node ? QString("The page was not loaded again.")
+                                                  : m.tree().find(pressed)->text() + " was not opened.";
+        QCOMPARE(m.root.prompter.texts(),
+                 QStringList{shownText.trimmed() + " could not be saved. The job database is in use by another program. "
+                                                   "Close the other program and try again.\r\n\r\n" +
+                             notDone + " What you typed stays on the page."});
+        QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
+        QCOMPARE(m.page()->txtID(), t.node);
+        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        QCOMPARE(m.tree().find(t.node)->text(), shownText);
+        QCOMPARE(m.selected(), t.node);
+        QCOMPARE(m.w->treeView()->currentIndex(), m.w->treeModel()->indexOf(m.tree().find(t.node)));
+        QVERIFY(!m.bars()->menu("popTreeRight")->isVisible());
+        QVERIFY(!m.bars()->menu("popDrag")->isVisible());
+        QCOMPARE(m.tree().find("n4")->parent()->key(), QString("n2"));
+        QVERIFY(m.w->treeView()->isExpanded(rt01));
+        if (qEnvironmentVariableIsSet("PLENARA_SHOTS") && step == "left press on another node")
+            for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+                m.w->resize(size);
+                QCoreApplication::processEvents();
+                m.grab(QStringLiteral("press-kept-%1-%2").arg(t.node).arg(size.width()));
+            }
+    }
+    treeState().TabletDrag = false;
+    QFile::remove(app().DataFolder + "/error.log");
+    delete frmVerolan::loaded();
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+
+    // Free again: Ctrl+S stores what was typed, and the tree reads as the rows.
+    m.root.prompter.shown.clear();
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    QStringList differ;
+    DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
+        const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
+        if (saved != n->text())
+            differ << n->text() + " / " + saved;
+    });
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 QTEST_MAIN(TestTreeCommandPages)
