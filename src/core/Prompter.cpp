@@ -27,7 +27,7 @@ Answer Ask(const QString& text, Buttons buttons, Icon icon)
 {
     if (Prompter* p = app().prompter)
         return p->ask(text, buttons, icon);
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
 }
 
 } // namespace plenara

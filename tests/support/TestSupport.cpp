@@ -32,6 +32,7 @@ Answer ScriptedPrompter::ask(const QString& text, Buttons buttons, Icon icon)
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
     case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::YesNoCancel: return Answer::Cancel;
     case Buttons::OkCancel: return Answer::Cancel;
     }

@@ -34,6 +34,7 @@ Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon)
     switch (buttons) {
     case Buttons::Ok: break;
     case Buttons::YesNo: b = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
+    case Buttons::YesNoDefaultNo: b = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
     case Buttons::YesNoCancel:
         b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         escape = QMessageBox::Cancel;
@@ -45,12 +46,14 @@ Answer MessageBoxPrompter::ask(const QString& text, Buttons buttons, Icon icon)
     }
     QMessageBox box(i, ProgramTitle(), text, b, QApplication::activeWindow());
     box.setEscapeButton(escape);
+    if (buttons == Buttons::YesNoDefaultNo)
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
-    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    default: return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
     }
 }
 

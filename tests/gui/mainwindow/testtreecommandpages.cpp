@@ -149,6 +149,14 @@ struct Window {
         }
         QTest::mouseRelease(vp(), Qt::LeftButton, {}, b);
     }
+    // File > Exit clicked in the opened File menu.
+    void fileExit()
+    {
+        QMenu* file = bars()->menu("popFile");
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(bars()->action("mnuFileExit")).center());
+    }
     // The selection moved with the arrow keys, which opens no page.
     void keyTo(const QString& key)
     {
@@ -402,6 +410,8 @@ private slots:
     void pageTakesTheLimitsInForce();
     void pressWithTheDatabaseHeldKeepsThePage_data();
     void pressWithTheDatabaseHeldKeepsThePage();
+    void exitWithTheDatabaseHeld_data();
+    void exitWithTheDatabaseHeld();
 };
 
 void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand_data()
@@ -775,6 +785,108 @@ void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage()
     });
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+// Another program holds the job database while a room is typed on the page and the
+// user closes the window, picks File > Exit or restores "Job Files": the question
+// or the refusal names the cause. No keeps the program and the page, and Ctrl+S
+// stores the room once the database is free; Yes ends the program, and the next
+// start offers the job as it was last written.
+void TestTreeCommandPages::exitWithTheDatabaseHeld_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("close box, No") << "close box" << Answer::No;
+    QTest::newRow("close box, closed without an answer") << "close box" << Answer::Cancel;
+    QTest::newRow("close box, Yes") << "close box" << Answer::Yes;
+    QTest::newRow("File Exit, No") << "File Exit" << Answer::No;
+    QTest::newRow("File Exit, Yes") << "File Exit" << Answer::Yes;
+    QTest::newRow("Restore of Job Files") << "Restore" << Answer::Yes;
+}
+
+void TestTreeCommandPages::exitWithTheDatabaseHeld()
+{
+    QFETCH(QString, how);
+    QFETCH(Answer, answer);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    ClickedDialogs dialogs(m.w.get());
+    if (how == "Restore")
+        dialogs.backUp({"loaddata.mdb"});
+    const Typing t = typingOf("supply runout Room");
+    m.press(t.node);
+    QLineEdit* box = typedBox(m, "supply runout Room");
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, t.text);
+    const QString shownText = m.tree().find(t.node)->text();
+    m.root.prompter.shown.clear();
+    const QString file = m.root.file("loaddata.mdb");
+    const QString inUse = "The job database is in use by another program. Close the other program and try again.";
+    {
+        Writer held(file, "BEGIN EXCLUSIVE");
+        m.root.prompter.answers = {answer};
+        if (how == "close box") {
+            m.w->close();
+        } else if (how == "File Exit") {
+            m.fileExit();
+        } else {
+            setDialogHooks(&dialogs);
+            m.bars()->action("mnuFileRestore")->trigger();
+            setDialogHooks(nullptr);
+        }
+    }
+    QVERIFY(ErrorLogText().contains(how == "Restore" ? "vbtexport_Click(0)" : "CheckExit()"));
+    QFile::remove(app().DataFolder + "/error.log");
+    Db other("other");
+    QCOMPARE(other.open(file, true), 0);
+    const QString lastWritten =
+        other.scalar("SELECT roomname FROM nodes WHERE Job='working' AND Node=3").toString();
+    const QStringList said = m.root.prompter.texts();
+    QCOMPARE(said.size(), 1);
+    if (how == "Restore") {
+        QCOMPARE(said[0], "The open job could not be read. " + inUse + "\r\n\r\nNothing was restored.");
+        QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
+    } else {
+        const QString typed = lastWritten == t.text ? QString() : "What you typed on the page on screen is then lost. ";
+        QCOMPARE(said[0], "The open job could not be checked before the program closes. " + inUse +
+                              "\r\n\r\nClose the program anyway? " + typed +
+                              "The job as it was last written is offered when the program starts again.");
+        QCOMPARE(m.root.prompter.shown[0].buttons, Buttons::YesNoDefaultNo);
+    }
+
+    if (answer == Answer::Yes && how != "Restore") {
+        // Ended: the job as last written is offered at the next start.
+        QVERIFY(!m.w->isVisible());
+        QVERIFY(!app().JobDB.isOpen());
+        m.w.reset();
+        app().exitRequested = false;
+        m.root.openAll();
+        m.root.prompter.shown.clear();
+        m.w = ResumeInMainWindow(m.root, QSize(1024, 700));
+        QCOMPARE(m.root.prompter.texts().value(0),
+                 QString("There appears to have been a job in progress when the program was last quit. This could be "
+                         "because of a program error or computer crash. Would you like to resume it?"));
+        m.press(t.node);
+        QCOMPARE(typedBox(m, "supply runout Room")->text(), lastWritten);
+        QCOMPARE(m.tree().find(t.node)->text(), NodeText(3, "Name"));
+        return;
+    }
+
+    // Kept: the program, the page and what was typed; Ctrl+S stores it once the
+    // database is free.
+    QVERIFY(m.w->isVisible());
+    QCOMPARE(m.page()->txtID(), t.node);
+    QCOMPARE(typedBox(m, "supply runout Room")->text(), t.text);
+    QCOMPARE(m.tree().find(t.node)->text(), shownText);
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    m.root.prompter.shown.clear();
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    QCOMPARE(m.tree().find(t.node)->text(), m.savedText(3, "Name"));
 }
 
 QTEST_MAIN(TestTreeCommandPages)
