@@ -90,6 +90,16 @@ QString jobColumn(const QStringList& columns)
     return {};
 }
 
+// The question of a failed exit check, given the failure's words; typed: the page
+// on screen holds what its row does not.
+QString closeAnywayText(const QString& reason, bool typed)
+{
+    return QStringLiteral("The open job could not be checked before the program closes. ") + reason +
+           QStringLiteral("\r\n\r\nClose the program anyway? ") +
+           (typed ? QStringLiteral("What you typed on the page on screen is then lost. ") : QString()) +
+           QStringLiteral("The job as it was last written is offered when the program starts again.");
+}
+
 void addFreshRoot(DesignTree& t)
 {
     TreeNode* root = t.add(nullptr, QStringLiteral("n0"), QStringLiteral("2. Plenara"));
@@ -553,14 +563,6 @@ void NewJob()
     }
 }
 
-QString CloseAnywayText(const QString& reason, bool typed)
-{
-    return QStringLiteral("The open job could not be checked before the program closes. ") + reason +
-           QStringLiteral("\r\n\r\nClose the program anyway? ") +
-           (typed ? QStringLiteral("What you typed on the page on screen is then lost. ") : QString()) +
-           QStringLiteral("The job as it was last written is offered when the program starts again.");
-}
-
 void CheckExit(bool& cancel, bool mayStay)
 {
     if (g_exitSettled)
@@ -605,7 +607,7 @@ void CheckExit(bool& cancel, bool mayStay)
         if (!mayStay)
             return;
         const Editor* page = app().editors ? app().editors->activeEditor() : nullptr;
-        if (Ask(CloseAnywayText(reason, page && page->hasUnsavedEdits()), Buttons::YesNoDefaultNo, Icon::Question)
+        if (Ask(closeAnywayText(reason, page && page->hasUnsavedEdits()), Buttons::YesNoDefaultNo, Icon::Question)
             == Answer::Yes)
             endProgram();
         else

@@ -103,9 +103,6 @@ void NewJob();
 // and the page as they are); a program that must end whatever the answer (mayStay
 // false) asks nothing then, and its working rows stay for the next start.
 void CheckExit(bool& cancel, bool mayStay = true);
-// The question of a failed exit check, given the failure's words (failureText);
-// typed: the page on screen holds what its row does not.
-QString CloseAnywayText(const QString& reason, bool typed);
 
 // Saves what the editor on screen shows (nothing while SuppressEvents is set).
 // Failures of the customer page pass to the caller; false when a node page could
