@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Editor.h"
+#include "core/NodeStore.h"
 #include "gui/common/NumberBoxes.h"
 #include "gui/editors/DuctPage.h"
 #include "gui/editors/SystemPage.h"
@@ -40,6 +41,7 @@
 #include "tree/TreeState.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -310,6 +312,9 @@ struct ClickedDialogs : DialogHooks {
         }
         setReportWindows(nullptr);
     }
+    // The job check as the window's own dialogs run it.
+    bool JobCheckGenerate() override { return frmVerolan::RunFromTool(); }
+    void ShowJobCheck() override { frmVerolan::ShowOnTop(); }
     void Backup() override
     {
         auto chooser = std::make_unique<ArchiveChooser>();
@@ -374,6 +379,8 @@ Typing typingOf(const QString& kind)
         return {"n1", "Upstairs", "nodes", "QueltoSystemName"};
     if (kind == "return runout Room")
         return {"n6", "Zzhall", "nodes", "roomname"};
+    if (kind == "refused system ESP")
+        return {"n1", QString(400, QLatin1Char('9')), "nodes", "ESP"};
     return {"custinfo", "Typed Customer", "custdata", "Name"};
 }
 
@@ -385,6 +392,8 @@ QLineEdit* typedBox(Window& m, const QString& kind)
         return qobject_cast<RunoutPageBase*>(page)->roomBox();
     if (kind == "customer Name")
         return qobject_cast<frmCustInfo*>(page)->box(0);
+    if (kind == "refused system ESP")
+        return qobject_cast<SystemPage*>(page)->fpDS3(3)->lineEdit();
     auto* combo = page->findChild<QComboBox*>(kind == "system Select System" ? "cmbduct0" : "cmbName");
     return combo ? combo->lineEdit() : nullptr;
 }
@@ -493,13 +502,20 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand_data()
     QTest::addColumn<QString>("command");
     const QStringList kinds = {"supply runout Room", "trunk Name",          "system Name",
                                "system Select System", "return runout Room", "customer Name"};
-    const QStringList commands = {"Delete by the keys", "Delete in a zone", "Delete of another system", "Cut and Paste",
-                                  "Copy and Paste",     "Reports",          "Backup",                   "Restore"};
+    const QStringList commands = {"Delete by the keys", "Delete in a zone",  "Delete of another system",
+                                  "Cut and Paste",      "Copy and Paste",    "Reports",
+                                  "Backup",             "Restore",           "Add Zone",
+                                  "tablet drop",        "Items-bar add",     "Add System",
+                                  "Job Check",          "Restore of the setup files"};
     for (const QString& kind : kinds)
         for (const QString& command : commands)
             QTest::newRow(qPrintable(kind + ", " + command)) << kind << command;
-    QTest::newRow("supply runout Room, Delete with the job database held")
-        << "supply runout Room" << "Delete, held";
+    // The first write fails: the command does not run.
+    for (const char* command : {"Delete", "Paste", "Reports", "Job Check", "Items-bar add", "Add System", "tablet drop"})
+        QTest::addRow("supply runout Room, %s with the job database held", command)
+            << "supply runout Room" << QString::fromLatin1(command) + ", held";
+    // Refused, the ESP is no change.
+    QTest::newRow("refused system ESP after a save, Restore") << "refused system ESP" << "Restore";
 }
 
 void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
@@ -516,67 +532,143 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     m.ctrlS();
     if (command == "Restore")
         dialogs.backUp({"loaddata.mdb"});
+    else if (command == "Restore of the setup files")
+        dialogs.backUp({"settings.mdb", "names.mdb"});
+    if (command == "Job Check, held") {
+        // An entry on the system's page writes its row, and the check's list, hidden,
+        // with it (ESP 0.5 typed as 0.50).
+        delete frmVerolan::loaded();
+        m.press("n1");
+        QLineEdit* esp = qobject_cast<SystemPage*>(m.w->editorArea()->currentWidget())->fpDS3(3)->lineEdit();
+        QTest::mouseClick(esp, Qt::LeftButton);
+        QTest::keyClick(esp, Qt::Key_End);
+        QTest::keyClick(esp, Qt::Key_0);
+        QVERIFY(frmVerolan::loaded() && !frmVerolan::loaded()->isVisible());
+    }
     const Typing t = typingOf(kind);
     m.press(t.node);
     QLineEdit* box = typedBox(m, kind);
     QVERIFY(box);
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    QTest::keyClicks(box, t.text);
+    const QString boxBefore = box->text();
+    if (kind == "refused system ESP") {
+        QGuiApplication::clipboard()->setText(t.text);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), boxBefore);
+    } else {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, t.text);
+    }
     const QString shownText = m.tree().find(t.node)->text();
     QVERIFY2(kind.endsWith("Room") ? shownText.contains(t.text) : true, qPrintable(shownText));
     m.root.prompter.shown.clear();
+    const int rowsBefore = app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt();
 
     // The command, with the selection moved by the keys where it needs another node.
     const bool movable = kind.endsWith("Room") || kind == "trunk Name";
     const QString source = movable ? t.node : QStringLiteral("n4");
     const QString destination = t.node == "n2" ? "n1" : t.node == "n6" ? "n9" : "n2";
+    const bool heldRow = command.endsWith(", held");
     std::optional<Writer> held;
+    if (command.startsWith("Paste")) {
+        m.keyTo(source);
+        ActiveBar1_ToolClick("mnuTreeCopy");
+        m.keyTo(destination);
+    } else if (command.startsWith("Items-bar add")) {
+        m.keyTo("n2"); // a supply runout goes under ST-01
+    }
+    if (heldRow && !command.startsWith("tablet drop"))
+        held.emplace(m.root.file("loaddata.mdb"));
     if (command.startsWith("Delete")) {
-        if (command == "Delete, held")
-            held.emplace(m.root.file("loaddata.mdb"));
         m.keyTo(command == "Delete in a zone" ? "n13" : command == "Delete of another system" ? "n11" : "n4");
         m.deleteWithItemsBar();
-    } else if (command.endsWith("Paste")) {
+    } else if (command.endsWith("and Paste")) {
         m.keyTo(source);
         ActiveBar1_ToolClick(command.startsWith("Cut") ? "mnuTreeCut" : "mnuTreeCopy");
         m.keyTo(destination);
         ActiveBar1_ToolClick("mnuTreePaste");
-    } else if (command == "Reports") {
+    } else if (command.startsWith("Paste")) {
+        ActiveBar1_ToolClick("mnuTreePaste");
+    } else if (command.startsWith("Reports")) {
         QTest::mouseClick(ToolButton(*m.w, "mnuReports"), Qt::LeftButton);
     } else if (command == "Backup") {
         useTool("mnuFileBackup");
-    } else {
+    } else if (command == "Restore") {
         m.root.prompter.answers = {Answer::No};
         useTool("mnuFileRestore");
+    } else if (command == "Restore of the setup files") {
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        useTool("mnuFileRestore");
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+    } else if (command == "Add Zone") {
+        m.keyTo(kind.startsWith("system") ? t.node : "n1");
+        m.root.prompter.answers = {Answer::Yes}; // the system's trunks move into the zone
+        ActiveBar1_ToolClick("ItemZone");        // the tool is on no bar
+    } else if (command.startsWith("tablet drop")) {
+        treeState().TabletDrag = true;
+        m.drag(source, heldRow ? "n13" : destination);
+        treeState().TabletDrag = false;
+        QMenu* menu = m.bars()->menu("popDrag");
+        QTRY_VERIFY(menu->isVisible());
+        if (heldRow) // once the press has opened the dragged node
+            held.emplace(m.root.file("loaddata.mdb"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m.bars()->action("popDragMove")).center());
+    } else if (command.startsWith("Items-bar add")) {
+        QTest::mouseClick(ToolButton(*m.w, "ItemWall"), Qt::LeftButton);
+    } else if (command.startsWith("Add System")) {
+        m.root.prompter.answers = {Answer::Yes};
+        QTest::mouseClick(ToolButton(*m.w, "ItemSystem"), Qt::LeftButton);
+    } else if (command.startsWith("Job Check")) {
+        ActiveBar1_ToolClick("mnuVerolan"); // the tool is hidden on the bars
     }
     setDialogHooks(nullptr);
 
     if (held) {
-        // Refused: nothing removed, the page and the tree keep what was typed.
-        QCOMPARE(m.root.prompter.texts().last(),
+        // Refused: nothing done, the page and the tree keep what was typed.
+        const QString notDone = command.startsWith("Delete")      ? "The item was not removed."
+                                : command.startsWith("Paste")     ? "Nothing was pasted."
+                                : command.startsWith("Reports")   ? "No report was made."
+                                : command.startsWith("Job Check") ? "The job was not checked."
+                                : command.startsWith("Add System") ? "No system was added."
+                                : command.startsWith("tablet")    ? "Nothing was moved."
+                                                                  : "Nothing was added.";
+        QCOMPARE(m.root.prompter.texts().value(m.root.prompter.shown.size() - 1),
                  shownText + " could not be saved. The job database is in use by another program. Close the other "
-                             "program and try again.\r\n\r\nThe item was not removed. What you typed stays on the page.");
+                             "program and try again.\r\n\r\n" + notDone + " What you typed stays on the page.");
         QVERIFY(m.tree().find("n4"));
+        QCOMPARE(m.tree().find("n3")->parent()->key(), QString("n2"));
+        QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt(), rowsBefore);
+        QVERIFY(!QFile::exists(dialogs.pdf));
+        if (command.startsWith("Job Check"))
+            QVERIFY(!frmVerolan::loaded()); // no old list passes for this job
         QCOMPARE(m.page()->txtID(), t.node);
         QCOMPARE(typedBox(m, kind)->text(), t.text);
         QCOMPARE(m.tree().find(t.node)->text(), shownText);
         held.reset();
         QVERIFY(ErrorLogText().contains("Form: frmRunout - Procedure: SaveNode()"));
         QFile::remove(app().DataFolder + "/error.log");
-        QVERIFY(!app().JobDB.scalar(typedRow(t, "working")).isValid());
-        m.deleteWithItemsBar(); // the selection stayed on SR-02
-        QVERIFY(!m.tree().find("n4"));
+        if (command.startsWith("Delete")) {
+            QVERIFY(!app().JobDB.scalar(typedRow(t, "working")).isValid());
+            m.deleteWithItemsBar(); // the selection stayed on SR-02
+            QVERIFY(!m.tree().find("n4"));
+        }
     }
     if (command == "Restore") {
         QCOMPARE(m.root.prompter.texts(),
-                 QStringList({"The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
-                              "job, the open one included, and those changes will be lost. Go on?",
+                 QStringList({kind.startsWith("refused")
+                                  ? "Restoring \"Job Files\" replaces every saved job and the open one with the jobs "
+                                    "of the backup. Go on?"
+                                  : "The open job has changes that are not saved. Restoring \"Job Files\" replaces "
+                                    "every job, the open one included, and those changes will be lost. Go on?",
                               "Aborted."}));
-        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        QCOMPARE(typedBox(m, kind)->text(), kind.startsWith("refused") ? boxBefore : t.text);
         return;
     }
-    QVERIFY2(app().JobDB.scalar(typedRow(t, "working")).isValid(), qPrintable(m.root.prompter.texts().join('|')));
+    if (!heldRow || command.startsWith("Delete"))
+        QVERIFY2(app().JobDB.scalar(typedRow(t, "working")).isValid(), qPrintable(m.root.prompter.texts().join('|')));
     if (command == "Reports") {
         const QString paper = pdfText(dialogs.pdf);
         if (t.table == "nodes" && t.column != "QueltoSystemName")
@@ -590,9 +682,20 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
         QCOMPARE(archivedValue(dialogs.archive, typedRow(t, "working")), QString("1"));
         return;
     }
+    if (command == "Job Check") {
+        // The list names the node as the tree and its row now do.
+        QVERIFY(frmVerolan::loaded() && frmVerolan::loaded()->isVisible());
+        const QTableWidget* list = frmVerolan::loaded()->vsfg();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0)->text() == t.node)
+                QVERIFY2(list->item(r, 1)->text().startsWith(ToldName(shownText)), qPrintable(list->item(r, 1)->text()));
+        delete frmVerolan::loaded();
+    }
 
     // Saved: the stored rows hold what was typed, and every node of the tree reads as
-    // its stored row.
+    // its stored row (a new zone's row keeps a blank after its name).
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
     m.root.prompter.answers = {Answer::Ok};
     m.ctrlS();
     QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
@@ -600,7 +703,7 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     QStringList differ;
     DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
         const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
-        if (saved != n->text())
+        if (n->tag() == "zone" ? ToldName(saved) != n->text() : saved != n->text())
             differ << n->text() + " / " + saved;
     });
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
