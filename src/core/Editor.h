@@ -26,6 +26,9 @@ public:
     virtual QString saveFailure() const { return {}; }
     // True while the page shows what its row does not hold yet (typed, imported).
     virtual bool hasUnsavedEdits() const { return false; }
+    // The page goes off screen, written or not: a name it typed into the tree and
+    // did not write goes back to the row's.
+    virtual void pageLeft() {}
 };
 
 class EditorHost {

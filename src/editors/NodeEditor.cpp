@@ -69,6 +69,7 @@ NodeEditor::NodeEditor(QString formName, QString namesTable)
     };
     // The write that a refused entry undoes did not happen.
     m_keepers << [this] { return std::function<void()>([this, was = m_written] { m_written = was; }); };
+    keep(m_rowName);
 }
 
 NodeEditor::~NodeEditor() = default;
@@ -447,8 +448,17 @@ void NodeEditor::pathSumsAddUp()
     }
 }
 
+void NodeEditor::putBackTreeName()
+{
+    if (!hasNode() || m_name == m_rowName || !app().tree)
+        return;
+    if (TreeNode* n = app().tree->find(m_txtID); n && n->text() == m_name)
+        app().tree->setText(n, m_rowName);
+}
+
 void NodeEditor::LoadNode(QString& key)
 {
+    putBackTreeName();
     FlagGuard loading(app().LoadingNode);
     m_loadNotice.clear();
     m_pathNotice = false;
@@ -479,7 +489,8 @@ void NodeEditor::LoadNode(QString& key)
         }
         m_loaded = row;
         m_txtID = QStringLiteral("n") + Text(row, QStringLiteral("Node"));
-        setName(Text(row, QStringLiteral("Name")));
+        m_rowName = Text(row, QStringLiteral("Name"));
+        setName(m_rowName);
         fillFromRow(row, savedRow(row.value(QStringLiteral("unsaved"))));
         return true;
     });
@@ -592,6 +603,7 @@ void NodeEditor::writeRow()
     for (const QString& column : replaced)
         m_storedKept.remove(column);
     m_written = pageColumns();
+    m_rowName = m_name;
 }
 
 } // namespace plenara

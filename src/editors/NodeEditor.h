@@ -74,6 +74,10 @@ public:
     // True while the page shows a value that its row does not hold: a name, a room
     // or a load-program system whose write failed, not written since.
     bool hasUnwrittenEntries() const;
+    // The page is left, or loads a node, without writing what it holds: the tree
+    // gives the node shown the name its row keeps, where it still shows the name
+    // typed here.
+    void putBackTreeName();
 
     // What the page says of stored values that cannot be read (a number past what a
     // double holds, brought in from elsewhere): one line per box, naming it and
@@ -245,6 +249,7 @@ private:
     // Each puts its field back to its design value.
     QList<std::function<void()>> m_designs;
     QString m_name;
+    QString m_rowName; // the name in the row of the node shown, as last read or written
     QStringList m_names;
     Row m_loaded;                          // the row of the last load
     QList<QPair<QString, QVariant>> m_written; // pageColumns() as last loaded or written

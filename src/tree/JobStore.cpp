@@ -111,6 +111,16 @@ QString whoseJob(const QString& customer)
                                         : QStringLiteral(", the job of customer ") + customer;
 }
 
+// The question of a failed exit check, given the failure's words; typed: the page
+// on screen holds what its row does not.
+QString closeAnywayText(const QString& reason, bool typed)
+{
+    return QStringLiteral("The open job could not be checked before the program closes. ") + reason +
+           QStringLiteral("\r\n\r\nClose the program anyway? ") +
+           (typed ? QStringLiteral("What you typed on the page on screen is then lost. ") : QString()) +
+           QStringLiteral("The job as it was last written is offered when the program starts again.");
+}
+
 void addFreshRoot(DesignTree& t)
 {
     TreeNode* root = t.add(nullptr, QStringLiteral("n0"), QStringLiteral("2. Plenara"));
@@ -628,14 +638,16 @@ void NewJob()
     }
 }
 
-void CheckExit(bool& cancel)
+void CheckExit(bool& cancel, bool mayStay)
 {
     if (g_exitSettled)
         return;
-    TrapVoid(modMain, QStringLiteral("CheckExit()"), [&] {
+    Step step = Step::Read;
+    try {
         Db& db = app().JobDB;
         // A fresh job that nobody touched ends without a question; anything more asks.
         if (!WorkingJobHasWork()) {
+            step = Step::Write;
             DeleteJobRows(db, working);
             endProgram();
             return;
@@ -645,6 +657,7 @@ void CheckExit(bool& cancel)
             if (!AcceptJobNumber(jobNumber())) {
                 cancel = true;
             } else if (SaveJob()) {
+                step = Step::Write;
                 DeleteJobRows(db, working);
                 endProgram();
             } else {
@@ -652,6 +665,7 @@ void CheckExit(bool& cancel)
             }
             break;
         case Answer::No:
+            step = Step::Write;
             DeleteJobRows(db, working);
             endProgram();
             break;
@@ -659,7 +673,21 @@ void CheckExit(bool& cancel)
             cancel = true;
             break;
         }
-    });
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        const QString reason = failureText(DbFile::Job, Naming::Plain, step);
+        LogException(modMain, QStringLiteral("CheckExit()"));
+        // A program that must end is not asked; its working rows stay for the next start.
+        if (!mayStay)
+            return;
+        const Editor* page = app().editors ? app().editors->activeEditor() : nullptr;
+        if (Ask(closeAnywayText(reason, page && page->hasUnsavedEdits()), Buttons::YesNoDefaultNo, Icon::Question)
+            == Answer::Yes)
+            endProgram();
+        else
+            cancel = true;
+    }
 }
 
 bool SaveActiveEditor()

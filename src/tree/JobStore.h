@@ -118,8 +118,11 @@ void NoteJobEntry();
 void NewJob();
 
 // The exit question. Sets cancel to keep the program running; otherwise the program
-// ends through AppExit.
-void CheckExit(bool& cancel);
+// ends through AppExit. When the open job cannot be read or written, the user is
+// told why and asked whether to close anyway (No, the default, keeps the program
+// and the page as they are); a program that must end whatever the answer (mayStay
+// false) asks nothing then, and its working rows stay for the next start.
+void CheckExit(bool& cancel, bool mayStay = true);
 
 // Saves what the editor on screen shows (nothing while SuppressEvents is set).
 // Failures of the customer page pass to the caller; false when a node page could

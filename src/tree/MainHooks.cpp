@@ -32,7 +32,7 @@ bool showsNoNode(const Editor* e)
 MainHooks DefaultMainHooks()
 {
     MainHooks h;
-    h.NodeClick = [](TreeNode* node) { NodeClick(node); };
+    h.NodeClick = [](TreeNode* node) { return NodeClick(node); };
     h.AddSystem = [] { AddSystem(); };
     h.NewJob = [] { NewJob(); };
     h.SaveJob = [] { return SaveJob(); };
@@ -59,10 +59,9 @@ void setDialogHooks(DialogHooks* hooks)
     g_dialogs = hooks;
 }
 
-void OpenNode(TreeNode* node)
+bool OpenNode(TreeNode* node)
 {
-    if (mainHooks().NodeClick)
-        mainHooks().NodeClick(node);
+    return !mainHooks().NodeClick || mainHooks().NodeClick(node);
 }
 
 bool HasPage(const QString& tag)

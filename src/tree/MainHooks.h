@@ -11,7 +11,9 @@ namespace plenara {
 class TreeNode;
 
 struct MainHooks {
-    std::function<void(TreeNode*)> NodeClick; // saves the page on screen, opens the node's page
+    // Saves the page on screen, opens the node's page; false when the page could not
+    // be written and so nothing opened.
+    std::function<bool(TreeNode*)> NodeClick;
     std::function<void()> AddSystem;
     std::function<void()> NewJob;
     std::function<bool()> SaveJob;
@@ -51,8 +53,9 @@ public:
 DialogHooks* dialogHooks(); // never nullptr: a do-nothing set until one is plugged in
 void setDialogHooks(DialogHooks* hooks);
 
-// NodeClick through the hook.
-void OpenNode(TreeNode* node);
+// NodeClick through the hook: false when nothing opened because the page on
+// screen could not write what it holds (the user was told).
+bool OpenNode(TreeNode* node);
 
 // True for the tags whose nodes have a page of their own in the editor area.
 bool HasPage(const QString& tag);

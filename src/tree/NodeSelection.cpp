@@ -6,6 +6,7 @@
 #include "core/Editor.h"
 #include "core/Database.h"
 #include "core/Prompter.h"
+#include "core/NodeStore.h"
 #include "core/Trap.h"
 
 namespace plenara {
@@ -36,40 +37,31 @@ void setChildrenExpanded(bool expanded)
              });
 }
 
-// The page on screen writes its row before another node opens. When the customer
-// page cannot, the user is told and nothing moves: the page keeps what was typed
-// and the customer node stays selected. False then. (The node editors say on
-// their own status line what they could not store.)
-bool saveActivePageOrStay()
+// The page on screen writes what it holds before `node` opens (or loads again).
+// When it cannot, the user is told why and nothing moves: the page keeps what was
+// typed, and the tree's selection goes back to the node the page shows. False then.
+bool saveActivePageOrStay(const TreeNode* node)
 {
     EditorHost* host = app().editors;
     Editor* page = host ? host->activeEditor() : nullptr;
-    if (!page || page->formName() != QLatin1String("frmCustInfo")) {
-        SaveActiveEditor();
+    const QString shownKey = !page                                           ? QString()
+                             : page->formName() == QLatin1String("frmCustInfo") ? QStringLiteral("custinfo")
+                                                                              : page->txtID();
+    const QString notDone = !node                      ? QStringLiteral("Nothing was opened.")
+                            : node->key() == shownKey ? QStringLiteral("The page was not loaded again.")
+                                                      : ToldName(node->text()) + QStringLiteral(" was not opened.");
+    if (SaveActiveEditorFirst(notDone))
         return true;
-    }
-    try {
-        SaveActiveEditor();
-        return true;
-    } catch (...) {
-        if (app().DebugMode)
-            throw;
-        const QString reason = failureText(DbFile::Job);
-        LogException(QStringLiteral("frmCustInfo"), QStringLiteral("SaveNode()"));
-        Message(QStringLiteral("The customer information could not be saved. ") + reason +
-                    QStringLiteral("\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."),
-                Icon::Exclamation);
-    }
     DesignTree* tree = app().tree;
     if (!tree)
         return false;
-    const auto backToCustomer = [tree] {
-        if (TreeNode* cust = tree->find(QStringLiteral("custinfo")))
-            tree->select(cust);
+    const auto backToShown = [tree, shownKey] {
+        if (TreeNode* shown = tree->find(shownKey))
+            tree->select(shown);
     };
-    backToCustomer();
-    // A mouse press goes on to move the view's current row once this returns.
-    QMetaObject::invokeMethod(tree, backToCustomer, Qt::QueuedConnection);
+    backToShown();
+    // A mouse press that the view still handles moves its current row once this returns.
+    QMetaObject::invokeMethod(tree, backToShown, Qt::QueuedConnection);
     return false;
 }
 
@@ -119,28 +111,28 @@ QString EditorForTag(const QString& tag)
     return forms.value(tag);
 }
 
-void NodeClick(TreeNode* node)
+bool NodeClick(TreeNode* node)
 {
     WaitCursor wait;
-    if (!saveActivePageOrStay())
-        return;
+    if (!saveActivePageOrStay(node))
+        return false;
     if (!node || !NodeExists(node->key()))
-        return;
+        return true;
     EditorHost* host = app().editors;
     if (!host)
-        return;
+        return true;
     FlagGuard loading(app().LoadingNode);
 
     const QString tag = node->tag();
     const QString form = EditorForTag(tag);
     if (form.isEmpty())
-        return; // no editor of its own: the one on screen stays
+        return true; // no editor of its own: the one on screen stays
     Editor* editor = host->editor(form);
     if (!editor)
-        return;
+        return true;
     if (form == QLatin1String("frmCompare") || form == QLatin1String("frmSetup")) {
         ShowForm(editor);
-        return;
+        return true;
     }
     QString key = node->key();
     editor->LoadNode(key);
@@ -149,6 +141,7 @@ void NodeClick(TreeNode* node)
     ShowForm(editor);
     if (tag == QLatin1String("runout") || tag == QLatin1String("returntnk") || tag == QLatin1String("ReturnRout"))
         editor->RefreshLayout();
+    return true;
 }
 
 void ShowForm(Editor* editor)

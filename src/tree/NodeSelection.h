@@ -17,7 +17,10 @@ QString EditorForTag(const QString& tag);
 // Saves the editor on screen and opens the node in the editor of its tag. A node
 // whose kind has no editor leaves the previous editor on screen. Failures of the
 // editors pass to the caller; the flags and the cursor are restored all the same.
-void NodeClick(TreeNode* node);
+// When the page on screen cannot write what it holds, nothing opens: the user is
+// told why (SaveActiveEditorFirst), the page keeps what was typed, the tree's
+// selection goes back to the node it shows, and false comes back.
+bool NodeClick(TreeNode* node);
 
 // A command that reads, changes or replaces the job's rows calls this first, once
 // its question is answered and its refusals are passed: the page on screen writes

@@ -78,6 +78,8 @@ private slots:
     void numberLongerThanItsColumn();
     void sizedAgainstBranchLimit();
     void roomRenamesAndSaves();
+    void unwrittenNameGoesBackInTheTree_data();
+    void unwrittenNameGoesBackInTheTree();
     void heightAndQuantity();
     void fittingListResizes();
     void failedSaveIsTold();
@@ -392,6 +394,37 @@ void TestRunoutEditor::roomRenamesAndSaves()
     e.Room_Change("Hall");
     QCOMPARE(e.name(), QStringLiteral("Main SR-03-Den-120 CFM"));
     CheckRows("4.Name=Main SR-03-Den-120 CFM; 4.roomname=Den");
+}
+
+// A room typed and not written (another program holds the job database), its page
+// loaded again or with another node while the hold lasts (so the load fails): the tree
+// shows the name the row keeps, not the typed one. A name that was written stays.
+void TestRunoutEditor::unwrittenNameGoesBackInTheTree_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("loaded again, held") << "n4" << "Main SR-01";
+    QTest::newRow("another node, held") << "n5" << "Main SR-01";
+    QTest::newRow("written, then another node") << "written" << "Main SR-03-Den-120 CFM";
+}
+
+void TestRunoutEditor::unwrittenNameGoesBackInTheTree()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, tree);
+    RunoutEditor& e = show("n4");
+    if (how == "written") {
+        e.Room_Change("Den");
+        QCOMPARE(m_job->tree.find("n4")->text(), QString("Main SR-03-Den-120 CFM"));
+        show("n5");
+    } else {
+        Writer held(m_job->root.file("loaddata.mdb"), "BEGIN EXCLUSIVE");
+        e.Room_Change("Den"); // its write fails: the tree shows what was typed
+        QCOMPARE(m_job->tree.find("n4")->text(), QString("Main SR-03-Den-120 CFM"));
+        show(how);
+        QCOMPARE(e.txtID(), NodeEditor::NoNode); // the load failed
+    }
+    QCOMPARE(m_job->tree.find("n4")->text(), tree);
 }
 
 void TestRunoutEditor::heightAndQuantity()

@@ -59,7 +59,7 @@ TreeJob::TreeJob()
     mainHooks() = DefaultMainHooks();
     mainHooks().NodeClick = [this](TreeNode* n) {
         opened << (n ? n->key() : QString());
-        NodeClick(n);
+        return NodeClick(n);
     };
 }
 

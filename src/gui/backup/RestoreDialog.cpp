@@ -216,17 +216,34 @@ void frmRestore::restore()
         return;
     }
     // The open job goes with the job database ("Job Files"): it is asked about
-    // first, and changes not saved are named only when there are some.
-    if (chkBackup(2)->isChecked() && WorkingJobHasWork()
-        && Ask(WorkingJobDiffersFromSaved()
-                   ? QStringLiteral("The open job has changes that are not saved. Restoring \"Job Files\" replaces "
-                                    "every job, the open one included, and those changes will be lost. Go on?")
-                   : QStringLiteral("Restoring \"Job Files\" replaces every saved job and the open one with the jobs "
-                                    "of the backup. Go on?"),
-               Buttons::YesNo, Icon::Question)
-               != Answer::Yes) {
-        Message(QStringLiteral("Aborted."), Icon::Exclamation);
-        return;
+    // first, and changes not saved are named only when there are some. A job that
+    // cannot be read is not replaced unasked.
+    if (chkBackup(2)->isChecked()) {
+        bool work = false, changed = false;
+        try {
+            work = WorkingJobHasWork();
+            changed = work && WorkingJobDiffersFromSaved();
+        } catch (...) {
+            if (app().DebugMode)
+                throw;
+            const QString reason = failureText(DbFile::Job, Naming::Plain, Step::Read);
+            LogException(formName, QStringLiteral("vbtexport_Click(0)"));
+            Message(QStringLiteral("The open job could not be read. ") + reason +
+                        QStringLiteral("\r\n\r\nNothing was restored."),
+                    Icon::Exclamation);
+            return;
+        }
+        if (work
+            && Ask(changed ? QStringLiteral("The open job has changes that are not saved. Restoring \"Job Files\" "
+                                            "replaces every job, the open one included, and those changes will be "
+                                            "lost. Go on?")
+                           : QStringLiteral("Restoring \"Job Files\" replaces every saved job and the open one with "
+                                            "the jobs of the backup. Go on?"),
+                   Buttons::YesNo, Icon::Question)
+                   != Answer::Yes) {
+            Message(QStringLiteral("Aborted."), Icon::Exclamation);
+            return;
+        }
     }
     if (Ask(QStringLiteral("Are you sure you wish to begin the restore? This will replace all selected data with "
                            "the backup."),

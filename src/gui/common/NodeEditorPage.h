@@ -36,6 +36,7 @@ public:
     QString saveFailure() const override { return m_nodeEditor.saveFailure(); }
     // A name, room or load-program system typed whose write failed, not in the row.
     bool hasUnsavedEdits() const override { return m_nodeEditor.hasUnwrittenEntries(); }
+    void pageLeft() override { m_nodeEditor.putBackTreeName(); }
 
 protected:
     NodeEditorPage(NodeEditor& editor, const QString& formName, QWidget* parent);

@@ -109,6 +109,8 @@ void EditorArea::showEditor(Editor* e)
     // again (refreshed, or clicked once more) stays where the user scrolled it.
     const QString key = page->txtID();
     const bool sameNode = page == m_active && key == m_shownKey;
+    if (m_active && m_active != page)
+        m_active->pageLeft();
     bringToFront(page);
     if (!sameNode) {
         QScrollArea* area = scrollArea(page);

@@ -353,8 +353,6 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
-    // A check that failed lets the window close; the program ends without asking
-    // again, and the working rows stay for the next start.
     if (!m_exiting)
         exitProgram();
     m_closing = false;
@@ -377,7 +375,7 @@ void frmMain::exitProgram()
     if (!m_closing) {
         m_closing = true;
         bool ignored = false;
-        CheckExit(ignored);
+        CheckExit(ignored, false);
         m_closing = false;
     }
     hide();

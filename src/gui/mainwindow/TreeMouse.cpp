@@ -88,12 +88,17 @@ bool TreeMouse::pressed(QMouseEvent* e)
     TreeNode* hit = nodeAt(pos);
     if (!hit)
         return false;
-    m_drag.press(hit, pos);
     const QString key = hit->key();
     if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
         app().tree->select(hit);
-        OpenNode(hit);
+        // The page on screen could not write what it holds: it stays, and the press
+        // does nothing more (no pop-up, no drag, no expanding).
+        if (!OpenNode(hit)) {
+            m_drag.release();
+            return true;
+        }
     }
+    m_drag.press(app().tree->find(key), pos);
     if (e->button() == Qt::RightButton) {
         TreeNode* node = app().tree->find(key);
         if (node && TreeDrag::ShowsTreePopup(node) && m_bars && m_bars->menu(QStringLiteral("popTreeRight")))

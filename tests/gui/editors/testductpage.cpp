@@ -514,6 +514,8 @@ void TestDuctPage::namesAreToldWithoutOuterBlanks()
     QCOMPARE(m_window->tree()->find("n1")->text(), QString("Basement "));
     m_root->prompter.shown.clear();
     if (where == "load") {
+        // The information page writes nothing: only the load meets the held database.
+        clickNode(0);
         {
             Writer held(db.path(), "BEGIN EXCLUSIVE");
             clickNode(node);

@@ -1445,6 +1445,9 @@ void TestRefusedInput::failedLoadShowsNothingAndTakesNothing()
     const QString name = tree->find(key)->text();
     clickNode(shown);
     QCOMPARE(shownPage()->txtID(), QStringLiteral("n%1").arg(shown));
+    // The information page writes nothing: only the load meets the held database
+    // (a page that cannot write keeps the press from opening anything).
+    clickNode(0);
     const QString rows = allRows();
     m_root->prompter.shown.clear();
     const QString notice = name + QStringLiteral(" could not be loaded, and this page takes no entry until it is. "

@@ -23,6 +23,7 @@
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
+#include "core/NodeStore.h"
 #include "gui/common/StatusLine.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/JobListWidget.h"
@@ -402,8 +403,9 @@ void TestCustInfo::unsavedCustomerRowKeepsThePage()
     QCOMPARE(app().JobDB.scalar("SELECT Name FROM custdata WHERE Job='working'").toString(), QString("Busy Customer"));
     clickNode(win, "n1");
     QCOMPARE(win.prompter().texts(),
-             QStringList{"The customer information could not be saved. " + reason +
-                         "\r\n\r\nWhat you typed stays on the page and is saved the next time you leave it."});
+             QStringList{"The customer information could not be saved. " + reason + "\r\n\r\n" +
+                         ToldName(win.w->tree()->find("n1")->text()) +
+                         " was not opened. What you typed stays on the page."});
     QCOMPARE(win.prompter().shown[0].icon, Icon::Exclamation);
     QCOMPARE(win.w->tree()->selected()->key(), QString("custinfo"));
     QCOMPARE(view->currentIndex(), win.w->treeModel()->indexOf(win.w->tree()->find("custinfo")));

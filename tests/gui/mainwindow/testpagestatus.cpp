@@ -119,18 +119,22 @@ void TestPageStatus::refusedEntryIsToldOnThePage()
     QCOMPARE(line, QStringLiteral("Not taken: the box keeps %1. The job database refused the change. The error log holds the details.").arg(kept));
     QCOMPARE(window->statusBar()->currentMessage(), QString());
 
-    // The save of the node being left fails: the bar says so while the next node shows.
-    NodeClick(window->tree()->find("n3"));
+    // The save of the node being left fails: the bar says so, and the page stays.
+    QVERIFY(!NodeClick(window->tree()->find("n3")));
     const QString bar = window->statusBar()->currentMessage();
     QVERIFY2(bar.startsWith("Not saved: ") && bar.contains("The job database refused the change. The error log holds the details."), qPrintable(bar));
-    // A page's line is its own node's: the next node starts with nothing told.
-    if (auto* next = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget()))
-        QCOMPARE(next->statusLine()->text(), QString());
+    QCOMPARE(window->editorArea()->currentWidget(), static_cast<QWidget*>(page));
+    QCOMPARE(page->txtID(), node);
 
-    // Another node shown with its saves working: the earlier message goes.
+    // With its saves working the next node shows, and the earlier message goes. A
+    // page's line is its own node's: the next node starts with nothing told.
     app().JobDB.exec("DROP TRIGGER refuse");
-    NodeClick(window->tree()->find("n2"));
+    QVERIFY(NodeClick(window->tree()->find("n3")));
     QCOMPARE(window->statusBar()->currentMessage(), QString());
+    auto* next = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(next);
+    QCOMPARE(next->txtID(), QString("n3"));
+    QCOMPARE(next->statusLine()->text(), QString());
 }
 
 // Typed on a node's page, the page still on screen: the file's working row holds

@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "core/DesignTree.h"
 #include "core/Editor.h"
+#include "core/NodeStore.h"
 #include "gui/common/NumberBoxes.h"
 #include "gui/editors/DuctPage.h"
 #include "gui/editors/SystemPage.h"
@@ -32,12 +33,15 @@
 #include "gui/editors/RunoutPageBase.h"
 #include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/reports/ReportForm.h"
+#include "gui/reports/JobCheckWindow.h"
 #include "gui/reports/ReportWindows.h"
 #include "core/Startup.h"
 #include "tree/Dispatcher.h"
 #include "tree/MainHooks.h"
+#include "tree/TreeState.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +50,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,7 +105,11 @@ struct Window {
         QCoreApplication::processEvents();
         root.prompter.shown.clear();
     }
-    ~Window() { mainHooks() = DefaultMainHooks(); }
+    ~Window()
+    {
+        delete frmVerolan::loaded(); // a window of its own, which outlives the main window
+        mainHooks() = DefaultMainHooks();
+    }
     DesignTree& tree() { return *w->tree(); }
     QString selected() { return tree().selected() ? tree().selected()->key() : QString(); }
     Editor* page() { return w->editors()->activeEditor(); }
@@ -128,6 +137,27 @@ struct Window {
         QAction* item = bars()->action(QString::fromLatin1(tool));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QTRY_VERIFY(!menu->isVisible());
+    }
+    // The left button pressed on from, moved in steps past the drag threshold and
+    // released on to.
+    void drag(const QString& from, const QString& to)
+    {
+        const QPoint a = at(from), b = at(to);
+        QTest::mousePress(vp(), Qt::LeftButton, {}, a);
+        for (int i = 1; i <= 4; ++i) {
+            const QPoint p = a + (b - a) * i / 4 + QPoint(0, i == 1 ? 12 : 0);
+            QMouseEvent e(QEvent::MouseMove, p, vp()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp(), &e);
+        }
+        QTest::mouseRelease(vp(), Qt::LeftButton, {}, b);
+    }
+    // File > Exit clicked in the opened File menu.
+    void fileExit()
+    {
+        QMenu* file = bars()->menu("popFile");
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(bars()->action("mnuFileExit")).center());
     }
     // The selection moved with the arrow keys, which opens no page.
     void keyTo(const QString& key)
@@ -282,6 +312,9 @@ struct ClickedDialogs : DialogHooks {
         }
         setReportWindows(nullptr);
     }
+    // The job check as the window's own dialogs run it.
+    bool JobCheckGenerate() override { return frmVerolan::RunFromTool(); }
+    void ShowJobCheck() override { frmVerolan::ShowOnTop(); }
     void Backup() override
     {
         auto chooser = std::make_unique<ArchiveChooser>();
@@ -346,6 +379,8 @@ Typing typingOf(const QString& kind)
         return {"n1", "Upstairs", "nodes", "QueltoSystemName"};
     if (kind == "return runout Room")
         return {"n6", "Zzhall", "nodes", "roomname"};
+    if (kind == "refused system ESP")
+        return {"n1", QString(400, QLatin1Char('9')), "nodes", "ESP"};
     return {"custinfo", "Typed Customer", "custdata", "Name"};
 }
 
@@ -357,6 +392,8 @@ QLineEdit* typedBox(Window& m, const QString& kind)
         return qobject_cast<RunoutPageBase*>(page)->roomBox();
     if (kind == "customer Name")
         return qobject_cast<frmCustInfo*>(page)->box(0);
+    if (kind == "refused system ESP")
+        return qobject_cast<SystemPage*>(page)->fpDS3(3)->lineEdit();
     auto* combo = page->findChild<QComboBox*>(kind == "system Select System" ? "cmbduct0" : "cmbName");
     return combo ? combo->lineEdit() : nullptr;
 }
@@ -380,6 +417,10 @@ private slots:
     void typedTextIsInItsRowBeforeTheCommand();
     void pageTakesTheLimitsInForce_data();
     void pageTakesTheLimitsInForce();
+    void pressWithTheDatabaseHeldKeepsThePage_data();
+    void pressWithTheDatabaseHeldKeepsThePage();
+    void exitWithTheDatabaseHeld_data();
+    void exitWithTheDatabaseHeld();
 };
 
 void TestTreeCommandPages::pageShowsTheRowsAfterTheCommand_data()
@@ -461,13 +502,20 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand_data()
     QTest::addColumn<QString>("command");
     const QStringList kinds = {"supply runout Room", "trunk Name",          "system Name",
                                "system Select System", "return runout Room", "customer Name"};
-    const QStringList commands = {"Delete by the keys", "Delete in a zone", "Delete of another system", "Cut and Paste",
-                                  "Copy and Paste",     "Reports",          "Backup",                   "Restore"};
+    const QStringList commands = {"Delete by the keys", "Delete in a zone",  "Delete of another system",
+                                  "Cut and Paste",      "Copy and Paste",    "Reports",
+                                  "Backup",             "Restore",           "Add Zone",
+                                  "tablet drop",        "Items-bar add",     "Add System",
+                                  "Job Check",          "Restore of the setup files"};
     for (const QString& kind : kinds)
         for (const QString& command : commands)
             QTest::newRow(qPrintable(kind + ", " + command)) << kind << command;
-    QTest::newRow("supply runout Room, Delete with the job database held")
-        << "supply runout Room" << "Delete, held";
+    // The first write fails: the command does not run.
+    for (const char* command : {"Delete", "Paste", "Reports", "Job Check", "Items-bar add", "Add System", "tablet drop"})
+        QTest::addRow("supply runout Room, %s with the job database held", command)
+            << "supply runout Room" << QString::fromLatin1(command) + ", held";
+    // Refused, the ESP is no change.
+    QTest::newRow("refused system ESP after a save, Restore") << "refused system ESP" << "Restore";
 }
 
 void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
@@ -484,72 +532,150 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     m.ctrlS();
     if (command == "Restore")
         dialogs.backUp({"loaddata.mdb"});
+    else if (command == "Restore of the setup files")
+        dialogs.backUp({"settings.mdb", "names.mdb"});
+    if (command == "Job Check, held") {
+        // An entry on the system's page writes its row, and the check's list, hidden,
+        // with it (ESP 0.5 typed as 0.50).
+        delete frmVerolan::loaded();
+        m.press("n1");
+        QLineEdit* esp = qobject_cast<SystemPage*>(m.w->editorArea()->currentWidget())->fpDS3(3)->lineEdit();
+        QTest::mouseClick(esp, Qt::LeftButton);
+        QTest::keyClick(esp, Qt::Key_End);
+        QTest::keyClick(esp, Qt::Key_0);
+        QVERIFY(frmVerolan::loaded() && !frmVerolan::loaded()->isVisible());
+    }
     const Typing t = typingOf(kind);
     m.press(t.node);
     QLineEdit* box = typedBox(m, kind);
     QVERIFY(box);
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    // Every key is written as it is typed: held, the last key is not.
+    const QString boxBefore = box->text();
+    // Every key is written as it is typed: held before the last key, that key is not.
     std::optional<Writer> held;
-    if (command == "Delete, held") {
+    if (kind == "refused system ESP") {
+        QGuiApplication::clipboard()->setText(t.text);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), boxBefore);
+    } else if (command == "Delete, held") {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
         QTest::keyClicks(box, t.text.chopped(1));
         held.emplace(m.root.file("loaddata.mdb"));
         QTest::keyClicks(box, t.text.right(1));
     } else {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
         QTest::keyClicks(box, t.text);
     }
     const QString shownText = m.tree().find(t.node)->text();
     QVERIFY2(kind.endsWith("Room") ? shownText.contains(t.text) : true, qPrintable(shownText));
     m.root.prompter.shown.clear();
+    const int rowsBefore = app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt();
 
     // The command, with the selection moved by the keys where it needs another node.
     const bool movable = kind.endsWith("Room") || kind == "trunk Name";
     const QString source = movable ? t.node : QStringLiteral("n4");
     const QString destination = t.node == "n2" ? "n1" : t.node == "n6" ? "n9" : "n2";
+    const bool heldRow = command.endsWith(", held");
+    if (command.startsWith("Paste")) {
+        m.keyTo(source);
+        ActiveBar1_ToolClick("mnuTreeCopy");
+        m.keyTo(destination);
+    } else if (command.startsWith("Items-bar add")) {
+        m.keyTo("n2"); // a supply runout goes under ST-01
+    }
+    if (heldRow && !held && !command.startsWith("tablet drop"))
+        held.emplace(m.root.file("loaddata.mdb"));
     if (command.startsWith("Delete")) {
         m.keyTo(command == "Delete in a zone" ? "n13" : command == "Delete of another system" ? "n11" : "n4");
         m.deleteWithItemsBar();
-    } else if (command.endsWith("Paste")) {
+    } else if (command.endsWith("and Paste")) {
         m.keyTo(source);
         ActiveBar1_ToolClick(command.startsWith("Cut") ? "mnuTreeCut" : "mnuTreeCopy");
         m.keyTo(destination);
         ActiveBar1_ToolClick("mnuTreePaste");
-    } else if (command == "Reports") {
+    } else if (command.startsWith("Paste")) {
+        ActiveBar1_ToolClick("mnuTreePaste");
+    } else if (command.startsWith("Reports")) {
         QTest::mouseClick(ToolButton(*m.w, "mnuReports"), Qt::LeftButton);
     } else if (command == "Backup") {
         useTool("mnuFileBackup");
-    } else {
+    } else if (command == "Restore") {
         m.root.prompter.answers = {Answer::No};
         useTool("mnuFileRestore");
+    } else if (command == "Restore of the setup files") {
+        m.root.prompter.answers = {Answer::Yes, Answer::Ok};
+        useTool("mnuFileRestore");
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+    } else if (command == "Add Zone") {
+        m.keyTo(kind.startsWith("system") ? t.node : "n1");
+        m.root.prompter.answers = {Answer::Yes}; // the system's trunks move into the zone
+        ActiveBar1_ToolClick("ItemZone");        // the tool is on no bar
+    } else if (command.startsWith("tablet drop")) {
+        treeState().TabletDrag = true;
+        m.drag(source, heldRow ? "n13" : destination);
+        treeState().TabletDrag = false;
+        QMenu* menu = m.bars()->menu("popDrag");
+        QTRY_VERIFY(menu->isVisible());
+        if (heldRow) // once the press has opened the dragged node
+            held.emplace(m.root.file("loaddata.mdb"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(m.bars()->action("popDragMove")).center());
+    } else if (command.startsWith("Items-bar add")) {
+        QTest::mouseClick(ToolButton(*m.w, "ItemWall"), Qt::LeftButton);
+    } else if (command.startsWith("Add System")) {
+        m.root.prompter.answers = {Answer::Yes};
+        QTest::mouseClick(ToolButton(*m.w, "ItemSystem"), Qt::LeftButton);
+    } else if (command.startsWith("Job Check")) {
+        ActiveBar1_ToolClick("mnuVerolan"); // the tool is hidden on the bars
     }
     setDialogHooks(nullptr);
 
     if (held) {
-        // Refused: nothing removed, the page and the tree keep what was typed.
-        QCOMPARE(m.root.prompter.texts().last(),
+        // Refused: nothing done, the page and the tree keep what was typed.
+        const QString notDone = command.startsWith("Delete")      ? "The item was not removed."
+                                : command.startsWith("Paste")     ? "Nothing was pasted."
+                                : command.startsWith("Reports")   ? "No report was made."
+                                : command.startsWith("Job Check") ? "The job was not checked."
+                                : command.startsWith("Add System") ? "No system was added."
+                                : command.startsWith("tablet")    ? "Nothing was moved."
+                                                                  : "Nothing was added.";
+        QCOMPARE(m.root.prompter.texts().value(m.root.prompter.shown.size() - 1),
                  shownText + " could not be saved. The job database is in use by another program. Close the other "
-                             "program and try again.\r\n\r\nThe item was not removed. What you typed stays on the page.");
+                             "program and try again.\r\n\r\n" + notDone + " What you typed stays on the page.");
         QVERIFY(m.tree().find("n4"));
+        QCOMPARE(m.tree().find("n3")->parent()->key(), QString("n2"));
+        QCOMPARE(app().JobDB.scalar("SELECT count(*) FROM nodes WHERE Job='working'").toInt(), rowsBefore);
+        QVERIFY(!QFile::exists(dialogs.pdf));
+        if (command.startsWith("Job Check"))
+            QVERIFY(!frmVerolan::loaded()); // no old list passes for this job
         QCOMPARE(m.page()->txtID(), t.node);
         QCOMPARE(typedBox(m, kind)->text(), t.text);
         QCOMPARE(m.tree().find(t.node)->text(), shownText);
         held.reset();
         QVERIFY(ErrorLogText().contains("Form: frmRunout - Procedure: SaveNode()"));
         QFile::remove(app().DataFolder + "/error.log");
-        QVERIFY(!app().JobDB.scalar(typedRow(t, "working")).isValid());
-        m.deleteWithItemsBar(); // the selection stayed on SR-02
-        QVERIFY(!m.tree().find("n4"));
+        if (command.startsWith("Delete")) {
+            QVERIFY(!app().JobDB.scalar(typedRow(t, "working")).isValid());
+            m.deleteWithItemsBar(); // the selection stayed on SR-02
+            QVERIFY(!m.tree().find("n4"));
+        }
     }
     if (command == "Restore") {
         QCOMPARE(m.root.prompter.texts(),
-                 QStringList({"The open job has changes that are not saved. Restoring \"Job Files\" replaces every "
-                              "job, the open one included, and those changes will be lost. Go on?",
+                 QStringList({kind.startsWith("refused")
+                                  ? "Restoring \"Job Files\" replaces every saved job and the open one with the jobs "
+                                    "of the backup. Go on?"
+                                  : "The open job has changes that are not saved. Restoring \"Job Files\" replaces "
+                                    "every job, the open one included, and those changes will be lost. Go on?",
                               "Aborted."}));
-        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        QCOMPARE(typedBox(m, kind)->text(), kind.startsWith("refused") ? boxBefore : t.text);
         return;
     }
-    QVERIFY2(app().JobDB.scalar(typedRow(t, "working")).isValid(), qPrintable(m.root.prompter.texts().join('|')));
+    if (!heldRow || command.startsWith("Delete"))
+        QVERIFY2(app().JobDB.scalar(typedRow(t, "working")).isValid(), qPrintable(m.root.prompter.texts().join('|')));
     if (command == "Reports") {
         const QString paper = pdfText(dialogs.pdf);
         if (t.table == "nodes" && t.column != "QueltoSystemName")
@@ -563,9 +689,20 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
         QCOMPARE(archivedValue(dialogs.archive, typedRow(t, "working")), QString("1"));
         return;
     }
+    if (command == "Job Check") {
+        // The list names the node as the tree and its row now do.
+        QVERIFY(frmVerolan::loaded() && frmVerolan::loaded()->isVisible());
+        const QTableWidget* list = frmVerolan::loaded()->vsfg();
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 0)->text() == t.node)
+                QVERIFY2(list->item(r, 1)->text().startsWith(ToldName(shownText)), qPrintable(list->item(r, 1)->text()));
+        delete frmVerolan::loaded();
+    }
 
     // Saved: the stored rows hold what was typed, and every node of the tree reads as
-    // its stored row.
+    // its stored row (a new zone's row keeps a blank after its name).
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
     m.root.prompter.answers = {Answer::Ok};
     m.ctrlS();
     QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
@@ -573,7 +710,7 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
     QStringList differ;
     DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
         const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
-        if (saved != n->text())
+        if (n->tag() == "zone" ? ToldName(saved) != n->text() : saved != n->text())
             differ << n->text() + " / " + saved;
     });
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
@@ -643,6 +780,223 @@ void TestTreeCommandPages::pageTakesTheLimitsInForce()
     QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
     QCOMPARE(m.savedText(2, "ductdianew"), final);
     QCOMPARE(m.savedText(2, "ductlength"), width);
+}
+
+// Another program holds the job database while the user presses in the tree (or
+// double clicks in the job check list) with a name, a room or the load-program
+// system typed on the page: the page cannot write it, so the page stays with what
+// was typed and the tree with it, the pressed node is not opened, no pop-up shows
+// and no drag starts, and the user reads why. Once the database is free, Ctrl+S
+// stores what was typed, and the tree reads as the stored rows.
+void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("step");
+    for (const char* kind : {"supply runout Room", "trunk Name", "system Select System"})
+        for (const char* step : {"left press on another node", "left press on the node shown", "right press",
+                                 "expand arrow", "drag", "tablet drop", "Job Check double click"})
+            QTest::addRow("%s, %s", kind, step) << QString::fromLatin1(kind) << QString::fromLatin1(step);
+}
+
+void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, step);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    if (step == "Job Check double click") {
+        ActiveBar1_ToolClick("mnuVerolan"); // the tool is hidden on the bars
+        QVERIFY2(frmVerolan::loaded() && frmVerolan::loaded()->isVisible(), qPrintable(m.root.prompter.texts().join('|')));
+    }
+    treeState().TabletDrag = step == "tablet drop";
+    const Typing t = typingOf(kind);
+    m.press(t.node);
+    QLineEdit* box = typedBox(m, kind);
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, t.text);
+    const QString shownText = m.tree().find(t.node)->text();
+    const QModelIndex rt01 = m.w->treeModel()->indexOf(m.tree().find("n5"));
+    QVERIFY(m.w->treeView()->isExpanded(rt01));
+    m.root.prompter.shown.clear();
+
+    QString pressed = "n4"; // SR-02, dragged onto ZT-1
+    {
+        Writer held(m.root.file("loaddata.mdb"), "BEGIN EXCLUSIVE");
+        if (step == "left press on another node") {
+            m.press(pressed);
+        } else if (step == "left press on the node shown") {
+            pressed = t.node;
+            m.press(pressed);
+        } else if (step == "right press") {
+            QTest::mouseClick(m.vp(), Qt::RightButton, {}, m.at(pressed));
+        } else if (step == "expand arrow") {
+            pressed = "n5";
+            const QRect row = m.w->treeView()->visualRect(rt01);
+            QTest::mouseClick(m.vp(), Qt::LeftButton, {},
+                              QPoint(row.left() - m.w->treeView()->indentation() / 2, row.center().y()));
+        } else if (step.endsWith("drag") || step.endsWith("drop")) {
+            m.drag(pressed, "n13");
+        } else {
+            QTableWidget* list = frmVerolan::loaded()->vsfg();
+            int row = 0;
+            while (row < list->rowCount() && list->item(row, 0)->text() != pressed)
+                ++row;
+            QVERIFY2(row < list->rowCount(), "SR-02 is not listed");
+            const QPoint cell = list->visualItemRect(list->item(row, 1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+        }
+        QCoreApplication::processEvents();
+
+        // Told once, naming the node and why; the page, the box, the tree and its
+        // selection as they were.
+        const QString notDone = pressed == t.node ? QString("The page was not loaded again.")
+                                                  : m.tree().find(pressed)->text() + " was not opened.";
+        QCOMPARE(m.root.prompter.texts(),
+                 QStringList{shownText.trimmed() + " could not be saved. The job database is in use by another program. "
+                                                   "Close the other program and try again.\r\n\r\n" +
+                             notDone + " What you typed stays on the page."});
+        QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
+        QCOMPARE(m.page()->txtID(), t.node);
+        QCOMPARE(typedBox(m, kind)->text(), t.text);
+        QCOMPARE(m.tree().find(t.node)->text(), shownText);
+        QCOMPARE(m.selected(), t.node);
+        QCOMPARE(m.w->treeView()->currentIndex(), m.w->treeModel()->indexOf(m.tree().find(t.node)));
+        QVERIFY(!m.bars()->menu("popTreeRight")->isVisible());
+        QVERIFY(!m.bars()->menu("popDrag")->isVisible());
+        QCOMPARE(m.tree().find("n4")->parent()->key(), QString("n2"));
+        QVERIFY(m.w->treeView()->isExpanded(rt01));
+        if (qEnvironmentVariableIsSet("PLENARA_SHOTS") && step == "left press on another node")
+            for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+                m.w->resize(size);
+                QCoreApplication::processEvents();
+                m.grab(QStringLiteral("press-kept-%1-%2").arg(t.node).arg(size.width()));
+            }
+    }
+    treeState().TabletDrag = false;
+    QFile::remove(app().DataFolder + "/error.log");
+    delete frmVerolan::loaded();
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+
+    // Free again: Ctrl+S stores what was typed, and the tree reads as the rows.
+    m.root.prompter.shown.clear();
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    QStringList differ;
+    DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
+        const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
+        if (saved != n->text())
+            differ << n->text() + " / " + saved;
+    });
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join('|')));
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+// Another program holds the job database while a room is typed on the page and the
+// user closes the window, picks File > Exit or restores "Job Files": the question
+// or the refusal names the cause. No keeps the program and the page, and Ctrl+S
+// stores the room once the database is free; Yes ends the program, and the next
+// start offers the job as it was last written.
+void TestTreeCommandPages::exitWithTheDatabaseHeld_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("close box, No") << "close box" << Answer::No;
+    QTest::newRow("close box, closed without an answer") << "close box" << Answer::Cancel;
+    QTest::newRow("close box, Yes") << "close box" << Answer::Yes;
+    QTest::newRow("File Exit, No") << "File Exit" << Answer::No;
+    QTest::newRow("File Exit, Yes") << "File Exit" << Answer::Yes;
+    QTest::newRow("Restore of Job Files") << "Restore" << Answer::Yes;
+}
+
+void TestTreeCommandPages::exitWithTheDatabaseHeld()
+{
+    QFETCH(QString, how);
+    QFETCH(Answer, answer);
+    Window m;
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    ClickedDialogs dialogs(m.w.get());
+    if (how == "Restore")
+        dialogs.backUp({"loaddata.mdb"});
+    const Typing t = typingOf("supply runout Room");
+    m.press(t.node);
+    QLineEdit* box = typedBox(m, "supply runout Room");
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, t.text);
+    const QString shownText = m.tree().find(t.node)->text();
+    m.root.prompter.shown.clear();
+    const QString file = m.root.file("loaddata.mdb");
+    const QString inUse = "The job database is in use by another program. Close the other program and try again.";
+    {
+        Writer held(file, "BEGIN EXCLUSIVE");
+        m.root.prompter.answers = {answer};
+        if (how == "close box") {
+            m.w->close();
+        } else if (how == "File Exit") {
+            m.fileExit();
+        } else {
+            setDialogHooks(&dialogs);
+            m.bars()->action("mnuFileRestore")->trigger();
+            setDialogHooks(nullptr);
+        }
+    }
+    QVERIFY(ErrorLogText().contains(how == "Restore" ? "vbtexport_Click(0)" : "CheckExit()"));
+    QFile::remove(app().DataFolder + "/error.log");
+    Db other("other");
+    QCOMPARE(other.open(file, true), 0);
+    const QString lastWritten =
+        other.scalar("SELECT roomname FROM nodes WHERE Job='working' AND Node=3").toString();
+    const QStringList said = m.root.prompter.texts();
+    QCOMPARE(said.size(), 1);
+    if (how == "Restore") {
+        QCOMPARE(said[0], "The open job could not be read. " + inUse + "\r\n\r\nNothing was restored.");
+        QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
+    } else {
+        const QString typed = lastWritten == t.text ? QString() : "What you typed on the page on screen is then lost. ";
+        QCOMPARE(said[0], "The open job could not be checked before the program closes. " + inUse +
+                              "\r\n\r\nClose the program anyway? " + typed +
+                              "The job as it was last written is offered when the program starts again.");
+        QCOMPARE(m.root.prompter.shown[0].buttons, Buttons::YesNoDefaultNo);
+    }
+
+    if (answer == Answer::Yes && how != "Restore") {
+        // Ended: the job as last written is offered at the next start.
+        QVERIFY(!m.w->isVisible());
+        QVERIFY(!app().JobDB.isOpen());
+        m.w.reset();
+        app().exitRequested = false;
+        m.root.openAll();
+        m.root.prompter.shown.clear();
+        m.w = ResumeInMainWindow(m.root, QSize(1024, 700));
+        QCOMPARE(m.root.prompter.texts().value(0),
+                 QString("There appears to have been a job in progress when the program was last quit. This could be "
+                         "because of a program error or computer crash. Would you like to resume it?"));
+        m.press(t.node);
+        QCOMPARE(typedBox(m, "supply runout Room")->text(), lastWritten);
+        QCOMPARE(m.tree().find(t.node)->text(), NodeText(3, "Name"));
+        return;
+    }
+
+    // Kept: the program, the page and what was typed; Ctrl+S stores it once the
+    // database is free.
+    QVERIFY(m.w->isVisible());
+    QCOMPARE(m.page()->txtID(), t.node);
+    QCOMPARE(typedBox(m, "supply runout Room")->text(), t.text);
+    QCOMPARE(m.tree().find(t.node)->text(), shownText);
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    m.root.prompter.shown.clear();
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    QCOMPARE(m.tree().find(t.node)->text(), m.savedText(3, "Name"));
 }
 
 QTEST_MAIN(TestTreeCommandPages)

@@ -202,7 +202,7 @@ void TestJobCheckWindow::doubleClickAfterSave()
         Editor* e = app().editors->activeEditor();
         if (e && e->formName() == QLatin1String("frmSystem"))
             saveSystem(e->txtID());
-        open(n);
+        return open(n);
     };
     OpenNode(m.tree().find("n1"));
     QCOMPARE(m.page(), QString("frmSystem:n1"));
