@@ -296,6 +296,10 @@ private slots:
             << "writer" << int(restorecode::LeftoverJournal)
             << "Another program holds <data folder>/loaddata.mdb open "
                "(loaddata.mdb-journal stands beside it). Close the program that uses it, then restore again.";
+        QTest::newRow("another program's write lock on a live file, nothing written yet")
+            << "write lock" << int(restorecode::LeftoverJournal)
+            << "Another program holds <data folder>/loaddata.mdb open. Close the program that uses it, then restore "
+               "again.";
         QTest::newRow("header followed by zeros") << "zeros" << int(restorecode::NotOurs)
                                                   << "loaddata.mdb is damaged or was altered: it is 1052672 bytes long "
                                                      "where its database header gives ";
@@ -378,11 +382,13 @@ private slots:
             makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"loaddata.mdb", jobFile}});
         const QString journal = folder + "/loaddata.mdb-journal";
         std::unique_ptr<OtherProgram> writer;
-        if (kind == "writer") {
+        if (kind == "writer" || kind == "write lock") {
             writer = std::make_unique<OtherProgram>(folder + "/loaddata.mdb");
             QVERIFY(writer->exec("BEGIN IMMEDIATE"));
-            QVERIFY(writer->exec("INSERT INTO custdata (Job, Name) VALUES ('77', 'Writer')"));
-            QVERIFY(QFileInfo(journal).size() > 0);
+            if (kind == "writer") {
+                QVERIFY(writer->exec("INSERT INTO custdata (Job, Name) VALUES ('77', 'Writer')"));
+                QVERIFY(QFileInfo(journal).size() > 0);
+            }
         }
         if (kind == "zeros") {
             // A real header, and zeros where the pages should be; nothing of it may
@@ -418,8 +424,9 @@ private slots:
         const auto before = snapshot();
         CloseBackupDatabases();
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
-        if (kind == "writer") { // the other program's journal is its own
+        if (kind == "writer") // the other program's journal is its own
             QVERIFY(QFileInfo(journal).size() > 0);
+        if (writer) {
             QVERIFY(writer->exec("ROLLBACK"));
             writer.reset();
         }
@@ -432,7 +439,8 @@ private slots:
         QVERIFY2(r.description.contains(reason), qPrintable(r.description));
         if (reason.endsWith("as they were."))
             QCOMPARE(r.description, reason);
-        if (kind == "writer" || kind == "zeros" || kind == "space" || kind.startsWith("page size "))
+        if (kind == "writer" || kind == "write lock" || kind == "zeros" || kind == "space"
+            || kind.startsWith("page size "))
             QVERIFY2(r.description.startsWith(reason), qPrintable(r.description));
         if (kind != "password")
             QVERIFY(r.description.endsWith("Nothing was restored: the databases are as they were."));
@@ -571,6 +579,9 @@ private slots:
             << "loaddata.mdb" << "reader" << "loaddata.mdb-wal";
         QTest::newRow("journal of another process writing the name lists")
             << "names.mdb" << "writer" << "names.mdb-journal";
+        // One that comes once the check is made waits until the new files are in.
+        QTest::newRow("another process that begins writing as the files go in place")
+            << "loaddata.mdb" << "late writer" << "";
     }
     void journalsLeftByACrash()
     {
@@ -632,7 +643,21 @@ private slots:
         const auto before = snapshot();
         LibZipComponent z;
         z.ZipFilename = job.archive;
+        bool came = false;
+        if (kind == "late writer")
+            SetFaultHook([&](const QString& step) {
+                if (step == "rename in loaddata.mdb.restoring" && !std::exchange(came, true))
+                    writer = std::make_unique<WriterProcess>(
+                        live, QStringList{"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
+                                          "INSERT INTO custdata (Job, Name) VALUES ('late', 'Late')"});
+                return false;
+            });
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        SetFaultHook(nullptr);
+        if (kind == "late writer") {
+            QVERIFY(came);
+            QVERIFY(!writer->holds()); // kept out until the new file stood in place
+        }
         if (stays.isEmpty()) {
             QCOMPARE(r.code, 0);
             QCOMPARE(snapshot(), job.backedUp);
