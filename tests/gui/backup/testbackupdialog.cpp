@@ -63,11 +63,15 @@ struct NoChooser : FileChooser {
 // libzip, with a look at the dialog while it writes.
 struct WatchedZip : LibZipComponent {
     std::function<void()> during;
+    std::function<void()> after;
     int Zip() override
     {
         if (during)
             during();
-        return LibZipComponent::Zip();
+        const int code = LibZipComponent::Zip();
+        if (after)
+            after();
+        return code;
     }
 };
 
@@ -403,6 +407,73 @@ private slots:
         QVERIFY(holder.commit());
         Db& db = file == "loaddata.mdb" ? app().JobDB : app().SettingsDB;
         QCOMPARE(db.scalar(check).toString(), QString("HOLDER-COMMITTED"));
+    }
+
+    // A backup that fails says why in the words every other refusal uses: a
+    // settings database another program holds, a folder this user may not write
+    // in, a database that cannot be read into the archive, each named. No archive
+    // is made and every database is open again.
+    void failedBackupToldWithItsCause_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("told"); // <data> the data folder, <out> the target's folder
+        QTest::newRow("the settings database held by another program")
+            << "held settings"
+            << "The backup could not be made: The settings database is in use by another program. Close the other "
+               "program and try again.";
+        QTest::newRow("a target folder without write permission")
+            << "folder"
+            << "Backup creation error.\r\nError number: 12\r\nError description: Cannot create a temporary file: "
+               "Permission denied\r\n<out>/locked: the disk or folder is read-only. Make it writable and try again.";
+        QTest::newRow("a database that cannot be read into the archive")
+            << "database"
+            << "Backup creation error.\r\nError number: 11\r\nError description: Cannot open file: \\loaddata.mdb: "
+               "Permission denied\r\n<data>/loaddata.mdb: this user may not read the file. Give this user "
+               "permission to read it, then try again.";
+    }
+    void failedBackupToldWithItsCause()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, told);
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        const QString target = out.path() + "/locked/b.pbk";
+        QVERIFY(QDir().mkpath(out.path() + "/locked"));
+        auto zip = std::make_unique<WatchedZip>();
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = target;
+        std::unique_ptr<WithoutPermissionOverride> asAnyUser;
+        const QString job = root.file("loaddata.mdb");
+        if (how == "folder")
+            QVERIFY(QFile::setPermissions(out.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner));
+        if (how != "held settings") {
+            zip->during = [&] {
+                if (how == "database")
+                    QFile::setPermissions(job, {});
+                asAnyUser = std::make_unique<WithoutPermissionOverride>();
+            };
+            zip->after = [&] {
+                asAnyUser.reset();
+                QFile::setPermissions(job, QFile::ReadOwner | QFile::WriteOwner);
+            };
+        }
+        std::unique_ptr<WriterProcess> holder;
+        if (how == "held settings") {
+            holder = std::make_unique<WriterProcess>(root.file("settings.mdb"), QStringList{"BEGIN EXCLUSIVE"});
+            QVERIFY(holder->holds());
+        }
+        frmBackup dlg(nullptr, std::move(zip), std::move(chooser), &store);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
+        holder.reset();
+        QCOMPARE(root.prompter.texts(), QStringList{told.replace("<data>", root.folder()).replace("<out>", out.path())});
+        QCOMPARE(QDir(out.path() + "/locked").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(allDatabasesOpen());
+        QVERIFY(!dlg.running() && dlg.vbtexport(0)->isEnabled());
+        QFile::setPermissions(out.path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // While the new archive is verified, the panel says so and names each file.
