@@ -230,6 +230,9 @@ QString HeldDatabaseClause(const QString& place, const QString& stays)
 
 WriterLock::WriterLock(const QString& path) : m_place(DatabasePlace(path))
 {
+    // A missing file is never made by taking a lock on it.
+    if (!QFileInfo(m_place).isFile())
+        return;
     // What a crash left is settled first; a -wal or -journal that stays shows
     // another program in the middle of its work.
     const JournalCheck check = SettleJournal(path);

@@ -56,9 +56,10 @@ QString HeldDatabaseClause(const QString& place, const QString& stays);
 // Keeps every other writer out of a database while its file is copied and the
 // copy put in its place, so that no other program commits into a file that is
 // then replaced. Settles what a crash left beside it (SettleJournal), then takes
-// SQLite's write lock, waiting for a writer to finish as long as the program's own
-// statements wait, and holds it until it goes. Another program's write lock, or what it keeps beside the file
-// (its -journal or -wal), refuses it: held.
+// SQLite's write lock, waiting for a writer to finish as long as the program's
+// own statements wait, and holds it until it goes. Another program's write lock,
+// or what it keeps beside the file (its -journal or -wal), refuses it: held. A
+// missing file is left missing, and no lock is taken on it.
 class WriterLock {
 public:
     explicit WriterLock(const QString& database);
