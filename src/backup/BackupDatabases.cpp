@@ -24,7 +24,7 @@ void ReopenBackupDatabases()
                           {&a.SettingsDB, "/settings.mdb", DbAccess::ReadWrite}};
     for (const Step& s : steps) {
         if (!s.db->isOpen())
-            OpenDB(*s.db, f + QLatin1String(s.file), s.access);
+            ReopenDB(*s.db, f + QLatin1String(s.file), s.access);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     }

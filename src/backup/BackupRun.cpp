@@ -296,10 +296,12 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
         }
     } else if (!silentCode(code)) {
         QString text = creationError(code, m_zip.GetErrorDescription(ResultCode, code));
-        // What the system refused: the archive beside its target, or a database being added.
+        // What the system refused: the archive beside its target, or a database being read.
         if (const int e = m_zip.LastSystemError()) {
             const QString refused = m_zip.LastRefusedFile();
-            text += QStringLiteral("\r\n") + FileFailureSentences(e, refused.startsWith(temp) ? targetFolder : refused);
+            text += QStringLiteral("\r\n")
+                    + (refused.startsWith(temp) ? FileFailureSentences(e, targetFolder)
+                                                : FileReadFailureSentences(e, refused));
         }
         fail(text, Icon::None);
     }

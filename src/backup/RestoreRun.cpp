@@ -24,6 +24,9 @@
 #include <QMap>
 #include <QStorageInfo>
 
+#include <memory>
+#include <vector>
+
 namespace plenara {
 
 namespace {
@@ -95,16 +98,19 @@ RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files)
         temps << DatabasePlace(live) + QStringLiteral(".restoring");
         targets << qMakePair(f, temps.last());
     }
-    // What a crash left beside a live file is settled first; what stays while
-    // another program holds the file is that program's.
+    // What a crash left beside a live file is settled first; a file another
+    // program is writing is refused, and from here until the set is in place no
+    // other program begins to write one (its commit would go into a file that is
+    // replaced).
+    std::vector<std::unique_ptr<WriterLock>> locks;
     for (const QString& f : files) {
-        const QString live = folder + QLatin1Char('/') + f;
-        const JournalCheck check = SettleJournal(live);
-        if (check.held && !check.stays.isEmpty())
+        locks.push_back(std::make_unique<WriterLock>(folder + QLatin1Char('/') + f));
+        if (locks.back()->held()) {
+            QString held = HeldDatabaseClause(locks.back()->place(), locks.back()->stays());
+            held[0] = held[0].toUpper();
             return failure(restorecode::LeftoverJournal,
-                           QStringLiteral("Another program holds %1 open (%2 stands beside it). Close the program "
-                                          "that uses it, then restore again.")
-                               .arg(QDir::toNativeSeparators(DatabasePlace(live)), check.stays));
+                           held + QStringLiteral(". Close the program that uses it, then restore again."));
+        }
     }
 
     // What the chosen files declare must fit, before anything is written.

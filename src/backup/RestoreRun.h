@@ -13,7 +13,7 @@ namespace plenara {
 class ZipComponent;
 
 namespace restorecode {
-constexpr int LeftoverJournal = 560; // another program holds a live database: its -wal or -journal stays
+constexpr int LeftoverJournal = 560; // another program is writing a live database, or its -wal or -journal stays
 constexpr int NotOurs = 561;         // an extracted file is not one of our databases
 constexpr int NotExtracted = 562;    // an entry was skipped
 constexpr int ReplaceFailed = 563;   // the files could not be put in place
@@ -34,7 +34,9 @@ QStringList RestoreFiles(const QList<bool>& ticked);
 // the data folder. zip carries the archive path, the password and the events. The
 // databases must be closed. What a crash left beside each live file is settled
 // first (SettleJournal); a -wal or -journal that stays while a lock shows another
-// program holding the file is that program's, and nothing is restored.
+// program holding the file is that program's, and nothing is restored; so too
+// when another program holds a live file's write lock. No other program begins
+// to write a live file until the set is in place (WriterLock).
 // With PutBackFailed the databases must not be opened again: the program ends and
 // its next start puts the old files back. Never throws.
 RestoreResult RestoreDatabaseFiles(ZipComponent& zip, const QStringList& files);

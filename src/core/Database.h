@@ -15,6 +15,9 @@ namespace plenara {
 
 using Row = QSqlRecord; // field look-up by name ignores letter case
 
+// How long a statement waits for another program's lock before it gives up.
+constexpr int BusyWaitMs = 2000;
+
 class Db {
 public:
     explicit Db(QString handleName);

@@ -61,8 +61,16 @@ void compactFile(const QString& path)
                                  .arg(QFileInfo(target).fileName(), FileFailureReason(e)),
                              FileFailureOf(e));
     }
-    QSqlError error;
-    {
+    // No other program writes the file from before its copy is made until the copy
+    // stands in its place: a commit into the file that goes would be lost.
+    const WriterLock lock(path);
+    if (lock.held())
+        throw CompactFailure(QStringLiteral("Cannot compact %1: another program is writing it").arg(path),
+                             HeldDatabaseClause(place, lock.stays())
+                                 + QStringLiteral(". Close the program that uses it, then try again."),
+                             DbFailure::Busy);
+    QSqlError error = lock.error();
+    if (!error.isValid()) {
         RawDb src(path, true);
         QSqlQuery q(src.db());
         if (!src.ok())
@@ -100,9 +108,14 @@ void compactFile(const QString& path)
     }
 }
 
-// What the user reads of the failure being handled (call it inside a catch).
-QString failureOf(const QString& file, const QString& folder)
+// What the user reads of the failure being handled (call it inside a catch): the
+// folder named is the one where the copy was made, beside the file a link leads to.
+QString failureOf(const QString& file, const QString& path)
 {
+    const QString place = DatabasePlace(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(place).absolutePath());
+    const QString where = place == path ? QStringLiteral("the data folder %1").arg(folder)
+                                        : QStringLiteral("the folder %1, where its link leads").arg(folder);
     QString told;
     try {
         throw;
@@ -113,8 +126,7 @@ QString failureOf(const QString& file, const QString& folder)
     } catch (...) {
         told = callSupport;
     }
-    return QStringLiteral("%1 could not be compacted in the data folder %2: %3")
-        .arg(file, QDir::toNativeSeparators(folder), told);
+    return QStringLiteral("%1 could not be compacted in %2: %3").arg(file, where, told);
 }
 
 } // namespace
@@ -157,7 +169,7 @@ bool DBCompact(QString* why)
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     bool ok = true;
-    QString file;
+    QString file, told;
     try {
         for (const char* name : {"ductftg.mdb", "settings.mdb", "names.mdb", "loaddata.mdb"}) {
             file = QLatin1String(name);
@@ -166,16 +178,19 @@ bool DBCompact(QString* why)
     } catch (...) {
         if (a.DebugMode)
             throw;
-        if (why)
-            *why = failureOf(file, folder);
+        told = failureOf(file, folder + QLatin1Char('/') + file);
         LogException(QStringLiteral("modMain"), QStringLiteral("DBCompact()"));
         ok = false;
     }
     // Whatever happened, every database is open again.
-    OpenDB(a.FittingDB, folder + QStringLiteral("/ductftg.mdb"), DbAccess::ReadOnly);
-    OpenDB(a.SettingsDB, folder + QStringLiteral("/settings.mdb"), DbAccess::ReadWrite);
-    OpenDB(a.NamesDB, folder + QStringLiteral("/names.mdb"), DbAccess::ReadWrite);
-    OpenDB(a.JobDB, folder + QStringLiteral("/loaddata.mdb"), DbAccess::ReadWrite);
+    ReopenDB(a.FittingDB, folder + QStringLiteral("/ductftg.mdb"), DbAccess::ReadOnly);
+    ReopenDB(a.SettingsDB, folder + QStringLiteral("/settings.mdb"), DbAccess::ReadWrite);
+    ReopenDB(a.NamesDB, folder + QStringLiteral("/names.mdb"), DbAccess::ReadWrite);
+    ReopenDB(a.JobDB, folder + QStringLiteral("/loaddata.mdb"), DbAccess::ReadWrite);
+    if (!ok && why)
+        *why = told;
+    else if (!ok)
+        Message(told, Icon::Exclamation);
     return ok;
 }
 

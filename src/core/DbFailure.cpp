@@ -226,4 +226,14 @@ QString FileFailureSentences(int errnum, const QString& place)
            + FileFailureRemedy(errnum);
 }
 
+QString FileReadFailureSentences(int errnum, const QString& file)
+{
+    // Permission to write is not what a read lacks.
+    if (FileFailureOf(errnum) == DbFailure::ReadOnly)
+        return QDir::toNativeSeparators(file)
+               + QStringLiteral(": this user may not read the file. Give this user permission to read it, then try "
+                                "again.");
+    return FileFailureSentences(errnum, file);
+}
+
 } // namespace plenara

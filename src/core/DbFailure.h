@@ -59,5 +59,8 @@ QString FileFailureRemedy(int errnum);
 
 // The two after the place where the step failed: "<place>: <reason>. <remedy>".
 QString FileFailureSentences(int errnum, const QString& place);
+// The same for a file that could not be read: one this user may not read is told
+// as such, not as a disk or folder that cannot be written.
+QString FileReadFailureSentences(int errnum, const QString& file);
 
 } // namespace plenara

@@ -1,4 +1,5 @@
 #include "DbJournal.h"
+#include "Database.h"
 #include "DbFailure.h"
 #include "Errors.h"
 #include "FileOps.h"
@@ -120,6 +121,22 @@ bool rollbackMode(const QString& database)
     return f.open(QIODevice::ReadOnly) && f.seek(18) && f.read(2) == QByteArray("\x01\x01", 2);
 }
 
+// What stands beside a database that a writer left or still uses: its -wal, else
+// its -journal, by name ("loaddata.mdb-wal"); empty when neither. An empty -wal
+// beside a database in rollback mode is no file to SQLite, which leaves it there:
+// it is not counted.
+QString standsBeside(const QString& database)
+{
+    const QString name = QFileInfo(database).fileName();
+    const QString wal = database + QStringLiteral("-wal");
+    const bool idleWal = QFileInfo(wal).size() == 0 && rollbackMode(database);
+    if (PathExists(wal) && !idleWal)
+        return name + QStringLiteral("-wal");
+    if (PathExists(database + QStringLiteral("-journal")))
+        return name + QStringLiteral("-journal");
+    return {};
+}
+
 } // namespace
 
 QString DatabasePlace(const QString& path)
@@ -205,19 +222,51 @@ JournalCheck SettleJournal(const QString& path)
             }
         }
     }
-    const QString name = QFileInfo(database).fileName();
     // Once it had the database, SQLite leaves a -wal on closing only while another
-    // connection holds it; but an empty one beside a database in rollback mode is
-    // no file to SQLite, which leaves it there: it shows no holder.
-    const QString wal = database + QStringLiteral("-wal");
-    const bool idleWal = QFileInfo(wal).size() == 0 && rollbackMode(database);
-    if (PathExists(wal) && !idleWal) {
+    // connection holds it.
+    out.stays = standsBeside(database);
+    if (out.stays.endsWith(QLatin1String("-wal")))
         out.held = out.held || locked;
-        out.stays = name + QStringLiteral("-wal");
-    } else if (PathExists(journal)) {
-        out.stays = name + QStringLiteral("-journal");
-    }
     return out;
+}
+
+QString HeldDatabaseClause(const QString& place, const QString& stays)
+{
+    QString clause = QStringLiteral("another program holds %1 open").arg(QDir::toNativeSeparators(place));
+    if (!stays.isEmpty())
+        clause += QStringLiteral(" (%1 stands beside it)").arg(stays);
+    return clause;
+}
+
+WriterLock::WriterLock(const QString& path) : m_place(DatabasePlace(path))
+{
+    // A missing file is never made by taking a lock on it.
+    if (!QFileInfo(m_place).isFile())
+        return;
+    // What a crash left is settled first; a -wal or -journal that stays shows
+    // another program in the middle of its work.
+    const JournalCheck check = SettleJournal(path);
+    if (check.held && !check.stays.isEmpty()) {
+        m_held = true;
+        m_stays = check.stays;
+        return;
+    }
+    m_db = std::make_unique<RawDb>(path, false, BusyWaitMs);
+    QSqlQuery q(m_db->db());
+    if (m_db->ok() && q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        m_taken = true;
+        return;
+    }
+    m_error = m_db->ok() ? q.lastError() : m_db->db().lastError();
+    m_held = DbFailureOf(m_error.nativeErrorCode().toInt(), m_error.databaseText()) == DbFailure::Busy;
+    if (m_held)
+        m_stays = standsBeside(m_place);
+}
+
+WriterLock::~WriterLock()
+{
+    if (m_taken)
+        m_db->exec(QStringLiteral("ROLLBACK"));
 }
 
 namespace {

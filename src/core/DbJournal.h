@@ -2,9 +2,13 @@
 // What a writer that stopped short leaves beside a database file (a -journal or a
 // -wal), settled while no one else holds the database.
 #include <QList>
+#include <QSqlError>
 #include <QString>
+#include <memory>
 
 namespace plenara {
+
+class RawDb;
 
 // Where SQLite keeps the database named by path: a name that is a symbolic link is
 // followed as SQLite follows it (link by link, a relative one from the folder it
@@ -48,6 +52,40 @@ struct JournalCheck {
 // rollback mode, which SQLite never reads, is left and not told. Nothing is
 // removed when the lock cannot be taken. A missing database is left alone.
 JournalCheck SettleJournal(const QString& database);
+
+// "another program holds <place> open", with "(<stays> stands beside it)" when stays
+// names a file: the words of a database that another program is writing.
+QString HeldDatabaseClause(const QString& place, const QString& stays);
+
+// Keeps every other writer out of a database while its file is copied and the
+// copy put in its place, so that no other program commits into a file that is
+// then replaced. Settles what a crash left beside it (SettleJournal), then takes
+// SQLite's write lock, waiting for a writer to finish as long as the program's
+// own statements wait, and holds it until it goes. Another program's write lock,
+// or what it keeps beside the file (its -journal or -wal), refuses it: held. A
+// missing file is left missing, and no lock is taken on it.
+class WriterLock {
+public:
+    explicit WriterLock(const QString& database);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    bool taken() const { return m_taken; }
+    bool held() const { return m_held; }
+    // Where SQLite keeps the database, and what stands beside it while held.
+    QString place() const { return m_place; }
+    QString stays() const { return m_stays; }
+    // Why it was not taken, when not held.
+    QSqlError error() const { return m_error; }
+
+private:
+    QString m_place;
+    std::unique_ptr<RawDb> m_db;
+    bool m_taken = false;
+    bool m_held = false;
+    QString m_stays;
+    QSqlError m_error;
+};
 
 // A file that could still undo or finish a change to a database that is gone,
 // moved aside so that the database can be made anew.

@@ -129,7 +129,16 @@ bool PathExists(const QString& path)
 
 bool RemoveFile(const QString& path)
 {
-    return ::unlink(enc(path).constData()) == 0 || errno == ENOENT;
+    if (::unlink(enc(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    // On a read-only disk the unlink of a name that is not there fails with EROFS:
+    // a name that is not there is removed, whatever the unlink said.
+    const int e = errno;
+    struct stat st;
+    if (::lstat(enc(path).constData(), &st) != 0 && errno == ENOENT)
+        return true;
+    errno = e;
+    return false;
 }
 
 bool KeepUnderSecondName(const QString& file, const QString& second)

@@ -20,7 +20,9 @@ namespace {
 constexpr int SqliteCorrupt = 11;
 
 // Opens and reads the file once, so that a damaged file shows itself at the open.
-int openAndProbe(Db& db, const QString& path, bool readOnly)
+// With busyStaysOpen, a file another program keeps from being read now stays open
+// unread.
+int openAndProbe(Db& db, const QString& path, bool readOnly, bool busyStaysOpen = false)
 {
     const int code = db.open(path, readOnly);
     if (code != 0)
@@ -32,6 +34,8 @@ int openAndProbe(Db& db, const QString& path, bool readOnly)
             return SqliteCorrupt;
         }
     } catch (const PlenaraError& e) {
+        if (busyStaysOpen && e.dbFailure() == DbFailure::Busy)
+            return 0;
         db.close();
         return e.sqliteCode() ? e.sqliteCode() : 1;
     }
@@ -60,7 +64,9 @@ QString OpenFailureReason(const QString& path)
     return reason.isEmpty() ? QStringLiteral("it could not be opened") : reason;
 }
 
-bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
+namespace {
+
+bool openDb(Db& db, const QString& path, DbAccess access, int* refused, bool busyStaysOpen)
 {
     if (refused)
         *refused = 0;
@@ -76,7 +82,7 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
         return false;
     }
     const bool readOnly = access != DbAccess::ReadWrite;
-    const int code = openAndProbe(db, path, readOnly);
+    const int code = openAndProbe(db, path, readOnly, busyStaysOpen);
     if (code == 0)
         return true;
     if (refused)
@@ -94,8 +100,26 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     const QString when = FileStamp();
     const QString place = DatabasePlace(path);
     const QString temp = place + QStringLiteral("-newcompacteddb") + when;
+    // No other program writes the damaged file from before it is read until its
+    // repaired one stands in its place: a commit into the file that goes would be
+    // lost. A file whose first page SQLite cannot read takes no lock, and no other
+    // program can write it either.
+    auto lock = std::make_unique<WriterLock>(path);
+    if (lock->held()) {
+        const QString clause = HeldDatabaseClause(lock->place(), lock->stays());
+        LogError(QString::number(err::Database), QStringLiteral("The damaged database cannot be repaired: ") + clause,
+                 QStringLiteral("Plenara"), QStringLiteral("modMain"), openLabel(db, path));
+        Message(QStringLiteral("Error: database ") + path
+                    + QStringLiteral(" is damaged and cannot be repaired now: ") + clause
+                    + QStringLiteral(". It was left as it was. Close the program that uses it, then start the "
+                                     "program again."),
+                Icon::Critical);
+        AppExit();
+        return false;
+    }
     SalvageCount count;
     if (!Salvage(path, temp, count)) {
+        lock.reset();
         QFile::remove(temp);
         if (!count.readAsDatabase)
             Message(QStringLiteral("Error: the file ") + path
@@ -118,7 +142,9 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     const QString report = path + QStringLiteral(".damaged-") + when + QStringLiteral(".report");
     const bool keptCopy = CopyInPlace(path, kept);
     const bool reported = keptCopy && KeepRepairReport(report, temp, count);
-    if (!reported || !PutInPlace(temp, place)) {
+    const bool inPlace = reported && PutInPlace(temp, place);
+    lock.reset();
+    if (!inPlace) {
         QFile::remove(temp);
         if (reported)
             RemoveFile(report);
@@ -138,6 +164,18 @@ bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
     Message(RepairMessage(path, kept, count), Icon::Exclamation);
     RemoveFile(report);
     return false;
+}
+
+} // namespace
+
+bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused)
+{
+    return openDb(db, path, access, refused, false);
+}
+
+bool ReopenDB(Db& db, const QString& path, DbAccess access)
+{
+    return openDb(db, path, access, nullptr, true);
 }
 
 namespace {

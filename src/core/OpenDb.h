@@ -21,6 +21,12 @@ enum class DbAccess {
 // leaves its result code in *refused, so the caller can say why.
 bool OpenDB(Db& db, const QString& path, DbAccess access, int* refused = nullptr);
 
+// Opens again a database that the program closed for its own work on the file (a
+// compaction, a backup, a restore): as OpenDB, except that a file that another
+// program keeps from being read now is opened all the same, unread, so that the
+// program goes on once the other program lets go.
+bool ReopenDB(Db& db, const QString& path, DbAccess access);
+
 // Why the database at path does not open, in words for the user ("it is a folder,
 // not a database file", "the database is busy: another program is using it").
 QString OpenFailureReason(const QString& path);

@@ -549,6 +549,10 @@ private slots:
             << "<stick>: the disk or folder is read-only. Make it writable and try again.\r\nThe unfinished file "
                "<stick>/b.pbk.partial could not be removed; delete it."
             << QStringList{"b.pbk", "b.pbk.partial"};
+        // Nothing was ever written there: no unfinished file is spoken of.
+        QTest::newRow("stick read-only from the start")
+            << "read-only from the start"
+            << "<stick>: the disk or folder is read-only. Make it writable and try again." << QStringList{"b.pbk"};
         QTest::newRow("stick gone before the archive goes in place")
             << "gone" << "<stick>: the disk or folder is gone. Reconnect the disk and try again." << QStringList{};
         QTest::newRow("archive cannot be put in place")
@@ -563,7 +567,7 @@ private slots:
         Run r;
         const QString stick = r.path("stick");
         std::unique_ptr<SmallDisk> disk;
-        if (how == "full" || how == "read-only") {
+        if (how == "full" || how.startsWith("read-only")) {
             disk = std::make_unique<SmallDisk>(stick, 512 << 10);
             if (!disk->mounted())
                 QSKIP(qPrintable(disk->why()));
@@ -576,6 +580,8 @@ private slots:
         if (how == "full") {
             addNoise(768 << 10); // more than the stick holds
         }
+        if (how == "read-only from the start")
+            QVERIFY(disk->setReadOnly(true));
         SetFaultHook([&](const QString& step) {
             if (step != "put in place b.pbk")
                 return how == "fault" && step == "rename over b.pbk";
@@ -594,7 +600,7 @@ private slots:
         const QStringList texts = r.root.prompter.texts();
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], QString("Would you like to overwrite the existing file?"));
-        if (how != "full")
+        if (how == "read-only" || how == "gone" || how == "fault")
             QVERIFY2(texts[1].startsWith(
                          "Backup creation error.\r\nError number: 2\r\nError description: The archive could not be put "
                          "in place as " + stick + "/b.pbk\r\n"),

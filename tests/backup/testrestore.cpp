@@ -296,6 +296,10 @@ private slots:
             << "writer" << int(restorecode::LeftoverJournal)
             << "Another program holds <data folder>/loaddata.mdb open "
                "(loaddata.mdb-journal stands beside it). Close the program that uses it, then restore again.";
+        QTest::newRow("another program's write lock on a live file, nothing written yet")
+            << "write lock" << int(restorecode::LeftoverJournal)
+            << "Another program holds <data folder>/loaddata.mdb open. Close the program that uses it, then restore "
+               "again.";
         QTest::newRow("header followed by zeros") << "zeros" << int(restorecode::NotOurs)
                                                   << "loaddata.mdb is damaged or was altered: it is 1052672 bytes long "
                                                      "where its database header gives ";
@@ -378,11 +382,13 @@ private slots:
             makeArchive(job.archive, {{"settings.mdb", job.backedUp["settings.mdb"]}, {"loaddata.mdb", jobFile}});
         const QString journal = folder + "/loaddata.mdb-journal";
         std::unique_ptr<OtherProgram> writer;
-        if (kind == "writer") {
+        if (kind == "writer" || kind == "write lock") {
             writer = std::make_unique<OtherProgram>(folder + "/loaddata.mdb");
             QVERIFY(writer->exec("BEGIN IMMEDIATE"));
-            QVERIFY(writer->exec("INSERT INTO custdata (Job, Name) VALUES ('77', 'Writer')"));
-            QVERIFY(QFileInfo(journal).size() > 0);
+            if (kind == "writer") {
+                QVERIFY(writer->exec("INSERT INTO custdata (Job, Name) VALUES ('77', 'Writer')"));
+                QVERIFY(QFileInfo(journal).size() > 0);
+            }
         }
         if (kind == "zeros") {
             // A real header, and zeros where the pages should be; nothing of it may
@@ -418,8 +424,9 @@ private slots:
         const auto before = snapshot();
         CloseBackupDatabases();
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
-        if (kind == "writer") { // the other program's journal is its own
+        if (kind == "writer") // the other program's journal is its own
             QVERIFY(QFileInfo(journal).size() > 0);
+        if (writer) {
             QVERIFY(writer->exec("ROLLBACK"));
             writer.reset();
         }
@@ -432,7 +439,8 @@ private slots:
         QVERIFY2(r.description.contains(reason), qPrintable(r.description));
         if (reason.endsWith("as they were."))
             QCOMPARE(r.description, reason);
-        if (kind == "writer" || kind == "zeros" || kind == "space" || kind.startsWith("page size "))
+        if (kind == "writer" || kind == "write lock" || kind == "zeros" || kind == "space"
+            || kind.startsWith("page size "))
             QVERIFY2(r.description.startsWith(reason), qPrintable(r.description));
         if (kind != "password")
             QVERIFY(r.description.endsWith("Nothing was restored: the databases are as they were."));
@@ -571,6 +579,9 @@ private slots:
             << "loaddata.mdb" << "reader" << "loaddata.mdb-wal";
         QTest::newRow("journal of another process writing the name lists")
             << "names.mdb" << "writer" << "names.mdb-journal";
+        // One that comes once the check is made waits until the new files are in.
+        QTest::newRow("another process that begins writing as the files go in place")
+            << "loaddata.mdb" << "late writer" << "";
     }
     void journalsLeftByACrash()
     {
@@ -632,7 +643,21 @@ private slots:
         const auto before = snapshot();
         LibZipComponent z;
         z.ZipFilename = job.archive;
+        bool came = false;
+        if (kind == "late writer")
+            SetFaultHook([&](const QString& step) {
+                if (step == "rename in loaddata.mdb.restoring" && !std::exchange(came, true))
+                    writer = std::make_unique<WriterProcess>(
+                        live, QStringList{"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
+                                          "INSERT INTO custdata (Job, Name) VALUES ('late', 'Late')"});
+                return false;
+            });
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
+        SetFaultHook(nullptr);
+        if (kind == "late writer") {
+            QVERIFY(came);
+            QVERIFY(!writer->holds()); // kept out until the new file stood in place
+        }
         if (stays.isEmpty()) {
             QCOMPARE(r.code, 0);
             QCOMPARE(snapshot(), job.backedUp);
@@ -655,14 +680,19 @@ private slots:
     // A database file that is a link to a file elsewhere stays a link: the restore
     // replaces the file it leads to, in that file's folder, once what a killed
     // writer left there was settled, and a restore cut short is put back there. A
-    // link that leads to no database is refused before anything changes.
+    // hot journal there that cannot be settled while another program reads the file
+    // refuses the restore, so that it is never rolled back into a restored file. A
+    // link that leads to no database, or files that together do not fit on the disk
+    // they lead to, are refused before anything changes.
     void linkedDatabase_data()
     {
         QTest::addColumn<QString>("state");
         QTest::newRow("the job database a relative link") << "present";
         QTest::newRow("killed once the new file went in") << "killed";
+        QTest::newRow("a hot journal beside the file while another program reads it") << "held journal";
         QTest::newRow("a link that leads to no database") << "gone";
         QTest::newRow("a link to a disk without room") << "small disk";
+        QTest::newRow("two links to one disk, each file fits and together they do not") << "two files";
     }
     void linkedDatabase()
     {
@@ -675,8 +705,9 @@ private slots:
         QVERIFY(QDir().mkpath(elsewhere));
         // Far less room than the restore keeps free, on a disk of its own.
         std::unique_ptr<SmallDisk> disk;
-        if (state == "small disk") {
-            disk = std::make_unique<SmallDisk>(elsewhere, 4 << 20);
+        if (state == "small disk" || state == "two files") {
+            // Room for each of two 20 MB files beside the 64 MB kept free, not for both.
+            disk = std::make_unique<SmallDisk>(elsewhere, state == "small disk" ? 4 << 20 : 100 << 20);
             if (!disk->mounted())
                 QSKIP(qPrintable(disk->why()));
             QVERIFY(QFile::copy(live, real) && QFile::remove(live));
@@ -685,12 +716,29 @@ private slots:
         }
         const QByteArray relative = QFile::encodeName(QDir(app().DataFolder).relativeFilePath(real));
         QCOMPARE(::symlink(relative.constData(), QFile::encodeName(live).constData()), 0);
-        if (state == "present")
+        if (state == "two files") {
+            const QString settings = app().DataFolder + "/settings.mdb";
+            QVERIFY(QFile::copy(settings, elsewhere + "/settings-real.mdb") && QFile::remove(settings));
+            QVERIFY(QFile::link(elsewhere + "/settings-real.mdb", settings));
+            QByteArray bytes = readFile(job.archive);
+            DeclareSize(bytes, "loaddata.mdb", 20 << 20);
+            DeclareSize(bytes, "settings.mdb", 20 << 20);
+            QFile f(job.archive);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        std::unique_ptr<WriterProcess> reader;
+        if (state == "held journal") {
+            reader = std::make_unique<WriterProcess>(live, QStringList{"BEGIN", "SELECT count(*) FROM custdata"});
+            QVERIFY(reader->holds());
+        }
+        if (state == "present" || state == "held journal")
             LeaveKilledWriter(live, {"PRAGMA synchronous=OFF", "PRAGMA cache_size=10", "BEGIN",
                                      "UPDATE custdata SET Name='Killed'"});
         if (state == "gone")
             QVERIFY(QFile::rename(real, job.dir.path() + "/away.mdb"));
-        QCOMPARE(QFileInfo::exists(real + "-journal"), state == "present");
+        QCOMPARE(QFileInfo::exists(real + "-journal"), state == "present" || state == "held journal");
+        const QByteArray journal = readFile(real + "-journal");
         const auto before = snapshot();
         LibZipComponent z;
         z.ZipFilename = job.archive;
@@ -732,6 +780,23 @@ private slots:
         } else if (state == "killed") {
             QCOMPARE(snapshot(), before);
             QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"real.mdb"});
+        } else if (state == "held journal") {
+            QCOMPARE(r.code, int(restorecode::LeftoverJournal));
+            QCOMPARE(r.description, "Another program holds " + real + " open (real.mdb-journal stands beside it). "
+                                    "Close the program that uses it, then restore again. Nothing was restored: the "
+                                    "databases are as they were.");
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(readFile(real + "-journal"), journal);
+            reader.reset();
+        } else if (state == "two files") {
+            QCOMPARE(r.code, int(restorecode::NoSpace));
+            QVERIFY2(r.description.startsWith("The chosen files need 40.0 MB, and 64.0 MB more are kept free on the "
+                                              "disk of " + elsewhere + " so that the program can go on working, but "
+                                              "the disk has "),
+                     qPrintable(r.description));
+            QCOMPARE(snapshot(), before);
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden),
+                     QStringList({"real.mdb", "settings-real.mdb"}));
         } else if (state == "small disk") {
             QCOMPARE(r.code, int(restorecode::NoSpace));
             QVERIFY2(r.description.contains(" more are kept free on the disk of " + elsewhere + " so that the program "

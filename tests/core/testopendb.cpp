@@ -206,6 +206,44 @@ private slots:
         QVERIFY(root.prompter.shown.isEmpty());
     }
 
+    // A damaged file that another program is in the middle of writing is not
+    // replaced by its repaired one: it is left as it is, the message names it and
+    // says what to do, and the other program's commit lands in it.
+    void damagedFileAnotherProgramWritesIsLeft()
+    {
+        test::DataRoot root;
+        const QString path = root.file("loaddata.mdb");
+        makeSavedJobs(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, char(0xA5)));
+        f.close();
+        test::WriterProcess holder(path, {"BEGIN IMMEDIATE", "CREATE TABLE holder_rows (x)"});
+        QVERIFY(holder.holds());
+        FileIdentity before, after;
+        QVERIFY(IdentityOf(path, before));
+
+        Db db("x");
+        QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(root.prompter.texts(),
+                 QStringList{"Error: database " + path + " is damaged and cannot be repaired now: another program "
+                             "holds " + path + " open (loaddata.mdb-journal stands beside it). It was left as it was. "
+                             "Close the program that uses it, then start the program again."});
+        QCOMPARE(root.prompter.shown[0].icon, Icon::Critical);
+        QVERIFY(app().exitRequested);
+        QVERIFY(IdentityOf(path, after));
+        QVERIFY(after == before);
+        QCOMPARE(QDir(root.folder()).entryList({"loaddata.mdb.damaged-*"}, QDir::Files), QStringList());
+        QCOMPARE(leftovers(root.folder()), QStringList());
+
+        QVERIFY(holder.commit());
+        Db check("check");
+        QCOMPARE(check.open(path, true), 0);
+        QCOMPARE(check.scalar("SELECT count(*) FROM sqlite_master WHERE name='holder_rows'").toInt(), 1);
+    }
+
     // The kept copy and the repaired file go in place through the one synced file
     // step; when either cannot, the damaged file stays as it was and nothing of the
     // repair is left.
@@ -515,6 +553,30 @@ private slots:
                "and try again.";
         // The file the link leads to is compacted in its own folder; the link stays.
         QTest::newRow("job database a link to a file elsewhere") << "link" << "";
+        // The copy is made beside the file the link leads to: that folder is named.
+        QTest::newRow("job database a link to a full disk")
+            << "link, full disk"
+            << "loaddata.mdb could not be compacted in the folder <root>/elsewhere, where its link leads: the disk is "
+               "full. Free some disk space and try again.";
+        // Another program in the middle of writing the file: it is left as it is, and
+        // the other program's commit lands in it.
+        QTest::newRow("job database written by another program, its change spilled into the file")
+            << "writer, spilled"
+            << "loaddata.mdb could not be compacted in the data folder <data>: another program holds "
+               "<data>/loaddata.mdb open (loaddata.mdb-journal stands beside it). Close the program that uses it, "
+               "then try again.";
+        QTest::newRow("job database under another program's write lock, nothing written yet")
+            << "writer, lock only"
+            << "loaddata.mdb could not be compacted in the data folder <data>: another program holds "
+               "<data>/loaddata.mdb open. Close the program that uses it, then try again.";
+        QTest::newRow("job database a link, its file written by another program")
+            << "link, writer"
+            << "loaddata.mdb could not be compacted in the folder <root>/elsewhere, where its link leads: another "
+               "program holds <root>/elsewhere/real.mdb open (real.mdb-journal stands beside it). Close the program "
+               "that uses it, then try again.";
+        // A writer that comes while the copy is made waits until the copy is in place.
+        QTest::newRow("another program starts writing the job database as its copy goes in place")
+            << "writer at the rename" << "";
         // A link that leads to no database any more: said, and nothing is closed.
         QTest::newRow("job database a link to a file moved away")
             << "link to nothing"
@@ -528,17 +590,19 @@ private slots:
         QFETCH(QString, told);
         test::DataRoot root;
         std::unique_ptr<test::SmallDisk> disk;
-        const int rows = obstacle == "full disk" ? 4000 : 50;
-        if (obstacle == "full disk") {
-            disk = std::make_unique<test::SmallDisk>(root.folder(), 8 << 20);
+        const bool full = obstacle.endsWith("full disk");
+        const int rows = full ? 4000 : 50;
+        const QString elsewhere = root.root() + "/elsewhere";
+        if (full) {
+            disk = std::make_unique<test::SmallDisk>(obstacle.startsWith("link") ? elsewhere : root.folder(), 8 << 20);
             if (!disk->mounted())
                 QSKIP(qPrintable(disk->why()));
         }
         makeJobFile(root.file("loaddata.mdb"), rows);
-        const QString elsewhere = root.root() + "/elsewhere";
         if (obstacle.startsWith("link")) {
             QVERIFY(QDir().mkpath(elsewhere));
-            QVERIFY(QFile::rename(root.file("loaddata.mdb"), elsewhere + "/real.mdb"));
+            QVERIFY(QFile::copy(root.file("loaddata.mdb"), elsewhere + "/real.mdb"));
+            QVERIFY(QFile::remove(root.file("loaddata.mdb")));
             QVERIFY(QFile::link(elsewhere + "/real.mdb", root.file("loaddata.mdb")));
         }
         root.openAll();
@@ -557,18 +621,55 @@ private slots:
         } else if (obstacle == "link to nothing") {
             QVERIFY(QFile::rename(elsewhere + "/real.mdb", root.root() + "/away.mdb"));
         }
+        const QString committed = "INSERT INTO custdata (Job, Name) VALUES ('24010', 'HOLDER-COMMITTED')";
+        std::unique_ptr<test::WriterProcess> holder;
+        const qint64 size = QFileInfo(root.file("loaddata.mdb")).size();
+        if (obstacle == "writer, spilled")
+            holder = std::make_unique<test::WriterProcess>(
+                root.file("loaddata.mdb"),
+                QStringList{"PRAGMA cache_size=2", "BEGIN IMMEDIATE", committed,
+                            "INSERT INTO custdata (Job, Name) VALUES ('24011', zeroblob(300000))"});
+        else if (obstacle == "writer, lock only")
+            holder = std::make_unique<test::WriterProcess>(root.file("loaddata.mdb"), QStringList{"BEGIN IMMEDIATE"});
+        else if (obstacle == "link, writer")
+            holder = std::make_unique<test::WriterProcess>(root.file("loaddata.mdb"),
+                                                           QStringList{"BEGIN IMMEDIATE", committed});
+        if (holder)
+            QVERIFY(holder->holds());
+        if (obstacle == "writer, spilled")
+            QVERIFY(QFileInfo(root.file("loaddata.mdb")).size() > size);
+        FileIdentity before;
+        QVERIFY(!holder || IdentityOf(root.file("loaddata.mdb"), before));
 
         bool failed = false;
         if (obstacle == "put in place")
             SetFaultHook([&](const QString& s) { return s == "put in place names.mdb" && !std::exchange(failed, true); });
+        if (obstacle == "writer at the rename")
+            SetFaultHook([&](const QString& s) {
+                if (s == "put in place loaddata.mdb" && !std::exchange(failed, true))
+                    holder = std::make_unique<test::WriterProcess>(
+                        root.file("loaddata.mdb"), QStringList{"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE", committed});
+                return false;
+            });
         QString why = "untouched";
         QCOMPARE(DBCompact(&why), told.isEmpty());
         SetFaultHook(nullptr);
-        QCOMPARE(failed, obstacle == "put in place");
+        QCOMPARE(failed, obstacle == "put in place" || obstacle == "writer at the rename");
         QCOMPARE(why, told.isEmpty() ? "untouched"
                                      : QString(told).replace("<data>", root.folder()).replace("<root>", root.root()));
         for (Db* db : {&a.FittingDB, &a.SettingsDB, &a.NamesDB, &a.JobDB, &a.DuctConvDB})
             QVERIFY2(db->isOpen(), qPrintable(db->handleName()));
+        if (obstacle == "writer at the rename") {
+            QVERIFY(!holder->holds()); // kept out until the copy stood in place
+        } else if (holder) {
+            FileIdentity after;
+            QVERIFY(IdentityOf(root.file("loaddata.mdb"), after));
+            QVERIFY(after == before);
+            QVERIFY(holder->commit());
+            QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM custdata WHERE Job='24010'").toInt(),
+                     obstacle == "writer, lock only" ? 0 : 1);
+        }
+        holder.reset();
         QCOMPARE(a.JobDB.scalar("SELECT count(*) FROM nodes").toInt(), rows);
         QCOMPARE(a.SettingsDB.scalar("SELECT value1 FROM settings").toString(), QString("95"));
         QCOMPARE(a.NamesDB.scalar("SELECT Name FROM runout").toString(), QString("Bedroom"));
@@ -576,7 +677,8 @@ private slots:
         QCOMPARE(leftovers(root.folder()), obstacle == "folder" ? QStringList{"names-compacted.mdb"} : QStringList());
         if (obstacle.startsWith("link")) {
             QCOMPARE(QFileInfo(root.file("loaddata.mdb")).symLinkTarget(), elsewhere + "/real.mdb");
-            QCOMPARE(QDir(elsewhere).entryList(QDir::Files), told.isEmpty() ? QStringList{"real.mdb"} : QStringList());
+            QCOMPARE(QDir(elsewhere).entryList(QDir::Files),
+                     obstacle == "link to nothing" ? QStringList() : QStringList{"real.mdb"});
         }
         QCOMPARE(root.prompter.texts(), QStringList());
     }

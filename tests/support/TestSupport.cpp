@@ -11,11 +11,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plenara::test {
 
@@ -109,49 +112,66 @@ QString ErrorLogText()
     return QString::fromUtf8(f.readAll());
 }
 
-WriterProcess::WriterProcess(const QString& path)
+WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
 {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0)
+    int in[2], out[2];
+    if (::pipe(in) != 0)
         return;
-    if (::pipe(release) != 0) {
-        ::close(ready[0]);
-        ::close(ready[1]);
+    if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
         return;
     }
+    const QStringList run = statements.isEmpty() ? QStringList{QStringLiteral("BEGIN IMMEDIATE"),
+                                                               QStringLiteral("CREATE TABLE writer_process_rows (x)")}
+                                                 : statements;
+    // Made before the fork: the child only execs.
+    QList<QByteArray> args{QByteArray(DATABASE_WRITER), QFile::encodeName(path)};
+    for (const QString& s : run)
+        args << s.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     m_pid = ::fork();
     if (m_pid == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        char c = 0;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer-process"));
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery q(db);
-                c = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
-                    && q.exec(QStringLiteral("CREATE TABLE writer_process_rows (x)"));
-                [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
-                [[maybe_unused]] auto r = ::read(release[0], &c, 1); // until the test lets go
-                q.exec(QStringLiteral("ROLLBACK"));
-            } else {
-                [[maybe_unused]] auto w = ::write(ready[1], &c, 1);
-            }
-        }
-        ::_exit(0);
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
     }
-    ::close(ready[1]);
-    ::close(release[0]);
-    m_release = release[1];
+    ::close(in[0]);
+    ::close(out[1]);
+    m_release = in[1];
+    m_result = out[0];
+    m_holds = m_pid > 0 && readAnswer();
+}
+
+bool WriterProcess::readAnswer()
+{
     char c = 0;
-    m_holds = m_pid > 0 && ::read(ready[0], &c, 1) == 1 && c == 1;
-    ::close(ready[0]);
+    while (::read(m_result, &c, 1) == 1)
+        if (c == '0' || c == '1')
+            return c == '1';
+    return false;
+}
+
+bool WriterProcess::commit()
+{
+    static const char line[] = "commit\n";
+    return m_release >= 0 && ::write(m_release, line, sizeof line - 1) == ssize_t(sizeof line - 1) && readAnswer();
 }
 
 WriterProcess::~WriterProcess()
 {
     if (m_release >= 0)
         ::close(m_release);
+    if (m_result >= 0)
+        ::close(m_result);
     if (m_pid > 0)
         ::waitpid(m_pid, nullptr, 0);
 }
@@ -170,6 +190,34 @@ void LeaveKilledWriter(const QString& path, const QStringList& statements)
     }
     int status = 0;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
+}
+
+namespace {
+
+constexpr quint32 permissionOverrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+} // namespace
+
+WithoutPermissionOverride::WithoutPermissionOverride()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0 || !(data[0].effective & permissionOverrides))
+        return;
+    m_effective = data[0].effective;
+    data[0].effective &= ~permissionOverrides;
+    m_dropped = ::syscall(SYS_capset, &header, data) == 0;
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (!m_dropped || ::syscall(SYS_capget, &header, data) != 0)
+        return;
+    data[0].effective = m_effective;
+    ::syscall(SYS_capset, &header, data);
 }
 
 namespace {

@@ -86,19 +86,25 @@ struct Writer {
     ~Writer() { db.exec("ROLLBACK"); }
 };
 
-// Another process writing a database: it holds the write lock, with its journal
-// beside the file, until released.
+// Another program writing a database, in a process of its own: it runs its
+// statements (by default it takes the write lock and makes a table of its own) and
+// holds what they began, with its journal beside the file, until released: rolled
+// back, or committed by commit().
 class WriterProcess {
 public:
-    explicit WriterProcess(const QString& path);
+    explicit WriterProcess(const QString& path, const QStringList& statements = {});
     ~WriterProcess();
     WriterProcess(const WriterProcess&) = delete;
     WriterProcess& operator=(const WriterProcess&) = delete;
     bool holds() const { return m_holds; }
+    // Commits what it holds and ends; true when the commit went through.
+    bool commit();
 
 private:
+    bool readAnswer();
     int m_pid = -1;
     int m_release = -1;
+    int m_result = -1;
     bool m_holds = false;
 };
 
@@ -125,6 +131,22 @@ private:
     QString m_options;
     bool m_mounted = false;
     QString m_why;
+};
+
+// While it lives, the superuser's override of file permissions is off for this
+// thread, so that a folder without write permission or a file without read
+// permission refuses the test as it refuses any user (EACCES). For another user
+// nothing changes: the permissions hold already.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride();
+    ~WithoutPermissionOverride();
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    bool m_dropped = false;
+    quint32 m_effective = 0;
 };
 
 // A writer killed in mid-transaction: a child process runs the statements on the

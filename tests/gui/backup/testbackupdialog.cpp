@@ -9,6 +9,8 @@
 #include "backup/BackupSettings.h"
 #include "backup/SecretStore.h"
 #include "core/Database.h"
+#include "core/FileOps.h"
+#include "tree/Dispatcher.h"
 #include "backup/XorrisoBurner.h"
 #include "gui/backup/BackupDialog.h"
 #include "gui/backup/ProgressPanel.h"
@@ -61,13 +63,23 @@ struct NoChooser : FileChooser {
 // libzip, with a look at the dialog while it writes.
 struct WatchedZip : LibZipComponent {
     std::function<void()> during;
+    std::function<void()> after;
     int Zip() override
     {
         if (during)
             during();
-        return LibZipComponent::Zip();
+        const int code = LibZipComponent::Zip();
+        if (after)
+            after();
+        return code;
     }
 };
+
+bool allDatabasesOpen()
+{
+    AppState& a = app();
+    return a.FittingDB.isOpen() && a.SettingsDB.isOpen() && a.NamesDB.isOpen() && a.JobDB.isOpen();
+}
 
 void addRow(const QString& option, const QString& value)
 {
@@ -328,6 +340,140 @@ private slots:
         QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
         QCOMPARE(root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
         QCOMPARE(ReadSettingValue("backup", "lastloc"), out.path() + "/");
+    }
+
+    // A database that another program is in the middle of writing is never replaced
+    // by its compacted copy: Backup and Compact and Repair stop at it, name it and
+    // say what to do, no archive is made, every database is open again, and the
+    // other program's commit lands in the file the program reads.
+    void compactionLeavesAFileAnotherProgramWrites_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("command"); // "Backup", or "Compact and Repair"
+        QTest::addColumn<QString>("change");  // what the other program has written, not yet committed
+        QTest::addColumn<QString>("check");   // reads the committed change back
+        const QString job = "INSERT INTO custdata (Job, Name) VALUES ('24010', 'HOLDER-COMMITTED')";
+        const QString jobCheck = "SELECT Name FROM custdata WHERE Job='24010'";
+        const QString setting =
+            "INSERT INTO settings (Form, \"Option\", value1) VALUES ('holder', 'row', 'HOLDER-COMMITTED')";
+        const QString settingCheck = "SELECT value1 FROM settings WHERE Form='holder'";
+        for (const QString command : {"Backup", "Compact and Repair"}) {
+            QTest::newRow(qPrintable(command + ", the job database"))
+                << "loaddata.mdb" << command << job << jobCheck;
+            QTest::newRow(qPrintable(command + ", the settings database"))
+                << "settings.mdb" << command << setting << settingCheck;
+        }
+    }
+    void compactionLeavesAFileAnotherProgramWrites()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, command);
+        QFETCH(QString, change);
+        QFETCH(QString, check);
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = out.path() + "/b.pbk";
+        frmBackup dlg(nullptr, {}, std::move(chooser), &store);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QString live = root.file(file);
+        WriterProcess holder(live, {"BEGIN IMMEDIATE", change});
+        QVERIFY(holder.holds());
+        QVERIFY(QFileInfo::exists(live + "-journal"));
+        FileIdentity before;
+        QVERIFY(IdentityOf(live, before));
+
+        const QString told = file + " could not be compacted in the data folder " + root.folder()
+                             + ": another program holds " + live + " open (" + file
+                             + "-journal stands beside it). Close the program that uses it, then try again.";
+        if (command == "Backup") {
+            QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
+            QCOMPARE(root.prompter.texts(), QStringList{"Error compacting databases! " + told});
+            QVERIFY(!dlg.running() && dlg.vbtexport(0)->isEnabled());
+        } else {
+            ActiveBar1_ToolClick("mnuFileCRDB");
+            QCOMPARE(root.prompter.texts(), QStringList{told});
+        }
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(root.folder()).entryList({"*-compacted*"}, QDir::Files | QDir::Dirs), QStringList());
+        QVERIFY(allDatabasesOpen());
+        FileIdentity after;
+        QVERIFY(IdentityOf(live, after));
+        QVERIFY(after == before);
+
+        QVERIFY(holder.commit());
+        Db& db = file == "loaddata.mdb" ? app().JobDB : app().SettingsDB;
+        QCOMPARE(db.scalar(check).toString(), QString("HOLDER-COMMITTED"));
+    }
+
+    // A backup that fails says why in the words every other refusal uses: a
+    // settings database another program holds, a folder this user may not write
+    // in, a database that cannot be read into the archive, each named. No archive
+    // is made and every database is open again.
+    void failedBackupToldWithItsCause_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("told"); // <data> the data folder, <out> the target's folder
+        QTest::newRow("the settings database held by another program")
+            << "held settings"
+            << "The backup could not be made: The settings database is in use by another program. Close the other "
+               "program and try again.";
+        QTest::newRow("a target folder without write permission")
+            << "folder"
+            << "Backup creation error.\r\nError number: 12\r\nError description: Cannot create a temporary file: "
+               "Permission denied\r\n<out>/locked: the disk or folder is read-only. Make it writable and try again.";
+        QTest::newRow("a database that cannot be read into the archive")
+            << "database"
+            << "Backup creation error.\r\nError number: 11\r\nError description: Cannot open file: \\loaddata.mdb: "
+               "Permission denied\r\n<data>/loaddata.mdb: this user may not read the file. Give this user "
+               "permission to read it, then try again.";
+    }
+    void failedBackupToldWithItsCause()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, told);
+        DataRoot root;
+        root.openAll();
+        FakeStore store;
+        QTemporaryDir out;
+        const QString target = out.path() + "/locked/b.pbk";
+        QVERIFY(QDir().mkpath(out.path() + "/locked"));
+        auto zip = std::make_unique<WatchedZip>();
+        auto chooser = std::make_unique<NoChooser>();
+        chooser->answer = target;
+        std::unique_ptr<WithoutPermissionOverride> asAnyUser;
+        const QString job = root.file("loaddata.mdb");
+        if (how == "folder")
+            QVERIFY(QFile::setPermissions(out.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner));
+        if (how != "held settings") {
+            zip->during = [&] {
+                if (how == "database")
+                    QFile::setPermissions(job, {});
+                asAnyUser = std::make_unique<WithoutPermissionOverride>();
+            };
+            zip->after = [&] {
+                asAnyUser.reset();
+                QFile::setPermissions(job, QFile::ReadOwner | QFile::WriteOwner);
+            };
+        }
+        std::unique_ptr<WriterProcess> holder;
+        if (how == "held settings") {
+            holder = std::make_unique<WriterProcess>(root.file("settings.mdb"), QStringList{"BEGIN EXCLUSIVE"});
+            QVERIFY(holder->holds());
+        }
+        frmBackup dlg(nullptr, std::move(zip), std::move(chooser), &store);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::mouseClick(dlg.vbtexport(0), Qt::LeftButton);
+        holder.reset();
+        QCOMPARE(root.prompter.texts(), QStringList{told.replace("<data>", root.folder()).replace("<out>", out.path())});
+        QCOMPARE(QDir(out.path() + "/locked").entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(allDatabasesOpen());
+        QVERIFY(!dlg.running() && dlg.vbtexport(0)->isEnabled());
+        QFile::setPermissions(out.path() + "/locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // While the new archive is verified, the panel says so and names each file.

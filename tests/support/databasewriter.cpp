@@ -1,0 +1,43 @@
+// Another program writing a database, for WriterProcess: a process of its own that
+// shares nothing with the test (no SQLite state carried across a fork). Runs the
+// statements given after the database's path, prints 1 when all went through (0
+// otherwise) and holds what they began until a line comes in on its standard input:
+// "commit" commits it and prints 1 when the commit went through; anything else, or
+// the end of the input, rolls it back.
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return 2;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(args[0]);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = true;
+            for (const QString& s : args.mid(1))
+                ok = ok && q.exec(s);
+            std::printf("%d\n", ok ? 1 : 0);
+            std::fflush(stdout);
+            char line[64] = {};
+            if (std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "commit") {
+                std::printf("%d\n", q.exec(QStringLiteral("COMMIT")) ? 1 : 0);
+                std::fflush(stdout);
+            }
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            std::printf("0\n");
+            std::fflush(stdout);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    return 0;
+}
