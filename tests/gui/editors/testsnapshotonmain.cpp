@@ -1010,6 +1010,7 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     CheckRows(stored);
     if (before == "unlisted")
         QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
+}
 
 void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry_data()
 {
