@@ -467,8 +467,11 @@ void TestCustInfo::importUseCurrentJob()
     QCOMPARE(c->box(8)->text(), QString("keep@me.example"));
     QCOMPARE(c->notesBox()->toPlainText(), QString("keep these notes"));
     QCOMPARE(c->dateBox()->text(), QString("01/02/2024"));
-    // Nothing is written until the page saves.
-    QCOMPARE(count("custdata", "working"), 0);
+    // What the import put on the page is in the working row, as typing is: a crash
+    // does not lose it.
+    QCOMPARE(app().JobDB.scalar("SELECT Name || '|' || coalesce(tempjob,'') FROM custdata WHERE Job='working'")
+                 .toString(),
+             "Evans Open|" + box);
 }
 
 void TestCustInfo::importSelectTakesTheExactJob()
