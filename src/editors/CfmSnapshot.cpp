@@ -193,6 +193,10 @@ bool CfmSnapshot::ButtonClicked(bool down)
         m_serial = node ? node->serial() : 0;
         fill();
         afterFill();
+        m_heldAtOpening.assign(m_grid.rowCount(), false);
+        for (int r = 1; r < m_grid.rowCount(); ++r)
+            m_heldAtOpening[r] = ticked(r);
+        m_heldUnticked = false;
         recolour();
         changed();
         return true;
@@ -316,6 +320,16 @@ QString CfmSnapshot::otherListingSystem(const QString& name, int node) const
     return {};
 }
 
+bool CfmSnapshot::keepsRoomWithoutTick() const
+{
+    if (m_heldUnticked)
+        return false;
+    for (int r = 1; r < m_grid.rowCount(); ++r)
+        if (ticked(r))
+            return false;
+    return true;
+}
+
 LoadRoom CfmSnapshot::listedRoom(int row) const
 {
     return {m_loadJob, int(LeadingNumber(m_grid.text(row, NodeCol))), m_grid.text(row, Room)};
@@ -421,6 +435,8 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
             case Include:
                 if (!tickChanged(row))
                     putBack();
+                else if (!ticked(row) && row < int(m_heldAtOpening.size()) && m_heldAtOpening[row])
+                    m_heldUnticked = true;
                 break;
             case ThisRunout: {
                 const std::optional<double> typed = ReadTypedNumber(text);

@@ -192,6 +192,11 @@ protected:
     // this node, when above 0) where this runout's load system does not; "" when
     // none does. For the notice: a failure to read is logged and gives "".
     QString otherListingSystem(const QString& name, int node) const;
+    // Save Selections with no room ticked leaves the runout's room (and what goes
+    // with it) as it stands unless the user unticked, in this window, a room the
+    // runout held at the opening: a room typed by hand, or one given earlier that is
+    // not listed now, is kept with its record. False while a room is ticked.
+    bool keepsRoomWithoutTick() const;
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -208,6 +213,8 @@ protected:
 private:
     void fill();
     QString m_beforeEdit;
+    std::vector<bool> m_heldAtOpening; // the rows ticked when the window opened
+    bool m_heldUnticked = false;       // and one of them unticked since
 };
 
 // The strict reading of a typed airflow: the whole text (blanks around it aside) is

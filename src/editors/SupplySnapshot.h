@@ -44,9 +44,6 @@ private:
     bool roomTotalFits(int row, int cfm) const;
     // The row's room as the runout is given it (GivenRoomText).
     QString givenText(int row) const;
-
-    QString m_heldNode;          // the room ticked at the opening ("" none)
-    bool m_heldUnticked = false; // and unticked since, which cleared the link
 };
 
 } // namespace plenara

@@ -954,17 +954,25 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
     QTest::addColumn<QString>("room");   // the room box after Save Selections
     QTest::addColumn<QString>("stored");
     QTest::newRow("a room typed by hand, no tick")
-        << 6 << "typed" << "Office" << "6.roomname=Office; 6.Name=SR-01-Office-100 CFM";
+        << 6 << "typed" << "Office" << "6.roomname=Office; 6.CFM=120; 6.Name=SR-01-Office-120 CFM";
     QTest::newRow("its room unticked")
         << 7 << "unticked" << "" << "7.roomname=; 7.AlNode=0; 7.Runoutcfm=0; 7.Name=SR-02--110 CFM";
     QTest::newRow("a room given earlier that is not listed, no tick")
         << 7 << "unlisted" << "Den"
         << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
+    QTest::newRow("return, a room and CFM typed by hand, no tick")
+        << 3 << "typed" << "Office" << "3.roomname=Office; 3.CFM=120; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
+    QTest::newRow("return, its rooms unticked")
+        << 3 << "unticked" << ""
+        << "3.roomname=; 3.CFM=0; 3.Runoutcfm=0; 3.includedCfm=; 3.Name=RR-01--0 CFM";
+    QTest::newRow("return, a room given earlier that is not listed, no tick")
+        << 3 << "unlisted" << "Den" << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
 }
 
-// Save Selections with no room ticked takes the runout's room away only where the
-// user unticked the room it held: a room typed by hand and one given earlier that
-// the load calculation does not list stay, with their record.
+// Save Selections with no room ticked takes the runout's room (a return runout's
+// rooms and airflow) away only where the user unticked a room it held: a room and
+// an airflow typed by hand and a room given earlier that the load calculation does
+// not list stay, with their record.
 void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
 {
     QFETCH(int, node);
@@ -972,23 +980,46 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QFETCH(QString, room);
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    const QString given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
-    if (before == "unticked")
-        app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
-    if (before == "unlisted")
-        app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
-    auto* page = show<RunoutPage>(QStringLiteral("n%1").arg(node));
+    const bool supply = node != 3;
+    // What the runout was given and keeps: the supply side's room, the return
+    // side's ticked rows.
+    QString given;
+    if (supply) {
+        given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
+        if (before == "unticked")
+            app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
+        if (before == "unlisted")
+            app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
+    } else if (before == "unticked") {
+        given = "Bath\t-1\t40\t40\t0\t\t5\r\nLiving\t-1\t300\t300\t0\t\t3";
+        app().JobDB.exec("UPDATE nodes SET roomname='Bath, Living', CFM='340', Runoutcfm=340, includedCfm=? "
+                         "WHERE Node=3",
+                         {given});
+    } else if (before == "unlisted") {
+        given = "Den\t-1\t70\t70\t0\t\t12";
+        app().JobDB.exec("UPDATE nodes SET roomname='Den', CFM='70', Runoutcfm=70, includedCfm=? WHERE Node=3",
+                         {given});
+    }
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* page = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                                  : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
     QVERIFY(page);
     if (before == "typed") {
         QTest::mouseClick(page->roomBox(), Qt::LeftButton);
         QTest::keyClick(page->roomBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(page->roomBox(), "Office");
+        QLineEdit* cfm = page->cfmBox()->lineEdit();
+        QTest::mouseClick(cfm, Qt::LeftButton);
+        QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cfm, "120");
     }
     QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
-    SnapshotWindow* w = page->snapshotWindow();
+    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(page)->snapshotWindow()
+                               : static_cast<ReturnRunoutPage*>(page)->snapshotWindow();
     QVERIFY(w && w->isVisible());
     if (before == "unticked")
-        clickInclude(w->grid(), "Kitchen");
+        for (const QString& held : supply ? QStringList{"Kitchen"} : QStringList{"Bath", "Living"})
+            clickInclude(w->grid(), held);
     QCOMPARE(::ticks(w->grid()), QStringLiteral("...."));
     m_root->prompter.shown.clear();
     QTest::mouseClick(w->saveButton(), Qt::LeftButton);
@@ -997,7 +1028,7 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QCOMPARE(page->roomBox()->text(), room);
     CheckRows(stored);
     if (before == "unlisted")
-        QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
+        QCOMPARE(NodeValue(node, "includedCfm").toString(), given);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
