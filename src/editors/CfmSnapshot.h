@@ -231,6 +231,9 @@ QStringList RecordedLoadJobs();
 // What the system page and the snapshots say while the open job is linked to no
 // load job: the load jobs recorded, and how to link one again.
 QString NotLinkedLoadText(const QStringList& recorded);
+// In its place while the job is linked to a load job that the load program does
+// not hold (a job resumed after a crash is linked by its own number).
+QString NoLoadJobText(const QString& job, const QStringList& recorded);
 
 // What to tell after the open job was linked to a load job: how many runouts were
 // given rooms that its snapshot would not take as given under the link now; "" when

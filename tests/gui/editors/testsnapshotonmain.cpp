@@ -13,7 +13,10 @@
 // the load program's path now, calls a busy file missing, or tells a failure twice
 // or in other words than the Import; a runout silently ticked on a room of another
 // load job, or on whatever room took its room's number; an opening that writes a
-// return runout's airflow; a room with decimals served in full shown short of air.
+// return runout's airflow; a room with decimals served in full shown short of air;
+// Save Selections with no room ticked emptying a room and airflow typed by hand, or
+// a room given earlier that is not listed now; a resumed job whose number the load
+// program does not hold told that the load calculation lists no room.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -180,6 +183,8 @@ private slots:
     void reopenedJobNamesItsLoadJobs();
     void saveSelectionsWithNoRoomTicked_data();
     void saveSelectionsWithNoRoomTicked();
+    void resumedJobWhoseNumberNoLoadJobHas_data();
+    void resumedJobWhoseNumberNoLoadJobHas();
 
 private:
     template <class Page>
@@ -1029,6 +1034,67 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     CheckRows(stored);
     if (before == "unlisted")
         QCOMPARE(NodeValue(node, "includedCfm").toString(), given);
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<bool>("given"); // SR-02 keeps the Kitchen of load job H-1
+    QTest::addColumn<QString>("words");
+    const QString named = "This job is linked to load job OKA-0419, but the load program holds no job OKA-0419. Its "
+                          "runouts were given rooms from load job H-1: to link it again, click \"Import\" on the "
+                          "customer page, then select H-1 and click \"Select\".";
+    QTest::newRow("supply, rooms given from H-1") << 6 << true << named;
+    QTest::newRow("return, rooms given from H-1") << 3 << true << named;
+    QTest::newRow("supply, no room given")
+        << 6 << false
+        << "This job is linked to load job OKA-0419, but the load program holds no job OKA-0419: link it on the "
+           "customer page to take the rooms' airflow.";
+}
+
+// A job resumed after a crash is linked to the load job of its own number; where
+// the load program holds no job of that number the snapshots say so, name the load
+// jobs the runouts were given rooms from and how to link one, rather than that the
+// load calculation lists no room of the system.
+void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas()
+{
+    QFETCH(int, node);
+    QFETCH(bool, given);
+    QFETCH(QString, words);
+    if (given)
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"H-1", 2, "Kitchen"}, "250", "110", "140")});
+    // The program ends without a save, and starts again on the job left open.
+    m_window.reset();
+    treeState().CalorinTempJob.clear();
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Okafor', 'OKA-0419')");
+    m_window = ResumeInMainWindow(*m_root);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(treeState().CalorinTempJob, QStringLiteral("OKA-0419"));
+
+    m_root->prompter.shown.clear();
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
+    QVERIFY(w && w->isVisible());
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(w->grid()->rowCount(), 0);
+    QCOMPARE(w->reasonLabel()->text(), words);
+    QVERIFY(!w->saveButton()->isEnabled());
+    if (node == 6 && given) {
+        w->resize(1024, 700);
+        QCoreApplication::processEvents();
+        KeepPicture(w, "snapshot-resumed-no-load-job-1024x700");
+    }
+    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+
+    // Linked as the words say: the rooms are listed again.
+    selectLoadJob("H-1");
+    w = openSnapshot(node, p);
+    QVERIFY(w);
+    QCOMPARE(column(w->grid(), 0), QStringLiteral("Bath Dining Kitchen Living"));
+    QVERIFY(w->reasonLabel()->isHidden());
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
