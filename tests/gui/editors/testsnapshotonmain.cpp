@@ -207,6 +207,24 @@ private:
         QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
         return supply ? supply->snapshotWindow() : back->snapshotWindow();
     }
+    // Opens the runout's snapshot, which lists no room, says why in these words and
+    // saves nothing; its picture is kept at 1024x700 under the name given; Cancel.
+    void openWithNoRoom(int node, const QString& words, const QString& picture)
+    {
+        RunoutPageBase* p = nullptr;
+        SnapshotWindow* w = openSnapshot(node, p);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->grid()->rowCount(), 0);
+        QCOMPARE(w->reasonLabel()->text(), words);
+        QVERIFY(!w->saveButton()->isEnabled());
+        if (!picture.isEmpty()) {
+            w->resize(1024, 700);
+            QCoreApplication::processEvents();
+            KeepPicture(w, picture);
+        }
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
     // Links the open job to a saved job of the load program as the user does it on
     // the customer page: Import, the job's row, Select.
     void selectLoadJob(const QString& number)
@@ -929,23 +947,14 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
             KeepPicture(m_window.get(), QStringLiteral("system-page-job-opened-again-%1x%2").arg(size.width()).arg(size.height()));
     }
 
-    RunoutPageBase* p = nullptr;
-    SnapshotWindow* w = openSnapshot(6, p);
-    QVERIFY(w && w->isVisible());
-    QCOMPARE(w->grid()->rowCount(), 0);
-    QCOMPARE(w->reasonLabel()->text(), words);
-    QVERIFY(!w->saveButton()->isEnabled());
-    if (given == "H-1" && how == "open") {
-        w->resize(1024, 700);
-        QCoreApplication::processEvents();
-        KeepPicture(w, "snapshot-job-opened-again-1024x700");
-    }
-    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    openWithNoRoom(6, words, given == "H-1" && how == "open" ? "snapshot-job-opened-again-1024x700" : "");
+    if (QTest::currentTestFailed())
+        return;
 
     // Linked again the same way: the runout's room is ticked again.
     selectLoadJob("H-1");
-    w = openSnapshot(6, p);
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(6, p);
     QVERIFY(w);
     QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
     QVERIFY(w->reasonLabel()->isHidden());
@@ -1074,24 +1083,15 @@ void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas()
     QCOMPARE(treeState().CalorinTempJob, QStringLiteral("OKA-0419"));
 
     m_root->prompter.shown.clear();
-    RunoutPageBase* p = nullptr;
-    SnapshotWindow* w = openSnapshot(node, p);
-    QVERIFY(w && w->isVisible());
+    openWithNoRoom(node, words, node == 6 && given ? "snapshot-resumed-no-load-job-1024x700" : "");
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_root->prompter.shown.isEmpty());
-    QCOMPARE(w->grid()->rowCount(), 0);
-    QCOMPARE(w->reasonLabel()->text(), words);
-    QVERIFY(!w->saveButton()->isEnabled());
-    if (node == 6 && given) {
-        w->resize(1024, 700);
-        QCoreApplication::processEvents();
-        KeepPicture(w, "snapshot-resumed-no-load-job-1024x700");
-    }
-    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(!p->snapshotButton()->isChecked());
 
     // Linked as the words say: the rooms are listed again.
     selectLoadJob("H-1");
-    w = openSnapshot(node, p);
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
     QVERIFY(w);
     QCOMPARE(column(w->grid(), 0), QStringLiteral("Bath Dining Kitchen Living"));
     QVERIFY(w->reasonLabel()->isHidden());
