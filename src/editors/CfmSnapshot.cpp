@@ -165,6 +165,49 @@ std::vector<ListedRow> listedRooms(const QString& job, const QString& system)
     return out;
 }
 
+// The load program's file holds a job of that number (its rooms or its customer
+// row). Failures pass on.
+bool loadProgramHoldsJob(const QString& job)
+{
+    Db& db = app().CalorinDB;
+    return db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid() ||
+           db.scalar(QStringLiteral("SELECT 1 FROM custdata WHERE Job=? LIMIT 1"), {job}).isValid();
+}
+
+// What the system page and the snapshots say while the load job is not at hand:
+// the lead, then the load jobs recorded and how to link one again.
+QString linkAgainText(const QString& lead, const QStringList& recorded)
+{
+    if (recorded.isEmpty())
+        return lead + QStringLiteral(": link it on the customer page to take the rooms' airflow.");
+    // The load program's open job, never saved there, is taken by Use Current Job.
+    QStringList named;
+    bool open = false;
+    for (const QString& job : recorded) {
+        if (IsWorkingKey(job))
+            open = true;
+        else
+            named << job;
+    }
+    QStringList from;
+    if (!named.isEmpty())
+        from << (named.size() == 1 ? QStringLiteral("load job ") : QStringLiteral("load jobs ")) +
+                    CfmSnapshot::ListText(named);
+    if (open)
+        from << QStringLiteral("the job open in the load program");
+    QString how;
+    if (named.size() == 1 && !open)
+        how = QStringLiteral("select %1 and click \"Select\"").arg(named.first());
+    else if (named.isEmpty())
+        how = QStringLiteral("click \"Use Current Job\"");
+    else
+        how = QStringLiteral("select the job and click \"Select\"") +
+              (open ? QStringLiteral(" (\"Use Current Job\" for the open one)") : QString());
+    return lead + QStringLiteral(". Its runouts were given rooms from %1: to link it again, click \"Import\" on the "
+                                 "customer page, then %2.")
+                      .arg(CfmSnapshot::ListText(from), how);
+}
+
 } // namespace
 
 bool CfmSnapshot::ButtonClicked(bool down)
@@ -197,6 +240,10 @@ bool CfmSnapshot::ButtonClicked(bool down)
         m_serial = node ? node->serial() : 0;
         fill();
         afterFill();
+        m_heldAtOpening.assign(m_grid.rowCount(), false);
+        for (int r = 1; r < m_grid.rowCount(); ++r)
+            m_heldAtOpening[r] = ticked(r);
+        m_heldUnticked = false;
         recolour();
         changed();
         return true;
@@ -268,12 +315,16 @@ void CfmSnapshot::fill()
         return;
     }
     m_loadJob = job;
+    // A job resumed after a crash is linked by its own number, which the load
+    // program may not hold at all: that, not its rooms, is then the cause.
+    bool held = true;
     try {
         for (const ListedRow& r : listedRooms(job, linked)) {
             QStringList cells = {r.name, QString(), r.required, QString(), QString(), QString(), r.node};
             fillRow(cells);
             m_grid.addRow(cells);
         }
+        held = m_grid.rowCount() > 1 || loadProgramHoldsJob(job);
     } catch (...) {
         if (app().DebugMode)
             throw;
@@ -282,7 +333,9 @@ void CfmSnapshot::fill()
         m_reason = QStringLiteral("The load calculation's database could not be read: no room can be taken.");
         return;
     }
-    if (m_grid.rowCount() == 1)
+    if (!held)
+        m_reason = NoLoadJobText(job, RecordedLoadJobs());
+    else if (m_grid.rowCount() == 1)
         m_reason = linked.isEmpty() || linked == QLatin1String("Select System")
             ? QStringLiteral("The system is not linked to a system of the load calculation.")
             : QStringLiteral("The load calculation lists no room of the system \"%1\".").arg(linked);
@@ -321,6 +374,16 @@ QString CfmSnapshot::otherListingSystem(const QString& name, int node) const
     return {};
 }
 
+bool CfmSnapshot::keepsRoomWithoutTick() const
+{
+    if (m_heldUnticked)
+        return false;
+    for (int r = 1; r < m_grid.rowCount(); ++r)
+        if (ticked(r))
+            return false;
+    return true;
+}
+
 LoadRoom CfmSnapshot::listedRoom(int row) const
 {
     return {m_loadJob, int(LeadingNumber(m_grid.text(row, NodeCol))), m_grid.text(row, Room)};
@@ -353,35 +416,13 @@ QStringList RecordedLoadJobs()
 
 QString NotLinkedLoadText(const QStringList& recorded)
 {
-    const QString notLinked = QStringLiteral("This job is not linked to a load calculation");
-    if (recorded.isEmpty())
-        return notLinked + QStringLiteral(": link it on the customer page to take the rooms' airflow.");
-    // The load program's open job, never saved there, is taken by Use Current Job.
-    QStringList named;
-    bool open = false;
-    for (const QString& job : recorded) {
-        if (IsWorkingKey(job))
-            open = true;
-        else
-            named << job;
-    }
-    QStringList from;
-    if (!named.isEmpty())
-        from << (named.size() == 1 ? QStringLiteral("load job ") : QStringLiteral("load jobs ")) +
-                    CfmSnapshot::ListText(named);
-    if (open)
-        from << QStringLiteral("the job open in the load program");
-    QString how;
-    if (named.size() == 1 && !open)
-        how = QStringLiteral("select %1 and click \"Select\"").arg(named.first());
-    else if (named.isEmpty())
-        how = QStringLiteral("click \"Use Current Job\"");
-    else
-        how = QStringLiteral("select the job and click \"Select\"") +
-              (open ? QStringLiteral(" (\"Use Current Job\" for the open one)") : QString());
-    return notLinked + QStringLiteral(". Its runouts were given rooms from %1: to link it again, click \"Import\" "
-                                      "on the customer page, then %2.")
-                           .arg(CfmSnapshot::ListText(from), how);
+    return linkAgainText(QStringLiteral("This job is not linked to a load calculation"), recorded);
+}
+
+QString NoLoadJobText(const QString& job, const QStringList& recorded)
+{
+    return linkAgainText(QStringLiteral("This job is linked to load job %1, but the load program holds no job %1").arg(job),
+                         recorded);
 }
 
 void CfmSnapshot::BeforeEdit(int row, int column)
@@ -426,6 +467,8 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
             case Include:
                 if (!tickChanged(row))
                     putBack();
+                else if (!ticked(row) && row < int(m_heldAtOpening.size()) && m_heldAtOpening[row])
+                    m_heldUnticked = true;
                 break;
             case ThisRunout: {
                 const std::optional<double> typed = ReadTypedNumber(text);

@@ -196,6 +196,11 @@ protected:
     // this node, when above 0) where this runout's load system does not; "" when
     // none does. For the notice: a failure to read is logged and gives "".
     QString otherListingSystem(const QString& name, int node) const;
+    // Save Selections with no room ticked leaves the runout's room (and what goes
+    // with it) as it stands unless the user unticked, in this window, a room the
+    // runout held at the opening: a room typed by hand, or one given earlier that is
+    // not listed now, is kept with its record. False while a room is ticked.
+    bool keepsRoomWithoutTick() const;
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -213,6 +218,8 @@ protected:
 private:
     void fill();
     QString m_beforeEdit;
+    std::vector<bool> m_heldAtOpening; // the rows ticked when the window opened
+    bool m_heldUnticked = false;       // and one of them unticked since
 };
 
 // The strict reading of a typed airflow: the whole text (blanks around it aside) is
@@ -232,6 +239,9 @@ QStringList RecordedLoadJobs();
 // What the system page and the snapshots say while the open job is linked to no
 // load job: the load jobs recorded, and how to link one again.
 QString NotLinkedLoadText(const QStringList& recorded);
+// In its place while the job is linked to a load job that the load program does
+// not hold (a job resumed after a crash is linked by its own number).
+QString NoLoadJobText(const QString& job, const QStringList& recorded);
 
 // What to tell after the open job was linked to a load job: how many runouts were
 // given rooms that its snapshot would not take as given under the link now; "" when

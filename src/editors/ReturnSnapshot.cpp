@@ -165,24 +165,27 @@ bool ReturnSnapshot::save()
     if (!ToStoredCfm(LeadingNumber(fpText1)))
         return false;
     const bool shown = m_runout.txtID() == m_key;
-    // A value the editor refused would leave the selection and the editor's row
-    // disagreeing: the window stays open.
-    if (shown && (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2)))
-        return false;
-    TextGrid kept(7, Headers);
-    for (int r = 1; r < m_grid.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < 7; ++c)
-            cells << StoredName(m_grid.text(r, c));
-        kept.addRow(cells);
+    // With no room ticked the rooms, the airflow and includedCfm stay as they are.
+    if (!keepsRoomWithoutTick()) {
+        // A value the editor refused would leave the selection and the editor's row
+        // disagreeing: the window stays open.
+        if (shown && (!m_runout.setCfm(fpText1) || !m_runout.setRoom(fpText2)))
+            return false;
+        TextGrid kept(7, Headers);
+        for (int r = 1; r < m_grid.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << StoredName(m_grid.text(r, c));
+            kept.addRow(cells);
+        }
+        // Nothing ticked is the empty text, not Null.
+        QString selection = CheckedRowsToText(kept, false);
+        if (selection.isNull())
+            selection = QStringLiteral("");
+        app().JobDB.exec(QStringLiteral("UPDATE nodes SET includedCfm=? WHERE rowid=(SELECT rowid FROM nodes "
+                                        "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
+                         {selection, KeyNumber(m_key), runoutTag()});
     }
-    // Nothing ticked is the empty text, not Null.
-    QString selection = CheckedRowsToText(kept, false);
-    if (selection.isNull())
-        selection = QStringLiteral("");
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET includedCfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                    "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                     {selection, KeyNumber(m_key), runoutTag()});
     if (shown) {
         m_runout.PopDuctInfo();
         m_runout.PopNames();

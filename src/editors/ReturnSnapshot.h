@@ -5,7 +5,9 @@
 // sum of CFM this Runout, with its decimals, and is written to Runoutcfm (rounded
 // once) at every tick or airflow, never at the opening. Save Selections keeps the
 // ticked rows in includedCfm, from which the next opening restores the ticks by
-// room name; a kept room no longer listed by that name is named by notice().
+// room name; a kept room no longer listed by that name is named by notice(). With
+// no room ticked it changes nothing of the runout unless a room it held was
+// unticked in the window (keepsRoomWithoutTick).
 #include "CfmSnapshot.h"
 
 namespace plenara {

@@ -102,10 +102,8 @@ void SupplySnapshot::restoreTicks()
             taken = true;
         }
     }
-    if (taken) {
-        m_heldNode = NumText(stored);
+    if (taken)
         return;
-    }
     // The room the runout was given is not listed as it was given: the runout is
     // left without a tick, and the stored link stands until the user changes it.
     if (!given) {
@@ -182,8 +180,6 @@ bool SupplySnapshot::UpdateGrid(int row)
             // Only the runout's current room holds the link; another unticked row
             // must not clear it.
             if (!fpText3.isEmpty() && fpText3 != QLatin1String("0") && fpText3 == node) {
-                if (node == m_heldNode)
-                    m_heldUnticked = true;
                 fpText3 = QStringLiteral("0");
                 fpText2.clear();
                 SaveRunoutCFM(0, 0, QString());
@@ -248,10 +244,8 @@ bool SupplySnapshot::save()
             room = r;
     if (room && !roomTotalFits(room, *cfm))
         return false;
-    // With no room ticked the runout's room changes only where the user unticked
-    // the room it held at the opening (which cleared the link then): a room typed
-    // by hand, or one given earlier that is not listed now, stays with its record.
-    const bool keepRoom = !room && !m_heldUnticked;
+    // An untick of the room held cleared the link at once.
+    const bool keepRoom = !room && keepsRoomWithoutTick();
     // The editor is closed over when it loads another node; should it show another
     // runout all the same, only the link of ours is written.
     const bool shown = m_runout.txtID() == m_key;

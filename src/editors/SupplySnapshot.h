@@ -49,8 +49,6 @@ private:
     // The row's room as the runout is given it (GivenRoomText).
     QString givenText(int row) const;
 
-    QString m_heldNode;          // the room ticked at the opening ("" none)
-    bool m_heldUnticked = false; // and unticked since, which cleared the link
     // The rows whose Installed CFM cannot be added up, with the runout whose CFM is
     // too large a number to hold, in grid order.
     QMap<int, QString> m_unreadable;

@@ -16,7 +16,10 @@
 // return runout's airflow; a room with decimals served in full shown short of air;
 // a room shown balanced while its runouts carry more (a CFM typed on a runout's page
 // after the snapshot), a CFM too large to hold counted as 0, and a system's return
-// total counted from the whole numbers Runoutcfm keeps.
+// total counted from the whole numbers Runoutcfm keeps;
+// Save Selections with no room ticked emptying a room and airflow typed by hand, or
+// a room given earlier that is not listed now; a resumed job whose number the load
+// program does not hold told that the load calculation lists no room.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
@@ -188,6 +191,8 @@ private slots:
     void roomInstalledIsWhatItsRunoutsCarry_data();
     void roomInstalledIsWhatItsRunoutsCarry();
     void returnSystemTotalKeepsDecimals();
+    void resumedJobWhoseNumberNoLoadJobHas_data();
+    void resumedJobWhoseNumberNoLoadJobHas();
 
 private:
     template <class Page>
@@ -209,6 +214,24 @@ private:
             return nullptr;
         QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
         return supply ? supply->snapshotWindow() : back->snapshotWindow();
+    }
+    // Opens the runout's snapshot, which lists no room, says why in these words and
+    // saves nothing; its picture is kept at 1024x700 under the name given; Cancel.
+    void openWithNoRoom(int node, const QString& words, const QString& picture)
+    {
+        RunoutPageBase* p = nullptr;
+        SnapshotWindow* w = openSnapshot(node, p);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->grid()->rowCount(), 0);
+        QCOMPARE(w->reasonLabel()->text(), words);
+        QVERIFY(!w->saveButton()->isEnabled());
+        if (!picture.isEmpty()) {
+            w->resize(1024, 700);
+            QCoreApplication::processEvents();
+            KeepPicture(w, picture);
+        }
+        QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
     }
     // Links the open job to a saved job of the load program as the user does it on
     // the customer page: Import, the job's row, Select.
@@ -936,23 +959,14 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
             KeepPicture(m_window.get(), QStringLiteral("system-page-job-opened-again-%1x%2").arg(size.width()).arg(size.height()));
     }
 
-    RunoutPageBase* p = nullptr;
-    SnapshotWindow* w = openSnapshot(6, p);
-    QVERIFY(w && w->isVisible());
-    QCOMPARE(w->grid()->rowCount(), 0);
-    QCOMPARE(w->reasonLabel()->text(), words);
-    QVERIFY(!w->saveButton()->isEnabled());
-    if (given == "H-1" && how == "open") {
-        w->resize(1024, 700);
-        QCoreApplication::processEvents();
-        KeepPicture(w, "snapshot-job-opened-again-1024x700");
-    }
-    QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    openWithNoRoom(6, words, given == "H-1" && how == "open" ? "snapshot-job-opened-again-1024x700" : "");
+    if (QTest::currentTestFailed())
+        return;
 
     // Linked again the same way: the runout's room is ticked again.
     selectLoadJob("H-1");
-    w = openSnapshot(6, p);
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(6, p);
     QVERIFY(w);
     QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
     QVERIFY(w->reasonLabel()->isHidden());
@@ -966,17 +980,25 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
     QTest::addColumn<QString>("room");   // the room box after Save Selections
     QTest::addColumn<QString>("stored");
     QTest::newRow("a room typed by hand, no tick")
-        << 6 << "typed" << "Office" << "6.roomname=Office; 6.Name=SR-01-Office-100 CFM";
+        << 6 << "typed" << "Office" << "6.roomname=Office; 6.CFM=120; 6.Name=SR-01-Office-120 CFM";
     QTest::newRow("its room unticked")
         << 7 << "unticked" << "" << "7.roomname=; 7.AlNode=0; 7.Runoutcfm=0; 7.Name=SR-02--110 CFM";
     QTest::newRow("a room given earlier that is not listed, no tick")
         << 7 << "unlisted" << "Den"
         << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
+    QTest::newRow("return, a room and CFM typed by hand, no tick")
+        << 3 << "typed" << "Office" << "3.roomname=Office; 3.CFM=120; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
+    QTest::newRow("return, its rooms unticked")
+        << 3 << "unticked" << ""
+        << "3.roomname=; 3.CFM=0; 3.Runoutcfm=0; 3.includedCfm=; 3.Name=RR-01--0 CFM";
+    QTest::newRow("return, a room given earlier that is not listed, no tick")
+        << 3 << "unlisted" << "Den" << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
 }
 
-// Save Selections with no room ticked takes the runout's room away only where the
-// user unticked the room it held: a room typed by hand and one given earlier that
-// the load calculation does not list stay, with their record.
+// Save Selections with no room ticked takes the runout's room (a return runout's
+// rooms and airflow) away only where the user unticked a room it held: a room and
+// an airflow typed by hand and a room given earlier that the load calculation does
+// not list stay, with their record.
 void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
 {
     QFETCH(int, node);
@@ -984,23 +1006,46 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QFETCH(QString, room);
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    const QString given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
-    if (before == "unticked")
-        app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
-    if (before == "unlisted")
-        app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
-    auto* page = show<RunoutPage>(QStringLiteral("n%1").arg(node));
+    const bool supply = node != 3;
+    // What the runout was given and keeps: the supply side's room, the return
+    // side's ticked rows.
+    QString given;
+    if (supply) {
+        given = GivenRoomText({"H-1", 12, "Den"}, "70", "110", "-40");
+        if (before == "unticked")
+            app().JobDB.exec("UPDATE nodes SET roomname='Kitchen' WHERE Node=7");
+        if (before == "unlisted")
+            app().JobDB.exec("UPDATE nodes SET roomname='Den', AlNode=12, includedCfm=? WHERE Node=7", {given});
+    } else if (before == "unticked") {
+        given = "Bath\t-1\t40\t40\t0\t\t5\r\nLiving\t-1\t300\t300\t0\t\t3";
+        app().JobDB.exec("UPDATE nodes SET roomname='Bath, Living', CFM='340', Runoutcfm=340, includedCfm=? "
+                         "WHERE Node=3",
+                         {given});
+    } else if (before == "unlisted") {
+        given = "Den\t-1\t70\t70\t0\t\t12";
+        app().JobDB.exec("UPDATE nodes SET roomname='Den', CFM='70', Runoutcfm=70, includedCfm=? WHERE Node=3",
+                         {given});
+    }
+    const QString key = QStringLiteral("n%1").arg(node);
+    RunoutPageBase* page = supply ? static_cast<RunoutPageBase*>(show<RunoutPage>(key))
+                                  : static_cast<RunoutPageBase*>(show<ReturnRunoutPage>(key));
     QVERIFY(page);
     if (before == "typed") {
         QTest::mouseClick(page->roomBox(), Qt::LeftButton);
         QTest::keyClick(page->roomBox(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(page->roomBox(), "Office");
+        QLineEdit* cfm = page->cfmBox()->lineEdit();
+        QTest::mouseClick(cfm, Qt::LeftButton);
+        QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cfm, "120");
     }
     QTest::mouseClick(page->snapshotButton(), Qt::LeftButton);
-    SnapshotWindow* w = page->snapshotWindow();
+    SnapshotWindow* w = supply ? static_cast<RunoutPage*>(page)->snapshotWindow()
+                               : static_cast<ReturnRunoutPage*>(page)->snapshotWindow();
     QVERIFY(w && w->isVisible());
     if (before == "unticked")
-        clickInclude(w->grid(), "Kitchen");
+        for (const QString& held : supply ? QStringList{"Kitchen"} : QStringList{"Bath", "Living"})
+            clickInclude(w->grid(), held);
     QCOMPARE(::ticks(w->grid()), QStringLiteral("...."));
     m_root->prompter.shown.clear();
     QTest::mouseClick(w->saveButton(), Qt::LeftButton);
@@ -1009,7 +1054,60 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QCOMPARE(page->roomBox()->text(), room);
     CheckRows(stored);
     if (before == "unlisted")
-        QCOMPARE(NodeValue(7, "includedCfm").toString(), given);
+        QCOMPARE(NodeValue(node, "includedCfm").toString(), given);
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<bool>("given"); // SR-02 keeps the Kitchen of load job H-1
+    QTest::addColumn<QString>("words");
+    const QString named = "This job is linked to load job OKA-0419, but the load program holds no job OKA-0419. Its "
+                          "runouts were given rooms from load job H-1: to link it again, click \"Import\" on the "
+                          "customer page, then select H-1 and click \"Select\".";
+    QTest::newRow("supply, rooms given from H-1") << 6 << true << named;
+    QTest::newRow("return, rooms given from H-1") << 3 << true << named;
+    QTest::newRow("supply, no room given")
+        << 6 << false
+        << "This job is linked to load job OKA-0419, but the load program holds no job OKA-0419: link it on the "
+           "customer page to take the rooms' airflow.";
+}
+
+// A job resumed after a crash is linked to the load job of its own number; where
+// the load program holds no job of that number the snapshots say so, name the load
+// jobs the runouts were given rooms from and how to link one, rather than that the
+// load calculation lists no room of the system.
+void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas()
+{
+    QFETCH(int, node);
+    QFETCH(bool, given);
+    QFETCH(QString, words);
+    if (given)
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"H-1", 2, "Kitchen"}, "250", "110", "140")});
+    // The program ends without a save, and starts again on the job left open.
+    m_window.reset();
+    treeState().CalorinTempJob.clear();
+    app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Okafor', 'OKA-0419')");
+    m_window = ResumeInMainWindow(*m_root);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(treeState().CalorinTempJob, QStringLiteral("OKA-0419"));
+
+    m_root->prompter.shown.clear();
+    openWithNoRoom(node, words, node == 6 && given ? "snapshot-resumed-no-load-job-1024x700" : "");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_root->prompter.shown.isEmpty());
+
+    // Linked as the words say: the rooms are listed again.
+    selectLoadJob("H-1");
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
+    QVERIFY(w);
+    QCOMPARE(column(w->grid(), 0), QStringLiteral("Bath Dining Kitchen Living"));
+    QVERIFY(w->reasonLabel()->isHidden());
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
 void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry_data()
