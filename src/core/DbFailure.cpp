@@ -75,8 +75,14 @@ const FileWords fileWords[] = {
     {DbFailure::Io, "the disk could not be read or written", checkDisk},
 };
 
+// A folder this user may not write in is not a read-only disk: the remedy differs.
+const FileWords notPermitted = {DbFailure::ReadOnly, "this user may not write there",
+                                "Give this user permission to write there, then try again."};
+
 const FileWords* fileWordsOf(int errnum)
 {
+    if (errnum == EACCES || errnum == EPERM)
+        return &notPermitted;
     const DbFailure kind = FileFailureOf(errnum);
     for (const FileWords& w : fileWords)
         if (w.kind == kind)

@@ -424,7 +424,8 @@ private slots:
         QTest::newRow("a target folder without write permission")
             << "folder"
             << "Backup creation error.\r\nError number: 12\r\nError description: Cannot create a temporary file: "
-               "Permission denied\r\n<out>/locked: the disk or folder is read-only. Make it writable and try again.";
+               "Permission denied\r\n<out>/locked: this user may not write there. Give this user permission to write "
+               "there, then try again.";
         QTest::newRow("a database that cannot be read into the archive")
             << "database"
             << "Backup creation error.\r\nError number: 11\r\nError description: Cannot open file: \\loaddata.mdb: "
