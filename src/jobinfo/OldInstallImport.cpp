@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace plenara {
 
@@ -234,6 +236,18 @@ ImportOutcome ImportOldDatabases(const QString& fromFolder)
     out.cannotReplace = BrokenLinkRefusal(dataFolder);
     if (!out.cannotReplace.isEmpty())
         return refuse({}, failure(DbFailure::None, out.cannotReplace));
+    // A file another program is writing is refused, and from here until the set is
+    // in place no other program begins to write one: its commit would go into a
+    // file that is then replaced.
+    std::vector<std::unique_ptr<WriterLock>> locks;
+    for (const Item& item : items) {
+        locks.push_back(std::make_unique<WriterLock>(to.filePath(item.name)));
+        if (locks.back()->held()) {
+            out.heldTarget = HeldDatabaseClause(locks.back()->place(), locks.back()->stays());
+            out.heldTarget[0] = out.heldTarget[0].toUpper();
+            return refuse({}, failure(DbFailure::None, out.heldTarget));
+        }
+    }
     QList<SetFile> set;
     for (const Item& item : items) {
         const QString source = from.filePath(item.name);

@@ -29,6 +29,9 @@ struct ReplacedContent {
     // Why the import cannot replace them (a link that leads to no database), as the
     // refusal says it; empty when it can.
     QString cannotReplace;
+    // "Another program holds <file> open…": a database of the data folder that
+    // another program is writing, which nothing replaces.
+    QString heldTarget;
     // Anything the user could lose: the import asks first.
     bool worthAsking() const { return savedJobs != 0 || settings != AsNew; }
 };
@@ -48,6 +51,9 @@ struct ImportOutcome {
     QString damagedFile;
     // As ReplacedContent's: a database of the data folder is a link to no database.
     QString cannotReplace;
+    // "Another program holds <file> open…": a database of the data folder that
+    // another program is writing, which nothing replaces.
+    QString heldTarget;
     // The data folder is neither as it was nor imported: nothing may open it, and
     // the next start puts it back.
     bool stuck = false;
@@ -57,8 +63,8 @@ struct ImportOutcome {
 // Copies loaddata.mdb and settings.mdb of the folder into the program's data folder
 // (app().DataFolder). Each is copied through SQLite into a file
 // beside its target and checked to be ours; then both replace their targets as one
-// set that a crash cannot leave half replaced (DatabaseSet), and a journal or WAL
-// left beside a target moves aside with it. The data folder ends either with both
+// set that a crash cannot leave half replaced (DatabaseSet), with every other
+// writer kept out of the targets (WriterLock) from before the copies are made. The data folder ends either with both
 // old databases, the replaced ones kept, or as it was. Writes no setting.
 ImportOutcome ImportOldDatabases(const QString& fromFolder);
 

@@ -3,7 +3,7 @@
 // that cannot be written offered as one that can, a foreign file put in place of
 // a database, an import that fails between its two files leaving one old and
 // one new database behind, a journal left beside a target rolled into the
-// imported file, a link to no database counted as holding nothing, and a second
+// imported file, a target another program is writing replaced under it, a link to no database counted as holding nothing, and a second
 // import replacing the files the first one kept.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
@@ -53,6 +53,8 @@ private slots:
     void secondImportKeepsBothCopies();
     void journalBesideTheTargetGoesWithIt_data();
     void journalBesideTheTargetGoesWithIt();
+    void targetAnotherProgramWritesIsLeft_data();
+    void targetAnotherProgramWritesIsLeft();
 };
 
 void TestOldInstall::candidatesNewestFirst()
@@ -283,9 +285,9 @@ void TestOldInstall::secondImportKeepsBothCopies()
     QCOMPARE(customer(root.file("loaddata.mdb")), QString("Second Import"));
 }
 
-// A journal or WAL left beside a target by a crash belongs to the file it stands
-// beside: it moves aside with it before the import, and back with it after a
-// failure, so that SQLite never rolls it into an imported file.
+// A journal left beside a target by a killed writer is rolled back into the file
+// it belongs to before anything is replaced, so that SQLite never rolls it into an
+// imported file; the replaced file is kept as last committed.
 void TestOldInstall::journalBesideTheTargetGoesWithIt_data()
 {
     QTest::addColumn<QString>("failAt");
@@ -300,6 +302,7 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
     root.openAll();
     for (int i = 0; i < 200; ++i)
         app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES (?, 'This version')", {QString::number(i)});
+    app().JobDB.exec("INSERT INTO nodes (Job, Node, Parent, Tag, Name) VALUES ('THIS-1', 1, 0, 'sys', 'S')");
     CloseDatabases();
     // A writer of this version killed in mid-transaction: its journal holds pages
     // of this version's job database.
@@ -311,6 +314,7 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
         db.open();
         QSqlQuery q(db);
         q.exec("PRAGMA synchronous=OFF");
+        q.exec("PRAGMA cache_size=1");
         q.exec("BEGIN");
         q.exec("UPDATE custdata SET Name='Killed'");
         q.exec("DELETE FROM nodes");
@@ -318,9 +322,15 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
     }
     int status = 0;
     QCOMPARE(waitpid(pid, &status, 0), pid);
-    const QByteArray jobBefore = bytes(target);
-    const QByteArray journal = bytes(target + "-journal");
-    QVERIFY(journal.size() > 4096);
+    QVERIFY(bytes(target + "-journal").size() > 4096);
+    const auto asLastCommitted = [](const QString& file) {
+        Db db("last-committed");
+        QCOMPARE(db.open(file, true), 0);
+        QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(db.scalar("SELECT count(*) FROM custdata WHERE Name='This version'").toInt(), 200);
+        QCOMPARE(db.scalar("SELECT count(*) FROM custdata").toInt(), 200);
+        QCOMPARE(db.scalar("SELECT count(*) FROM nodes WHERE Job='THIS-1'").toInt(), 1);
+    };
 
     const QString old = OlderDataFolder(root.folder(), 16);
     WriteOldInstall(old);
@@ -329,32 +339,59 @@ void TestOldInstall::journalBesideTheTargetGoesWithIt()
     const ImportOutcome out = ImportOldDatabases(old);
     SetFaultHook(nullptr);
     QCOMPARE(out.ok, failAt.isEmpty());
+    QVERIFY(!QFileInfo::exists(target + "-journal"));
     if (out.ok) {
-        QVERIFY(!QFileInfo::exists(target + "-journal"));
         Db job("check");
         QCOMPARE(job.open(target, false), 0);
         QCOMPARE(job.scalar("PRAGMA integrity_check").toString(), QString("ok"));
         QCOMPARE(job.scalar("SELECT Name FROM custdata").toString(), QString("Old Customer"));
         QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='OLD-1'").toInt(), 3);
-        // The replaced file is kept with its journal beside it: opened, it is this
-        // version's job database as last committed.
+        job.close();
         QCOMPARE(out.kept.size(), 2);
         const QString kept = out.kept[0];
         QVERIFY2(kept.startsWith(target + ".replaced-by-import-"), qPrintable(kept));
-        QCOMPARE(bytes(kept + "-journal"), journal);
-        Db before("kept");
-        QCOMPARE(before.open(kept, false), 0);
-        QCOMPARE(before.scalar("SELECT count(*) FROM custdata WHERE Name='This version'").toInt(), 200);
-        QCOMPARE(before.scalar("SELECT count(*) FROM custdata").toInt(), 200);
-        before.close();
+        QVERIFY(!QFileInfo::exists(kept + "-journal"));
+        asLastCommitted(kept);
         QCOMPARE(leftovers(root.folder()),
                  QStringList({QFileInfo(kept).fileName(), QFileInfo(out.kept[1]).fileName()}));
     } else {
         QVERIFY(failed);
-        QCOMPARE(bytes(target), jobBefore);
-        QCOMPARE(bytes(target + "-journal"), journal);
+        asLastCommitted(target);
         QCOMPARE(leftovers(root.folder()), QStringList());
     }
+}
+
+// A database of the data folder that another program is writing is never
+// replaced: its commit would go into a file that is gone. The import is refused
+// with the file named, and the holder's commit stands.
+void TestOldInstall::targetAnotherProgramWritesIsLeft_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("job database") << "loaddata.mdb";
+    QTest::newRow("settings database") << "settings.mdb";
+}
+
+void TestOldInstall::targetAnotherProgramWritesIsLeft()
+{
+    QFETCH(QString, file);
+    DataRoot root;
+    root.openAll();
+    CloseDatabases();
+    const QString target = root.file(file);
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    WriterProcess holder(target, {"BEGIN IMMEDIATE", "CREATE TABLE holder (x)", "INSERT INTO holder VALUES ('HOLDER-COMMITTED')"});
+    QVERIFY(holder.holds());
+    const ImportOutcome out = ImportOldDatabases(old);
+    QVERIFY(!out.ok);
+    QVERIFY2(out.heldTarget.startsWith("Another program holds " + QDir::toNativeSeparators(target) + " open"),
+             qPrintable(out.heldTarget));
+    QVERIFY(holder.commit());
+    Db db("check");
+    QCOMPARE(db.open(target, true), 0);
+    QCOMPARE(db.scalar("SELECT x FROM holder").toString(), QString("HOLDER-COMMITTED"));
+    QCOMPARE(leftovers(root.folder()), QStringList());
+    QVERIFY(!QFileInfo::exists(root.file(FinishedImportRecordName())));
 }
 
 QTEST_MAIN(TestOldInstall)

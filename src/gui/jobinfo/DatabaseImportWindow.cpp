@@ -319,6 +319,13 @@ void frmDatabases::cmdImportDatabases_Click()
         Message(outcome.cannotReplace, Icon::Exclamation);
         return;
     }
+    if (!outcome.heldTarget.isEmpty()) {
+        Message(outcome.heldTarget
+                    + QStringLiteral(". Close the program that uses it, then click the import button again. Nothing "
+                                     "was imported."),
+                Icon::Exclamation);
+        return;
+    }
     if (!outcome.foreignFile.isEmpty()) {
         Message(QStringLiteral("The file ") + QDir::toNativeSeparators(outcome.foreignFile) +
                     QStringLiteral(" is not a job or settings database of this program (") + outcome.reason +

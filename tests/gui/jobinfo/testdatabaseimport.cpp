@@ -427,6 +427,12 @@ void TestDatabaseImport::refusalsSayWhy_data()
     QTest::newRow("in use") << "locked"
                             << "The file <old>/loaddata.mdb is in use by another program, so it cannot be read now. "
                                "Close the program that uses it, then click the import button again. Nothing was imported.";
+    // A database of the data folder that another program is writing is never
+    // replaced under it.
+    QTest::newRow("data folder's database in use")
+        << "held target"
+        << "Another program holds <data>/loaddata.mdb open (loaddata.mdb-journal stands beside it). Close the "
+           "program that uses it, then click the import button again. Nothing was imported.";
     QTest::newRow("damaged") << "damaged"
                              << "The file <old>/loaddata.mdb is damaged (it fails SQLite's integrity check), so it "
                                 "cannot be imported. Nothing was imported.";
@@ -449,6 +455,15 @@ void TestDatabaseImport::refusalsSayWhy()
         QVERIFY(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
         QVERIFY(QSqlQuery(holder).exec("UPDATE custdata SET City='Newtown'"));
     }
+    if (kind == "held target") { // a database of the data folder with a write under way
+        QVERIFY(QDir().mkpath(start.root.folder()));
+        QVERIFY(QFile::copy(file, start.root.file("loaddata.mdb")));
+        holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(start.root.file("loaddata.mdb"));
+        QVERIFY(holder.open());
+        QVERIFY(QSqlQuery(holder).exec("BEGIN IMMEDIATE"));
+        QVERIFY(QSqlQuery(holder).exec("CREATE TABLE holder (x)"));
+    }
     if (kind == "damaged") { // the pages after the first overwritten
         QByteArray b = bytes(file);
         b.replace(4096, b.size() - 4096, QByteArray(b.size() - 4096, '\x5a'));
@@ -464,6 +479,8 @@ void TestDatabaseImport::refusalsSayWhy()
     HandOver({});
     frmDatabases* d = importWindow();
     QVERIFY(d);
+    if (kind == "held target")
+        start.root.prompter.answers = {Answer::Yes};
     QTest::mouseClick(d->importButton(), Qt::LeftButton);
     if (holder.isValid()) {
         QSqlQuery(holder).exec("ROLLBACK");
@@ -471,10 +488,19 @@ void TestDatabaseImport::refusalsSayWhy()
         holder = QSqlDatabase();
         QSqlDatabase::removeDatabase("holder");
     }
-    QCOMPARE(start.root.prompter.texts(), QStringList{message.replace("<old>", QDir::toNativeSeparators(start.old))});
-    QCOMPARE(start.root.prompter.shown[0].icon, Icon::Exclamation);
+    QStringList texts = start.root.prompter.texts();
+    // Its saved jobs are replaced only on the user's word, asked first.
+    if (kind == "held target") {
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].contains("saved job"), qPrintable(texts[0]));
+        texts.removeFirst();
+    }
+    QCOMPARE(texts,
+             QStringList{message.replace("<old>", QDir::toNativeSeparators(start.old))
+                             .replace("<data>", QDir::toNativeSeparators(start.root.folder()))});
+    QCOMPARE(start.root.prompter.shown.last().icon, Icon::Exclamation);
     QVERIFY(d->isVisible());
-    QVERIFY(!QFileInfo::exists(start.root.file("loaddata.mdb")));
+    QCOMPARE(QFileInfo::exists(start.root.file("loaddata.mdb")), kind == "held target");
     QCOMPARE(storedSetting(), QString());
 }
 
