@@ -16,6 +16,7 @@
 #include "backup/LibZipComponent.h"
 #include "core/Database.h"
 #include "core/DatabaseSet.h"
+#include "core/DbJournal.h"
 #include "core/Schema.h"
 #include "core/Startup.h"
 #include "core/Version.h"
@@ -175,16 +176,16 @@ private slots:
         QTest::addColumn<QString>("newMarkers");
         QTest::addColumn<int>("points");
         // Points: a link per live file, a folder sync, three of the record, a folder
-        // sync, a rename per file (and per journal moved aside), a sync per file, a
-        // folder sync, the record's removal (an import's: its rename), a folder sync,
-        // and for a restore a removal per kept name (an import keeps them).
+        // sync, a rename per file, a sync per file, a folder sync, the record's
+        // removal (an import's: its rename), a folder sync, and for a restore a
+        // removal per kept name (an import keeps them).
         QTest::newRow("restore of all groups") << "restore-all" << true << "old Co | old name | old fitting | old job"
                                                << "new Co | new name | new fitting | new job" << 24;
         QTest::newRow("restore of the job files") << "restore-job" << true << "old Co | old name | old fitting | old job"
                                                   << "old Co | old name | old fitting | new job" << 12;
         QTest::newRow("import into a folder with databases")
             << "import" << true << "old Co | old name | old fitting | old job"
-            << "Old Heating Co | old name | old fitting | Old Customer" << 15;
+            << "Old Heating Co | old name | old fitting | Old Customer" << 14;
         QTest::newRow("import into an empty folder") << "import" << false << "" << "" << 12;
     }
     void interruptedAtEveryPoint()
@@ -241,6 +242,10 @@ private slots:
             QDir().mkpath(folder);
             Snapshot stopped; // the folder as the child left it
             if (k == 0) { // the old set as a start finds it, untouched
+                // An import settles a killed writer's journal into the file it
+                // belongs to before its first step, as any writer would.
+                if (import && withDatabases)
+                    QVERIFY(!SettleJournal(root.file("loaddata.mdb")).held);
                 oldSet = files(folder);
             } else {
                 const QString source = import ? OlderDataFolder(folder, VersionMajor - 1) : root.root() + "/backup.pbk";
