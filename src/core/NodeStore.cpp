@@ -85,34 +85,42 @@ int KeyNumber(const QString& key)
     return n;
 }
 
+int NextNodeID()
+{
+    const QVariant max = app().JobDB.scalar(QStringLiteral("SELECT Max(Node) FROM nodes WHERE Job='working'"));
+    const double next = LeadingNumber(max) + 1;
+    if (next > 32767)
+        throw PlenaraError(err::NoNodeNumber, QStringLiteral("The job has no free node number left"));
+    return int(next);
+}
+
 std::optional<int> GetNextNodeID()
 {
-    return Trap(modMain, QStringLiteral("GetNextNodeID()"), std::optional<int>(), [] {
-        const QVariant max = app().JobDB.scalar(QStringLiteral("SELECT Max(Node) FROM nodes WHERE Job='working'"));
-        const double next = LeadingNumber(max) + 1;
-        if (next > 32767)
-            throw PlenaraError(err::NoNodeNumber, QStringLiteral("The job has no free node number left"));
-        return std::optional<int>(int(next));
-    });
+    return Trap(modMain, QStringLiteral("GetNextNodeID()"), std::optional<int>(),
+                [] { return std::optional<int>(NextNodeID()); });
+}
+
+void WriteNodeRow(const TreeNode* node)
+{
+    const int number = KeyNumber(node->key().mid(1));
+    QVariant parent;
+    if (node->parent())
+        parent = KeyNumber(node->parent()->key().mid(1));
+    const QString tag = node->tag();
+    const int roomnum = GetNextRoomNum(tag, parent);
+    QVariant ductposition;
+    if (tag == QLatin1String("ReturnRout") || tag == QLatin1String("runout"))
+        ductposition = roomnum;
+    app().JobDB.exec(QStringLiteral("INSERT INTO nodes (Job, Node, Parent, Tag, roomnum, Name, ductposition, "
+                                    "Expanded, unsaved) VALUES ('working', ?, ?, ?, ?, ?, ?, ?, 1)"),
+                     {number, parent, tag, roomnum, node->text() + QLatin1Char(' ') + NodeNamePrefix(tag, roomnum),
+                      ductposition, node->expanded() ? 1 : 0});
 }
 
 bool AddNodeToDB(const TreeNode* node)
 {
     return Trap(modMain, QStringLiteral("AddNodeToDB()"), false, [node] {
-        const int number = KeyNumber(node->key().mid(1));
-        QVariant parent;
-        if (node->parent())
-            parent = KeyNumber(node->parent()->key().mid(1));
-        const QString tag = node->tag();
-        const int roomnum = GetNextRoomNum(tag, parent);
-        QVariant ductposition;
-        if (tag == QLatin1String("ReturnRout") || tag == QLatin1String("runout"))
-            ductposition = roomnum;
-        app().JobDB.exec(QStringLiteral("INSERT INTO nodes (Job, Node, Parent, Tag, roomnum, Name, ductposition, "
-                                        "Expanded, unsaved) VALUES ('working', ?, ?, ?, ?, ?, ?, ?, 1)"),
-                         {number, parent, tag, roomnum,
-                          node->text() + QLatin1Char(' ') + NodeNamePrefix(tag, roomnum), ductposition,
-                          node->expanded() ? 1 : 0});
+        WriteNodeRow(node);
         return true;
     });
 }

@@ -20,10 +20,15 @@ int KeyNumber(const QString& key);
 // empty job). No number when the job has none left (past 32767) or the look-up
 // failed; the failure is logged and the caller must not add the node.
 std::optional<int> GetNextNodeID();
+// The same, throwing: the look-up's own failure, or err::NoNodeNumber when none is
+// left, so that a command can say which.
+int NextNodeID();
 
 // Writes the working row of a tree node that was just added (its key, parent, tag,
 // text and expanded state). False, logged, when the row could not be written.
 bool AddNodeToDB(const TreeNode* node);
+// The same, throwing the write's own failure for the command to tell.
+void WriteNodeRow(const TreeNode* node);
 
 // Deletes the rows of the node and of all its tree descendants (and a system's
 // IVDSettings and IVDAreas rows) in one transaction. False, logged, on failure:

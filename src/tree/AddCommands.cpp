@@ -27,10 +27,7 @@ QString firstListName(const QString& table)
 
 QString nextKey()
 {
-    const std::optional<int> id = GetNextNodeID();
-    if (!id)
-        throw PlenaraError(err::NoNodeNumber, QStringLiteral("No node number is left for a new node"));
-    return QStringLiteral("n") + QString::number(*id);
+    return QStringLiteral("n") + QString::number(NextNodeID());
 }
 
 // Adds a node with its look, writes its row and shows the stored name.
@@ -42,8 +39,12 @@ TreeNode* addWithRow(DesignTree& t, TreeNode* parent, const QString& key, const 
     t.setTag(node, tag);
     t.setBold(node, true);
     t.setColor(node, color);
-    if (!AddNodeToDB(node))
-        throw PlenaraError(err::Database, QStringLiteral("The row of node %1 was not written").arg(key));
+    try {
+        WriteNodeRow(node);
+    } catch (...) {
+        t.remove(node);
+        throw;
+    }
     t.setText(node, GetNodeName(key));
     return node;
 }
@@ -52,12 +53,13 @@ TreeNode* addWithRow(DesignTree& t, TreeNode* parent, const QString& key, const 
 
 void AddSystem()
 {
-    TrapVoid(modMain, QStringLiteral("AddSystem()"), [] {
+    QString reason;
+    const bool done = Trap(modMain, QStringLiteral("AddSystem()"), false, [] {
         if (!treeState().SuppressEvents &&
             Ask(QStringLiteral("Do you want to add a new system?"), Buttons::YesNo, Icon::Question) == Answer::No)
-            return;
+            return true;
         if (!SaveActiveEditorFirst(QStringLiteral("No system was added.")))
-            return;
+            return true;
         if (!app().tree)
             throw PlenaraError(91, QStringLiteral("The design tree is not there"));
         DesignTree& t = *app().tree;
@@ -93,7 +95,11 @@ void AddSystem()
             NodeClick(system);
         }
         t.setExpanded(system, true);
-    });
+        return true;
+    }, [&] { reason = failureText(DbFile::Job); });
+    if (!done)
+        Message(QStringLiteral("The new system could not be added. ") + reason + QStringLiteral(" Nothing was changed."),
+                Icon::Exclamation);
 }
 
 } // namespace plenara

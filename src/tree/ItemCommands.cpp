@@ -73,16 +73,8 @@ TreeNode* findParent(const AddKind& k, TreeNode* selected)
     return parent;
 }
 
-int nextNumber()
-{
-    const std::optional<int> n = GetNextNodeID();
-    if (!n)
-        throw PlenaraError(err::NoNodeNumber, QStringLiteral("No node number is left for a new item"));
-    return *n;
-}
-
-// Writes the row of a node that is not in the tree yet. AddNodeToDB reads a tree
-// node (key, parent's key, tag, text, expanded state), so a detached stand-in
+// Writes the row of a node that is not in the tree yet. The row is written from a
+// tree node (key, parent's key, tag, text, expanded state), so a detached stand-in
 // carries exactly that; the real node joins the tree once the row is stored.
 void writeNewRow(const QString& parentKey, const QString& key, const QString& tag, const QString& text)
 {
@@ -90,8 +82,7 @@ void writeNewRow(const QString& parentKey, const QString& key, const QString& ta
     TreeNode* parent = standIn.add(nullptr, parentKey, QString());
     TreeNode* node = standIn.add(parent, key, text);
     standIn.setTag(node, tag);
-    if (!AddNodeToDB(node))
-        throw PlenaraError(err::Database, QStringLiteral("The row of %1 could not be written").arg(key));
+    WriteNodeRow(node);
 }
 
 TreeNode* addTreeNode(const AddKind& k, TreeNode* parent, const QString& key, const QString& text)
@@ -107,9 +98,10 @@ TreeNode* addTreeNode(const AddKind& k, TreeNode* parent, const QString& key, co
     return node;
 }
 
-void failed()
+void failed(const QString& reason)
 {
-    Message(QStringLiteral("The new item could not be added. Nothing was changed."), Icon::Exclamation);
+    Message(QStringLiteral("The new item could not be added. ") + reason + QStringLiteral(" Nothing was changed."),
+            Icon::Exclamation);
 }
 
 // The common add procedure.
@@ -126,19 +118,20 @@ void addItem(const AddKind& k)
     if (!parent || !SaveActiveEditorFirst(QStringLiteral("Nothing was added.")))
         return;
     TreeNode* node = nullptr;
+    QString reason;
     const bool ok = Trap(modMain, label, false, [&] {
         QString text = DefaultName(S(k.tag));
         Transaction tx(app().JobDB);
-        const QString key = QStringLiteral("n%1").arg(nextNumber());
+        const QString key = QStringLiteral("n%1").arg(NextNodeID());
         if (text.isEmpty())
             text = S(k.placeholder) + key;
         writeNewRow(parent->key(), key, S(k.tag), text);
         tx.commit();
         node = addTreeNode(k, parent, key, text);
         return true;
-    });
+    }, [&] { reason = failureText(DbFile::Job); });
     if (!ok) {
-        failed();
+        failed(reason);
         return;
     }
     tree->setExpanded(parent, true);
@@ -204,11 +197,12 @@ void AddZone()
         std::vector<CopyStep> steps;
     };
     TreeNode* zone = nullptr;
+    QString reason;
     const bool ok = Trap(modMain, label, false, [&] {
         QString text = DefaultName(S(kZone.tag));
         std::vector<Move> moves;
         Transaction tx(app().JobDB);
-        const QString key = QStringLiteral("n%1").arg(nextNumber());
+        const QString key = QStringLiteral("n%1").arg(NextNodeID());
         if (text.isEmpty())
             text = S(kZone.placeholder) + key;
         writeNewRow(system->key(), key, S(kZone.tag), text);
@@ -229,9 +223,9 @@ void AddZone()
         for (const Move& m : moves)
             MoveTreeNodes(m.steps, m.source, zone);
         return true;
-    });
+    }, [&] { reason = failureText(DbFile::Job); });
     if (!ok) {
-        failed();
+        failed(reason);
         return;
     }
     tree->setExpanded(zone, true);

@@ -39,17 +39,9 @@ bool pairAllowed(const QString& source, const QString& destination)
     return false;
 }
 
-int nextNumber()
-{
-    const std::optional<int> n = GetNextNodeID();
-    if (!n)
-        throw PlenaraError(err::NoNodeNumber, QStringLiteral("No node number is left for the copy"));
-    return *n;
-}
-
 void copyRows(const TreeNode* source, const QString& parentKey, int parentStep, std::vector<CopyStep>& steps)
 {
-    const QString newKey = QStringLiteral("n%1").arg(nextNumber());
+    const QString newKey = QStringLiteral("n%1").arg(NextNodeID());
     CopyNodeRecord(source->key(), newKey, parentKey);
     steps.push_back({source, newKey, parentStep});
     const int self = int(steps.size()) - 1;

@@ -5,6 +5,7 @@
 // clipboard that names a node the user never chose.
 #include "support/TreeFixture.h"
 #include "core/Database.h"
+#include "tree/AddCommands.h"
 #include "tree/Dispatcher.h"
 #include "tree/ItemCommands.h"
 #include "tree/MainHooks.h"
@@ -33,6 +34,7 @@ private slots:
     void looks();
     void addOpensPage();
     void addNothingSelected();
+    void addFailureAddsNothing_data();
     void addFailureAddsNothing();
     void addZoneMovesTrunks();
     void addZoneNo();
@@ -242,18 +244,53 @@ void TestTreeCommands::addNothingSelected()
     QVERIFY(ErrorLogText().contains("AddTrunk()"));
 }
 
+// An add whose write fails adds nothing and says why in the words every other
+// command uses, never a cause it did not see (a lock read as no node number left).
+void TestTreeCommands::addFailureAddsNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("told");
+    const QString refused = "The job database refused the change. The error log holds the details.";
+    const QString held = "The job database is in use by another program. Close the other program and try again.";
+    for (const char* command : {"runout", "zone", "system"}) {
+        const QString what = QString(command) == "system" ? "system" : "item";
+        QTest::addRow("%s, write refused", command)
+            << command << "refused" << "The new " + what + " could not be added. " + refused + " Nothing was changed.";
+        QTest::addRow("%s, database held", command)
+            << command << "held" << "The new " + what + " could not be added. " + held + " Nothing was changed.";
+    }
+}
+
 void TestTreeCommands::addFailureAddsNothing()
 {
+    QFETCH(QString, command);
+    QFETCH(QString, cause);
+    QFETCH(QString, told);
     TreeJob t;
     t.build(job);
-    app().JobDB.exec("CREATE TRIGGER refuse BEFORE INSERT ON nodes BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const int rows = t.workingRows();
+    const QString systems = t.childKeys("n0");
+    std::unique_ptr<Writer> holder;
+    if (cause == "refused")
+        app().JobDB.exec("CREATE TRIGGER refuse BEFORE INSERT ON nodes BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    else
+        holder = std::make_unique<Writer>(t.data.file("loaddata.mdb"), "BEGIN EXCLUSIVE");
+    t.data.prompter.answers = {Answer::Yes};
     t.select("n4");
-    AddRunout();
-    QVERIFY(!t.node("n15"));
+    if (command == "runout")
+        AddRunout();
+    else if (command == "zone")
+        AddZone();
+    else
+        AddSystem();
+    holder.reset();
+    const QStringList texts = t.data.prompter.texts();
+    QCOMPARE(texts.last(), told);
+    QCOMPARE(t.data.prompter.shown.last().icon, Icon::Exclamation);
+    QCOMPARE(t.workingRows(), rows);
+    QCOMPARE(t.childKeys("n0"), systems);
     QCOMPARE(t.tree.selected()->key(), QString("n4"));
-    QCOMPARE(t.data.prompter.texts(), QStringList{"The new item could not be added. Nothing was changed."});
-    QVERIFY(ErrorLogText().contains("AddNodeToDB()"));
-    QVERIFY(ErrorLogText().contains("AddRunout()"));
     QCOMPARE(t.mismatch(), QString());
 }
 
