@@ -244,6 +244,11 @@ bool CfmSnapshot::ButtonClicked(bool down)
         for (int r = 1; r < m_grid.rowCount(); ++r)
             m_heldAtOpening[r] = ticked(r);
         m_heldUnticked = false;
+        m_openingLink = storedLink();
+        m_openingBoxes[0] = fpText1;
+        m_openingBoxes[1] = fpText2;
+        m_openingBoxes[2] = fpText3;
+        m_openingBoxes[3] = fpText4;
         recolour();
         changed();
         return true;
@@ -384,6 +389,35 @@ bool CfmSnapshot::keepsRoomWithoutTick() const
     return true;
 }
 
+QVariantList CfmSnapshot::storedLink() const
+{
+    const Row r = app().JobDB.first(QStringLiteral("SELECT AlNode, Runoutcfm, includedCfm FROM nodes WHERE "
+                                                   "Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+                                    {KeyNumber(m_key)});
+    return r.isEmpty() ? QVariantList() : QVariantList{r.value(0), r.value(1), r.value(2)};
+}
+
+void CfmSnapshot::keepOpeningWithoutTick()
+{
+    if (!keepsRoomWithoutTick() || m_openingLink.size() != 3 || !ownsRunout())
+        return;
+    const QVariantList now = storedLink();
+    bool same = now.size() == 3;
+    // Null and the empty text are not the same store: compare them as stored.
+    for (int i = 0; same && i < 3; ++i)
+        same = now[i].isNull() == m_openingLink[i].isNull() && now[i].toString() == m_openingLink[i].toString();
+    if (!same)
+        app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=?, includedCfm=? WHERE rowid=(SELECT "
+                                        "rowid FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND "
+                                        "Tag=?"),
+                         {m_openingLink[0], m_openingLink[1], m_openingLink[2], KeyNumber(m_key), runoutTag()});
+    fpText1 = m_openingBoxes[0];
+    fpText2 = m_openingBoxes[1];
+    fpText3 = m_openingBoxes[2];
+    fpText4 = m_openingBoxes[3];
+    openingPutBack();
+}
+
 LoadRoom CfmSnapshot::listedRoom(int row) const
 {
     return {m_loadJob, int(LeadingNumber(m_grid.text(row, NodeCol))), m_grid.text(row, Room)};
@@ -469,6 +503,7 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
                     putBack();
                 else if (!ticked(row) && row < int(m_heldAtOpening.size()) && m_heldAtOpening[row])
                     m_heldUnticked = true;
+                keepOpeningWithoutTick();
                 break;
             case ThisRunout: {
                 const std::optional<double> typed = ReadTypedNumber(text);
@@ -490,6 +525,7 @@ void CfmSnapshot::AfterEdit(int row, int column, const QString& text)
                     putBack();
                     afterRefusedEdit();
                 }
+                keepOpeningWithoutTick();
                 break;
             }
             }
@@ -537,6 +573,7 @@ void CfmSnapshot::CalculatorClosed(int row, double value)
                 m_grid.setText(row, c, before[c]);
             afterRefusedEdit();
         }
+        keepOpeningWithoutTick();
     });
     recolour();
     changed();

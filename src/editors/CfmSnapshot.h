@@ -201,6 +201,14 @@ protected:
     // runout held at the opening: a room typed by hand, or one given earlier that is
     // not listed now, is kept with its record. False while a room is ticked.
     bool keepsRoomWithoutTick() const;
+    // After an edit: where keepsRoomWithoutTick() holds, a tick given and taken back
+    // in this window leaves nothing behind; the link columns and the boxes are put
+    // back as they were at the opening.
+    void keepOpeningWithoutTick();
+    // AlNode, Runoutcfm and includedCfm of the runout's row as stored.
+    QVariantList storedLink() const;
+    // The boxes were put back; a side keeps what follows from them in step.
+    virtual void openingPutBack() {}
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;
@@ -220,6 +228,8 @@ private:
     QString m_beforeEdit;
     std::vector<bool> m_heldAtOpening; // the rows ticked when the window opened
     bool m_heldUnticked = false;       // and one of them unticked since
+    QVariantList m_openingLink;        // AlNode, Runoutcfm, includedCfm at the opening
+    QString m_openingBoxes[4];
 };
 
 // The strict reading of a typed airflow: the whole text (blanks around it aside) is

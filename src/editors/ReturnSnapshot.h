@@ -41,6 +41,7 @@ protected:
     // The edit was put back: the grid is as it was, and so is the row.
     void afterRefusedEdit() override { UpdateGrid(false); }
     bool save() override;
+    void openingPutBack() override { m_wrote = false; }
 
 private:
     bool m_wrote = false; // this opening wrote the runout's Runoutcfm

@@ -986,6 +986,14 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
     QTest::newRow("a room given earlier that is not listed, no tick")
         << 7 << "unlisted" << "Den"
         << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
+    // A room ticked and unticked again in the same window leaves the runout as it was.
+    QTest::newRow("a room typed by hand, another ticked and unticked")
+        << 6 << "typed, tick and untick" << "Office"
+        << "6.roomname=Office; 6.CFM=120; 6.AlNode=null; 6.Runoutcfm=null; 6.includedCfm=null; "
+           "6.Name=SR-01-Office-120 CFM";
+    QTest::newRow("a room given earlier that is not listed, another ticked and unticked")
+        << 7 << "unlisted, tick and untick" << "Den"
+        << "7.roomname=Den; 7.AlNode=12; 7.Runoutcfm=110; 7.Name=SR-02-Den-110 CFM";
     QTest::newRow("return, a room and CFM typed by hand, no tick")
         << 3 << "typed" << "Office" << "3.roomname=Office; 3.CFM=120; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
     QTest::newRow("return, its rooms unticked")
@@ -993,6 +1001,12 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
         << "3.roomname=; 3.CFM=0; 3.Runoutcfm=0; 3.includedCfm=; 3.Name=RR-01--0 CFM";
     QTest::newRow("return, a room given earlier that is not listed, no tick")
         << 3 << "unlisted" << "Den" << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
+    QTest::newRow("return, a room typed by hand, another ticked and unticked")
+        << 3 << "typed, tick and untick" << "Office"
+        << "3.roomname=Office; 3.CFM=120; 3.Runoutcfm=null; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
+    QTest::newRow("return, a room given earlier that is not listed, another ticked and unticked")
+        << 3 << "unlisted, tick and untick" << "Den"
+        << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
 }
 
 // Save Selections with no room ticked takes the runout's room (a return runout's
@@ -1007,6 +1021,8 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const bool supply = node != 3;
+    const bool tickAndUntick = before.endsWith(", tick and untick");
+    before.remove(", tick and untick");
     // What the runout was given and keeps: the supply side's room, the return
     // side's ticked rows.
     QString given;
@@ -1046,6 +1062,17 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     if (before == "unticked")
         for (const QString& held : supply ? QStringList{"Kitchen"} : QStringList{"Bath", "Living"})
             clickInclude(w->grid(), held);
+    if (tickAndUntick) {
+        // The boxes read as at the opening again: a return system's installed total too.
+        QStringList boxes;
+        for (int i = 0; i < 4; ++i)
+            boxes << (w->box(i) ? w->box(i)->text() : QString());
+        clickInclude(w->grid(), "Bath");
+        QCOMPARE(::ticks(w->grid()), QStringLiteral("x..."));
+        clickInclude(w->grid(), "Bath");
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->box(i) ? w->box(i)->text() : QString(), boxes[i]);
+    }
     QCOMPARE(::ticks(w->grid()), QStringLiteral("...."));
     m_root->prompter.shown.clear();
     QTest::mouseClick(w->saveButton(), Qt::LeftButton);
