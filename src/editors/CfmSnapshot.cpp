@@ -407,10 +407,7 @@ void CfmSnapshot::keepOpeningWithoutTick()
     for (int i = 0; same && i < 3; ++i)
         same = now[i].isNull() == m_openingLink[i].isNull() && now[i].toString() == m_openingLink[i].toString();
     if (!same)
-        app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=?, includedCfm=? WHERE rowid=(SELECT "
-                                        "rowid FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND "
-                                        "Tag=?"),
-                         {m_openingLink[0], m_openingLink[1], m_openingLink[2], KeyNumber(m_key), runoutTag()});
+        writeRunoutRow(QStringLiteral("AlNode=?, Runoutcfm=?, includedCfm=?"), m_openingLink);
     fpText1 = m_openingBoxes[0];
     fpText2 = m_openingBoxes[1];
     fpText3 = m_openingBoxes[2];
@@ -595,11 +592,18 @@ void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode, const QString& given)
 {
     if (!ownsRunout())
         return;
+    writeRunoutRow(QStringLiteral("AlNode=?, Runoutcfm=?, includedCfm=?"),
+                   {alnode, alnode > 0 ? cfm : 0, alnode > 0 && !given.isEmpty() ? QVariant(given) : QVariant()});
+}
+
+void CfmSnapshot::writeRunoutRow(const QString& assignments, QVariantList values)
+{
     // The row the window opened for; the first of that node, as every editor reads it.
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET AlNode=?, Runoutcfm=?, includedCfm=? WHERE rowid=(SELECT rowid "
-                                    "FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                     {alnode, alnode > 0 ? cfm : 0, alnode > 0 && !given.isEmpty() ? QVariant(given) : QVariant(),
-                      KeyNumber(m_key), runoutTag()});
+    values << KeyNumber(m_key) << runoutTag();
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET %1 WHERE rowid=(SELECT rowid FROM nodes WHERE Job='working' AND "
+                                    "Node=? ORDER BY rowid LIMIT 1) AND Tag=?")
+                         .arg(assignments),
+                     values);
 }
 
 std::optional<int> CfmSnapshot::ToStoredCfm(double value)

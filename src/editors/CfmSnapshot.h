@@ -181,6 +181,9 @@ protected:
     // Writes AlNode (Alnode 0: none), Runoutcfm and the room given (GivenRoomText;
     // cleared with Alnode 0) of the remembered runout's row.
     void SaveRunoutCFM(int cfm, int alnode, const QString& given);
+    // Sets the columns of the runout's row ("Runoutcfm=?"; assignments is this
+    // program's own text, values are bound).
+    void writeRunoutRow(const QString& assignments, QVariantList values);
     // A whole number from 0 to 32767 for the store; nothing (with the message) below
     // 0 or past it.
     static std::optional<int> ToStoredCfm(double value);

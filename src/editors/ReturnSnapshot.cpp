@@ -129,9 +129,7 @@ bool ReturnSnapshot::UpdateGrid(bool write)
     if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
     if (write) {
-        app().JobDB.exec(QStringLiteral("UPDATE nodes SET Runoutcfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                        "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                         {int(whole), KeyNumber(m_key), runoutTag()});
+        writeRunoutRow(QStringLiteral("Runoutcfm=?"), {int(whole)});
         m_wrote = true;
     }
     // Each runout by the airflow it carries; this one, once the window wrote its
@@ -182,9 +180,7 @@ bool ReturnSnapshot::save()
         QString selection = CheckedRowsToText(kept, false);
         if (selection.isNull())
             selection = QStringLiteral("");
-        app().JobDB.exec(QStringLiteral("UPDATE nodes SET includedCfm=? WHERE rowid=(SELECT rowid FROM nodes "
-                                        "WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1) AND Tag=?"),
-                         {selection, KeyNumber(m_key), runoutTag()});
+        writeRunoutRow(QStringLiteral("includedCfm=?"), {selection});
     }
     if (shown) {
         m_runout.PopDuctInfo();
