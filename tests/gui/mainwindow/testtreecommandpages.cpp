@@ -404,6 +404,22 @@ QString typedRow(const Typing& t, const QString& job)
     return QStringLiteral("SELECT 1 FROM %1 WHERE Job='%2' AND %3='%4'").arg(t.table, job, t.column, t.text);
 }
 
+// Ctrl+S on the window stores the typed text in the saved job J-1; alone: no
+// question comes before the save's word.
+void saveStoresTheTypedText(Window& m, const Typing& t, bool alone = true)
+{
+    m.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+    m.root.prompter.shown.clear();
+    m.root.prompter.answers = {Answer::Ok};
+    m.ctrlS();
+    if (alone)
+        QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
+    else
+        QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
+    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+}
+
 } // namespace
 
 class TestTreeCommandPages : public QObject {
@@ -701,12 +717,9 @@ void TestTreeCommandPages::typedTextIsInItsRowBeforeTheCommand()
 
     // Saved: the stored rows hold what was typed, and every node of the tree reads as
     // its stored row (a new zone's row keeps a blank after its name).
-    m.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
-    m.root.prompter.answers = {Answer::Ok};
-    m.ctrlS();
-    QCOMPARE(m.root.prompter.texts().last(), QString("Saved job J-1 successfully!"));
-    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    saveStoresTheTypedText(m, t, false);
+    if (QTest::currentTestFailed())
+        return;
     QStringList differ;
     DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
         const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
@@ -878,15 +891,11 @@ void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage()
     treeState().TabletDrag = false;
     QFile::remove(app().DataFolder + "/error.log");
     delete frmVerolan::loaded();
-    m.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
 
     // Free again: Ctrl+S stores what was typed, and the tree reads as the rows.
-    m.root.prompter.shown.clear();
-    m.root.prompter.answers = {Answer::Ok};
-    m.ctrlS();
-    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
-    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    saveStoresTheTypedText(m, t);
+    if (QTest::currentTestFailed())
+        return;
     QStringList differ;
     DesignTree::walk(m.tree().find("n0"), [&](TreeNode* n) {
         const QString saved = m.savedText(n->key().mid(1).toInt(), "Name");
@@ -989,13 +998,9 @@ void TestTreeCommandPages::exitWithTheDatabaseHeld()
     QCOMPARE(m.page()->txtID(), t.node);
     QCOMPARE(typedBox(m, "supply runout Room")->text(), t.text);
     QCOMPARE(m.tree().find(t.node)->text(), shownText);
-    m.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
-    m.root.prompter.shown.clear();
-    m.root.prompter.answers = {Answer::Ok};
-    m.ctrlS();
-    QCOMPARE(m.root.prompter.texts(), QStringList{"Saved job J-1 successfully!"});
-    QVERIFY(app().JobDB.scalar(typedRow(t, "J-1")).isValid());
+    saveStoresTheTypedText(m, t);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m.tree().find(t.node)->text(), m.savedText(3, "Name"));
 }
 
