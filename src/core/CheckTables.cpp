@@ -113,6 +113,28 @@ void createMissingTables(Db& db, DbFile file)
             db.exec(CreateTableSql(t));
 }
 
+// The saved job that the working rows belong to is written with every change of
+// them. Rows that never recorded one (a database of an earlier version, an older
+// archive restored, an older installation imported) take it once, now, as the
+// number their customer row records: the number a resume shows in Job#. Typing
+// in Job# afterwards never moves it. No customer row, no number: no saved job is
+// this job's own.
+void recordJobOrigin(Db& job)
+{
+    const QString origin = QStringLiteral("JobOrigin");
+    const bool table = job.tableExists(origin);
+    if (table && job.scalar(QStringLiteral("SELECT 1 FROM JobOrigin LIMIT 1")).isValid())
+        return;
+    Transaction tx(job);
+    if (!table)
+        job.exec(CreateTableSql(*FindTable(DbFile::Job, origin)));
+    QString number;
+    if (FieldExists(job, QStringLiteral("custdata"), QStringLiteral("tempjob")))
+        number = job.scalar(QStringLiteral("SELECT tempjob FROM custdata WHERE Job='working' LIMIT 1")).toString();
+    job.exec(QStringLiteral("INSERT INTO JobOrigin (SavedAs) VALUES (coalesce(?,''))"), {number});
+    tx.commit();
+}
+
 void upgrade()
 {
     AppState& a = app();
@@ -249,6 +271,9 @@ void CheckTables()
 {
     // Armed whatever DebugMode says: an old database must not stop the start-up.
     try {
+        // First: the job database alone decides it, and a settings database that
+        // refuses its seeds must not leave the open job without it.
+        recordJobOrigin(app().JobDB);
         seedOptions();
         upgrade();
     } catch (...) {

@@ -245,10 +245,13 @@ QString JobNumberTakenText(const QString& kept, const QString& customer)
 }
 
 namespace {
+// Never the Job# box: what is typed there is the number to save under, not the job
+// the rows came from. Without a record (the start-up check makes one) no saved job
+// is this job's own.
 QString savedUnder()
 {
     const Row r = app().JobDB.first(QStringLiteral("SELECT SavedAs FROM JobOrigin LIMIT 1"));
-    return r.isEmpty() ? jobNumber() : r.value(0).toString();
+    return r.isEmpty() ? QString() : r.value(0).toString();
 }
 } // namespace
 
@@ -466,8 +469,8 @@ bool LoadJob(const QString& job)
             // from the load program until it is linked again.
             treeState().CalorinTempJob.clear();
             treeState().CalorinJob.clear();
+            setJobNumber(job);
         }
-        setJobNumber(job);
 
         const auto rows = db.rows(QStringLiteral("SELECT Node, Parent, Name, nameprefix, Tag, Expanded FROM nodes "
                                                  "WHERE Job='working' ORDER BY Node, Parent"));
@@ -537,10 +540,15 @@ bool LoadJob(const QString& job)
             TellJobNumberCut(job);
 
         if (resume) {
+            // The number the user typed, as the customer row keeps it; none without
+            // a row. "working" is the rows' key, never a number to show (an earlier
+            // version showed it there and wrote it back from the box).
             const Row c = db.first(QStringLiteral("SELECT tempjob FROM custdata WHERE Job='working' LIMIT 1"));
+            QString typed = c.isEmpty() ? QString() : c.value(0).toString();
+            if (IsWorkingKey(typed))
+                typed.clear();
+            setJobNumber(typed);
             if (!c.isEmpty()) {
-                const QString typed = c.value(0).toString();
-                setJobNumber(typed);
                 TellJobNumberCut(typed);
                 treeState().CalorinTempJob = typed;
             }

@@ -57,8 +57,8 @@ QString JobNumberTakenFact(const QString& kept, const QString& customer);
 
 // True when a saved job of this number exists that is not the open job itself: the
 // saved job it was opened from or last saved to, none for a new job. Working rows
-// that never recorded it (left by an older build) count as saved under the number
-// in the job number box. Failures pass on.
+// that record none count as a new job's, whatever the job number box holds.
+// Failures pass on.
 bool IsAnotherSavedJob(const QString& number);
 // The customer name of the saved job of this number; empty when it has none.
 // Failures pass on.

@@ -7,6 +7,7 @@
 #include "support/JobFixtures.h"
 #include "support/TestSupport.h"
 #include "core/BusyCursor.h"
+#include "core/CheckTables.h"
 #include "core/NodeStore.h"
 #include "tree/AddCommands.h"
 #include "core/DesignTree.h"
@@ -231,29 +232,48 @@ void TestJobStore::overwriteQuestion()
 // The save's question over saved job 12 goes by the saved job the working rows came
 // from, as the job database records it: 12 itself (the routine question), another
 // one or none (a new job: job 12 is another job, named with its customer). Working
-// rows that record none, as an older build left them, count as the box's own.
+// rows that record none count as a new job's, whatever the box holds; the start-up
+// check records it once for rows left without a record (an earlier version's, an
+// older archive's) as the number their customer row holds, and keeps a record.
 void TestJobStore::overwriteQuestionByOrigin_data()
 {
-    QTest::addColumn<QString>("origin"); // "-": no record
+    QTest::addColumn<QString>("origin");  // the recorded row; "-": none; "no table"
+    QTest::addColumn<QString>("tempjob"); // of the working customer row; "-": no row
+    QTest::addColumn<bool>("checked");    // the start-up check ran after
     QTest::addColumn<QString>("question");
     const QString other = "Job 12 is another saved job, the job of customer Name-1. Do you want to replace it with "
                           "this job?";
     const QString own = "Job 12 already exists. Do you want to overwrite it?";
-    QTest::newRow("opened as 12") << "12" << own;
-    QTest::newRow("opened as 13") << "13" << other;
-    QTest::newRow("new job") << "" << other;
-    QTest::newRow("rows of an older build") << "-" << own;
+    QTest::newRow("opened as 12") << "12" << "J-100" << false << own;
+    QTest::newRow("opened as 13") << "13" << "J-100" << false << other;
+    QTest::newRow("new job") << "" << "J-100" << false << other;
+    QTest::newRow("no record") << "-" << "12" << false << other;
+    QTest::newRow("earlier version's rows of 12, checked") << "no table" << "12" << true << own;
+    QTest::newRow("earlier version's rows of 13, checked") << "no table" << "13" << true << other;
+    QTest::newRow("earlier version's rows without a customer row, checked") << "no table" << "-" << true << other;
+    QTest::newRow("empty record of 12, checked") << "-" << "12" << true << own;
+    QTest::newRow("record of 13 kept by the check") << "13" << "12" << true << other;
 }
 
 void TestJobStore::overwriteQuestionByOrigin()
 {
     QFETCH(QString, origin);
+    QFETCH(QString, tempjob);
+    QFETCH(bool, checked);
     QFETCH(QString, question);
     Fixture f;
     writeJob("working");
     writeJob("12");
-    if (origin != "-")
+    if (origin == "no table")
+        app().JobDB.exec("DROP TABLE JobOrigin");
+    else if (origin != "-")
         app().JobDB.exec("INSERT INTO JobOrigin (SavedAs) VALUES (?)", {origin});
+    if (tempjob == "-")
+        app().JobDB.exec("DELETE FROM custdata WHERE Job='working'");
+    else
+        app().JobDB.exec("UPDATE custdata SET tempjob=? WHERE Job='working'", {tempjob});
+    if (checked)
+        CheckTables();
     const QStringList saved = dump("nodes", "12");
     f.host.job = "12";
     QVERIFY(!SaveJob());

@@ -9,7 +9,9 @@
 // a restore that leaves the job database alone must keep the open job and what was
 // typed on the customer page, one that replaces it must ask first about unsaved
 // work, a restored job without a customer row must not show "working" as its
-// number, and restored name lists must reach the duct page on screen.
+// number, a restored job from an archive that does not record which saved job it
+// came from must not take another saved job's number typed in Job# as its own, and
+// restored name lists must reach the duct page on screen.
 #include "support/ArchiveBytes.h"
 #include "support/JobFixtures.h"
 #include "support/NodeRows.h"
@@ -758,14 +760,14 @@ private slots:
         QCOMPARE(m.root.prompter.texts(), (QStringList{question, "Aborted."}));
     }
 
-    // A job without a customer row has no job number: after a restore Job# is empty
-    // as in a new job, so that Save asks for one; the job resumed at start-up shows
-    // "working" there.
+    // A job without a customer row has no job number: after a restore, and when it
+    // is resumed at start-up, Job# is empty as in a new job, so that Save asks for
+    // one; never the rows' own key "working".
     void jobWithoutCustomerRowNumber_data()
     {
         QTest::addColumn<bool>("restored");
         QTest::addColumn<QString>("number");
-        QTest::newRow("resumed at start") << false << "working";
+        QTest::newRow("resumed at start") << false << "";
         QTest::newRow("restored") << true << "";
     }
     void jobWithoutCustomerRowNumber()
@@ -790,6 +792,62 @@ private slots:
         }
         QVERIFY(m->w->tree()->find("n1"));
         QCOMPARE(m->cust()->jobNumberBox()->text(), number);
+    }
+
+    // An archive made before the job database recorded which saved job the working
+    // rows came from (no table JobOrigin, or one without a row): the restored open
+    // job H3-100 of Okafor takes its own number as its origin, so Job# retyped to
+    // Kim's saved job KIM-0502 and Ctrl+S names Kim's job, No the default, and No
+    // saves nothing; its own number asks the routine question.
+    void restoredArchiveWithoutOrigin_data()
+    {
+        QTest::addColumn<QString>("origin"); // in the archive: "no table", "no row"
+        QTest::addColumn<QString>("typed");  // into Job#; empty: left as restored
+        QTest::addColumn<QString>("question");
+        const QString kim = "Job KIM-0502 is another saved job, the job of customer Kim, Ann. Do you want to "
+                            "replace it with this job?";
+        QTest::newRow("no table, another job's number") << "no table" << "KIM-0502" << kim;
+        QTest::newRow("table without a row, another job's number") << "no row" << "KIM-0502" << kim;
+        QTest::newRow("no table, its own number")
+            << "no table" << "" << "Job H3-100 already exists. Do you want to overwrite it?";
+    }
+    void restoredArchiveWithoutOrigin()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, typed);
+        QFETCH(QString, question);
+        OnMain m;
+        m.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+        for (const auto& [job, customer] : {std::pair{"H3-100", "Okafor, Grace"}, std::pair{"KIM-0502", "Kim, Ann"}}) {
+            writeJob(job);
+            app().JobDB.exec("UPDATE custdata SET Name=?, tempjob=? WHERE Job=?", {customer, job, job});
+        }
+        QVERIFY(LoadJob("H3-100")); // as File > Open does
+        app().JobDB.exec(origin == "no table" ? "DROP TABLE JobOrigin" : "DELETE FROM JobOrigin");
+        const QString archive = m.backUp({"loaddata.mdb"});
+        m.root.prompter.answers = {Answer::Yes, Answer::Yes, Answer::Ok};
+        m.restore(archive);
+        QCOMPARE(m.root.prompter.texts().last(), QString("Restore completed!"));
+        m.dlg->close();
+        QLineEdit* box = m.cust()->jobNumberBox();
+        QCOMPARE(box->text(), QString("H3-100"));
+        if (!typed.isEmpty()) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, typed);
+        }
+        const QString target = typed.isEmpty() ? QString("H3-100") : typed;
+        const QStringList kept = dump("nodes", target);
+        m.root.prompter.shown.clear();
+        m.root.prompter.answers = {Answer::No};
+        m.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m.root.prompter.texts(), QStringList{question});
+        QCOMPARE(m.root.prompter.shown[0].buttons,
+                 question.contains("another") ? Buttons::YesNoDefaultNo : Buttons::YesNo);
+        QCOMPARE(dump("nodes", target), kept);
     }
 
     // While the files are extracted, the panel names each one.

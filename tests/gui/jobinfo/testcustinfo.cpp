@@ -22,6 +22,7 @@
 #include "support/LoadProgramFixture.h"
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
+#include "core/CheckTables.h"
 #include "core/DesignTree.h"
 #include "core/NodeStore.h"
 #include "gui/common/StatusLine.h"
@@ -567,7 +568,7 @@ void restart(Window& win)
 void TestCustInfo::relinkAsksBeforeItChangesTheBoxes_data()
 {
     QTest::addColumn<QString>("opened"); // the saved job opened first; empty: a new job; "resumed": a new
-                                         // job resumed after a crash, its Job# "working"
+                                         // job resumed after a crash, its Job# empty
     QTest::addColumn<QString>("how");    // "current": Use Current Job; else the load job selected
     QTest::addColumn<bool>("loadPhones");
     QTest::addColumn<Answer>("answer");
@@ -625,7 +626,7 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
     writeOkaJobs(load.path, loadPhones);
     if (opened == "resumed") {
         restart(win);
-        QCOMPARE(win.cust()->jobNumberBox()->text(), QString("working"));
+        QCOMPARE(win.cust()->jobNumberBox()->text(), QString());
     } else if (!opened.isEmpty()) {
         openJob(win, opened);
     }
@@ -659,14 +660,18 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
 }
 
 // Ctrl+S with the Job# box holding another saved job's number than the one the job
-// was opened or last saved under (typed by hand, in a new job, or kept through a
-// restart after a crash) names that job and its customer, No the default, and No
-// saves nothing; a save under the job's own number asks the routine question.
+// was opened or last saved under (typed by hand, in a new job, kept through a
+// restart after a crash, or typed after resuming a job that an earlier version
+// left open without recording where it came from) names that job and its
+// customer, No the default, and No saves nothing; a save under the job's own
+// number asks the routine question.
 void TestCustInfo::saveOverAnotherJobNamesIt_data()
 {
     QTest::addColumn<QString>("opened"); // empty: a new job
     QTest::addColumn<QString>("typed");  // into the Job# box; empty: left as it is
-    QTest::addColumn<QString>("before"); // "restart": a restart before the save; "save": a save first
+    QTest::addColumn<QString>("before"); // "restart": a restart before the save; "save": a save first;
+                                         // "earlier: no table"/"earlier: no row": the job left open by an
+                                         // earlier version, resumed before the typing
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("question");
     const QString other = "Job OKA-0419 is another saved job, the job of customer Oka, Hiro. Do you want to replace "
@@ -680,6 +685,12 @@ void TestCustInfo::saveOverAnotherJobNamesIt_data()
     QTest::newRow("retyped, after a restart") << "OKA-0419-ALT" << "OKA-0419" << "restart" << Answer::No << other;
     QTest::newRow("new job saved, then again") << "" << "OKA-0419-NEW" << "save" << Answer::No
                                                << "Job OKA-0419-NEW already exists. Do you want to overwrite it?";
+    QTest::newRow("earlier version's job resumed, own number") << "OKA-0419" << "" << "earlier: no table"
+                                                               << Answer::No << own;
+    QTest::newRow("earlier version's job resumed, retyped") << "OKA-0419-ALT" << "OKA-0419" << "earlier: no table"
+                                                            << Answer::No << other;
+    QTest::newRow("earlier version's empty record, retyped") << "OKA-0419-ALT" << "OKA-0419" << "earlier: no row"
+                                                             << Answer::No << other;
 }
 
 void TestCustInfo::saveOverAnotherJobNamesIt()
@@ -694,6 +705,13 @@ void TestCustInfo::saveOverAnotherJobNamesIt()
     writeOkaJobs(load.path, false);
     if (!opened.isEmpty())
         openJob(win, opened);
+    if (before.startsWith("earlier")) {
+        clickNode(win, "n1"); // the page's boxes reach the working row
+        app().JobDB.exec(before.endsWith("no table") ? "DROP TABLE JobOrigin" : "DELETE FROM JobOrigin");
+        CheckTables(); // as the next start does before the window loads
+        restart(win);
+        QCOMPARE(win.cust()->jobNumberBox()->text(), opened);
+    }
     JobNumberBox* box = win.cust()->jobNumberBox();
     if (!typed.isEmpty()) {
         QTest::mouseClick(box, Qt::LeftButton);

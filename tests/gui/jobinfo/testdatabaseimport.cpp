@@ -19,8 +19,10 @@
 #include "core/SettingsRows.h"
 #include "core/Startup.h"
 #include "core/Version.h"
+#include "gui/jobinfo/CustInfoEditor.h"
 #include "gui/jobinfo/DatabaseImportWindow.h"
 #include "gui/mainwindow/About.h"
+#include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
 #include "gui/mainwindow/StartupFlow.h"
 
@@ -159,6 +161,7 @@ private slots:
     void handOver_data();
     void handOver();
     void importUpgradesTheOldDatabases();
+    void importedJobInProgressKeepsItsOrigin();
     void notAnUpgrade();
     void closingEndsTheProgram();
     void browseToAFolder();
@@ -248,6 +251,51 @@ void TestDatabaseImport::importUpgradesTheOldDatabases()
     QCOMPARE(app().cache.MaxSaMainVel, 850);
     QCOMPARE(app().SettingsDB.scalar("SELECT Company FROM company").toString(), QString("Old Heating Co"));
     QVERIFY(FieldExists(app().SettingsDB, "company", "consultant"));
+}
+
+// The older installation was left with a job in progress, job OLD-1 opened, beside
+// saved job OLD-2 of another customer; its job database does not record which
+// saved job the working rows came from. Imported and resumed, the job keeps OLD-1
+// as its own: Job# retyped to OLD-2 and Ctrl+S names OLD-2's customer, No the
+// default, and No saves nothing.
+void TestDatabaseImport::importedJobInProgressKeepsItsOrigin()
+{
+    FirstStart start;
+    {
+        Db old("old-in-progress");
+        QCOMPARE(old.open(QDir(start.old).filePath("loaddata.mdb"), false), 0);
+        old.exec("ALTER TABLE custdata ADD COLUMN tempjob TEXT");
+        old.exec("INSERT INTO nodes SELECT 'working', Node, Parent, Tag, Name, nameprefix, Expanded, CFM FROM nodes "
+                 "WHERE Job='OLD-1'");
+        old.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Old Customer', 'OLD-1'), "
+                 "('OLD-2', 'Second Customer', 'OLD-2')");
+        old.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('OLD-2', 0, 'load', '2. Plenara')");
+    }
+    HandOver({});
+    frmDatabases* d = importWindow();
+    QVERIFY(d);
+    start.root.prompter.answers = {Answer::Ok, Answer::Yes};
+    QTest::mouseClick(d->importButton(), Qt::LeftButton);
+    QVERIFY(start.root.prompter.texts().last().startsWith("There appears to have been a job in progress"));
+    QPointer<frmMain> w = RunningMainWindow();
+    QVERIFY(w && w->isVisible());
+    auto* cust = dynamic_cast<frmCustInfo*>(w->editors()->editor("frmCustInfo"));
+    QLineEdit* box = cust->jobNumberBox();
+    QCOMPARE(box->text(), QString("OLD-1"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "OLD-2");
+    start.root.prompter.shown.clear();
+    start.root.prompter.answers = {Answer::No};
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(start.root.prompter.texts(),
+             QStringList{"Job OLD-2 is another saved job, the job of customer Second Customer. Do you want to replace "
+                         "it with this job?"});
+    QCOMPARE(start.root.prompter.shown[0].buttons, Buttons::YesNoDefaultNo);
+    // OLD-2 is still its one root, not the open job.
+    QCOMPARE(app().JobDB.scalar("SELECT group_concat(Tag) FROM nodes WHERE Job='OLD-2'").toString(), QString("load"));
 }
 
 void TestDatabaseImport::notAnUpgrade()
