@@ -51,6 +51,41 @@ TreeNode* addWithRow(DesignTree& t, TreeNode* parent, const QString& key, const 
 
 } // namespace
 
+TreeNode* AddSystemNodes()
+{
+    if (!app().tree)
+        throw PlenaraError(91, QStringLiteral("The design tree is not there"));
+    DesignTree& t = *app().tree;
+    TreeNode* root = t.find(QStringLiteral("n0"));
+    if (!root)
+        throw PlenaraError(35601, QStringLiteral("Element not found"), QStringLiteral("TreeView"));
+
+    // The system and its two trunks are added whole or not at all.
+    TreeNode* system = nullptr;
+    Transaction tx(app().JobDB);
+    try {
+        const QString key = nextKey();
+        QString text = firstListName(QStringLiteral("system"));
+        if (text.isEmpty())
+            text = QStringLiteral("System ") + key;
+        system = addWithRow(t, root, key, text, QStringLiteral("system"), QStringLiteral("system"), QColor(0, 192, 0));
+        t.setExpanded(root, true);
+        addWithRow(t, system, nextKey(), QStringLiteral("Return Trunk"), QStringLiteral("returntnk"),
+                   QStringLiteral("maintrunk"), QColor(0, 0, 255));
+        addWithRow(t, system, nextKey(), QStringLiteral("Supply Trunk"), QStringLiteral("trunk"),
+                   QStringLiteral("maintrunk"), QColor(255, 0, 0));
+        tx.commit();
+    } catch (...) {
+        if (system)
+            t.remove(system);
+        throw;
+    }
+    KeepInOrder(root);
+    KeepInOrder(system);
+    t.setExpanded(system, true);
+    return system;
+}
+
 void AddSystem()
 {
     QString reason;
@@ -60,41 +95,12 @@ void AddSystem()
             return true;
         if (!SaveActiveEditorFirst(QStringLiteral("No system was added.")))
             return true;
-        if (!app().tree)
-            throw PlenaraError(91, QStringLiteral("The design tree is not there"));
-        DesignTree& t = *app().tree;
-        TreeNode* root = t.find(QStringLiteral("n0"));
-        if (!root)
-            throw PlenaraError(35601, QStringLiteral("Element not found"), QStringLiteral("TreeView"));
-
-        // The system and its two trunks are added whole or not at all.
-        TreeNode* system = nullptr;
-        Transaction tx(app().JobDB);
-        try {
-            const QString key = nextKey();
-            QString text = firstListName(QStringLiteral("system"));
-            if (text.isEmpty())
-                text = QStringLiteral("System ") + key;
-            system = addWithRow(t, root, key, text, QStringLiteral("system"), QStringLiteral("system"), QColor(0, 192, 0));
-            t.setExpanded(root, true);
-            addWithRow(t, system, nextKey(), QStringLiteral("Return Trunk"), QStringLiteral("returntnk"),
-                       QStringLiteral("maintrunk"), QColor(0, 0, 255));
-            addWithRow(t, system, nextKey(), QStringLiteral("Supply Trunk"), QStringLiteral("trunk"),
-                       QStringLiteral("maintrunk"), QColor(255, 0, 0));
-            tx.commit();
-        } catch (...) {
-            if (system)
-                t.remove(system);
-            throw;
-        }
-        KeepInOrder(root);
-        KeepInOrder(system);
-        t.setExpanded(system, true);
+        TreeNode* system = AddSystemNodes();
         if (!treeState().SuppressEvents && !app().LoadingNode) {
-            t.select(system);
+            app().tree->select(system);
             NodeClick(system);
         }
-        t.setExpanded(system, true);
+        app().tree->setExpanded(system, true);
         return true;
     }, [&] { reason = failureText(DbFile::Job); });
     if (!done)

@@ -7,4 +7,9 @@ namespace plenara {
 // or LoadingNode is set. The three rows are written whole or not at all.
 void AddSystem();
 
+class TreeNode;
+// Its nodes and rows alone, without a question, a page or a message; failures pass
+// on and leave neither. The new system.
+TreeNode* AddSystemNodes();
+
 } // namespace plenara

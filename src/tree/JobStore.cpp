@@ -126,7 +126,7 @@ void addFreshRoot(DesignTree& t)
     TreeNode* root = t.add(nullptr, QStringLiteral("n0"), QStringLiteral("2. Plenara"));
     t.setImage(root, QStringLiteral("House"));
     t.setTag(root, QStringLiteral("load"));
-    AddNodeToDB(root);
+    WriteNodeRow(root); // a failure passes on: the fresh job is written whole or not at all
 }
 
 } // namespace
@@ -397,24 +397,53 @@ bool WorkingJobDiffersFromSaved()
     return false;
 }
 
+namespace {
+
+// The tree with the two fixed nodes alone.
+void startTree(DesignTree& t)
+{
+    t.clear();
+    clearClipboard();
+    // Sorted from the start, so that a resumed job lists its top nodes in the
+    // same order as a fresh one.
+    t.setTopSorted(true);
+    TreeNode* cust = t.add(nullptr, QStringLiteral("custinfo"), QStringLiteral("1. Customer Information"));
+    t.setImage(cust, QStringLiteral("custinfo"));
+    t.setTag(cust, QStringLiteral("custinfo"));
+    TreeNode* setup = t.add(nullptr, QStringLiteral("setup"), QStringLiteral("Setup"));
+    t.setImage(setup, QStringLiteral("setup"));
+    t.setTag(setup, QStringLiteral("setup"));
+}
+
+// The fresh job below the fixed nodes: the root and one default system with their
+// rows, and no saved job as its origin. The caller holds the transaction that also
+// removed the old rows, so that a crash or a failure leaves the old job whole with
+// its origin, or the new one whole without one. On a failure its nodes leave the
+// tree again.
+void buildFreshJob(DesignTree& t, Db& db)
+{
+    try {
+        addFreshRoot(t);
+        AddSystemNodes();
+        if (TreeNode* root = t.find(QStringLiteral("n0")))
+            t.setExpanded(root, true);
+        setSavedUnder(db, QString());
+    } catch (...) {
+        if (TreeNode* root = t.find(QStringLiteral("n0")))
+            t.remove(root);
+        throw;
+    }
+}
+
+} // namespace
+
 void MakeTree()
 {
     TrapVoid(modMain, QStringLiteral("MakeTree()"), [] {
         DesignTree& t = tree();
         Db& db = app().JobDB;
         const bool leftOpen = db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job='working' LIMIT 1")).isValid();
-
-        t.clear();
-        clearClipboard();
-        // Sorted from the start, so that a resumed job lists its top nodes in the
-        // same order as a fresh one.
-        t.setTopSorted(true);
-        TreeNode* cust = t.add(nullptr, QStringLiteral("custinfo"), QStringLiteral("1. Customer Information"));
-        t.setImage(cust, QStringLiteral("custinfo"));
-        t.setTag(cust, QStringLiteral("custinfo"));
-        TreeNode* setup = t.add(nullptr, QStringLiteral("setup"), QStringLiteral("Setup"));
-        t.setImage(setup, QStringLiteral("setup"));
-        t.setTag(setup, QStringLiteral("setup"));
+        startTree(t);
 
         if (leftOpen) {
             const Answer a = Ask(QStringLiteral("There appears to have been a job in progress when the program was last "
@@ -425,13 +454,12 @@ void MakeTree()
                 LoadJob(working);
                 return;
             }
-            DeleteJobRows(db, working);
         }
-        addFreshRoot(t);
-        AddSystem();
-        if (TreeNode* root = t.find(QStringLiteral("n0")))
-            t.setExpanded(root, true);
-        setSavedUnder(db, QString());
+        Transaction tx(db);
+        if (leftOpen)
+            DeleteJobRows(db, working);
+        buildFreshJob(t, db);
+        tx.commit();
     });
 }
 
@@ -631,15 +659,47 @@ void NewJob()
             Icon::Question) != Answer::Yes)
         return;
     WaitCursor wait;
-    DeleteJobRows(app().JobDB, working);
+    DesignTree& t = tree();
+    Db& db = app().JobDB;
+    FlagGuard suppress(treeState().SuppressEvents);
+    bool treeChanged = false;
+    try {
+        // The old rows go and the new job's come in one transaction: a crash at any
+        // step leaves the old job whole with its origin, or the new one. Another
+        // program's lock or a read-only file refuses it before the tree changes.
+        Transaction tx(db);
+        DeleteJobRows(db, working);
+        treeChanged = true;
+        startTree(t);
+        buildFreshJob(t, db);
+        tx.commit();
+    } catch (...) {
+        if (app().DebugMode)
+            throw;
+        const QString reason = failureText(DbFile::Job, Naming::WithFileName);
+        LogException(modMain, QStringLiteral("NewJob()"));
+        if (treeChanged) {
+            // The tree shows the job that the rows still hold; the link and the
+            // entries of the open job stay as they were.
+            const QString tempJob = treeState().CalorinTempJob;
+            const QString loadJob = treeState().CalorinJob;
+            const bool entries = g_jobEntries;
+            startTree(t);
+            LoadJob(working);
+            treeState().CalorinTempJob = tempJob;
+            treeState().CalorinJob = loadJob;
+            g_jobEntries = entries;
+        }
+        Message(QStringLiteral("A new job could not be started. ") + reason
+                    + QStringLiteral("\r\n\r\nThe open job is as it was."),
+                Icon::Exclamation);
+        return;
+    }
     g_jobEntries = false;
     treeState().CalorinTempJob.clear();
     treeState().CalorinJob.clear();
-    FlagGuard suppress(treeState().SuppressEvents);
-    MakeTree();
     if (app().editors)
         app().editors->reloadEditors();
-    DesignTree& t = tree();
     if (TreeNode* cust = t.find(QStringLiteral("custinfo"))) {
         t.select(cust);
         NodeClick(cust);

@@ -71,7 +71,8 @@ QString ReplaceAnotherJobQuestion(const QString& number, const QString& customer
 bool AcceptJobNumber(const QString& number);
 
 // Builds the tree from scratch: the fixed top nodes, then either the job an
-// interrupted run left open (after asking) or a fresh root with one system.
+// interrupted run left open (after asking) or a fresh root with one system, written
+// in one transaction with the removal of the rows declined.
 void MakeTree();
 
 // Opens a saved job (its rows replace the working rows, in one transaction), or with
@@ -114,7 +115,9 @@ bool WorkingJobDiffersFromSaved();
 // An entry on a node page was taken and written into the working rows.
 void NoteJobEntry();
 
-// Asks and starts a fresh job, without a load-program link. Failures pass to the caller.
+// Asks and starts a fresh job, without a load-program link: the working rows are
+// replaced and their origin cleared in one transaction. A job database that cannot
+// be written is told why, and the open job stays as it was.
 void NewJob();
 
 // The exit question. Sets cancel to keep the program running; otherwise the program

@@ -622,6 +622,9 @@ void TestJobStore::newJob()
     QCOMPARE(f.host.log.first(), QString("Reload"));
     QCOMPARE(f.host.log.last(), QString("Show frmCustInfo"));
     QVERIFY(!treeState().SuppressEvents);
+    // A new job: no saved job is its own.
+    QCOMPARE(app().JobDB.scalar("SELECT count(*) || ' row, ' || sum(SavedAs='') || ' empty' FROM JobOrigin").toString(),
+             QString("1 row, 1 empty"));
 }
 
 void TestJobStore::checkExit_data()

@@ -182,6 +182,10 @@ private slots:
     void relinkAsksBeforeItChangesTheBoxes();
     void saveOverAnotherJobNamesIt_data();
     void saveOverAnotherJobNamesIt();
+    void newJobStoppedAtEachWrite_data();
+    void newJobStoppedAtEachWrite();
+    void newJobOnAJobDatabaseItCannotWrite_data();
+    void newJobOnAJobDatabaseItCannotWrite();
     void importFailuresChangeNothing_data();
     void importFailuresChangeNothing();
     void openDialogSearch_data();
@@ -740,6 +744,145 @@ void TestCustInfo::saveOverAnotherJobNamesIt()
                                                   ? Buttons::YesNoDefaultNo
                                                   : Buttons::YesNo);
     QCOMPARE(dump("nodes", target), answer == Answer::Yes ? working : kept);
+}
+
+namespace {
+// Saved job H3-100 of Okafor, opened, and saved job KIM-0502 of Kim; each customer
+// row holds its own number, as a save leaves it.
+void openOkaforBesideKim(Window& win)
+{
+    for (const auto& [job, customer] : {std::pair{"H3-100", "Okafor, Grace"}, std::pair{"KIM-0502", "Kim, Ann"}}) {
+        writeJob(job);
+        app().JobDB.exec("UPDATE custdata SET Name=?, tempjob=? WHERE Job=?", {customer, job, job});
+    }
+    openJob(win, "H3-100");
+}
+
+// File > New clicked on the tool bar and answered Yes.
+void clickNew(Window& win)
+{
+    win.prompter().shown.clear();
+    win.prompter().answers = {Answer::Yes, Answer::Ok};
+    QWidget* button = ToolButton(*win.w, "mnuFileNew");
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Ctrl+S with the Job# box holding number, answered No: the one question asked.
+void saveAsAnsweredNo(Window& win, const QString& number, const QString& question, Buttons buttons)
+{
+    JobNumberBox* box = win.cust()->jobNumberBox();
+    if (box->text() != number) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, number);
+    }
+    const QStringList kept = dump("nodes", number);
+    win.prompter().shown.clear();
+    win.prompter().answers = {Answer::No};
+    pressCtrlS(win);
+    QCOMPARE(win.prompter().texts(), QStringList{question});
+    QCOMPARE(win.prompter().shown[0].buttons, buttons);
+    QCOMPARE(dump("nodes", number), kept);
+}
+} // namespace
+
+// File > New stopped at each of its writes, as a kill there stops it, then the
+// program started again: the job open before it comes back whole with its number
+// in Job# (never "working", never the new job's bare root beside the old job's
+// origin), its own number asks the routine question, and Kim's number names Kim's
+// job, No the default. Before the kill the user was told, and saw the same job.
+void TestCustInfo::newJobStoppedAtEachWrite_data()
+{
+    QTest::addColumn<QString>("fault"); // the write that fails
+    QTest::newRow("deleting the customer row") << "BEFORE DELETE ON custdata WHEN OLD.Job='working'";
+    QTest::newRow("deleting the nodes") << "BEFORE DELETE ON nodes WHEN OLD.Job='working'";
+    QTest::newRow("deleting the loads") << "BEFORE DELETE ON intloads WHEN OLD.Job='working'";
+    QTest::newRow("writing the root") << "BEFORE INSERT ON nodes WHEN NEW.Tag='load'";
+    QTest::newRow("writing the system") << "BEFORE INSERT ON nodes WHEN NEW.Tag='system'";
+    QTest::newRow("writing the supply trunk") << "BEFORE INSERT ON nodes WHEN NEW.Tag='trunk'";
+    QTest::newRow("clearing the origin") << "BEFORE DELETE ON JobOrigin";
+}
+
+void TestCustInfo::newJobStoppedAtEachWrite()
+{
+    QFETCH(QString, fault);
+    Window win;
+    openOkaforBesideKim(win);
+    const QStringList job = dump("nodes", "working");
+    app().JobDB.exec("CREATE TRIGGER stop_here " + fault + " BEGIN SELECT RAISE(ABORT, 'stopped here'); END");
+    clickNew(win);
+    QCOMPARE(win.prompter().texts(),
+             (QStringList{"Are you sure you want to clear this job and start a new job?",
+                          "A new job could not be started. The job database loaddata.mdb refused the change. The "
+                          "error log holds the details.\r\n\r\nThe open job is as it was."}));
+    QVERIFY(win.w->tree()->find("n5"));
+    QCOMPARE(win.cust()->jobNumberBox()->text(), QString("H3-100"));
+    app().JobDB.exec("DROP TRIGGER stop_here");
+
+    restart(win);
+    QCOMPARE(dump("nodes", "working"), job);
+    QVERIFY(win.w->tree()->find("n5"));
+    QCOMPARE(win.cust()->jobNumberBox()->text(), QString("H3-100"));
+    saveAsAnsweredNo(win, "H3-100", "Job H3-100 already exists. Do you want to overwrite it?", Buttons::YesNo);
+    saveAsAnsweredNo(win, "KIM-0502",
+                     "Job KIM-0502 is another saved job, the job of customer Kim, Ann. Do you want to replace it "
+                     "with this job?",
+                     Buttons::YesNoDefaultNo);
+}
+
+// File > New while another program holds the job database, or on a job database
+// file that cannot be written: the user reads why in the words of the other
+// commands, and the open job, its tree and its number stay; once the database can
+// be written, New starts the new job.
+void TestCustInfo::newJobOnAJobDatabaseItCannotWrite_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("held by another program")
+        << "held" << "The job database loaddata.mdb is in use by another program. Close the other program and try again.";
+    QTest::newRow("read-only file")
+        << "read-only" << "The job database loaddata.mdb is read-only. The file cannot be written; check its permissions.";
+}
+
+void TestCustInfo::newJobOnAJobDatabaseItCannotWrite()
+{
+    QFETCH(QString, why);
+    QFETCH(QString, said);
+    Window win;
+    openOkaforBesideKim(win);
+    const QStringList job = dump("nodes", "working");
+    const QString path = app().JobDB.path();
+    std::unique_ptr<WriterProcess> holder;
+    std::unique_ptr<WithoutPermissionOverride> asAnyUser;
+    if (why == "held") {
+        holder = std::make_unique<WriterProcess>(path);
+        QVERIFY(holder->holds());
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        asAnyUser = std::make_unique<WithoutPermissionOverride>();
+        app().JobDB.close();
+        QCOMPARE(app().JobDB.open(path, false), 0); // as a start opens a file it may only read
+    }
+    clickNew(win);
+    QCOMPARE(win.prompter().texts(),
+             (QStringList{"Are you sure you want to clear this job and start a new job?",
+                          "A new job could not be started. " + said + "\r\n\r\nThe open job is as it was."}));
+    QCOMPARE(win.prompter().shown.last().icon, Icon::Exclamation);
+    holder.reset();
+    asAnyUser.reset();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    app().JobDB.close();
+    QCOMPARE(app().JobDB.open(path, false), 0);
+    QCOMPARE(dump("nodes", "working"), job);
+    QVERIFY(win.w->tree()->find("n5"));
+    QCOMPARE(win.cust()->jobNumberBox()->text(), QString("H3-100"));
+
+    clickNew(win);
+    QCOMPARE(win.prompter().texts(), QStringList{"Are you sure you want to clear this job and start a new job?"});
+    QCOMPARE(count("nodes", "working"), 4);
+    QVERIFY(!win.w->tree()->find("n5"));
+    QCOMPARE(win.cust()->jobNumberBox()->text(), QString());
 }
 
 namespace {
