@@ -4,7 +4,8 @@
 // a database, an import that fails between its two files leaving one old and
 // one new database behind, a journal left beside a target rolled into the
 // imported file, a target another program is writing replaced under it, a link to no database counted as holding nothing, and a second
-// import replacing the files the first one kept.
+// import replacing the files the first one kept; an old file that is its own
+// target read on a descriptor whose close lets another writer in.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/DatabaseSet.h"
@@ -55,6 +56,8 @@ private slots:
     void journalBesideTheTargetGoesWithIt();
     void targetAnotherProgramWritesIsLeft_data();
     void targetAnotherProgramWritesIsLeft();
+    void sourceThatIsItsTargetKeepsWritersOut_data();
+    void sourceThatIsItsTargetKeepsWritersOut();
 };
 
 void TestOldInstall::candidatesNewestFirst()
@@ -392,6 +395,51 @@ void TestOldInstall::targetAnotherProgramWritesIsLeft()
     QCOMPARE(db.scalar("SELECT x FROM holder").toString(), QString("HOLDER-COMMITTED"));
     QCOMPARE(leftovers(root.folder()), QStringList());
     QVERIFY(!QFileInfo::exists(root.file(FinishedImportRecordName())));
+}
+
+// An old file that is itself a target (the data folder chosen as the older one,
+// or a link from the older folder to it) is read through the descriptor the
+// target's lock keeps: a close of its own would drop the lock, and another
+// program's commit would go into the file that is then replaced.
+void TestOldInstall::sourceThatIsItsTargetKeepsWritersOut_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("the data folder chosen") << "data folder";
+    QTest::newRow("the older job database a link to this one's") << "link";
+}
+
+void TestOldInstall::sourceThatIsItsTargetKeepsWritersOut()
+{
+    QFETCH(QString, source);
+    DataRoot root;
+    root.openAll();
+    app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('THIS-1', 0, 'load', '2. Plenara')");
+    CloseDatabases();
+    const QString target = root.file("loaddata.mdb");
+    QString from = root.folder();
+    if (source == "link") {
+        from = OlderDataFolder(root.folder(), 16);
+        WriteOldInstall(from);
+        QVERIFY(QFile::remove(from + "/loaddata.mdb") && QFile::link(target, from + "/loaddata.mdb"));
+    }
+    bool came = false, committed = false;
+    SetFaultHook([&](const QString& step) {
+        if (step == "keep loaddata.mdb" && !std::exchange(came, true)) {
+            WriterProcess writer(target, {"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
+                                          "INSERT INTO custdata (Job, Name) VALUES ('LATE', 'Late writer')"});
+            committed = writer.holds() && writer.commit();
+        }
+        return false;
+    });
+    const ImportOutcome out = ImportOldDatabases(from);
+    SetFaultHook(nullptr);
+    QVERIFY2(out.ok, qPrintable(out.reason));
+    QVERIFY(came);
+    QVERIFY(!committed); // kept out until the set was in place
+    Db job("check");
+    QCOMPARE(job.open(target, true), 0);
+    QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='THIS-1'").toInt(), 1);
+    QCOMPARE(job.scalar("SELECT count(*) FROM custdata WHERE Job='LATE'").toInt(), 0);
 }
 
 QTEST_MAIN(TestOldInstall)
