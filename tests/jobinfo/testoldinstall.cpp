@@ -4,8 +4,9 @@
 // a database, an import that fails between its two files leaving one old and
 // one new database behind, a journal left beside a target rolled into the
 // imported file, a target another program is writing replaced under it, a link to no database counted as holding nothing, and a second
-// import replacing the files the first one kept; an old file that is its own
-// target read on a descriptor whose close lets another writer in.
+// import replacing the files the first one kept; a link that leads to no database
+// by the time of the import followed into a new file, and an old file that is its
+// own target read on a descriptor whose close lets another writer in.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/DatabaseSet.h"
@@ -185,6 +186,8 @@ void TestOldInstall::whatAnImportWouldReplace_data()
     QTest::newRow("a job database that is a link to a removed file") << "removed" << -1 << asNew;
     QTest::newRow("a settings database that is a link to a removed file")
         << "removed settings" << 0 << int(ReplacedContent::Unreadable);
+    // Its drive unplugged once the question was asked: the import refuses it.
+    QTest::newRow("a job database that is a link whose file goes after the question") << "unplugged" << 0 << asNew;
 }
 
 void TestOldInstall::whatAnImportWouldReplace()
@@ -194,6 +197,7 @@ void TestOldInstall::whatAnImportWouldReplace()
     QFETCH(int, settings);
     DataRoot root;
     QDir(root.folder()).removeRecursively();
+    const QString drive = root.root() + "/drive/jobs", real = drive + "/real.mdb";
     if (folder != "none") {
         QCOMPARE(InitApp({}), InitResult::Ok);
         Db& job = app().JobDB;
@@ -220,6 +224,9 @@ void TestOldInstall::whatAnImportWouldReplace()
             const QString file = root.file(folder == "removed" ? "loaddata.mdb" : "settings.mdb");
             QVERIFY(QFile::remove(file) && QFile::link(root.root() + "/drive/gone.mdb", file));
         }
+        if (folder == "unplugged")
+            QVERIFY(QDir().mkpath(drive) && QFile::rename(root.file("loaddata.mdb"), real)
+                    && QFile::link(real, root.file("loaddata.mdb")));
     }
     const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
     const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
@@ -231,6 +238,25 @@ void TestOldInstall::whatAnImportWouldReplace()
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
     QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
     QVERIFY(!QFileInfo::exists(root.folder()) || QDir(root.folder()).entryList({"*-journal", "*-wal"}).isEmpty());
+    if (folder != "unplugged")
+        return;
+    // Nothing is copied towards where the link leads, and the refusal says why in
+    // the start's words.
+    QVERIFY(QFile::remove(real));
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    const ImportOutcome out = ImportOldDatabases(old);
+    QVERIFY(!out.ok);
+    const QString job = QDir::toNativeSeparators(root.file("loaddata.mdb")), shownReal = QDir::toNativeSeparators(real);
+    QCOMPARE(out.cannotReplace, "The database " + job + " is a link to " + shownReal
+                                    + ", but there is no database there. Nothing was imported. Reconnect the drive "
+                                      "that holds it or put the database back at " + shownReal
+                                    + ", and click the import button again; or remove the link " + job
+                                    + " to import the older installation's database in its place.");
+    QCOMPARE(QFileInfo(root.file("loaddata.mdb")).symLinkTarget(), real);
+    QCOMPARE(QDir(drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
+    QCOMPARE(leftovers(root.folder()), QStringList());
 }
 
 // A second import whose dated name is taken (in the same second, or by a file the
