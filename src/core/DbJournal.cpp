@@ -251,6 +251,9 @@ WriterLock::WriterLock(const QString& path) : m_place(DatabasePlace(path))
         m_stays = check.stays;
         return;
     }
+    // The file is copied and read under the lock through one descriptor, which
+    // closes only after the lock is let go (KeptOpen).
+    m_kept = std::make_unique<KeptOpen>(m_place);
     m_db = std::make_unique<RawDb>(path, false, BusyWaitMs);
     QSqlQuery q(m_db->db());
     if (m_db->ok() && q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {

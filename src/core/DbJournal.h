@@ -8,6 +8,7 @@
 
 namespace plenara {
 
+class KeptOpen;
 class RawDb;
 
 // Where SQLite keeps the database named by path: a name that is a symbolic link is
@@ -61,9 +62,11 @@ QString HeldDatabaseClause(const QString& place, const QString& stays);
 // copy put in its place, so that no other program commits into a file that is
 // then replaced. Settles what a crash left beside it (SettleJournal), then takes
 // SQLite's write lock, waiting for a writer to finish as long as the program's
-// own statements wait, and holds it until it goes. Another program's write lock,
-// or what it keeps beside the file (its -journal or -wal), refuses it: held. A
-// missing file is left missing, and no lock is taken on it.
+// own statements wait, and holds it until it goes; until then the file stays
+// open on one descriptor (KeptOpen) for the file steps that copy or read it.
+// Another program's write lock, or what it keeps beside the file (its -journal or
+// -wal), refuses it: held. A missing file is left missing, and no lock is taken
+// on it.
 class WriterLock {
 public:
     explicit WriterLock(const QString& database);
@@ -80,6 +83,8 @@ public:
 
 private:
     QString m_place;
+    // Closed after the connection, once no lock of the program is on the file.
+    std::unique_ptr<KeptOpen> m_kept;
     std::unique_ptr<RawDb> m_db;
     bool m_taken = false;
     bool m_held = false;

@@ -257,13 +257,16 @@ bool Salvage(const QString& damaged, const QString& target, SalvageCount& count)
     QFile::remove(target);
     const QString readable = target + QStringLiteral(".src");
     QFile::remove(readable);
-    if (!QFile::copy(damaged, readable))
+    // Through the descriptor the file is kept open on while it is locked: one of
+    // its own would drop the lock when it closes.
+    if (!CopyFile(damaged, readable))
         return false;
     struct Cleanup {
         QString path;
         ~Cleanup() { QFile::remove(path); }
     } cleanup{readable};
-    QFile::setPermissions(readable, QFile::permissions(readable) | QFileDevice::WriteOwner);
+    if (FaultInjected(QStringLiteral("salvage ") + QFileInfo(damaged).fileName()))
+        return false;
     // A file that no header makes readable was never a database.
     if (!mendHeader(readable)) {
         count.readAsDatabase = false;

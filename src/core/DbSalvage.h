@@ -25,7 +25,8 @@ struct SalvageCount {
 
 // Copies what can be read of a damaged file into a new one, table by table, and
 // counts it. False when the schema cannot be read, when a table that held rows
-// kept none, or when the new file is not sound.
+// kept none, or when the new file is not sound. Once the damaged file's bytes are
+// copied it passes the fault hook's step "salvage <damaged's name>".
 bool Salvage(const QString& damaged, const QString& target, SalvageCount& count);
 
 // Keeps the count of a repair beside its kept copy, synced, before the repaired

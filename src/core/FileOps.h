@@ -26,6 +26,31 @@ bool PutInPlace(const QString& temp, const QString& target);
 // Copies a file so that a half-written copy never stands under the real name.
 bool CopyInPlace(const QString& from, const QString& to);
 
+// Copies a file's bytes into a new file (none may stand under to), with the
+// source's permissions and the owner's read and write.
+bool CopyFile(const QString& from, const QString& to);
+
+// Up to bytes bytes from the start of a file; false when it cannot be read.
+bool ReadFileStart(const QString& path, qint64 bytes, QByteArray& start);
+
+// A database file kept open on one descriptor while the program holds a lock on
+// it, until after the lock is let go. SQLite's locks are fcntl locks, which the
+// close of any descriptor of the file drops: while one is kept, CopyFile,
+// CopyInPlace, KeepUnderSecondName and ReadFileStart read that file through it and
+// open none of their own. Kept twice, the file stays open until both go.
+class KeptOpen {
+public:
+    explicit KeptOpen(const QString& path);
+    ~KeptOpen();
+    KeptOpen(const KeptOpen&) = delete;
+    KeptOpen& operator=(const KeptOpen&) = delete;
+
+private:
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    bool m_kept = false;
+};
+
 // The time in the name of a file kept aside ("20261213-101010").
 QString FileStamp();
 
@@ -36,7 +61,8 @@ bool PathExists(const QString& path);
 bool RemoveFile(const QString& path);
 
 // The file under a second name without leaving its own: a hard link, or a synced
-// copy where the file system makes none. Whatever stood under the second name goes.
+// copy where the file system makes none (a FAT disk, some network shares).
+// Whatever stood under the second name goes.
 bool KeepUnderSecondName(const QString& file, const QString& second);
 
 // A file's identity: the device and the inode it stands on.
@@ -61,5 +87,7 @@ void SetFaultHook(std::function<bool(const QString& step)> failsBefore);
 bool FaultInjected(const QString& step);
 void PassFaultPoint(const QString& step);
 void RestartFaultPoints();
+// For tests: every hard link is refused as a file system without them refuses it.
+void SetHardLinksRefused(bool refused);
 
 } // namespace plenara

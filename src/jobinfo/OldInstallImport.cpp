@@ -65,12 +65,14 @@ Refusal failed(DbFailure kind, const QString& reason)
 // Whether the old file can be read whole as our database of its kind, and why not.
 Refusal examine(const QString& path, DbFile kind)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return failure(DbFailure::None, QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
-    if (!f.read(16).startsWith(QByteArray("SQLite format 3\0", 16)))
+    // The old file may be a target itself (the data folder chosen, or a link
+    // between them), which is locked: it is read through the descriptor the lock
+    // keeps, as one of its own would drop the lock when it closes.
+    QByteArray start;
+    if (!ReadFileStart(path, 16, start))
+        return failure(DbFailure::None, QStringLiteral("%1 cannot be read: %2").arg(path, qt_error_string(errno)));
+    if (!start.startsWith(QByteArray("SQLite format 3\0", 16)))
         return foreignFile(QStringLiteral("it is not a database"));
-    f.close();
     Db db(QStringLiteral("import-source"));
     const auto unopened = [](DbFailure k) {
         const QString reason = DbFailureReason(k);

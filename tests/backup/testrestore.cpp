@@ -582,6 +582,10 @@ private slots:
         // One that comes once the check is made waits until the new files are in.
         QTest::newRow("another process that begins writing as the files go in place")
             << "loaddata.mdb" << "late writer" << "";
+        // On a disk that makes no hard links the live file is kept as a copy, read
+        // through the descriptor the lock keeps: a close of its own would drop it.
+        QTest::newRow("another process that begins writing once the file was copied aside, on a disk without hard links")
+            << "loaddata.mdb" << "late writer, no hard links" << "";
     }
     void journalsLeftByACrash()
     {
@@ -644,9 +648,12 @@ private slots:
         LibZipComponent z;
         z.ZipFilename = job.archive;
         bool came = false;
-        if (kind == "late writer")
+        const bool late = kind.startsWith("late writer");
+        const QString comesAt = kind == "late writer" ? "rename in loaddata.mdb.restoring" : "sync folder";
+        SetHardLinksRefused(kind.endsWith("no hard links"));
+        if (late)
             SetFaultHook([&](const QString& step) {
-                if (step == "rename in loaddata.mdb.restoring" && !std::exchange(came, true))
+                if (step == comesAt && !std::exchange(came, true))
                     writer = std::make_unique<WriterProcess>(
                         live, QStringList{"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
                                           "INSERT INTO custdata (Job, Name) VALUES ('late', 'Late')"});
@@ -654,7 +661,8 @@ private slots:
             });
         const RestoreResult r = RestoreDatabaseFiles(z, allFiles);
         SetFaultHook(nullptr);
-        if (kind == "late writer") {
+        SetHardLinksRefused(false);
+        if (late) {
             QVERIFY(came);
             QVERIFY(!writer->holds()); // kept out until the new file stood in place
         }

@@ -244,6 +244,62 @@ private slots:
         QCOMPARE(check.scalar("SELECT count(*) FROM sqlite_master WHERE name='holder_rows'").toInt(), 1);
     }
 
+    // From before the damaged file is first read until its repaired one stands in
+    // its place, another program that begins to write it is refused: a commit into
+    // the file that goes would be lost. The repair copies and reads the file only
+    // through the descriptor it keeps while it holds the lock (closing one of its
+    // own would drop the lock), also where a link leads.
+    void repairKeepsOutAWriterThatComesLate_data()
+    {
+        QTest::addColumn<QString>("step"); // where the other program begins
+        QTest::addColumn<bool>("linked");  // loaddata.mdb a link to the file in another folder
+        QTest::newRow("after the salvage's copy") << "^salvage loaddata\\.mdb$" << false;
+        QTest::newRow("after the kept copy") << "^put in place loaddata\\.mdb\\.damaged-\\d{8}-\\d{6}$" << false;
+        QTest::newRow("as the repaired file goes in place") << "^put in place loaddata\\.mdb$" << false;
+        QTest::newRow("a link, after the salvage's copy") << "^salvage loaddata\\.mdb$" << true;
+        QTest::newRow("a link, after the kept copy") << "^put in place real\\.mdb\\.damaged-\\d{8}-\\d{6}$" << true;
+    }
+    void repairKeepsOutAWriterThatComesLate()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, linked);
+        test::DataRoot root;
+        const QString path = root.file("loaddata.mdb");
+        const QString file = linked ? root.root() + "/elsewhere/real.mdb" : path;
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        makeSavedJobs(file);
+        if (linked)
+            QVERIFY(QFile::link(file, path));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() * 6 / 10 / 4096 * 4096);
+        f.write(QByteArray(4096, char(0xFF)));
+        f.close();
+
+        const QRegularExpression at(step);
+        bool came = false, began = false, committed = false;
+        SetFaultHook([&](const QString& s) {
+            if (at.match(s).hasMatch() && !std::exchange(came, true)) {
+                test::WriterProcess writer(path, {"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
+                                                  "INSERT INTO custdata (Job, Name) VALUES ('24010', 'LATE-WRITER')"});
+                began = writer.holds();
+                committed = began && writer.commit();
+            }
+            return false;
+        });
+        Db db("x");
+        QVERIFY(!OpenDB(db, path, DbAccess::ReadWrite));
+        SetFaultHook(nullptr);
+        QVERIFY(came);
+        QVERIFY(db.isOpen());
+        QCOMPARE(root.prompter.shown.size(), 1);
+        QVERIFY(root.prompter.texts()[0].startsWith("The database " + path + " was damaged and has been repaired."));
+        // What it committed stands in the file now in use; here it began nothing.
+        QCOMPARE(db.scalar("SELECT count(*) FROM custdata WHERE Name='LATE-WRITER'").toInt(), committed ? 1 : 0);
+        QVERIFY(!began);
+        QCOMPARE(QFileInfo(path).isSymLink(), linked);
+    }
+
     // The kept copy and the repaired file go in place through the one synced file
     // step; when either cannot, the damaged file stays as it was and nothing of the
     // repair is left.

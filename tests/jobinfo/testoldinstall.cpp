@@ -4,7 +4,9 @@
 // a database, an import that fails between its two files leaving one old and
 // one new database behind, a journal left beside a target rolled into the
 // imported file, a target another program is writing replaced under it, a link to no database counted as holding nothing, and a second
-// import replacing the files the first one kept.
+// import replacing the files the first one kept; a link that leads to no database
+// by the time of the import followed into a new file, and an old file that is its
+// own target read on a descriptor whose close lets another writer in.
 #include "support/OldInstallFixture.h"
 #include "support/TestSupport.h"
 #include "core/DatabaseSet.h"
@@ -55,6 +57,8 @@ private slots:
     void journalBesideTheTargetGoesWithIt();
     void targetAnotherProgramWritesIsLeft_data();
     void targetAnotherProgramWritesIsLeft();
+    void sourceThatIsItsTargetKeepsWritersOut_data();
+    void sourceThatIsItsTargetKeepsWritersOut();
 };
 
 void TestOldInstall::candidatesNewestFirst()
@@ -182,6 +186,8 @@ void TestOldInstall::whatAnImportWouldReplace_data()
     QTest::newRow("a job database that is a link to a removed file") << "removed" << -1 << asNew;
     QTest::newRow("a settings database that is a link to a removed file")
         << "removed settings" << 0 << int(ReplacedContent::Unreadable);
+    // Its drive unplugged once the question was asked: the import refuses it.
+    QTest::newRow("a job database that is a link whose file goes after the question") << "unplugged" << 0 << asNew;
 }
 
 void TestOldInstall::whatAnImportWouldReplace()
@@ -191,6 +197,7 @@ void TestOldInstall::whatAnImportWouldReplace()
     QFETCH(int, settings);
     DataRoot root;
     QDir(root.folder()).removeRecursively();
+    const QString drive = root.root() + "/drive/jobs", real = drive + "/real.mdb";
     if (folder != "none") {
         QCOMPARE(InitApp({}), InitResult::Ok);
         Db& job = app().JobDB;
@@ -217,6 +224,9 @@ void TestOldInstall::whatAnImportWouldReplace()
             const QString file = root.file(folder == "removed" ? "loaddata.mdb" : "settings.mdb");
             QVERIFY(QFile::remove(file) && QFile::link(root.root() + "/drive/gone.mdb", file));
         }
+        if (folder == "unplugged")
+            QVERIFY(QDir().mkpath(drive) && QFile::rename(root.file("loaddata.mdb"), real)
+                    && QFile::link(real, root.file("loaddata.mdb")));
     }
     const QByteArray jobBefore = bytes(root.file("loaddata.mdb"));
     const QByteArray settingsBefore = bytes(root.file("settings.mdb"));
@@ -228,6 +238,25 @@ void TestOldInstall::whatAnImportWouldReplace()
     QCOMPARE(bytes(root.file("loaddata.mdb")), jobBefore);
     QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
     QVERIFY(!QFileInfo::exists(root.folder()) || QDir(root.folder()).entryList({"*-journal", "*-wal"}).isEmpty());
+    if (folder != "unplugged")
+        return;
+    // Nothing is copied towards where the link leads, and the refusal says why in
+    // the start's words.
+    QVERIFY(QFile::remove(real));
+    const QString old = OlderDataFolder(root.folder(), 16);
+    WriteOldInstall(old);
+    const ImportOutcome out = ImportOldDatabases(old);
+    QVERIFY(!out.ok);
+    const QString job = QDir::toNativeSeparators(root.file("loaddata.mdb")), shownReal = QDir::toNativeSeparators(real);
+    QCOMPARE(out.cannotReplace, "The database " + job + " is a link to " + shownReal
+                                    + ", but there is no database there. Nothing was imported. Reconnect the drive "
+                                      "that holds it or put the database back at " + shownReal
+                                    + ", and click the import button again; or remove the link " + job
+                                    + " to import the older installation's database in its place.");
+    QCOMPARE(QFileInfo(root.file("loaddata.mdb")).symLinkTarget(), real);
+    QCOMPARE(QDir(drive).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(bytes(root.file("settings.mdb")), settingsBefore);
+    QCOMPARE(leftovers(root.folder()), QStringList());
 }
 
 // A second import whose dated name is taken (in the same second, or by a file the
@@ -392,6 +421,51 @@ void TestOldInstall::targetAnotherProgramWritesIsLeft()
     QCOMPARE(db.scalar("SELECT x FROM holder").toString(), QString("HOLDER-COMMITTED"));
     QCOMPARE(leftovers(root.folder()), QStringList());
     QVERIFY(!QFileInfo::exists(root.file(FinishedImportRecordName())));
+}
+
+// An old file that is itself a target (the data folder chosen as the older one,
+// or a link from the older folder to it) is read through the descriptor the
+// target's lock keeps: a close of its own would drop the lock, and another
+// program's commit would go into the file that is then replaced.
+void TestOldInstall::sourceThatIsItsTargetKeepsWritersOut_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("the data folder chosen") << "data folder";
+    QTest::newRow("the older job database a link to this one's") << "link";
+}
+
+void TestOldInstall::sourceThatIsItsTargetKeepsWritersOut()
+{
+    QFETCH(QString, source);
+    DataRoot root;
+    root.openAll();
+    app().JobDB.exec("INSERT INTO nodes (Job, Node, Tag, Name) VALUES ('THIS-1', 0, 'load', '2. Plenara')");
+    CloseDatabases();
+    const QString target = root.file("loaddata.mdb");
+    QString from = root.folder();
+    if (source == "link") {
+        from = OlderDataFolder(root.folder(), 16);
+        WriteOldInstall(from);
+        QVERIFY(QFile::remove(from + "/loaddata.mdb") && QFile::link(target, from + "/loaddata.mdb"));
+    }
+    bool came = false, committed = false;
+    SetFaultHook([&](const QString& step) {
+        if (step == "keep loaddata.mdb" && !std::exchange(came, true)) {
+            WriterProcess writer(target, {"PRAGMA busy_timeout=0", "BEGIN IMMEDIATE",
+                                          "INSERT INTO custdata (Job, Name) VALUES ('LATE', 'Late writer')"});
+            committed = writer.holds() && writer.commit();
+        }
+        return false;
+    });
+    const ImportOutcome out = ImportOldDatabases(from);
+    SetFaultHook(nullptr);
+    QVERIFY2(out.ok, qPrintable(out.reason));
+    QVERIFY(came);
+    QVERIFY(!committed); // kept out until the set was in place
+    Db job("check");
+    QCOMPARE(job.open(target, true), 0);
+    QCOMPARE(job.scalar("SELECT count(*) FROM nodes WHERE Job='THIS-1'").toInt(), 1);
+    QCOMPARE(job.scalar("SELECT count(*) FROM custdata WHERE Job='LATE'").toInt(), 0);
 }
 
 QTEST_MAIN(TestOldInstall)
