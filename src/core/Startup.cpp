@@ -405,7 +405,7 @@ void ClearStaleTemporaries()
     }
     // A backup to CD's staging folder.
     QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
-    // The copies a backup makes its archive from.
+    // The copies an interrupted backup was making its archive from.
     QDir(dir.filePath(QStringLiteral("backupsnapshot"))).removeRecursively();
 }
 
