@@ -12,6 +12,7 @@
 #include "core/ErrorLog.h"
 #include "core/FileOps.h"
 #include "core/DbCompact.h"
+#include "core/RawDb.h"
 #include "core/Prompter.h"
 #include "core/Trap.h"
 #include "tree/NodeSelection.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace plenara {
 
@@ -81,6 +84,60 @@ QString creationError(int code, const QString& description)
 {
     return QStringLiteral("Backup creation error.\r\nError number: ") + QString::number(code)
            + QStringLiteral("\r\nError description: ") + description;
+}
+
+// The folder in the data folder that holds the copies an archive is made from, and
+// the databases its verification takes out of it again. Ours alone: what an
+// interrupted run left there goes first, and all of it goes after every outcome.
+struct CopiesFolder {
+    const QString path = app().DataFolder + QStringLiteral("/backupsnapshot");
+    CopiesFolder() { QDir(path).removeRecursively(); }
+    ~CopiesFolder() { QDir(path).removeRecursively(); }
+    CopiesFolder(const CopiesFolder&) = delete;
+    CopiesFolder& operator=(const CopiesFolder&) = delete;
+
+    // Makes the folder; empty when it stands, else what the user is told.
+    QString make() const
+    {
+        // mkdir itself, for the cause when it fails.
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0 || QFileInfo(path).isDir())
+            return {};
+        const int e = errno;
+        LogError(QString::number(err::Database),
+                 QStringLiteral("Cannot make the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e))),
+                 QStringLiteral("Plenara"), frmBackup, QStringLiteral("vbtexport_Click(0)"));
+        return QStringLiteral("The backup could not be made: ") + FileFailureSentences(e, path);
+    }
+    QString file(const QString& entry) const { return path + QLatin1Char('/') + PlainEntryName(entry); }
+    void clear(const QStringList& entries) const
+    {
+        for (const QString& entry : entries)
+            RemoveFile(file(entry));
+    }
+};
+
+// Each database of the archive taken out of it, one at a time, into the copies'
+// folder and checked whole by SQLite: the checksums only say that the archive holds
+// the bytes that were read. False with why naming the file that fails.
+bool databasesSound(ZipComponent& zip, const QStringList& entries, const CopiesFolder& copies, QString& why)
+{
+    for (const QString& entry : entries) {
+        const QString out = copies.file(entry);
+        const int code = zip.Unzip({qMakePair(entry, out)});
+        const bool sound = code == 0 && IntegrityOk(out);
+        RemoveFile(out);
+        if (code != 0) {
+            why = QStringLiteral("%1 could not be taken out of the archive to be checked: %2")
+                      .arg(PlainEntryName(entry), zip.ErrorSentence(code));
+            return false;
+        }
+        if (!sound) {
+            why = QStringLiteral("%1 in the archive is damaged (its integrity check failed). Make the backup again.")
+                      .arg(PlainEntryName(entry));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -196,11 +253,30 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
 
     m_view.showProgress(true);
     m_view.setStep(QStringLiteral("Compacting databases..."));
+    // Another program may commit into a database while the archive is written, and
+    // a file read without a lock is then torn: the archive is made from copies that
+    // the compaction keeps, under the same names, each one committed state.
+    QStringList entries;
+    for (int g = 0; g < BackupGroupCount; ++g)
+        if (options.groups[g])
+            entries << BackupGroupFiles(g);
+    const CopiesFolder copies;
+    if (const QString told = copies.make(); !told.isEmpty()) {
+        Message(told, Icon::Exclamation);
+        m_view.showProgress(false);
+        return;
+    }
+    KeptCopies keep{copies.path, entries, {}};
     QString why;
-    if (!DBCompact(&why)) {
+    if (!DBCompact(&why, &keep)) {
         Message(QStringLiteral("Error compacting databases! ")
                     + (why.isEmpty() ? QStringLiteral("Call technical support.") : why),
                 Icon::None);
+        m_view.showProgress(false);
+        return;
+    }
+    if (!keep.failure.isEmpty()) {
+        Message(QStringLiteral("The backup could not be made: ") + keep.failure, Icon::Exclamation);
         m_view.showProgress(false);
         return;
     }
@@ -208,23 +284,22 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
     m_view.setStep(QStringLiteral("Backing up file:"));
     CloseBackupDatabases();
 
-    // The archive is written beside its target and only put in place once complete.
-    temp = target + QStringLiteral(".partial");
-    removePartials(target);
-    m_zip.ZipFilename = temp;
-    m_zip.BaseFolder = app().DataFolder;
+    m_zip.BaseFolder = copies.path;
     m_zip.SpanMultipleDisks = options.span ? 1 : 0;
     m_zip.Password = options.protect ? options.password : QString(); // set on every run
     m_zip.FilesToProcess.clear();
-    for (int g = 0; g < BackupGroupCount; ++g)
-        if (options.groups[g])
-            for (const QString& f : BackupGroupFiles(g))
-                m_zip.AddFilesToProcess(QLatin1Char('\\') + f);
+    for (const QString& f : entries)
+        m_zip.AddFilesToProcess(QLatin1Char('\\') + f);
     if (m_zip.FilesToProcess.isEmpty()) {
         Message(QStringLiteral("No files selected to backup!"), Icon::Exclamation);
         m_view.showProgress(false);
         return;
     }
+
+    // The archive is written beside its target and only put in place once complete.
+    temp = target + QStringLiteral(".partial");
+    removePartials(target);
+    m_zip.ZipFilename = temp;
 
     // The message of a failed step, once what the step left of the archive on the
     // target is gone: the older archive stays as it was, and a file that cannot be
@@ -241,6 +316,8 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
     const QString targetFolder = QFileInfo(target).absolutePath();
 
     const int code = m_zip.Zip();
+    // The room they took is free for the verification.
+    copies.clear(entries);
     if (code == 0) {
         auto putInPlace = [&]() {
             if (!PutInPlace(temp, target)) {
@@ -284,11 +361,14 @@ void BackupRun::runSteps(const BackupOptions& options, QString& temp)
                 fail(QStringLiteral("Error: backup file not present!"), Icon::Exclamation);
             } else {
                 m_view.setStep(QStringLiteral("Verifying file:"));
-                if (m_zip.TestZipFile(true) == 0) {
+                QString unsound; // what the checksums cannot see
+                if (m_zip.TestZipFile(true) == 0 && databasesSound(m_zip, entries, copies, unsound)) {
                     if (burner || putInPlace())
                         Message(QStringLiteral("Backup completed and verified successfully!"), Icon::None);
                 } else {
-                    fail(QStringLiteral("Error: file could not be successfully verified!"), Icon::Exclamation);
+                    fail(QStringLiteral("Error: file could not be successfully verified!")
+                             + (unsound.isEmpty() ? QString() : QStringLiteral("\r\n") + unsound),
+                         Icon::Exclamation);
                 }
             }
         } else if (burner || putInPlace()) {

@@ -1,9 +1,10 @@
 #pragma once
 // The backup run behind the dialog's Backup button: where the archive goes (a
-// file chosen in the save dialog, or a CD), compaction, the archive written to a
-// temporary name beside its target and put in place only once written (and
-// verified, when asked), the CD burn and its read-back, and the databases opened
-// again after every outcome.
+// file chosen in the save dialog, or a CD), compaction, the archive written from
+// copies the compaction keeps (each database one committed state) to a temporary
+// name beside its target and put in place only once written (and verified, each
+// database opened from it and checked, when asked), the CD burn and its read-back,
+// and the databases opened again after every outcome.
 #include <QDateTime>
 #include <QString>
 #include <functional>

@@ -48,7 +48,31 @@ void removeCopy(const QString& copy)
     RemoveFile(copy + QStringLiteral("-journal"));
 }
 
-void compactFile(const QString& path)
+// SQLite's copy of the database at path into copy (VACUUM INTO): one committed
+// state, read in one read transaction. The error when it fails.
+QSqlError vacuumInto(const QString& path, const QString& copy)
+{
+    RawDb src(path, true);
+    QSqlQuery q(src.db());
+    if (!src.ok())
+        return src.db().lastError();
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        return q.lastError();
+    q.addBindValue(copy);
+    if (!q.exec())
+        return q.lastError();
+    return {};
+}
+
+// Why SQLite's step failed and what to do, for the user.
+QString toldOf(const QSqlError& error, DbFailure kind)
+{
+    const QString reason = DbFailureReason(kind);
+    return reason.isEmpty() ? error.databaseText() + QStringLiteral(". ") + callSupport
+                            : reason + QStringLiteral(". ") + DbFailureRemedy(kind);
+}
+
+void compactFile(const QString& path, KeptCopies* keep)
 {
     // A link stays a link: the file it leads to is compacted in its own folder.
     const QString place = DatabasePlace(path);
@@ -70,25 +94,13 @@ void compactFile(const QString& path)
                                  + QStringLiteral(". Close the program that uses it, then try again."),
                              DbFailure::Busy);
     QSqlError error = lock.error();
-    if (!error.isValid()) {
-        RawDb src(path, true);
-        QSqlQuery q(src.db());
-        if (!src.ok())
-            error = src.db().lastError();
-        else if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-            error = q.lastError();
-        q.addBindValue(target);
-        if (!error.isValid() && !q.exec())
-            error = q.lastError();
-    }
+    if (!error.isValid())
+        error = vacuumInto(path, target);
     if (error.isValid()) {
         removeCopy(target);
         const int code = error.nativeErrorCode().toInt();
         const DbFailure kind = DbFailureOf(code, error.databaseText());
-        const QString reason = DbFailureReason(kind);
-        throw CompactFailure(QStringLiteral("Cannot compact %1: %2").arg(path, error.text()),
-                             reason.isEmpty() ? error.databaseText() + QStringLiteral(". ") + callSupport
-                                              : reason + QStringLiteral(". ") + DbFailureRemedy(kind),
+        throw CompactFailure(QStringLiteral("Cannot compact %1: %2").arg(path, error.text()), toldOf(error, kind),
                              kind, code);
     }
     if (QFileInfo(target).size() <= 0 || !IntegrityOk(target)) {
@@ -96,6 +108,22 @@ void compactFile(const QString& path)
         throw CompactFailure(QStringLiteral("The compacted copy of %1 is not sound").arg(path),
                              QStringLiteral("its compacted copy was not sound. ") + FileFailureRemedy(EIO),
                              DbFailure::Io);
+    }
+    // The kept copy is made while the lock still holds every other writer out. One
+    // that cannot be made stops no compaction: the caller is told.
+    const QString name = QFileInfo(path).fileName();
+    if (keep && keep->failure.isEmpty() && keep->files.contains(name)) {
+        const QString kept = keep->folder + QLatin1Char('/') + name;
+        removeCopy(kept);
+        if (const QSqlError e = vacuumInto(target, kept); e.isValid()) {
+            removeCopy(kept);
+            const int code = e.nativeErrorCode().toInt();
+            LogError(QString::number(err::Database), QStringLiteral("Cannot keep a copy of %1: %2").arg(path, e.text()),
+                     SqliteSource(code), QStringLiteral("modMain"), QStringLiteral("DBCompact()"));
+            keep->failure = QStringLiteral("a copy of %1 could not be made in %2: %3")
+                                .arg(name, QDir::toNativeSeparators(keep->folder),
+                                     toldOf(e, DbFailureOf(code, e.databaseText())));
+        }
     }
     if (!PutInPlace(target, place)) {
         const int e = errno;
@@ -139,7 +167,7 @@ QString CompactedCopyOf(const QString& file)
     return copy == file ? file + QStringLiteral("-compacted.mdb") : copy;
 }
 
-bool DBCompact(QString* why)
+bool DBCompact(QString* why, KeptCopies* keep)
 {
     WaitCursor wait;
     AppState& a = app();
@@ -173,7 +201,7 @@ bool DBCompact(QString* why)
     try {
         for (const char* name : {"ductftg.mdb", "settings.mdb", "names.mdb", "loaddata.mdb"}) {
             file = QLatin1String(name);
-            compactFile(folder + QLatin1Char('/') + file);
+            compactFile(folder + QLatin1Char('/') + file, keep);
         }
     } catch (...) {
         if (a.DebugMode)

@@ -405,6 +405,8 @@ void ClearStaleTemporaries()
     }
     // A backup to CD's staging folder.
     QDir(dir.filePath(QStringLiteral("cdstaging"))).removeRecursively();
+    // The copies an interrupted backup was making its archive from.
+    QDir(dir.filePath(QStringLiteral("backupsnapshot"))).removeRecursively();
 }
 
 QString DefaultCalorinPath()

@@ -6,7 +6,9 @@
 // again after every outcome; the default name and the last folder are right; a
 // failure is told with its cause and what to do; and a backup to CD is staged in an
 // emptied folder, burned into an image file with xorriso, read back and verified,
-// with the staging folder gone afterwards.
+// with the staging folder gone afterwards. Each database in an archive is one
+// committed state although another program commits into it while the archive is
+// written, and the verification opens each database of the archive and checks it.
 #include "support/TestSupport.h"
 #include "backup/BackupRun.h"
 #include "backup/BackupSettings.h"
@@ -21,6 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,8 +50,14 @@ struct Chooser : FileChooser {
 
 struct View : BackupView {
     QStringList log;
+    std::function<void(const QString&)> onStep;
     void showProgress(bool shown) override { log << (shown ? "shown" : "hidden"); }
-    void setStep(const QString& text) override { log << text; }
+    void setStep(const QString& text) override
+    {
+        log << text;
+        if (onStep)
+            onStep(text);
+    }
 };
 
 struct AbortAt : ZipEvents {
@@ -72,6 +84,53 @@ void addNoise(int bytes)
     app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('working', ?)", {noise});
 }
 
+// Every table's rows, in order, as text: what a database holds, whatever its bytes.
+QStringList rowsOf(const QString& path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rows-of");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery tables(db);
+            tables.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+            while (tables.next()) {
+                QSqlQuery q(db);
+                q.exec("SELECT * FROM \"" + tables.value(0).toString() + "\" ORDER BY rowid");
+                while (q.next()) {
+                    QStringList row{tables.value(0).toString()};
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row << q.value(i).toString();
+                    rows << row.join('|');
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("rows-of");
+    return rows;
+}
+
+// The first line of SQLite's integrity check of the file, or why it could not run.
+QString integrityOf(const QString& path)
+{
+    QString result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "integrity-of");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QSqlQuery q(db);
+        if (!db.open())
+            result = db.lastError().text();
+        else if (!q.exec("PRAGMA integrity_check") || !q.next())
+            result = q.lastError().text();
+        else
+            result = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("integrity-of");
+    return result;
+}
+
 struct Run {
     DataRoot root;
     QTemporaryDir out;
@@ -79,7 +138,14 @@ struct Run {
     View view;
     LibZipComponent zip;
     BackupRun run{zip, chooser, view};
-    Run()
+    // Unopened, the data folder is empty until open() (a small disk mounted on it
+    // first, say).
+    explicit Run(bool opened = true)
+    {
+        if (opened)
+            open();
+    }
+    void open()
     {
         root.openAll();
         backupState().CompanyName = "Ace Heating";
@@ -103,6 +169,16 @@ struct Run {
     {
         return app().JobDB.isOpen() && app().SettingsDB.isOpen() && app().NamesDB.isOpen() && app().FittingDB.isOpen();
     }
+    // Takes an entry out of an archive into the output folder; its path, or empty.
+    QString extract(const QString& archive, const QString& entry)
+    {
+        LibZipComponent z;
+        z.ZipFilename = archive;
+        const QString to = path("x-" + entry);
+        return z.Unzip({qMakePair(entry, to)}) == 0 ? to : QString();
+    }
+    // Nothing of the copies the archive was made from is left.
+    bool noCopiesLeft() const { return !QFileInfo::exists(root.file("backupsnapshot")); }
 };
 
 } // namespace
@@ -163,15 +239,101 @@ private slots:
         QCOMPARE(r.entries(r.path("b.pbk")), entries);
         QVERIFY(r.allOpen());
         QCOMPARE(QDir(r.out.path()).entryList(QDir::Files), QStringList({"b.pbk"}));
-        // What was written is the data folder's files as they stand after compaction.
-        LibZipComponent z;
-        z.ZipFilename = r.path("b.pbk");
-        QList<QPair<QString, QString>> t;
-        for (const QString& e : entries)
-            t << qMakePair(e, r.path("x-" + e));
-        QCOMPARE(z.Unzip(t), 0);
-        for (const QString& e : entries)
-            QCOMPARE(readFile(r.path("x-" + e)), readFile(r.root.file(e)));
+        QVERIFY(r.noCopiesLeft());
+        // What was written holds the data folder's databases as they stand after
+        // compaction.
+        for (const QString& e : entries) {
+            const QString x = r.extract(r.path("b.pbk"), e);
+            QVERIFY(!x.isEmpty());
+            QCOMPARE(rowsOf(x), rowsOf(r.root.file(e)));
+        }
+    }
+
+    // Another program commits into the job database in a tight loop while the
+    // archive is written, each transaction changing a counter row and every tenth
+    // node row of 100 saved jobs (rows kept at their size, or grown): the archived
+    // job database is sound and every row holds the state of one and the same
+    // committed transaction. The writing of the archive is held halfway through the
+    // job database until two more transactions have committed.
+    void archiveHoldsOneCommittedState_data()
+    {
+        QTest::addColumn<QString>("grow");
+        QTest::newRow("rows updated at the same size") << "";
+        QTest::newRow("rows that grow") << "growing.";
+    }
+    void archiveHoldsOneCommittedState()
+    {
+        QFETCH(QString, grow);
+        Run r;
+        app().JobDB.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59999) "
+                         "INSERT INTO nodes (Job, Node, Tag, Name) SELECT CAST(1000 + i / 600 AS TEXT), i % 600, "
+                         "'runout', '000000' || hex(randomblob(87)) FROM n");
+        app().JobDB.exec("INSERT INTO custdata (Job, Name) VALUES ('9999', '000000')");
+        QVERIFY(QFileInfo(r.root.file("loaddata.mdb")).size() > 13 << 20);
+        const QStringList transaction = {
+            "UPDATE custdata SET Name = printf('%06d', CAST(Name AS INTEGER) + 1) WHERE Job = '9999'",
+            "UPDATE nodes SET Name = (SELECT Name FROM custdata WHERE Job = '9999') || substr(Name, 7) || '" + grow
+                + "' WHERE Node % 10 = 0"};
+
+        // It begins once the compaction has put its copy in place.
+        std::unique_ptr<LoopingWriter> writer;
+        r.view.onStep = [&](const QString& step) {
+            if (step != "Backing up file:")
+                return;
+            writer = std::make_unique<LoopingWriter>(r.root.file("loaddata.mdb"), transaction);
+            QVERIFY(writer->waitForCommits(1));
+        };
+        struct Halfway : ZipEvents {
+            ZipComponent* zip = nullptr;
+            std::function<bool()> meanwhile;
+            QString file;
+            int held = 0;
+            bool committed = false;
+            void FileStatus(const QString& name) override { file = name; }
+            void GlobalStatus(qint64, qint64, int percent) override
+            {
+                if (zip->CurrentOperation == ZipOperation::Zipping && file == "\\loaddata.mdb" && percent >= 87
+                    && !held++)
+                    committed = meanwhile();
+            }
+        } halfway;
+        halfway.zip = &r.zip;
+        halfway.meanwhile = [&] { return writer && writer->waitForCommits(2); };
+        r.zip.setEvents(&halfway);
+        r.chooser.answers << r.path("b.pbk");
+        r.run.run(BackupOptions());
+        QVERIFY(writer);
+        QVERIFY(writer->stop() >= 3);
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        QVERIFY(halfway.committed);
+        QVERIFY(r.allOpen());
+        QVERIFY(r.noCopiesLeft());
+
+        const QString job = r.extract(r.path("b.pbk"), "loaddata.mdb");
+        QVERIFY(!job.isEmpty());
+        QCOMPARE(integrityOf(job), QString("ok"));
+        // Every tenth row as the transaction of the counter left it (none: as the
+        // fixture made it), every other as it was: "<counter> <length>: <rows>".
+        QStringList states;
+        int counter = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "archived");
+            db.setDatabaseName(job);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("SELECT CAST(Name AS INTEGER) FROM custdata WHERE Job = '9999'") && q.next());
+            counter = q.value(0).toInt();
+            QVERIFY(q.exec("SELECT CAST(substr(Name, 1, 6) AS INTEGER), length(Name), COUNT(*) FROM nodes "
+                           "GROUP BY 1, 2 ORDER BY 1, 2"));
+            while (q.next())
+                states << QString("%1 %2: %3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+        }
+        QSqlDatabase::removeDatabase("archived");
+        QVERIFY(counter >= 0);
+        QCOMPARE(states.join("; "), counter == 0 ? QString("0 180: 60000")
+                                                 : QString("0 180: 54000; %1 %2: 6000")
+                                                       .arg(counter)
+                                                       .arg(180 + grow.size() * counter));
     }
 
     void passwordIsSetOnEveryRun()
@@ -387,25 +549,61 @@ private slots:
         QCOMPARE(QDir(r.out.path()).entryList(QDir::Files), expected);
     }
 
-    // A verification that fails keeps the old archive and leaves nothing new.
+    // A verification that fails keeps the old archive and leaves nothing new: an
+    // entry whose data fails its checksum, or a database that is damaged although the
+    // checksums match the bytes that were read (the verification opens each database
+    // of the archive and checks it), named.
+    void failedVerificationKeepsTheOldArchive_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the archive's bytes") << "archive" << "Error: file could not be successfully verified!";
+        QTest::newRow("a database read into the archive")
+            << "database"
+            << "Error: file could not be successfully verified!\r\nloaddata.mdb in the archive is damaged (its "
+               "integrity check failed). Make the backup again.";
+    }
     void failedVerificationKeepsTheOldArchive()
     {
+        QFETCH(QString, damage);
+        QFETCH(QString, told);
         struct Damaging : LibZipComponent {
+            QString damage;
+            // The job database as it is read into the archive: a page in its middle
+            // overwritten.
+            int Zip() override
+            {
+                if (damage == "database") {
+                    QFile f(BaseFolder + "/loaddata.mdb");
+                    if (f.open(QIODevice::ReadWrite)) {
+                        const QByteArray head = f.read(100);
+                        const int pageSize = quint8(head[16]) << 8 | quint8(head[17]);
+                        f.seek(f.size() / pageSize / 2 * pageSize);
+                        f.write(QByteArray(16, '\xff'));
+                    }
+                }
+                return LibZipComponent::Zip();
+            }
             int TestZipFile(bool checkData) override
             {
-                QByteArray bytes = readFile(ZipFilename);
-                const int name = int(bytes.indexOf("loaddata.mdb"));
-                const int extra = uchar(bytes[name - 2]) | uchar(bytes[name - 1]) << 8;
-                const int at = name + 12 + extra + 20; // inside the entry's data
-                bytes[at] = char(bytes[at] ^ 0x5a);
-                QFile f(ZipFilename);
-                if (f.open(QIODevice::WriteOnly))
-                    f.write(bytes);
-                f.close();
+                if (damage == "archive") {
+                    QByteArray bytes = readFile(ZipFilename);
+                    const int name = int(bytes.indexOf("loaddata.mdb"));
+                    const int extra = uchar(bytes[name - 2]) | uchar(bytes[name - 1]) << 8;
+                    const int at = name + 12 + extra + 20; // inside the entry's data
+                    bytes[at] = char(bytes[at] ^ 0x5a);
+                    QFile f(ZipFilename);
+                    if (f.open(QIODevice::WriteOnly))
+                        f.write(bytes);
+                }
                 return LibZipComponent::TestZipFile(checkData);
             }
         } zip;
+        zip.damage = damage;
         Run r;
+        app().JobDB.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                         "INSERT INTO nodes (Job, Node, Tag, Name) SELECT '1000', i, 'runout', hex(randomblob(20)) "
+                         "FROM n");
         BackupRun run(zip, r.chooser, r.view);
         QFile old(r.path("old.pbk"));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -414,11 +612,51 @@ private slots:
         r.chooser.answers << r.path("old.pbk");
         r.root.prompter.answers = {Answer::Yes};
         run.run(BackupOptions());
-        QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?",
-                                                       "Error: file could not be successfully verified!"}));
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Would you like to overwrite the existing file?", told}));
         QCOMPARE(r.root.prompter.shown[1].icon, Icon::Exclamation);
         QCOMPARE(readFile(r.path("old.pbk")), QByteArray("old archive"));
         QCOMPARE(QDir(r.out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.pbk"}));
+        QVERIFY(r.allOpen());
+        QVERIFY(r.noCopiesLeft());
+        QCOMPARE(integrityOf(r.root.file("loaddata.mdb")), QString("ok"));
+    }
+
+    // The copies the archive is made from lie in the data folder: when the disk is
+    // full there, the backup says so and makes no archive, the compaction is done
+    // all the same, and nothing of the copies is left; once there is room again the
+    // next backup goes through.
+    void copyThatCannotBeMadeIsTold()
+    {
+        Run r(false);
+        SmallDisk disk(r.root.folder(), 8 << 20);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        r.open();
+        addNoise(1 << 20);
+        const qint64 job = QFileInfo(r.root.file("loaddata.mdb")).size();
+        // Room for the job database's compacted copy, not for a copy of it as well.
+        r.view.onStep = [&](const QString& step) {
+            if (step == "Compacting databases...")
+                QVERIFY(disk.fill(job * 3 / 2));
+        };
+        r.chooser.answers << r.path("b.pbk") << r.path("b.pbk");
+        r.run.run(BackupOptions());
+        QCOMPARE(r.root.prompter.texts(),
+                 QStringList{"The backup could not be made: a copy of loaddata.mdb could not be made in "
+                             + r.root.file("backupsnapshot") + ": the disk is full. Free some disk space and try "
+                             "again."});
+        QCOMPARE(r.root.prompter.shown[0].icon, Icon::Exclamation);
+        QVERIFY(!QFileInfo::exists(r.path("b.pbk")));
+        QVERIFY(r.noCopiesLeft());
+        QCOMPARE(QDir(r.root.folder()).entryList({"*-compacted*"}), QStringList());
+        QVERIFY(r.allOpen());
+
+        disk.unfill();
+        r.view.onStep = nullptr;
+        r.root.prompter.shown.clear();
+        r.run.run(BackupOptions());
+        QCOMPARE(r.root.prompter.texts(), QStringList({"Backup completed and verified successfully!"}));
+        QVERIFY(r.noCopiesLeft());
         QVERIFY(r.allOpen());
     }
 

@@ -1020,8 +1020,11 @@ private slots:
                                    "loaddata-compacted.mdb-journal", "loaddata.mdb.before-restore-20261213101010",
                                    "settings.mdb.before-import", "loaddata.mdb.before-import-journal",
                                    "replacing-databases.record.new", "cdstaging/Ace-12132026-101010.pbk.partial",
-                                   "loaddata.mdb.damaged-20261213-101010.part"};
+                                   "loaddata.mdb.damaged-20261213-101010.part",
+                                   // the copies an interrupted backup was made from
+                                   "backupsnapshot/loaddata.mdb"};
         QDir().mkpath(root.file("cdstaging"));
+        QDir().mkpath(root.file("backupsnapshot"));
         for (const QString& name : stale)
             writeFile(root.file(name), "half a copy");
         // The copy in place of a picture the start installs.
@@ -1040,6 +1043,7 @@ private slots:
         for (const QString& name : stale)
             QVERIFY2(!QFileInfo::exists(root.file(name)), qPrintable(name));
         QVERIFY(!QFileInfo::exists(root.file("cdstaging")));
+        QVERIFY(!QFileInfo::exists(root.file("backupsnapshot")));
         QVERIFY(!QFileInfo::exists(root.file("bmp/ftg01a.bmp.part")));
         QVERIFY(QFileInfo::exists(root.file("loaddata.mdb.damaged-20261213-101010")));
         for (const QString& name : users)

@@ -4,6 +4,7 @@
 #include "core/Startup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <linux/capability.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -174,6 +176,86 @@ WriterProcess::~WriterProcess()
         ::close(m_result);
     if (m_pid > 0)
         ::waitpid(m_pid, nullptr, 0);
+}
+
+LoopingWriter::LoopingWriter(const QString& path, const QStringList& statements)
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0)
+        return;
+    if (::pipe(out) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return;
+    }
+    QList<QByteArray> args{QByteArray(DATABASE_WRITER), QByteArray("--loop"), QFile::encodeName(path)};
+    for (const QString& s : statements)
+        args << s.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    m_release = in[1];
+    m_result = out[0];
+}
+
+bool LoopingWriter::waitForCommits(int n, int timeoutMs)
+{
+    const int wanted = m_commits + n;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_result >= 0 && m_commits < wanted) {
+        pollfd p{m_result, POLLIN, 0};
+        const int left = int(timeoutMs - clock.elapsed());
+        if (left <= 0 || ::poll(&p, 1, left) <= 0)
+            return false;
+        char c = 0;
+        if (::read(m_result, &c, 1) != 1)
+            return false; // it ended
+        if (c == '+')
+            ++m_commits;
+    }
+    return m_commits >= wanted;
+}
+
+int LoopingWriter::stop()
+{
+    if (m_release >= 0) {
+        static const char line[] = "stop\n";
+        [[maybe_unused]] const ssize_t written = ::write(m_release, line, sizeof line - 1);
+        ::close(m_release);
+        m_release = -1;
+    }
+    if (m_result >= 0) {
+        char c = 0;
+        while (::read(m_result, &c, 1) == 1)
+            if (c == '+')
+                ++m_commits;
+        ::close(m_result);
+        m_result = -1;
+    }
+    if (m_pid > 0)
+        ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return m_commits;
+}
+
+LoopingWriter::~LoopingWriter()
+{
+    stop();
 }
 
 void LeaveKilledWriter(const QString& path, const QStringList& statements)

@@ -108,6 +108,29 @@ private:
     bool m_holds = false;
 };
 
+// Another program committing in a loop, in a process of its own: each transaction
+// is BEGIN IMMEDIATE, the statements and COMMIT, one after the other without a
+// pause, until it is stopped (a transaction that meets the lock is rolled back and
+// tried again).
+class LoopingWriter {
+public:
+    LoopingWriter(const QString& path, const QStringList& statements);
+    ~LoopingWriter();
+    LoopingWriter(const LoopingWriter&) = delete;
+    LoopingWriter& operator=(const LoopingWriter&) = delete;
+    // Waits until n more transactions than counted so far have committed; false when
+    // they have not within timeoutMs.
+    bool waitForCommits(int n, int timeoutMs = 30000);
+    // Stops it; the number of transactions it committed.
+    int stop();
+
+private:
+    int m_pid = -1;
+    int m_release = -1;
+    int m_result = -1;
+    int m_commits = 0;
+};
+
 // A small file system of its own (a tmpfs of the given size) mounted on folder
 // while it lives, seen by this process alone (a mount namespace of its own), so
 // that a test can fill it or make it read-only. Where none can be made (not root,

@@ -4,11 +4,46 @@
 // otherwise) and holds what they began until a line comes in on its standard input:
 // "commit" commits it and prints 1 when the commit went through; anything else, or
 // the end of the input, rolls it back.
+// With --loop before the path (for LoopingWriter) it runs the statements as one
+// transaction after another, printing + after each commit, until a line or the end
+// of the input comes in.
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <cstdio>
+#include <poll.h>
+
+namespace {
+
+int loop(const QString& path, const QStringList& statements)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("looping"));
+    db.setDatabaseName(path);
+    if (!db.open())
+        return 1;
+    QSqlQuery q(db);
+    for (;;) {
+        pollfd in{0, POLLIN, 0};
+        if (::poll(&in, 1, 0) != 0)
+            break;
+        bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const QString& s : statements)
+            ok = ok && q.exec(s);
+        ok = ok && q.exec(QStringLiteral("COMMIT"));
+        if (ok) {
+            std::fputc('+', stdout);
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,6 +51,11 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return 2;
+    if (args[0] == QLatin1String("--loop")) {
+        const int code = args.size() < 2 ? 2 : loop(args[1], args.mid(2));
+        QSqlDatabase::removeDatabase(QStringLiteral("looping"));
+        return code;
+    }
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));

@@ -426,11 +426,12 @@ private slots:
             << "Backup creation error.\r\nError number: 12\r\nError description: Cannot create a temporary file: "
                "Permission denied\r\n<out>/locked: this user may not write there. Give this user permission to write "
                "there, then try again.";
+        // The archive is written from copies of the databases made for it.
         QTest::newRow("a database that cannot be read into the archive")
             << "database"
             << "Backup creation error.\r\nError number: 11\r\nError description: Cannot open file: \\loaddata.mdb: "
-               "Permission denied\r\n<data>/loaddata.mdb: this user may not read the file. Give this user "
-               "permission to read it, then try again.";
+               "Permission denied\r\n<data>/backupsnapshot/loaddata.mdb: this user may not read the file. Give this "
+               "user permission to read it, then try again.";
     }
     void failedBackupToldWithItsCause()
     {
@@ -443,14 +444,16 @@ private slots:
         const QString target = out.path() + "/locked/b.pbk";
         QVERIFY(QDir().mkpath(out.path() + "/locked"));
         auto zip = std::make_unique<WatchedZip>();
+        WatchedZip* watched = zip.get();
         auto chooser = std::make_unique<NoChooser>();
         chooser->answer = target;
         std::unique_ptr<WithoutPermissionOverride> asAnyUser;
-        const QString job = root.file("loaddata.mdb");
+        QString job;
         if (how == "folder")
             QVERIFY(QFile::setPermissions(out.path() + "/locked", QFile::ReadOwner | QFile::ExeOwner));
         if (how != "held settings") {
             zip->during = [&] {
+                job = watched->BaseFolder + "/loaddata.mdb";
                 if (how == "database")
                     QFile::setPermissions(job, {});
                 asAnyUser = std::make_unique<WithoutPermissionOverride>();
