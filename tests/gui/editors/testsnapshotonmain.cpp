@@ -909,6 +909,11 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs_data()
     QTest::newRow("opened again, no room given")
         << "open" << ""
         << "This job is not linked to a load calculation: link it on the customer page to take the rooms' airflow.";
+    // The load program's open job, never saved there, is named as such, never by its key.
+    QTest::newRow("opened again, rooms from the load program's open job")
+        << "open" << "working"
+        << "This job is not linked to a load calculation. Its runouts were given rooms from the job open in the load "
+           "program: to link it again, click \"Import\" on the customer page, then click \"Use Current Job\".";
 }
 
 // A job saved with rooms given and opened again (or restored) is linked to no load
@@ -939,6 +944,9 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
     if (given.contains("H-2"))
         app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
                          {GivenRoomText({"H-2", 2, "Kitchen"}, "250", "110", "140")});
+    if (given == "working")
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"working", 2, "Kitchen"}, "250", "110", "140")});
     m_root->prompter.shown.clear();
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_root->prompter.texts(), QStringList{"Saved job H-1 successfully!"});
@@ -980,6 +988,11 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
     QVERIFY(w);
     QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
     QVERIFY(w->reasonLabel()->isHidden());
+    // The system page's line has gone with the link.
+    system = show<SystemPage>("n1");
+    QVERIFY(system);
+    QVERIFY(system->linkNoticeLabel()->isHidden());
+    QCOMPARE(system->linkNoticeLabel()->text(), QString());
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
