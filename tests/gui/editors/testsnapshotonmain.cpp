@@ -19,7 +19,8 @@
 // total counted from the whole numbers Runoutcfm keeps;
 // Save Selections with no room ticked emptying a room and airflow typed by hand, or
 // a room given earlier that is not listed now; a resumed job whose number the load
-// program does not hold told that the load calculation lists no room.
+// program does not hold told that the load calculation lists no room; a system page
+// that offers (and stores) the systems of a load job the job is not linked to.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"

@@ -16,8 +16,8 @@
 // its accent), a stored date read wrongly, and a name that draws wider than its
 // letters' widths cut in the open dialog's list; a relink that copies the load
 // program's customer over what was typed, or puts another saved job's number into
-// the Job# box without a word, and a save over another saved job that asks only the
-// routine question.
+// the Job# box without a word, a relink question that empties typed boxes on Enter,
+// and a save over another saved job that asks only the routine question.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/ResumedJob.h"
