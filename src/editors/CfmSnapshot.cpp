@@ -13,7 +13,6 @@
 #include "core/Trap.h"
 #include "editors/NodeEditor.h"
 #include "editors/RunoutEditorBase.h"
-#include "editors/SystemEditor.h"
 #include "sizing/DuctSize.h"
 #include "tree/JobStore.h"
 
@@ -115,13 +114,26 @@ void CfmSnapshot::recolour()
     }
 }
 
+QString LinkedLoadJob()
+{
+    const TreeState& t = treeState();
+    return !t.CalorinTempJob.isEmpty() ? t.CalorinTempJob : t.CalorinJob;
+}
+
+bool LoadProgramHoldsJob(const QString& job)
+{
+    Db& db = app().CalorinDB;
+    return db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid() ||
+           db.scalar(QStringLiteral("SELECT 1 FROM custdata WHERE Job=? LIMIT 1"), {job}).isValid();
+}
+
 namespace {
 
 // The linked job of the load program, as the system page lists its systems, holds
 // none. False when that cannot be read: the system page's own list then stands.
 bool linkedJobHasNoSystems(const QString& form)
 {
-    const QString job = SystemEditor::linkedLoadJob();
+    const QString job = LinkedLoadJob();
     AppState& a = app();
     if (job.isEmpty() || !OpenDB(a.CalorinDB, a.CalorinPath, DbAccess::External))
         return false;
@@ -134,14 +146,6 @@ bool linkedJobHasNoSystems(const QString& form)
         LogException(form, QStringLiteral("vbtrun_Click(0)"));
         return false;
     }
-}
-
-// The load job whose rooms the snapshots list: the job the load program's open job
-// was saved as (its tempjob), or the saved job chosen.
-QString linkedRoomJob()
-{
-    const TreeState& t = treeState();
-    return !t.CalorinTempJob.isEmpty() ? t.CalorinTempJob : t.CalorinJob;
 }
 
 struct ListedRow {
@@ -163,15 +167,6 @@ std::vector<ListedRow> listedRooms(const QString& job, const QString& system)
             out.push_back({node, r.value(1).toString(), r.value(2).toString()});
     }
     return out;
-}
-
-// The load program's file holds a job of that number (its rooms or its customer
-// row). Failures pass on.
-bool loadProgramHoldsJob(const QString& job)
-{
-    Db& db = app().CalorinDB;
-    return db.scalar(QStringLiteral("SELECT 1 FROM nodes WHERE Job=? LIMIT 1"), {job}).isValid() ||
-           db.scalar(QStringLiteral("SELECT 1 FROM custdata WHERE Job=? LIMIT 1"), {job}).isValid();
 }
 
 // What the system page and the snapshots say while the load job is not at hand:
@@ -307,7 +302,7 @@ void CfmSnapshot::fill()
     fpText4.clear();
     const QString linked = GetLinkedSystemName(m_key);
     m_loadSystem = linked;
-    const QString job = linkedRoomJob();
+    const QString job = LinkedLoadJob();
     if (job.isEmpty()) {
         m_reason = NotLinkedLoadText(RecordedLoadJobs());
         return;
@@ -329,7 +324,7 @@ void CfmSnapshot::fill()
             fillRow(cells);
             m_grid.addRow(cells);
         }
-        held = m_grid.rowCount() > 1 || loadProgramHoldsJob(job);
+        held = m_grid.rowCount() > 1 || LoadProgramHoldsJob(job);
     } catch (...) {
         if (app().DebugMode)
             throw;
@@ -653,7 +648,7 @@ double GetRAInstalledCFM(int sysnode, qint64 exceptNode, QString* unreadable)
 
 QString RelinkNotice()
 {
-    const QString job = linkedRoomJob();
+    const QString job = LinkedLoadJob();
     if (job.isEmpty() || !app().CalorinDB.isOpen())
         return {};
     QHash<QString, std::vector<ListedRow>> bySystem;

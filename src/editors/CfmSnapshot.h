@@ -246,6 +246,15 @@ std::optional<double> ReadTypedNumber(const QString& text);
 // hold: unreadable then gets the runout's name.
 double GetRAInstalledCFM(int sysnode, qint64 exceptNode = -1, QString* unreadable = nullptr);
 
+// The load job whose rows the snapshots and the system page read (its rooms, its
+// systems): the number the load program's open job was saved as (CalorinTempJob;
+// "working" while it was never saved there), or the saved job chosen (CalorinJob);
+// empty while the open job is linked to none.
+QString LinkedLoadJob();
+// The load program's file (CalorinDB, open) holds a job of that number: its rows or
+// its customer row. Failures pass on.
+bool LoadProgramHoldsJob(const QString& job);
+
 // The load jobs the open job's supply runouts keep as those their rooms were given
 // from, each once, in order. Failures pass on.
 QStringList RecordedLoadJobs();

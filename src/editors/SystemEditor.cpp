@@ -68,13 +68,6 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
     keep(m_pathUnknown);
 }
 
-QString SystemEditor::linkedLoadJob()
-{
-    if (!treeState().CalorinTempJob.isEmpty())
-        return QStringLiteral("working");
-    return treeState().CalorinJob;
-}
-
 void SystemEditor::showFrictionRate(int tel)
 {
     SystemPressures& a = systemPressures();
@@ -159,18 +152,7 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         keepStoredWhileEmpty(QStringLiteral("ASP"));
         keepStoredWhileEmpty(QStringLiteral("FR"));
     }
-    readLoadSystems();
-    if (saved) {
-        loadSystem = Text(row, QStringLiteral("QueltoSystemName"));
-        fptduct[5] = Text(row, QStringLiteral("designcfm"));
-    }
-    // The list cannot offer the stored load system while nothing is linked: say so.
-    m_linkNotice.clear();
-    if (linkedLoadJob().isEmpty()) {
-        const QStringList recorded = RecordedLoadJobs();
-        if (!recorded.isEmpty() || (!loadSystem.trimmed().isEmpty() && loadSystem != SelectSystem))
-            m_linkNotice = NotLinkedLoadText(recorded);
-    }
+    readLoadSystems(row, saved);
 }
 
 void SystemEditor::readSums(const UnreadableValue& path)
@@ -193,31 +175,66 @@ void SystemEditor::readSums(const UnreadableValue& path)
     m_sumsNotice = lines.join(QLatin1Char('\n'));
 }
 
-void SystemEditor::readLoadSystems()
+namespace {
+// A load system's name, not the list's text before one is chosen.
+bool isLoadSystemName(const QString& text)
 {
-    const QString job = linkedLoadJob();
-    if (job.isEmpty())
-        return;
-    // A missing file is told to nobody here (LoadingNode is set); the list stays.
-    if (!OpenDB(app().CalorinDB, app().CalorinPath, DbAccess::External))
-        return;
-    const std::vector<Row> rows =
-        app().CalorinDB.rows(QStringLiteral("SELECT Tag, Name, designcfm FROM nodes WHERE Job=? ORDER BY rowid"), {job});
-    if (rows.empty())
-        return;
+    return !text.trimmed().isEmpty() && text != SystemEditor::SelectSystem;
+}
+} // namespace
+
+void SystemEditor::readLoadSystems(const Row& row, bool saved)
+{
+    // What the row keeps; a system never saved has not chosen one yet.
+    const QString stored = Text(row, QStringLiteral("QueltoSystemName"));
+    loadSystem = saved || !stored.isEmpty() ? stored : SelectSystem;
+    fptduct[5] = Text(row, QStringLiteral("designcfm"));
     loadSystems.clear();
-    loadSystem.clear();
-    bool first = true;
-    for (const Row& r : rows) {
-        if (Text(r, QStringLiteral("Tag")) != QLatin1String("system"))
-            continue;
-        loadSystems << Text(r, QStringLiteral("Name"));
-        if (first) {
-            loadSystem = loadSystems.last();
-            fptduct[5] = Text(r, QStringLiteral("designcfm"));
-            first = false;
+    m_listJob.clear();
+    m_linkNotice.clear();
+    // The rows the snapshots read, never those of a load job the job is not linked
+    // to: without them the list offers only what the row keeps, and the line says
+    // why in the snapshots' words.
+    const QString job = LinkedLoadJob();
+    if (job.isEmpty()) {
+        const QStringList recorded = RecordedLoadJobs();
+        if (!recorded.isEmpty() || isLoadSystemName(loadSystem))
+            m_linkNotice = NotLinkedLoadText(recorded);
+    } else if (!OpenDB(app().CalorinDB, app().CalorinPath, DbAccess::External)) {
+        // A missing file is told to nobody else here (LoadingNode is set).
+        m_linkNotice = CfmSnapshot::NotOpenedText();
+    } else {
+        const std::vector<Row> rows = app().CalorinDB.rows(
+            QStringLiteral("SELECT Tag, Name, designcfm FROM nodes WHERE Job=? ORDER BY rowid"), {job});
+        if (rows.empty() && !LoadProgramHoldsJob(job)) {
+            m_linkNotice = NoLoadJobText(job, RecordedLoadJobs());
+        } else {
+            m_listJob = job;
+            // A system never saved takes the job's first system, or none.
+            bool first = !saved;
+            if (first)
+                loadSystem.clear();
+            for (const Row& r : rows) {
+                if (Text(r, QStringLiteral("Tag")) != QLatin1String("system"))
+                    continue;
+                loadSystems << Text(r, QStringLiteral("Name"));
+                if (first) {
+                    loadSystem = loadSystems.last();
+                    fptduct[5] = Text(r, QStringLiteral("designcfm"));
+                    first = false;
+                }
+            }
+            return;
         }
     }
+    if (isLoadSystemName(loadSystem))
+        loadSystems << loadSystem;
+}
+
+void SystemEditor::emptyUnloaded()
+{
+    loadSystems.clear();
+    m_listJob.clear();
 }
 
 void SystemEditor::fpDS3_Change(int index, const QString& text)
@@ -291,15 +308,34 @@ void SystemEditor::cmbduct_Click(const QString& name)
     // The stored load system is no part of the tree the saved job is compared by:
     // it counts as an entry.
     takeText(QStringLiteral("cmbduct_Click()"), [&] {
-        loadSystem = name;
-        const QString job = linkedLoadJob();
-        if (job.isEmpty() || !app().CalorinDB.isOpen())
-            return;
-        const Row r = app().CalorinDB.first(
-            QStringLiteral("SELECT designcfm FROM nodes WHERE Job=? AND Tag='system' AND Name=? ORDER BY rowid LIMIT 1"),
-            {job, name});
-        if (!r.isEmpty())
+        // Only what the list offers: a system of the load job it was read from, while
+        // the job is still linked to it, or the system the row keeps.
+        InputRefused refused;
+        if (!loadSystems.contains(name)) {
+            refused.why = QStringLiteral("\"%1\" is not in the list of load systems").arg(name);
+            throw refused;
+        }
+        if (!m_listJob.isEmpty()) {
+            if (LinkedLoadJob() != m_listJob) {
+                refused.why = QStringLiteral("the job's link to a load job changed after the list was read; click "
+                                             "the system in the tree to list the systems of the job linked now");
+                throw refused;
+            }
+            if (!app().CalorinDB.isOpen()) {
+                refused.why = QStringLiteral("the load calculation's database is not open; click the system in the "
+                                             "tree to read it again");
+                throw refused;
+            }
+            const Row r = app().CalorinDB.first(QStringLiteral("SELECT designcfm FROM nodes WHERE Job=? AND "
+                                                               "Tag='system' AND Name=? ORDER BY rowid LIMIT 1"),
+                                                {m_listJob, name});
+            if (r.isEmpty()) {
+                refused.why = QStringLiteral("load job %1 no longer holds the system \"%2\"").arg(m_listJob, name);
+                throw refused;
+            }
             fptduct[5] = Text(r.value(0));
+        }
+        loadSystem = name;
     }, true);
 }
 

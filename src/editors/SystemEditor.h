@@ -33,6 +33,8 @@ public:
 
     // cmbduct(0): the linked load-program system and the systems of the linked job.
     QString loadSystem = SelectSystem;
+    // The systems of the load job the snapshots read (LinkedLoadJob); without it (no
+    // link, a file that does not open, no such job) only the system the row keeps.
     QStringList loadSystems;
     // fpDS3(3) ESP, fpDS3(4) blower CFM, fpDS3(5..16) component losses.
     std::array<QString, 17> fpDS3;
@@ -45,11 +47,10 @@ public:
     // while the system's path is past 32767 ft.
     void fpDS3_Change(int index, const QString& text);
     // A load-program system was chosen from the list: its design airflow is shown
-    // and the row takes both at once (takeText).
+    // and the row takes both at once (takeText). Refused for a name the list does not
+    // offer, and once the job is linked to another load job than the list was read
+    // from, or that job no longer holds the system.
     void cmbduct_Click(const QString& name);
-    // The load program's job rows the system list reads: "working" while linked to
-    // its open job, the saved job's number otherwise; empty when no job is linked.
-    static QString linkedLoadJob();
     // The list's text was typed: into the row at once (takeText).
     void setLoadSystemText(const QString& text);
     // Why a total of the system's ducts is not shown: a stored length on its paths or
@@ -57,7 +58,9 @@ public:
     const QString& sumsNotice() const { return m_sumsNotice; }
     // While the job is linked to no load job and the system keeps a load system, or
     // runouts keep the load job they were given rooms from: that the job is not
-    // linked, and how to link it again (NotLinkedLoadText); empty otherwise.
+    // linked, and how to link it again (NotLinkedLoadText). While the load job it is
+    // linked to cannot be read (the file does not open, or holds no job of that
+    // number): that, in the snapshots' words. Empty otherwise.
     const QString& linkNotice() const { return m_linkNotice; }
     // Why the system has no friction rate, and what gives it one (the line its
     // design-data page prints); empty when FR is shown or a line above says why not.
@@ -68,6 +71,7 @@ protected:
     QList<QPair<QString, QVariant>> columnsToWrite() const override;
     bool saveBlocked() const override;
     void afterSave() override;
+    void emptyUnloaded() override;
     QString unreadableLine(const QString& column, const QString& box) const override;
 
 private:
@@ -78,12 +82,14 @@ private:
     void clearFrictionRate();
     // Box k shows empty for a stored value that cannot be read, and nothing new was typed.
     bool pending(int k) const;
-    void readLoadSystems();
+    // The list, its text and the Design CFM, and the link's line.
+    void readLoadSystems(const Row& row, bool saved);
     // The airflow sums, and the path's length that cannot be read, with their line.
     void readSums(const UnreadableValue& path);
 
     QString m_sumsNotice;
     QString m_linkNotice;
+    QString m_listJob; // the load job the list was read from; empty: the row's system only
     QString m_frictionNotice;
     bool m_pathUnknown = false;
 };

@@ -6,6 +6,8 @@
 #include "tree/JobStore.h"
 #include "tree/TreeState.h"
 
+#include <algorithm>
+
 namespace plenara {
 
 namespace {
@@ -124,6 +126,14 @@ QList<BoxChange> RelinkChanges(const CustomerBoxes& page, const CustomerRecord& 
             out << BoxChange{index, page.txtcust(index), to};
     }
     return out;
+}
+
+bool RelinkReplacesText(const QList<BoxChange>& changes)
+{
+    return std::any_of(changes.begin(), changes.end(), [](const BoxChange& c) {
+        const QString from = c.from.trimmed();
+        return !from.isEmpty() && !(c.index == 10 && IsWorkingKey(from));
+    });
 }
 
 QString RelinkQuestion(const QString& source, const QList<BoxChange>& changes, const QString& taken, bool linked)

@@ -53,6 +53,11 @@ struct BoxChange {
 // the Job# box holds it), the Job# box first.
 QList<BoxChange> RelinkChanges(const CustomerBoxes& page, const CustomerRecord& fields, const QString& number);
 
+// True when one of the changes empties or replaces a box that holds text (a Job#
+// replaced included, the open job's own key "working" aside): the relink question
+// then has No as its default, so that Enter keeps what was typed.
+bool RelinkReplacesText(const QList<BoxChange>& changes);
+
 // The question before a relink changes a page that holds data. source names the
 // load-program job ("load job 12"); taken, when not empty, says whose number the new
 // Job# is; linked: the job is linked whatever the answer.

@@ -11,6 +11,7 @@
 #include "tree/TreeState.h"
 #include "core/DesignTree.h"
 #include "core/Numbers.h"
+#include "editors/CfmSnapshot.h"
 #include "editors/SystemEditor.h"
 #include "sizing/AirflowSums.h"
 #include "sizing/DuctSize.h"
@@ -418,11 +419,13 @@ void TestSystemEditor::loadProgramSystems()
 {
     makeLoadProgram(QStringLiteral(R"(
 Job     | Node | Parent | Tag    | Name           | designcfm
-working | 1    | 0      | system | Downstairs     | 800
-working | 2    | 1      | room   | Kitchen        | 120
-working | 3    | 0      | system | Upstairs "B"   | 450
+1234    | 1    | 0      | system | Downstairs     | 800
+1234    | 2    | 1      | room   | Kitchen        | 120
+1234    | 3    | 0      | system | Upstairs "B"   | 450
+working | 1    | 0      | system | Open system    | 900
 J1      | 1    | 0      | system | Saved system   | 300
 )"));
+    // Linked to the load program's open job, saved there as 1234: the rows of 1234.
     treeState().CalorinTempJob = QStringLiteral("1234");
     SystemEditor e;
     load(e, QStringLiteral("n7")); // never saved: the linked job's first system
@@ -445,9 +448,11 @@ J1      | 1    | 0      | system | Saved system   | 300
     load(e, QStringLiteral("n1"));
     QCOMPARE(e.loadSystems, QStringList({"Saved system"}));
     QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
-    // A name of another job gives nothing.
+    // A name of another job is not taken.
     e.cmbduct_Click(QStringLiteral("Downstairs"));
+    QCOMPARE(e.loadSystem, QStringLiteral("Upstairs"));
     QCOMPARE(e.fptduct[5], QStringLiteral("640"));
+    CheckRows(QStringLiteral("1.QueltoSystemName=Upstairs; 1.designcfm=640"));
 }
 
 void TestSystemEditor::loadProgramMissing()
@@ -458,7 +463,10 @@ void TestSystemEditor::loadProgramMissing()
     e.loadSystems = QStringList{"Earlier"};
     load(e, QStringLiteral("n7"));
     QCOMPARE(e.txtID(), QStringLiteral("n7"));
-    QCOMPARE(e.loadSystems, QStringList{"Earlier"});
+    // Nothing of a list read before; the line says why, and no message comes up.
+    QCOMPARE(e.loadSystems, QStringList());
+    QCOMPARE(e.loadSystem, SystemEditor::SelectSystem);
+    QCOMPARE(e.linkNotice(), CfmSnapshot::NotOpenedText());
     QVERIFY(m_job->root.prompter.shown.isEmpty());
 }
 

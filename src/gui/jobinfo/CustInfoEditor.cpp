@@ -438,7 +438,9 @@ bool frmCustInfo::takeCustomer(const LoadProgramCustomer& from, const QString& n
             LogException(custForm, QStringLiteral("takeCustomer()"));
         }
     }
-    if (Ask(RelinkQuestion(source, changes, taken, linked), Buttons::YesNo, Icon::Question) != Answer::Yes)
+    // Enter never empties nor replaces what the page holds.
+    const Buttons buttons = RelinkReplacesText(changes) ? Buttons::YesNoDefaultNo : Buttons::YesNo;
+    if (Ask(RelinkQuestion(source, changes, taken, linked), buttons, Icon::Question) != Answer::Yes)
         return false;
     copyCustomer(from.fields);
     if (changes.first().index == 10)

@@ -19,12 +19,14 @@
 // total counted from the whole numbers Runoutcfm keeps;
 // Save Selections with no room ticked emptying a room and airflow typed by hand, or
 // a room given earlier that is not listed now; a resumed job whose number the load
-// program does not hold told that the load calculation lists no room.
+// program does not hold told that the load calculation lists no room; a system page
+// that offers (and stores) the systems of a load job the job is not linked to.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
 #include "support/NodeRows.h"
 #include "support/TestSupport.h"
 #include "support/FitChecks.h"
+#include "support/DropDownChecks.h"
 #include "backup/RestoreRun.h"
 #include "core/DesignTree.h"
 #include "core/Startup.h"
@@ -193,6 +195,8 @@ private slots:
     void returnSystemTotalKeepsDecimals();
     void resumedJobWhoseNumberNoLoadJobHas_data();
     void resumedJobWhoseNumberNoLoadJobHas();
+    void systemListIsTheSnapshotsLoadJob_data();
+    void systemListIsTheSnapshotsLoadJob();
 
 private:
     template <class Page>
@@ -250,6 +254,27 @@ private:
         }
         QTest::mouseClick(c->selectButton(), Qt::LeftButton);
         QCOMPARE(treeState().CalorinJob, number);
+    }
+    // File > Open (Ctrl+O), the saved job's row and Open, the job in hand not saved.
+    void openSavedJob(const QString& number)
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+        frmOpen* open = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* o = qobject_cast<frmOpen*>(w); o && o->isVisible())
+                open = o;
+        QVERIFY(open);
+        QTableView* jobs = open->findChild<JobListWidget*>()->grid();
+        for (int r = 0; r < jobs->model()->rowCount(); ++r) {
+            const QModelIndex i = jobs->model()->index(r, 1);
+            if (i.data().toString() == number)
+                QTest::mouseClick(jobs->viewport(), Qt::LeftButton, {}, jobs->visualRect(i).center());
+        }
+        m_root->prompter.answers = {Answer::No}; // should the job in hand be offered for saving
+        QTest::mouseClick(open->findChild<QPushButton*>("vaOpen1"), Qt::LeftButton);
+        m_root->prompter.answers.clear();
+        QTRY_VERIFY(!open->isVisible());
+        QCOMPARE(m_window->editors()->jobNumber(), number);
     }
     // The tree's pop-up, shown by a right press on the node, and one of its items
     // clicked.
@@ -885,6 +910,11 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs_data()
     QTest::newRow("opened again, no room given")
         << "open" << ""
         << "This job is not linked to a load calculation: link it on the customer page to take the rooms' airflow.";
+    // The load program's open job, never saved there, is named as such, never by its key.
+    QTest::newRow("opened again, rooms from the load program's open job")
+        << "open" << "working"
+        << "This job is not linked to a load calculation. Its runouts were given rooms from the job open in the load "
+           "program: to link it again, click \"Import\" on the customer page, then click \"Use Current Job\".";
 }
 
 // A job saved with rooms given and opened again (or restored) is linked to no load
@@ -915,29 +945,18 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
     if (given.contains("H-2"))
         app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
                          {GivenRoomText({"H-2", 2, "Kitchen"}, "250", "110", "140")});
+    if (given == "working")
+        app().JobDB.exec("UPDATE nodes SET includedCfm=? WHERE Node=7",
+                         {GivenRoomText({"working", 2, "Kitchen"}, "250", "110", "140")});
     m_root->prompter.shown.clear();
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_root->prompter.texts(), QStringList{"Saved job H-1 successfully!"});
 
     if (how == "open") {
         for (const char* number : {"J2", "H-1"}) {
-            QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
-            frmOpen* open = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* o = qobject_cast<frmOpen*>(w); o && o->isVisible())
-                    open = o;
-            QVERIFY(open);
-            QTableView* jobs = open->findChild<JobListWidget*>()->grid();
-            for (int r = 0; r < jobs->model()->rowCount(); ++r) {
-                const QModelIndex i = jobs->model()->index(r, 1);
-                if (i.data().toString() == QLatin1String(number))
-                    QTest::mouseClick(jobs->viewport(), Qt::LeftButton, {}, jobs->visualRect(i).center());
-            }
-            m_root->prompter.answers = {Answer::No}; // should the job in hand be offered for saving
-            QTest::mouseClick(open->findChild<QPushButton*>("vaOpen1"), Qt::LeftButton);
-            m_root->prompter.answers.clear();
-            QTRY_VERIFY(!open->isVisible());
-            QCOMPARE(m_window->editors()->jobNumber(), QString::fromLatin1(number));
+            openSavedJob(QString::fromLatin1(number));
+            if (QTest::currentTestFailed())
+                return;
         }
     } else {
         // What the restore runs once it has put the archive's job database in place;
@@ -970,6 +989,11 @@ void TestSnapshotOnMain::reopenedJobNamesItsLoadJobs()
     QVERIFY(w);
     QCOMPARE(::ticks(w->grid()), given.contains("H-1") ? QStringLiteral(".x..") : QStringLiteral("...."));
     QVERIFY(w->reasonLabel()->isHidden());
+    // The system page's line has gone with the link.
+    system = show<SystemPage>("n1");
+    QVERIFY(system);
+    QVERIFY(system->linkNoticeLabel()->isHidden());
+    QCOMPARE(system->linkNoticeLabel()->text(), QString());
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
@@ -1134,6 +1158,140 @@ void TestSnapshotOnMain::resumedJobWhoseNumberNoLoadJobHas()
     QVERIFY(w);
     QCOMPARE(column(w->grid(), 0), QStringLiteral("Bath Dining Kitchen Living"));
     QVERIFY(w->reasonLabel()->isHidden());
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::systemListIsTheSnapshotsLoadJob_data()
+{
+    QTest::addColumn<QString>("how");     // how the job came to be linked, or not
+    QTest::addColumn<QString>("systems"); // the system page's list, "|" between items
+    QTest::addColumn<QString>("choose");  // the item chosen from it
+    QTest::addColumn<QString>("stored");  // QueltoSystemName and designcfm after the choice
+    QTest::addColumn<QString>("rooms");   // SR-01's snapshot: its rooms; empty: none, and why
+    QTest::addColumn<QString>("words");   // the page's line, and the snapshot's reason without rooms
+    // The load program's open job (saved there as H-1) lists its systems as "Open
+    // Main Floor" and "Open Upper Floor"; its saved H-1 as "Main Floor" and "Upper
+    // Floor", KIM-0502 as "Kim Main Floor" and "Kim Upper Floor".
+    QTest::newRow("opened again, never linked, after another job was linked")
+        << "open J2" << "Main Floor" << "Main Floor" << "Main Floor|700" << ""
+        << "This job is not linked to a load calculation: link it on the customer page to take the rooms' airflow.";
+    QTest::newRow("resumed, a number the load program lacks")
+        << "resume OKA-0419" << "Main Floor" << "Main Floor" << "Main Floor|" << ""
+        << "This job is linked to load job OKA-0419, but the load program holds no job OKA-0419: link it on the "
+           "customer page to take the rooms' airflow.";
+    QTest::newRow("resumed, a number the load program holds but has not open")
+        << "resume KIM-0502" << "Kim Main Floor|Kim Upper Floor" << "Kim Upper Floor" << "Kim Upper Floor|335"
+        << "Bed 1 Bed 2 Hall Kitchen" << "";
+    QTest::newRow("Use Current Job, a load job saved there")
+        << "current H-1" << "Main Floor|Upper Floor" << "Upper Floor" << "Upper Floor|335" << "Bed 1 Bed 2 Hall Kitchen"
+        << "";
+    QTest::newRow("Use Current Job, a load job never saved there")
+        << "current working" << "Open Main Floor|Open Upper Floor" << "Open Upper Floor" << "Open Upper Floor|335"
+        << "Bed 1 Bed 2 Hall Kitchen" << "";
+    QTest::newRow("Select") << "select KIM-0502" << "Kim Main Floor|Kim Upper Floor" << "Kim Main Floor"
+                            << "Kim Main Floor|815" << "Bath Dining Kitchen Living" << "";
+}
+
+// The system page's list offers the systems of the load job whose rooms the
+// snapshots list, whichever way the job was linked; with no link, or no such job in
+// the load program, only the system the row keeps, and the page says why in the
+// snapshot's words. Never the systems of the job the load program has open, nor of
+// a job linked before, and a choice never stores them or their design airflow.
+void TestSnapshotOnMain::systemListIsTheSnapshotsLoadJob()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, systems);
+    QFETCH(QString, choose);
+    QFETCH(QString, stored);
+    QFETCH(QString, rooms);
+    QFETCH(QString, words);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_house->copyJob("KIM-0502");
+    m_house->exec("UPDATE nodes SET Name='Kim ' || Name WHERE Job='KIM-0502' AND Tag='system'");
+    m_house->exec("UPDATE nodes SET Name='Open ' || Name WHERE Job='working' AND Tag='system'");
+    const QString job = how.section(' ', 1);
+    // The page as the user has seen it linked: the list held systems of a load job.
+    QVERIFY(show<SystemPage>("n1"));
+    if (how.startsWith("open")) {
+        InsertRows(app().JobDB, QStringLiteral("nodes"),
+                   QStringLiteral("Job|Node|Parent|Tag|Name|unsaved|Expanded|QueltoSystemName|designcfm\n"
+                                  "J2|0|~|load|2. Other|0|1|~|~\n"
+                                  "J2|1|0|system|Other|0|1|Main Floor|700\n"
+                                  "J2|5|1|trunk|ST-01|0|1|~|~\n"
+                                  "J2|6|5|runout|SR-01|0|0|~|~"));
+        app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('J2', 'Other customer', 'J2')");
+        selectLoadJob("KIM-0502");
+        QCOMPARE(show<SystemPage>("n1")->loadSystemBox()->count(), 2);
+        openSavedJob(job);
+    } else if (how.startsWith("resume")) {
+        // The program ends without a save, and starts again on the job left open.
+        m_window.reset();
+        treeState().CalorinTempJob.clear();
+        // The customer row the page left as the job's own, with the number typed.
+        app().JobDB.exec("DELETE FROM custdata WHERE Job='working'");
+        app().JobDB.exec("INSERT INTO custdata (Job, Name, tempjob) VALUES ('working', 'Okafor', ?)", {job});
+        m_window = ResumeInMainWindow(*m_root);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(treeState().CalorinTempJob, job);
+    } else if (how.startsWith("current")) {
+        if (job == "working")
+            m_house->exec("UPDATE custdata SET tempjob='working' WHERE Job='working'");
+        selectLoadJob("KIM-0502");
+        NodeClick(m_window->tree()->find("custinfo"));
+        auto* c = dynamic_cast<frmCustInfo*>(m_window->editorArea()->currentWidget());
+        QVERIFY(c);
+        QTest::mouseClick(c->importButton(), Qt::LeftButton);
+        QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+        QCOMPARE(treeState().CalorinTempJob, job);
+    } else {
+        selectLoadJob(job);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    auto* system = show<SystemPage>("n1");
+    QVERIFY(system);
+    QComboBox* list = system->loadSystemBox();
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    QCOMPARE(items.join('|'), systems);
+    QCOMPARE(system->linkNoticeLabel()->isVisible(), !words.isEmpty());
+    QCOMPARE(system->linkNoticeLabel()->text(), words);
+    if (how == "resume OKA-0419")
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            m_window->resize(size);
+            QCoreApplication::processEvents();
+            const QString clipped = FirstClipped(system);
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped));
+            KeepPicture(m_window.get(), QStringLiteral("system-page-resumed-no-load-job-%1x%2")
+                                            .arg(size.width())
+                                            .arg(size.height()));
+        }
+
+    // The item chosen from the open list, as the user picks it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // the click before may have been on the same spot
+    const QString open = OpenListProblem(list);
+    QVERIFY2(open.isEmpty(), qPrintable(open));
+    const QModelIndex item = list->model()->index(items.indexOf(choose), list->modelColumn(), list->rootModelIndex());
+    QVERIFY(item.isValid());
+    QTest::qWait(QApplication::doubleClickInterval() + 50); // the list ignores a click that follows its opening at once
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(item).center());
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(list->currentText(), choose);
+    QCOMPARE(system->fptduct(5)->text(), stored.section('|', 1));
+    QCOMPARE(NodeValue(1, "QueltoSystemName").toString() + '|' + NodeValue(1, "designcfm").toString(), stored);
+
+    if (rooms.isEmpty()) {
+        openWithNoRoom(6, words, "");
+        return;
+    }
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(6, p);
+    QVERIFY(w);
+    QCOMPARE(column(w->grid(), 0), rooms);
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 

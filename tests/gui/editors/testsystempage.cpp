@@ -368,8 +368,8 @@ void TestSystemPage::loadProgramSystemKeptThroughSaveAndOpen()
         Db db(QStringLiteral("MakeCalorin"));
         QCOMPARE(db.open(path, false), 0);
         db.exec("CREATE TABLE nodes (Job TEXT, Node INTEGER, Parent INTEGER, Tag TEXT, Name TEXT, designcfm TEXT)");
-        db.exec("INSERT INTO nodes VALUES ('working', 1, 0, 'system', 'Main floor', '900'), "
-                "('working', 2, 0, 'system', 'Second floor', '450')");
+        db.exec("INSERT INTO nodes VALUES ('L-7', 1, 0, 'system', 'Main floor', '900'), "
+                "('L-7', 2, 0, 'system', 'Second floor', '450')");
         db.close();
     }
     app().CalorinPath = path;
@@ -409,7 +409,7 @@ void TestSystemPage::dropDownsShowTheirTexts()
         for (int zone = 4; zone <= 15; ++zone)
             names << QStringLiteral("Zone %1").arg(zone);
         for (int i = 0; i < names.size(); ++i)
-            db.exec("INSERT INTO nodes VALUES ('working', ?, 0, 'system', ?, ?)", {i + 1, names[i], 100 * (i + 1)});
+            db.exec("INSERT INTO nodes VALUES ('L-7', ?, 0, 'system', ?, ?)", {i + 1, names[i], 100 * (i + 1)});
         db.close();
     }
     app().CalorinPath = path;

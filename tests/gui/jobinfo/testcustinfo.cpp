@@ -16,8 +16,8 @@
 // its accent), a stored date read wrongly, and a name that draws wider than its
 // letters' widths cut in the open dialog's list; a relink that copies the load
 // program's customer over what was typed, or puts another saved job's number into
-// the Job# box without a word, and a save over another saved job that asks only the
-// routine question.
+// the Job# box without a word, a relink question that empties typed boxes on Enter,
+// and a save over another saved job that asks only the routine question.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
 #include "support/ResumedJob.h"
@@ -33,6 +33,7 @@
 #include "gui/mainwindow/DesignTreeView.h"
 #include "gui/mainwindow/EditorArea.h"
 #include "gui/mainwindow/MainWindow.h"
+#include "gui/mainwindow/MessageBoxPrompter.h"
 #include "tree/Dispatcher.h"
 #include "tree/JobStore.h"
 #include "tree/MainHooks.h"
@@ -44,11 +45,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plenara;
@@ -180,6 +183,7 @@ private slots:
     void importSelectTakesTheExactJob();
     void relinkAsksBeforeItChangesTheBoxes_data();
     void relinkAsksBeforeItChangesTheBoxes();
+    void enterOnTheRelinkQuestionKeepsTheBoxes();
     void saveOverAnotherJobNamesIt_data();
     void saveOverAnotherJobNamesIt();
     void newJobStoppedAtEachWrite_data();
@@ -572,7 +576,8 @@ void restart(Window& win)
 void TestCustInfo::relinkAsksBeforeItChangesTheBoxes_data()
 {
     QTest::addColumn<QString>("opened"); // the saved job opened first; empty: a new job; "resumed": a new
-                                         // job resumed after a crash, its Job# empty
+                                         // job resumed after a crash, its Job# empty; "typed": a new job
+                                         // whose phones are typed, no Job#
     QTest::addColumn<QString>("how");    // "current": Use Current Job; else the load job selected
     QTest::addColumn<bool>("loadPhones");
     QTest::addColumn<Answer>("answer");
@@ -598,6 +603,14 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes_data()
         << QStringList{"Job number OKA-0419 is already the number of another saved job, the job of customer Oka, "
                        "Hiro. Give this job a number of its own in the Job# box before you save it."}
         << "OKA-0419" << none;
+    // Typed boxes alone make the page one that holds data.
+    QTest::newRow("new job, typed phones, no Job#, No")
+        << "typed" << "current" << false << Answer::No
+        << open + "Job#: (empty) \u2192 OKA-0419\r\nCustomer Name: (empty) \u2192 Oka, Hiro\r\n"
+                  "Address: (empty) \u2192 12 Pine Rd\r\nCity: (empty) \u2192 Salem\r\nState: (empty) \u2192 OR\r\n"
+                  "Zip: (empty) \u2192 97301\r\n" + phones + "\r\nSales Consultant: (empty) \u2192 Mia Ortiz" + taken +
+               ask + "the load program's open job OKA-0419."
+        << QStringList{} << "" << typed;
     QTest::newRow("typed phones, No") << "OKA-0419" << "current" << false << Answer::No
                                       << open + phones + ask + "the load program's open job OKA-0419."
                                       << QStringList{} << "OKA-0419" << typed;
@@ -631,6 +644,13 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
     if (opened == "resumed") {
         restart(win);
         QCOMPARE(win.cust()->jobNumberBox()->text(), QString());
+    } else if (opened == "typed") {
+        for (int index : {6, 7}) {
+            QWidget* box = win.cust()->box(index);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClicks(box, index == 6 ? "555-0101" : "555-0102");
+        }
+        QCOMPARE(win.cust()->jobNumberBox()->text(), QString());
     } else if (!opened.isEmpty()) {
         openJob(win, opened);
     }
@@ -649,8 +669,10 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
     if (!question.isEmpty())
         told.prepend(question);
     QCOMPARE(win.prompter().texts(), told);
+    // Each question here would empty or replace a box that holds text: No is the
+    // default, so that Enter keeps it.
     if (!question.isEmpty())
-        QCOMPARE(win.prompter().shown[0].buttons, Buttons::YesNo);
+        QCOMPARE(win.prompter().shown[0].buttons, Buttons::YesNoDefaultNo);
     QVERIFY(!c->selectPanel()->isVisible());
     QCOMPARE(c->jobNumberBox()->text(), job);
     QCOMPARE(QStringList({c->box(6)->text(), c->box(7)->text()}), phones);
@@ -661,6 +683,45 @@ void TestCustInfo::relinkAsksBeforeItChangesTheBoxes()
         QCOMPARE(treeState().CalorinTempJob, QString("OKA-0419"));
     else
         QCOMPARE(treeState().CalorinJob, how);
+}
+
+// Enter on the relink question, as the program's own prompter shows it, keeps the
+// typed phones that Yes would empty.
+void TestCustInfo::enterOnTheRelinkQuestionKeepsTheBoxes()
+{
+    Window win;
+    LoadProgramFixture load(win.root.root(), true, "OKA-0419");
+    writeOkaJobs(load.path, false);
+    openJob(win, "OKA-0419");
+    frmCustInfo* c = win.cust();
+    const CustomerRecord before = c->customerRecord();
+    QTest::mouseClick(c->importButton(), Qt::LeftButton);
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    MessageBoxPrompter real;
+    app().prompter = &real;
+    QStringList said;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        said << box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        // A box that Enter did not close goes with its escape button.
+        if (box->isVisible() && box->escapeButton())
+            box->escapeButton()->click();
+    });
+    watch.start();
+    QTest::mouseClick(c->useCurrentButton(), Qt::LeftButton);
+    watch.stop();
+    app().prompter = &win.root.prompter;
+    QCOMPARE(said.size(), 1);
+    QVERIFY(said[0].contains("Home Phone: 555-0101 \u2192 (empty)"));
+    QCOMPARE(QStringList({c->box(6)->text(), c->box(7)->text()}), QStringList({"555-0101", "555-0102"}));
+    QVERIFY(c->customerRecord() == before);
+    QCOMPARE(treeState().CalorinTempJob, QString("OKA-0419"));
 }
 
 // Ctrl+S with the Job# box holding another saved job's number than the one the job
