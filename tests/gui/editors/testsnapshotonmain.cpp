@@ -152,6 +152,22 @@ QString column(QTableWidget* g, int c)
     return out.join(QLatin1Char(' '));
 }
 
+// Types text into the room's CFM this Runout, as the user edits it in place (right
+// button) and presses Enter.
+void typeAirflow(QTableWidget* g, const QString& room, const QString& text)
+{
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(cellOf(g, room, 3)).center());
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            cell = e;
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the edit queued
+}
+
 QString ticks(QTableWidget* g)
 {
     QString out;
@@ -191,6 +207,8 @@ private slots:
     void roomInstalledIsWhatItsRunoutsCarry_data();
     void roomInstalledIsWhatItsRunoutsCarry();
     void returnSystemTotalKeepsDecimals();
+    void returnRunoutCarriesOtherThanItsRooms_data();
+    void returnRunoutCarriesOtherThanItsRooms();
     void resumedJobWhoseNumberNoLoadJobHas_data();
     void resumedJobWhoseNumberNoLoadJobHas();
 
@@ -1264,6 +1282,134 @@ void TestSnapshotOnMain::returnSystemTotalKeepsDecimals()
     // A tick counts at once, this runout by what its rooms give it.
     clickInclude(w->grid(), "Kitchen");
     QCOMPARE(w->box(1)->text() + ' ' + w->box(3)->text(), QStringLiteral("123.2 352.3"));
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms_data()
+{
+    QTest::addColumn<QString>("typed");     // RR-02's CFM typed on its page after its snapshot gave it rooms
+    QTest::addColumn<bool>("zeroShares");   // its rooms were given 0 each
+    QTest::addColumn<QString>("balances");  // the rooms' balances (hidden column 4), then their colours
+    QTest::addColumn<QString>("boxes");     // Installed CFM, Total System Installed CFM
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("saved");     // RR-02's CFM after Save Selections with nothing changed
+    // Rooms: Bath 108.45, Dining 123.25, Kitchen 150, Living 142.6. RR-01 carries
+    // Dining and Living (265.85); RR-02 was given Bath and Kitchen (258.45).
+    QTest::newRow("29.3 less")
+        << "229.15" << false << "12.29 123.25 17.01 142.6|hhhh" << "229.15 495"
+        << "RR-02 carries 229.15 CFM, 29.3 less than the 258.45 given to its rooms; in proportion, Bath gets 96.16 "
+           "and Kitchen 132.99."
+        << "229.15";
+    QTest::newRow("0.05 less")
+        << "258.4" << false << "0.02 123.25 0.03 142.6|hhhh" << "258.4 524.25"
+        << "RR-02 carries 258.4 CFM, 0.05 less than the 258.45 given to its rooms; in proportion, Bath gets 108.43 "
+           "and Kitchen 149.97."
+        << "258.4";
+    QTest::newRow("typed equal to the shares") << "258.45" << false << "0 123.25 0 142.6|.h.h" << "258.45 524.3" << ""
+                                               << "258.45";
+    QTest::newRow("41.55 more")
+        << "300" << false << "-17.44 123.25 -24.11 142.6|.h.h" << "300 565.85"
+        << "RR-02 carries 300 CFM, 41.55 more than the 258.45 given to its rooms; in proportion, Bath gets 125.89 "
+           "and Kitchen 174.11."
+        << "300";
+    QTest::newRow("CFM 0") << "0" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
+                           << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+    QTest::newRow("CFM emptied") << "" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
+                                 << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+    QTest::newRow("shares of 0, 120 typed") << "120" << true << "108.45 123.25 150 142.6|hhhh" << "120 385.85"
+                                            << "RR-02 carries 120 CFM, 120 more than the 0 given to its rooms."
+                                            << "120";
+}
+
+// A return runout whose CFM was typed on its page after its snapshot gave it rooms
+// carries that CFM: its snapshot's Installed CFM reads it, as the system's total
+// counts it, each room's balance counts its share scaled to it, and a line says by
+// how much it differs from the rooms' shares. The opening writes nothing; a tick
+// gives the runout the rooms' sum, and taking it back the CFM typed again; Save
+// Selections with nothing changed keeps the CFM typed.
+void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, zeroShares);
+    QFETCH(QString, balances);
+    QFETCH(QString, boxes);
+    QFETCH(QString, line);
+    QFETCH(QString, saved);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const auto& [room, cfm] :
+         {std::pair{2, "150"}, std::pair{3, "142.6"}, std::pair{4, "123.25"}, std::pair{5, "108.45"}})
+        m_house->exec("UPDATE nodes SET designcfm=? WHERE Job='H-1' AND Node=?", {cfm, room});
+    RunoutPageBase* p = nullptr;
+    for (const auto& [node, rooms] : {std::pair{3, QStringList{"Dining", "Living"}},
+                                      std::pair{4, QStringList{"Bath", "Kitchen"}}}) {
+        SnapshotWindow* w = openSnapshot(node, p);
+        QVERIFY(w);
+        for (const QString& room : rooms) {
+            clickInclude(w->grid(), room);
+            if (zeroShares && node == 4)
+                typeAirflow(w->grid(), room, "0");
+        }
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
+    CheckRows(zeroShares ? "3.CFM=265.85; 4.CFM=0; 4.Runoutcfm=0" : "3.CFM=265.85; 4.CFM=258.45; 4.Runoutcfm=258");
+    const QString stored = NodeText(4, "Runoutcfm");
+    QLineEdit* cfm = p->cfmBox()->lineEdit();
+    QTest::mouseClick(cfm, Qt::LeftButton);
+    QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(cfm, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(cfm, typed);
+    CheckRows("4.CFM=" + typed);
+
+    m_root->prompter.shown.clear();
+    const QString before = workingRows();
+    QTest::mouseClick(p->snapshotButton(), Qt::LeftButton);
+    SnapshotWindow* w = static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    QTableWidget* g = w->grid();
+    auto* notice = w->findChild<QLabel*>("notice");
+    QVERIFY(notice);
+    auto shown = [&] {
+        return column(g, 3) + '|' + column(g, 4) + '|' + colours(w) + '|' + w->box(1)->text() + ' ' +
+               w->box(3)->text() + '|' + (notice->isVisible() ? notice->text() : QString());
+    };
+    const QString opened = shown();
+    QCOMPARE(opened, (zeroShares ? QStringLiteral("0 0 0 0|") : QStringLiteral("108.45 0 150 0|")) + balances + '|' +
+                         boxes + '|' + line);
+    QCOMPARE(w->box(4)->text(), QStringLiteral("524.3"));
+    QCOMPARE(w->box(2)->text(), QStringLiteral("Bath, Kitchen"));
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(workingRows(), before);
+    if (typed == "229.15") {
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            m_window->resize(size);
+            w->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY2(FirstClipped(w).isEmpty(), qPrintable(FirstClipped(w)));
+            w->grab().save(QStringLiteral("/tmp/snapshot-return-carries-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+
+    if (!zeroShares) {
+        // Bath unticked: the runout takes what its rooms give it; ticked again, the
+        // window is as it opened, and so is the runout's record.
+        clickInclude(g, "Bath");
+        QCOMPARE(shown(), QStringLiteral("0 0 150 0|108.45 123.25 0 142.6|hh.h|150 415.85|"));
+        CheckRows("4.Runoutcfm=150");
+        clickInclude(g, "Bath");
+        QCOMPARE(shown(), opened);
+        CheckRows("4.Runoutcfm=" + stored + "; 4.CFM=" + typed);
+    }
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    QCOMPARE(p->cfmBox()->text(), saved);
+    CheckRows("4.CFM=" + saved + "; 4.roomname=Bath, Kitchen");
+    const QString kept = NodeText(4, "includedCfm");
+    for (const QString& room : zeroShares ? QStringList{"Bath\t-1\t108.45\t0\t", "Kitchen\t-1\t150\t0\t"}
+                                          : QStringList{"Bath\t-1\t108.45\t108.45\t", "Kitchen\t-1\t150\t150\t"})
+        QVERIFY2(kept.contains(room), qPrintable(kept));
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
