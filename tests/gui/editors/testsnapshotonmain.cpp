@@ -5,10 +5,11 @@
 // ticks that do not come back at the next opening; a snapshot left open (and
 // writing) when the editor goes on to another runout; an airflow below 0 typed into
 // the grid and written; Save Selections that closes the window and writes the
-// selection although the editor refused the airflow (a busy database, a fitting
-// list past 32767 ft), so that the rows disagree; a job linked to no load-program
-// job, or to one without systems, sent to choose a system from a list that cannot
-// have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
+// selection although the editor refused the airflow or the room (a busy database,
+// a fitting list past 32767 ft, the room's write alone stopped by another
+// program), so that the rows disagree, or that says nothing of why; a job linked
+// to no load-program job, or to one without systems, sent to choose a system from a
+// list that cannot have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
 // runout; a snapshot that reads the file the import opened instead of the file at
 // the load program's path now, calls a busy file missing, or tells a failure twice
 // or in other words than the Import; a runout silently ticked on a room of another
@@ -18,7 +19,10 @@
 // after the snapshot), a CFM too large to hold counted as 0, and a system's return
 // total counted from the whole numbers Runoutcfm keeps;
 // Save Selections with no room ticked emptying a room and airflow typed by hand, or
-// a room given earlier that is not listed now; a resumed job whose number the load
+// a room given earlier that is not listed now, or keeping what an airflow typed or
+// calculated and cleared again in the window wrote; a return runout's snapshot that
+// shows its rooms served in full, and the rooms' sum as its Installed CFM, while the
+// runout carries another CFM typed on its page; a resumed job whose number the load
 // program does not hold told that the load calculation lists no room.
 #include "support/ResumedJob.h"
 #include "support/CalorinHouse.h"
@@ -97,12 +101,14 @@ QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
     return nullptr;
 }
 
-// The runout's columns a snapshot save changes, as one text.
-QString savedColumns(int node)
+// The runout's columns a snapshot save changes, as one text; without its name, which
+// the editor writes with an airflow it takes.
+QString savedColumns(int node, bool name = true)
 {
     QStringList out;
     for (const char* c : {"CFM", "roomname", "Name", "AlNode", "Runoutcfm", "includedCfm"})
-        out << NodeValue(node, c).toString();
+        if (name || qstrcmp(c, "Name") != 0)
+            out << NodeValue(node, c).toString();
     return out.join('|');
 }
 
@@ -411,6 +417,10 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen_data()
     QTest::newRow("supply, database busy") << 6 << "busy";
     QTest::newRow("return, database busy") << 3 << "busy";
     QTest::newRow("return, fitting list past 32767 ft") << 4 << "list";
+    // The runout's CFM is what the tick gives it already: only the room is written,
+    // and another program reading the database stops that write alone.
+    QTest::newRow("supply, the room's write alone stopped by another program") << 6 << "room";
+    QTest::newRow("return, the room's write alone stopped by another program") << 3 << "room";
 }
 
 void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
@@ -418,10 +428,13 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QFETCH(int, node);
     QFETCH(QString, refusal);
     const bool supply = node == 6;
+    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
     if (refusal == "list") {
         const QString row = QStringLiteral("1\t4-A\tx\t20000\t20000\t4\t0");
         app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {row + "\r\n" + row, node});
     }
+    if (refusal == "room")
+        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=?", {share, node});
     RunoutPageBase* p = nullptr;
     SnapshotWindow* w = openSnapshot(node, p);
     QVERIFY(w);
@@ -440,7 +453,6 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QTest::keyClick(cell, Qt::Key_Return);
     QCoreApplication::processEvents(); // the view commits the edit queued
     QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::BelowZeroText()});
-    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
     QCOMPARE(cellOf(g, "Living", 3)->text(), share);
     QCOMPARE(savedColumns(node), before);
 
@@ -448,23 +460,55 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     // open, nothing is written, the editor keeps its airflow and room.
     const QString cfm = p->cfmBox()->text();
     const QString room = p->roomBox()->text();
+    const QString savedColumnsBefore = savedColumns(node, false);
     m_root->prompter.shown.clear();
     m_root->prompter.answers = {Answer::Ok};
     {
         std::unique_ptr<Writer> writer;
+        std::unique_ptr<WriterProcess> holder;
+        bool held = false;
+        QMetaObject::Connection takes, releases;
         if (refusal == "busy") {
             app().JobDB.scalar("PRAGMA busy_timeout=100");
             writer = std::make_unique<Writer>(app().JobDB.path());
+        } else if (refusal == "room") {
+            // Another program holds the database while the room alone is written:
+            // it takes it once the airflow is in (the moment the tree shows the
+            // runout's new room) and lets it go as soon as the failure is told, so
+            // that nothing else stands in the way of what follows.
+            app().JobDB.scalar("PRAGMA busy_timeout=100");
+            const TreeNode* runout = m_window->tree()->find(QStringLiteral("n%1").arg(node));
+            takes = connect(m_window->tree(), &DesignTree::changed, this, [&](TreeNode* n) {
+                if (n == runout && !held && n->text().contains("Living")) {
+                    holder = std::make_unique<WriterProcess>(app().JobDB.path());
+                    held = holder->holds();
+                }
+            });
+            releases = connect(m_window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& m) {
+                if (m.contains("in use by another program"))
+                    holder.reset();
+            });
         }
         QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        disconnect(takes);
+        disconnect(releases);
+        if (refusal == "room")
+            QVERIFY(held);
     }
     QVERIFY(supply ? static_cast<RunoutPage*>(p)->snapshotWindow() : static_cast<ReturnRunoutPage*>(p)->snapshotWindow());
     QVERIFY(w->isVisible());
     QVERIFY(p->snapshotButton()->isChecked());
-    QCOMPARE(savedColumns(node), before);
+    if (refusal == "room") {
+        // The airflow went in as it was; the room did not.
+        QCOMPARE(savedColumns(node, false), savedColumnsBefore);
+        QVERIFY2(!NodeText(node, "Name").contains("Living"), qPrintable(NodeText(node, "Name")));
+    } else {
+        QCOMPARE(savedColumns(node), before);
+    }
     QCOMPARE(p->cfmBox()->text(), cfm);
-    QCOMPARE(p->roomBox()->text(), room);
-    if (refusal == "busy")
+    // A room not written stays in the box as a typed one does, told as not saved.
+    QCOMPARE(p->roomBox()->text(), refusal == "room" ? QStringLiteral("Living") : room);
+    if (refusal != "list")
         QVERIFY2(m_window->statusBar()->currentMessage().contains(
                      "The job database is in use by another program. Close the other program and try again."),
                  qPrintable(m_window->statusBar()->currentMessage()));
@@ -1025,6 +1069,14 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
     QTest::newRow("return, a room given earlier that is not listed, another ticked and unticked")
         << 3 << "unlisted, tick and untick" << "Den"
         << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
+    // An airflow typed (or calculated) into a room's CFM this Runout counts at once
+    // and is written, as a tick is; cleared again, it leaves nothing behind.
+    QTest::newRow("return, a room typed by hand, another's airflow typed and cleared")
+        << 3 << "typed, airflow typed and cleared" << "Office"
+        << "3.roomname=Office; 3.CFM=120; 3.Runoutcfm=null; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
+    QTest::newRow("return, a room typed by hand, another's airflow calculated and cleared")
+        << 3 << "typed, airflow calculated and cleared" << "Office"
+        << "3.roomname=Office; 3.CFM=120; 3.Runoutcfm=null; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
 }
 
 // Save Selections with no room ticked takes the runout's room (a return runout's
@@ -1039,8 +1091,9 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const bool supply = node != 3;
-    const bool tickAndUntick = before.endsWith(", tick and untick");
-    before.remove(", tick and untick");
+    // How a room is given and taken back again in the window, if it is.
+    const QString roundTrip = before.section(", ", 1);
+    before = before.section(", ", 0, 0);
     // What the runout was given and keeps: the supply side's room, the return
     // side's ticked rows.
     QString given;
@@ -1080,14 +1133,36 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     if (before == "unticked")
         for (const QString& held : supply ? QStringList{"Kitchen"} : QStringList{"Bath", "Living"})
             clickInclude(w->grid(), held);
-    if (tickAndUntick) {
+    if (!roundTrip.isEmpty()) {
         // The boxes read as at the opening again: a return system's installed total too.
         QStringList boxes;
         for (int i = 0; i < 4; ++i)
             boxes << (w->box(i) ? w->box(i)->text() : QString());
-        clickInclude(w->grid(), "Bath");
-        QCOMPARE(::ticks(w->grid()), QStringLiteral("x..."));
-        clickInclude(w->grid(), "Bath");
+        QTableWidget* g = w->grid();
+        m_root->prompter.shown.clear();
+        if (roundTrip == "tick and untick") {
+            clickInclude(g, "Bath");
+            QCOMPARE(::ticks(g), QStringLiteral("x..."));
+            clickInclude(g, "Bath");
+        } else if (roundTrip == "airflow typed and cleared") {
+            for (const char* airflow : {"50", "0"})
+                typeAirflow(g, "Bath", airflow);
+        } else {
+            // The calculator's Delete clears it; Enter with 0 empties the cell.
+            for (const char* airflow : {"50", ""}) {
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(cellOf(g, "Bath", 3)).center());
+                CalcPopup* calc = nullptr;
+                for (CalcPopup* c : w->findChildren<CalcPopup*>())
+                    if (c->isVisible())
+                        calc = c;
+                QVERIFY(calc);
+                QTest::keyClick(calc, Qt::Key_Delete);
+                QTest::keyClicks(calc, airflow);
+                QTest::keyClick(calc, Qt::Key_Return);
+                QVERIFY(!calc->isVisible());
+            }
+        }
+        QVERIFY(m_root->prompter.shown.isEmpty());
         for (int i = 0; i < 4; ++i)
             QCOMPARE(w->box(i) ? w->box(i)->text() : QString(), boxes[i]);
     }
