@@ -124,8 +124,9 @@ public:
     // The room (or rooms) the runout was given that the load calculation does not
     // list as given ("" when none).
     const QString& notice() const { return m_notice; }
-    // A runout's CFM too large a number to hold, which an airflow sum of the window
-    // cannot add up ("" when every one reads): the sum is shown empty, never as 0.
+    // What the window's airflow sums need said ("" when nothing): a runout's CFM too
+    // large a number to hold, which a sum cannot add up (the sum is shown empty,
+    // never as 0); a return runout carrying other than its rooms' shares.
     const QString& sumsNotice() const { return m_sumsNotice; }
 
     const TextGrid& grid() const { return m_grid; }

@@ -8,6 +8,8 @@
 #include "editors/NodeEditor.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 
 namespace plenara {
 
@@ -43,6 +45,7 @@ QString ReturnSnapshot::OtherSystemText(const QString& runout, const QStringList
 
 void ReturnSnapshot::restoreTicks()
 {
+    m_unlisted.clear();
     const QVariant stored = app().JobDB.scalar(
         QStringLiteral("SELECT includedCfm FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
         {KeyNumber(m_key)});
@@ -63,7 +66,10 @@ void ReturnSnapshot::restoreTicks()
                 found = true;
             }
         }
-        if (!found && !missing.contains(name))
+        if (found)
+            continue;
+        m_unlisted << qMakePair(name, LeadingNumber(kept.text(k, ThisRunout)));
+        if (!missing.contains(name))
             missing << name;
     }
     if (missing.isEmpty())
@@ -94,25 +100,150 @@ void ReturnSnapshot::restoreTicks()
 void ReturnSnapshot::afterFill()
 {
     m_wrote = false;
+    m_cfm.reset();
+    m_openingRunoutcfm = QVariant();
+    const Row r = app().JobDB.first(
+        QStringLiteral("SELECT CFM, Runoutcfm FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
+        {KeyNumber(m_key)});
+    if (!r.isEmpty()) {
+        m_openingRunoutcfm = r.value(1);
+        // Counted by its CFM where the system's total counts it; a CFM too large to
+        // hold is told by the total.
+        if (!IsEmptyValue(r.value(1)) && !PastDouble(r.value(0)))
+            m_cfm = LeadingNumber(r.value(0));
+    }
+    m_openingShares.assign(m_grid.rowCount(), -1);
+    for (int row = 1; row < m_grid.rowCount(); ++row)
+        if (ticked(row))
+            m_openingShares[row] = LeadingNumber(m_grid.text(row, ThisRunout));
     fpText1 = m_runout.cfmText();
     // The opening shows what the ticks give and writes nothing.
     UpdateGrid(false);
+}
+
+bool ReturnSnapshot::asOpened() const
+{
+    if (int(m_openingShares.size()) != m_grid.rowCount())
+        return false;
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        const double share = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : -1;
+        if (share != m_openingShares[row])
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The decimals a person reads in the number, 2 to 4.
+int decimalsOf(double x)
+{
+    const QString t = ComputedText(x);
+    const int point = t.indexOf(QLatin1Char('.'));
+    if (t.contains(QLatin1Char('e')) || point < 0)
+        return 2;
+    return qBound(2, int(t.size() - point - 1), 4);
+}
+
+// The shares scaled to what the runout carries, rounded to the decimals shown so that
+// they add up to it exactly: the hundredths left over by rounding down go to the
+// largest remainders, the first row first on a tie.
+std::vector<double> scaledShares(const std::vector<double>& shares, double sum, double carries, int decimals)
+{
+    const double unit = std::pow(10.0, decimals);
+    const double units = RoundHalfEven(carries * unit);
+    std::vector<double> whole(shares.size()), rest(shares.size());
+    double taken = 0;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const double exact = shares[i] / sum * units;
+        whole[i] = std::floor(exact + 1e-7);
+        rest[i] = exact - whole[i];
+        taken += whole[i];
+    }
+    std::vector<size_t> order(shares.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rest[a] > rest[b]; });
+    for (size_t k = 0; k < order.size() && taken < units; ++k, ++taken)
+        whole[order[k]] += 1;
+    std::vector<double> out(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i)
+        out[i] = RoundHalfEven(whole[i] / unit, decimals);
+    return out;
+}
+
+} // namespace
+
+QString ReturnSnapshot::CarriesText(const QString& runout, double carries, double given,
+                                    const QList<QPair<QString, double>>& parts)
+{
+    const QString givenText = ComputedText(given);
+    if (carries == 0)
+        return QStringLiteral("%1 carries 0 CFM: none of the %2 given to its rooms.").arg(runout, givenText);
+    const double difference = RoundHalfEven(carries - given, std::max(decimalsOf(carries), decimalsOf(given)));
+    QString line = QStringLiteral("%1 carries %2 CFM, %3 %4 than the %5 given to its rooms")
+                       .arg(runout, ComputedText(carries), ComputedText(std::abs(difference)),
+                            difference < 0 ? QStringLiteral("less") : QStringLiteral("more"), givenText);
+    if (parts.size() > 1) {
+        QStringList items;
+        for (const auto& [room, part] : parts)
+            items << (items.isEmpty() ? QStringLiteral("%1 gets %2") : QStringLiteral("%1 %2"))
+                         .arg(room, ComputedText(part));
+        line += QStringLiteral("; in proportion, ") + ListText(items);
+    }
+    return line + QLatin1Char('.');
 }
 
 bool ReturnSnapshot::UpdateGrid(bool write)
 {
     double required = 0, installed = 0;
     QStringList rooms;
+    std::vector<int> given;      // the ticked rows
+    std::vector<double> shares;  // and what each was given
     for (int r = 1; r < m_grid.rowCount(); ++r) {
-        const double req = LeadingNumber(m_grid.text(r, Required));
-        const double take = LeadingNumber(m_grid.text(r, ThisRunout));
-        const double left = RoundHalfEven(req - take, 2);
-        setCell(r, Installed, ComputedText(left == 0 ? 0 : left));
         // With their decimals: only Runoutcfm is kept whole.
-        required += req;
-        installed += take;
-        if (ticked(r))
+        required += LeadingNumber(m_grid.text(r, Required));
+        installed += LeadingNumber(m_grid.text(r, ThisRunout));
+        if (ticked(r)) {
             rooms << m_grid.text(r, Room);
+            given.push_back(r);
+            shares.push_back(LeadingNumber(m_grid.text(r, ThisRunout)));
+        }
+    }
+    // The runout carries its CFM as typed on its page while the window holds the
+    // rooms it opened with; a tick or an airflow here gives it the rooms' sum. Rooms
+    // it was given that are not listed now keep their shares of it.
+    const bool opened = m_cfm && asOpened();
+    const double carries = opened ? *m_cfm : installed;
+    QStringList names;
+    for (int r : given)
+        names << m_grid.text(r, Room);
+    if (opened) {
+        for (const auto& [name, share] : m_unlisted) {
+            names << name;
+            shares.push_back(share);
+        }
+    }
+    double sum = 0;
+    for (double s : shares)
+        sum += s;
+    const int decimals = std::max(decimalsOf(carries), decimalsOf(sum));
+    const bool differs = !shares.empty() && RoundHalfEven(carries - sum, decimals) != 0;
+    // Each room's part of what the runout carries, in its share's proportion; shares
+    // of 0 cannot be scaled and stay as given.
+    std::vector<double> parts = shares;
+    if (differs && sum > 0)
+        parts = scaledShares(shares, sum, carries, decimals);
+    QList<QPair<QString, double>> named;
+    for (int i = 0; i < names.size(); ++i)
+        named << qMakePair(names[i], parts[i]);
+    size_t next = 0;
+    for (int r = 1; r < m_grid.rowCount(); ++r) {
+        double take = LeadingNumber(m_grid.text(r, ThisRunout));
+        if (next < given.size() && given[next] == r)
+            take = parts[next++];
+        const double left = RoundHalfEven(LeadingNumber(m_grid.text(r, Required)) - take, 2);
+        setCell(r, Installed, ComputedText(left == 0 ? 0 : left));
     }
     recolour();
     const double whole = RoundHalfEven(installed);
@@ -125,21 +256,31 @@ bool ReturnSnapshot::UpdateGrid(bool write)
     // With no room listed the runout keeps what it has, and the box says so.
     if (!canSave())
         return true;
-    fpText1 = ComputedText(installed);
+    fpText1 = ComputedText(carries);
     if (NodeEditor::IsNoNode(m_key) || !ownsRunout())
         return true;
     if (write) {
-        writeRunoutRow(QStringLiteral("Runoutcfm=?"), {int(whole)});
-        m_wrote = true;
+        // Back to the rooms and shares of the opening: the runout's record as it was.
+        if (opened) {
+            writeRunoutRow(QStringLiteral("Runoutcfm=?"), {m_openingRunoutcfm});
+            m_wrote = false;
+        } else {
+            writeRunoutRow(QStringLiteral("Runoutcfm=?"), {int(whole)});
+            m_wrote = true;
+        }
     }
     // Each runout by the airflow it carries; this one, once the window wrote its
     // rooms, by what they give it (its CFM at Save Selections).
     QString who;
-    const double system = m_wrote ? GetRAInstalledCFM(GetSystemID(m_key), KeyNumber(m_key), &who) + installed
+    const double system = m_wrote ? GetRAInstalledCFM(GetSystemID(m_key), KeyNumber(m_key), &who) + carries
                                   : GetRAInstalledCFM(GetSystemID(m_key), -1, &who);
     fpText3 = ComputedText(system);
-    m_sumsNotice = who.isEmpty() ? QString()
-                                 : UnreadableRunoutCfmText(who, QStringLiteral("the Total System Installed CFM"));
+    QStringList lines;
+    if (!who.isEmpty())
+        lines << UnreadableRunoutCfmText(who, QStringLiteral("the Total System Installed CFM"));
+    if (differs)
+        lines << CarriesText(runoutName(), carries, sum, sum > 0 ? named : QList<QPair<QString, double>>());
+    m_sumsNotice = lines.join(QLatin1Char('\n'));
     return true;
 }
 

@@ -8,7 +8,19 @@
 // room name; a kept room no longer listed by that name is named by notice(). With
 // no room ticked it changes nothing of the runout unless a room it held was
 // unticked in the window (keepsRoomWithoutTick).
+//
+// A CFM typed on the runout's page since is what the runout carries: while the
+// grid holds the rooms and shares it opened with, the Installed box reads that CFM
+// (as the system's total counts it), each room's balance counts its share scaled
+// to it, and a line says by how much it differs from the shares. A tick or an
+// airflow in the window gives the runout the rooms' sum again; taken back, the
+// window and the runout's record are as they opened.
 #include "CfmSnapshot.h"
+
+#include <QList>
+#include <QPair>
+#include <optional>
+#include <vector>
 
 namespace plenara {
 
@@ -31,6 +43,11 @@ public:
     // runout's.
     static QString OtherSystemText(const QString& runout, const QStringList& rooms, const QString& system,
                                    const QString& listing);
+    // The line of a runout carrying other than the sum of its rooms' shares (given);
+    // parts: each room's name and its share scaled to what the runout carries, in
+    // grid order (none where the shares cannot be scaled).
+    static QString CarriesText(const QString& runout, double carries, double given,
+                               const QList<QPair<QString, double>>& parts);
 
 protected:
     void fillRow(QStringList& cells) override;
@@ -44,7 +61,17 @@ protected:
     void openingPutBack() override { m_wrote = false; }
 
 private:
+    // The ticks and shares are those the window opened with.
+    bool asOpened() const;
+
     bool m_wrote = false; // this opening wrote the runout's Runoutcfm
+    // The runout's CFM at the opening, where the system's total counts it (a
+    // snapshot gave it rooms); none where it does not or cannot be read.
+    std::optional<double> m_cfm;
+    QVariant m_openingRunoutcfm;
+    std::vector<double> m_openingShares; // per row: its share when ticked, else -1
+    // The rooms given that are not listed by name, with their shares, as stored.
+    QList<QPair<QString, double>> m_unlisted;
 };
 
 } // namespace plenara

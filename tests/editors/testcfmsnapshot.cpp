@@ -67,7 +67,11 @@ public:
     bool setCfm(const QString& t) override
     {
         calls << "cfm " + t;
-        return refuses != "cfm";
+        if (refuses == "cfm")
+            return false;
+        // The editor saves its row with the airflow taken.
+        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Job='working' AND Node=?", {t, KeyNumber(key)});
+        return true;
     }
     bool setRoom(const QString& t) override
     {
@@ -472,9 +476,9 @@ void TestCfmSnapshot::returnTicksTakeWholeRooms()
     QCOMPARE(column(*s, 3), QStringLiteral("0 0 0 0"));
     QCOMPARE(column(*s, 4), QStringLiteral("40 85 250 300"));
     QCOMPARE(colours(*s), QStringLiteral("hhhh"));
-    // The opening shows the grid's sum and writes nothing: the system's total is
-    // its return runouts' airflow as stored.
-    QCOMPARE(s->fpText1, QStringLiteral("0"));
+    // The opening writes nothing: the runout's airflow is its CFM, as the system's
+    // total of its return runouts' airflow as stored counts it.
+    QCOMPARE(s->fpText1, QStringLiteral("50"));
     QCOMPARE(s->fpText4, QStringLiteral("675"));
     CheckRows("6.Runoutcfm=50");
     QCOMPARE(s->fpText3, QStringLiteral("110"));

@@ -5,10 +5,11 @@
 // ticks that do not come back at the next opening; a snapshot left open (and
 // writing) when the editor goes on to another runout; an airflow below 0 typed into
 // the grid and written; Save Selections that closes the window and writes the
-// selection although the editor refused the airflow (a busy database, a fitting
-// list past 32767 ft), so that the rows disagree; a job linked to no load-program
-// job, or to one without systems, sent to choose a system from a list that cannot
-// have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
+// selection although the editor refused the airflow or the room (a busy database,
+// a fitting list past 32767 ft, the room's write alone stopped by another
+// program), so that the rows disagree, or that says nothing of why; a job linked
+// to no load-program job, or to one without systems, sent to choose a system from a
+// list that cannot have one; 400 nines typed or pasted into the grid taken as 0 and saved into the
 // runout; a snapshot that reads the file the import opened instead of the file at
 // the load program's path now, calls a busy file missing, or tells a failure twice
 // or in other words than the Import; a runout silently ticked on a room of another
@@ -18,7 +19,10 @@
 // after the snapshot), a CFM too large to hold counted as 0, and a system's return
 // total counted from the whole numbers Runoutcfm keeps;
 // Save Selections with no room ticked emptying a room and airflow typed by hand, or
-// a room given earlier that is not listed now; a resumed job whose number the load
+// a room given earlier that is not listed now, or keeping what an airflow typed or
+// calculated and cleared again in the window wrote; a return runout's snapshot that
+// shows its rooms served in full, and the rooms' sum as its Installed CFM, while the
+// runout carries another CFM typed on its page; a resumed job whose number the load
 // program does not hold told that the load calculation lists no room; a system page
 // that offers (and stores) the systems of a load job the job is not linked to.
 #include "support/ResumedJob.h"
@@ -99,12 +103,14 @@ QTableWidgetItem* cellOf(QTableWidget* g, const QString& room, int column)
     return nullptr;
 }
 
-// The runout's columns a snapshot save changes, as one text.
-QString savedColumns(int node)
+// The runout's columns a snapshot save changes, as one text; without its name, which
+// the editor writes with an airflow it takes.
+QString savedColumns(int node, bool name = true)
 {
     QStringList out;
     for (const char* c : {"CFM", "roomname", "Name", "AlNode", "Runoutcfm", "includedCfm"})
-        out << NodeValue(node, c).toString();
+        if (name || qstrcmp(c, "Name") != 0)
+            out << NodeValue(node, c).toString();
     return out.join('|');
 }
 
@@ -154,6 +160,22 @@ QString column(QTableWidget* g, int c)
     return out.join(QLatin1Char(' '));
 }
 
+// Types text into the room's CFM this Runout, as the user edits it in place (right
+// button) and presses Enter.
+void typeAirflow(QTableWidget* g, const QString& room, const QString& text)
+{
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualItemRect(cellOf(g, room, 3)).center());
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            cell = e;
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, text);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the edit queued
+}
+
 QString ticks(QTableWidget* g)
 {
     QString out;
@@ -193,6 +215,8 @@ private slots:
     void roomInstalledIsWhatItsRunoutsCarry_data();
     void roomInstalledIsWhatItsRunoutsCarry();
     void returnSystemTotalKeepsDecimals();
+    void returnRunoutCarriesOtherThanItsRooms_data();
+    void returnRunoutCarriesOtherThanItsRooms();
     void resumedJobWhoseNumberNoLoadJobHas_data();
     void resumedJobWhoseNumberNoLoadJobHas();
     void systemListIsTheSnapshotsLoadJob_data();
@@ -418,6 +442,10 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen_data()
     QTest::newRow("supply, database busy") << 6 << "busy";
     QTest::newRow("return, database busy") << 3 << "busy";
     QTest::newRow("return, fitting list past 32767 ft") << 4 << "list";
+    // The runout's CFM is what the tick gives it already: only the room is written,
+    // and another program reading the database stops that write alone.
+    QTest::newRow("supply, the room's write alone stopped by another program") << 6 << "room";
+    QTest::newRow("return, the room's write alone stopped by another program") << 3 << "room";
 }
 
 void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
@@ -425,10 +453,13 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QFETCH(int, node);
     QFETCH(QString, refusal);
     const bool supply = node == 6;
+    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
     if (refusal == "list") {
         const QString row = QStringLiteral("1\t4-A\tx\t20000\t20000\t4\t0");
         app().JobDB.exec("UPDATE nodes SET roomloads=? WHERE Node=?", {row + "\r\n" + row, node});
     }
+    if (refusal == "room")
+        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=?", {share, node});
     RunoutPageBase* p = nullptr;
     SnapshotWindow* w = openSnapshot(node, p);
     QVERIFY(w);
@@ -447,7 +478,6 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QTest::keyClick(cell, Qt::Key_Return);
     QCoreApplication::processEvents(); // the view commits the edit queued
     QCOMPARE(m_root->prompter.texts(), QStringList{CfmSnapshot::BelowZeroText()});
-    const QString share = supply ? QStringLiteral("110") : QStringLiteral("300");
     QCOMPARE(cellOf(g, "Living", 3)->text(), share);
     QCOMPARE(savedColumns(node), before);
 
@@ -455,23 +485,55 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     // open, nothing is written, the editor keeps its airflow and room.
     const QString cfm = p->cfmBox()->text();
     const QString room = p->roomBox()->text();
+    const QString savedColumnsBefore = savedColumns(node, false);
     m_root->prompter.shown.clear();
     m_root->prompter.answers = {Answer::Ok};
     {
         std::unique_ptr<Writer> writer;
+        std::unique_ptr<WriterProcess> holder;
+        bool held = false;
+        QMetaObject::Connection takes, releases;
         if (refusal == "busy") {
             app().JobDB.scalar("PRAGMA busy_timeout=100");
             writer = std::make_unique<Writer>(app().JobDB.path());
+        } else if (refusal == "room") {
+            // Another program holds the database while the room alone is written:
+            // it takes it once the airflow is in (the moment the tree shows the
+            // runout's new room) and lets it go as soon as the failure is told, so
+            // that nothing else stands in the way of what follows.
+            app().JobDB.scalar("PRAGMA busy_timeout=100");
+            const TreeNode* runout = m_window->tree()->find(QStringLiteral("n%1").arg(node));
+            takes = connect(m_window->tree(), &DesignTree::changed, this, [&](TreeNode* n) {
+                if (n == runout && !held && n->text().contains("Living")) {
+                    holder = std::make_unique<WriterProcess>(app().JobDB.path());
+                    held = holder->holds();
+                }
+            });
+            releases = connect(m_window->statusBar(), &QStatusBar::messageChanged, this, [&](const QString& m) {
+                if (m.contains("in use by another program"))
+                    holder.reset();
+            });
         }
         QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        disconnect(takes);
+        disconnect(releases);
+        if (refusal == "room")
+            QVERIFY(held);
     }
     QVERIFY(supply ? static_cast<RunoutPage*>(p)->snapshotWindow() : static_cast<ReturnRunoutPage*>(p)->snapshotWindow());
     QVERIFY(w->isVisible());
     QVERIFY(p->snapshotButton()->isChecked());
-    QCOMPARE(savedColumns(node), before);
+    if (refusal == "room") {
+        // The airflow went in as it was; the room did not.
+        QCOMPARE(savedColumns(node, false), savedColumnsBefore);
+        QVERIFY2(!NodeText(node, "Name").contains("Living"), qPrintable(NodeText(node, "Name")));
+    } else {
+        QCOMPARE(savedColumns(node), before);
+    }
     QCOMPARE(p->cfmBox()->text(), cfm);
-    QCOMPARE(p->roomBox()->text(), room);
-    if (refusal == "busy")
+    // A room not written stays in the box as a typed one does, told as not saved.
+    QCOMPARE(p->roomBox()->text(), refusal == "room" ? QStringLiteral("Living") : room);
+    if (refusal != "list")
         QVERIFY2(m_window->statusBar()->currentMessage().contains(
                      "The job database is in use by another program. Close the other program and try again."),
                  qPrintable(m_window->statusBar()->currentMessage()));
@@ -1031,6 +1093,14 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked_data()
     QTest::newRow("return, a room given earlier that is not listed, another ticked and unticked")
         << 3 << "unlisted, tick and untick" << "Den"
         << "3.roomname=Den; 3.CFM=70; 3.Runoutcfm=70; 3.Name=RR-01-Den-70 CFM";
+    // An airflow typed (or calculated) into a room's CFM this Runout counts at once
+    // and is written, as a tick is; cleared again, it leaves nothing behind.
+    QTest::newRow("return, a room typed by hand, another's airflow typed and cleared")
+        << 3 << "typed, airflow typed and cleared" << "Office"
+        << "3.roomname=Office; 3.CFM=120; 3.Runoutcfm=null; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
+    QTest::newRow("return, a room typed by hand, another's airflow calculated and cleared")
+        << 3 << "typed, airflow calculated and cleared" << "Office"
+        << "3.roomname=Office; 3.CFM=120; 3.Runoutcfm=null; 3.includedCfm=null; 3.Name=RR-01-Office-120 CFM";
 }
 
 // Save Selections with no room ticked takes the runout's room (a return runout's
@@ -1045,8 +1115,9 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     QFETCH(QString, stored);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const bool supply = node != 3;
-    const bool tickAndUntick = before.endsWith(", tick and untick");
-    before.remove(", tick and untick");
+    // How a room is given and taken back again in the window, if it is.
+    const QString roundTrip = before.section(", ", 1);
+    before = before.section(", ", 0, 0);
     // What the runout was given and keeps: the supply side's room, the return
     // side's ticked rows.
     QString given;
@@ -1086,14 +1157,36 @@ void TestSnapshotOnMain::saveSelectionsWithNoRoomTicked()
     if (before == "unticked")
         for (const QString& held : supply ? QStringList{"Kitchen"} : QStringList{"Bath", "Living"})
             clickInclude(w->grid(), held);
-    if (tickAndUntick) {
+    if (!roundTrip.isEmpty()) {
         // The boxes read as at the opening again: a return system's installed total too.
         QStringList boxes;
         for (int i = 0; i < 4; ++i)
             boxes << (w->box(i) ? w->box(i)->text() : QString());
-        clickInclude(w->grid(), "Bath");
-        QCOMPARE(::ticks(w->grid()), QStringLiteral("x..."));
-        clickInclude(w->grid(), "Bath");
+        QTableWidget* g = w->grid();
+        m_root->prompter.shown.clear();
+        if (roundTrip == "tick and untick") {
+            clickInclude(g, "Bath");
+            QCOMPARE(::ticks(g), QStringLiteral("x..."));
+            clickInclude(g, "Bath");
+        } else if (roundTrip == "airflow typed and cleared") {
+            for (const char* airflow : {"50", "0"})
+                typeAirflow(g, "Bath", airflow);
+        } else {
+            // The calculator's Delete clears it; Enter with 0 empties the cell.
+            for (const char* airflow : {"50", ""}) {
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(cellOf(g, "Bath", 3)).center());
+                CalcPopup* calc = nullptr;
+                for (CalcPopup* c : w->findChildren<CalcPopup*>())
+                    if (c->isVisible())
+                        calc = c;
+                QVERIFY(calc);
+                QTest::keyClick(calc, Qt::Key_Delete);
+                QTest::keyClicks(calc, airflow);
+                QTest::keyClick(calc, Qt::Key_Return);
+                QVERIFY(!calc->isVisible());
+            }
+        }
+        QVERIFY(m_root->prompter.shown.isEmpty());
         for (int i = 0; i < 4; ++i)
             QCOMPARE(w->box(i) ? w->box(i)->text() : QString(), boxes[i]);
     }
@@ -1422,6 +1515,134 @@ void TestSnapshotOnMain::returnSystemTotalKeepsDecimals()
     // A tick counts at once, this runout by what its rooms give it.
     clickInclude(w->grid(), "Kitchen");
     QCOMPARE(w->box(1)->text() + ' ' + w->box(3)->text(), QStringLiteral("123.2 352.3"));
+    QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
+}
+
+void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms_data()
+{
+    QTest::addColumn<QString>("typed");     // RR-02's CFM typed on its page after its snapshot gave it rooms
+    QTest::addColumn<bool>("zeroShares");   // its rooms were given 0 each
+    QTest::addColumn<QString>("balances");  // the rooms' balances (hidden column 4), then their colours
+    QTest::addColumn<QString>("boxes");     // Installed CFM, Total System Installed CFM
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("saved");     // RR-02's CFM after Save Selections with nothing changed
+    // Rooms: Bath 108.45, Dining 123.25, Kitchen 150, Living 142.6. RR-01 carries
+    // Dining and Living (265.85); RR-02 was given Bath and Kitchen (258.45).
+    QTest::newRow("29.3 less")
+        << "229.15" << false << "12.29 123.25 17.01 142.6|hhhh" << "229.15 495"
+        << "RR-02 carries 229.15 CFM, 29.3 less than the 258.45 given to its rooms; in proportion, Bath gets 96.16 "
+           "and Kitchen 132.99."
+        << "229.15";
+    QTest::newRow("0.05 less")
+        << "258.4" << false << "0.02 123.25 0.03 142.6|hhhh" << "258.4 524.25"
+        << "RR-02 carries 258.4 CFM, 0.05 less than the 258.45 given to its rooms; in proportion, Bath gets 108.43 "
+           "and Kitchen 149.97."
+        << "258.4";
+    QTest::newRow("typed equal to the shares") << "258.45" << false << "0 123.25 0 142.6|.h.h" << "258.45 524.3" << ""
+                                               << "258.45";
+    QTest::newRow("41.55 more")
+        << "300" << false << "-17.44 123.25 -24.11 142.6|.h.h" << "300 565.85"
+        << "RR-02 carries 300 CFM, 41.55 more than the 258.45 given to its rooms; in proportion, Bath gets 125.89 "
+           "and Kitchen 174.11."
+        << "300";
+    QTest::newRow("CFM 0") << "0" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
+                           << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+    QTest::newRow("CFM emptied") << "" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
+                                 << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+    QTest::newRow("shares of 0, 120 typed") << "120" << true << "108.45 123.25 150 142.6|hhhh" << "120 385.85"
+                                            << "RR-02 carries 120 CFM, 120 more than the 0 given to its rooms."
+                                            << "120";
+}
+
+// A return runout whose CFM was typed on its page after its snapshot gave it rooms
+// carries that CFM: its snapshot's Installed CFM reads it, as the system's total
+// counts it, each room's balance counts its share scaled to it, and a line says by
+// how much it differs from the rooms' shares. The opening writes nothing; a tick
+// gives the runout the rooms' sum, and taking it back the CFM typed again; Save
+// Selections with nothing changed keeps the CFM typed.
+void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, zeroShares);
+    QFETCH(QString, balances);
+    QFETCH(QString, boxes);
+    QFETCH(QString, line);
+    QFETCH(QString, saved);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const auto& [room, cfm] :
+         {std::pair{2, "150"}, std::pair{3, "142.6"}, std::pair{4, "123.25"}, std::pair{5, "108.45"}})
+        m_house->exec("UPDATE nodes SET designcfm=? WHERE Job='H-1' AND Node=?", {cfm, room});
+    RunoutPageBase* p = nullptr;
+    for (const auto& [node, rooms] : {std::pair{3, QStringList{"Dining", "Living"}},
+                                      std::pair{4, QStringList{"Bath", "Kitchen"}}}) {
+        SnapshotWindow* w = openSnapshot(node, p);
+        QVERIFY(w);
+        for (const QString& room : rooms) {
+            clickInclude(w->grid(), room);
+            if (zeroShares && node == 4)
+                typeAirflow(w->grid(), room, "0");
+        }
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    }
+    CheckRows(zeroShares ? "3.CFM=265.85; 4.CFM=0; 4.Runoutcfm=0" : "3.CFM=265.85; 4.CFM=258.45; 4.Runoutcfm=258");
+    const QString stored = NodeText(4, "Runoutcfm");
+    QLineEdit* cfm = p->cfmBox()->lineEdit();
+    QTest::mouseClick(cfm, Qt::LeftButton);
+    QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+    if (typed.isEmpty())
+        QTest::keyClick(cfm, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(cfm, typed);
+    CheckRows("4.CFM=" + typed);
+
+    m_root->prompter.shown.clear();
+    const QString before = workingRows();
+    QTest::mouseClick(p->snapshotButton(), Qt::LeftButton);
+    SnapshotWindow* w = static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
+    QVERIFY(w && w->isVisible());
+    QTableWidget* g = w->grid();
+    auto* notice = w->findChild<QLabel*>("notice");
+    QVERIFY(notice);
+    auto shown = [&] {
+        return column(g, 3) + '|' + column(g, 4) + '|' + colours(w) + '|' + w->box(1)->text() + ' ' +
+               w->box(3)->text() + '|' + (notice->isVisible() ? notice->text() : QString());
+    };
+    const QString opened = shown();
+    QCOMPARE(opened, (zeroShares ? QStringLiteral("0 0 0 0|") : QStringLiteral("108.45 0 150 0|")) + balances + '|' +
+                         boxes + '|' + line);
+    QCOMPARE(w->box(4)->text(), QStringLiteral("524.3"));
+    QCOMPARE(w->box(2)->text(), QStringLiteral("Bath, Kitchen"));
+    QVERIFY(m_root->prompter.shown.isEmpty());
+    QCOMPARE(workingRows(), before);
+    if (typed == "229.15") {
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            m_window->resize(size);
+            w->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY2(FirstClipped(w).isEmpty(), qPrintable(FirstClipped(w)));
+            w->grab().save(QStringLiteral("/tmp/snapshot-return-carries-%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+    }
+
+    if (!zeroShares) {
+        // Bath unticked: the runout takes what its rooms give it; ticked again, the
+        // window is as it opened, and so is the runout's record.
+        clickInclude(g, "Bath");
+        QCOMPARE(shown(), QStringLiteral("0 0 150 0|108.45 123.25 0 142.6|hh.h|150 415.85|"));
+        CheckRows("4.Runoutcfm=150");
+        clickInclude(g, "Bath");
+        QCOMPARE(shown(), opened);
+        CheckRows("4.Runoutcfm=" + stored + "; 4.CFM=" + typed);
+    }
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY(!p->snapshotButton()->isChecked());
+    QCOMPARE(p->cfmBox()->text(), saved);
+    CheckRows("4.CFM=" + saved + "; 4.roomname=Bath, Kitchen");
+    const QString kept = NodeText(4, "includedCfm");
+    for (const QString& room : zeroShares ? QStringList{"Bath\t-1\t108.45\t0\t", "Kitchen\t-1\t150\t0\t"}
+                                          : QStringList{"Bath\t-1\t108.45\t108.45\t", "Kitchen\t-1\t150\t150\t"})
+        QVERIFY2(kept.contains(room), qPrintable(kept));
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
