@@ -1633,6 +1633,9 @@ void TestCustInfo::typedBoxSurvivesAKill_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown"); // the box after the resume
     QTest::newRow("name") << "txtcust0" << false << " Jr" << false << "Name" << "Name-1 Jr" << "Name-1 Jr";
+    // The working row of the opened job keeps its customer.
+    QTest::newRow("name typed and erased again") << "txtcust0" << false << "ab\b\b" << false << "Name" << "Name-1"
+                                                 << "Name-1";
     QTest::newRow("home phone") << "txtcust6" << true << "555-0199" << false << "HomePh" << "555-0199" << "555-0199";
     QTest::newRow("notes") << "txtcust24" << false << " attic" << false << "Instnotes" << "Instnotes-1 attic"
                            << "Instnotes-1 attic";
