@@ -74,6 +74,7 @@ int Db::open(const QString& path, bool readOnly)
     }
     m_path = path;
     m_readOnly = readOnly;
+    m_busyWaitMs = BusyWaitMs;
     return 0;
 }
 
@@ -170,6 +171,26 @@ bool Db::inTransaction()
         return true;
     q.exec(QStringLiteral("COMMIT"));
     return false;
+}
+
+void Db::setBusyWait(int ms) noexcept
+{
+    if (ms == m_busyWaitMs || !isOpen())
+        return;
+    // A connection setting: it touches no file and takes no lock.
+    QSqlQuery q(handle());
+    if (q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(ms)))
+        m_busyWaitMs = ms;
+}
+
+BusyWait::BusyWait(Db& db, int ms) : m_db(db), m_was(db.m_busyWaitMs)
+{
+    m_db.setBusyWait(ms);
+}
+
+BusyWait::~BusyWait()
+{
+    m_db.setBusyWait(m_was);
 }
 
 void Db::rollbackAll() noexcept

@@ -17,6 +17,9 @@ using Row = QSqlRecord; // field look-up by name ignores letter case
 
 // How long a statement waits for another program's lock before it gives up.
 constexpr int BusyWaitMs = 2000;
+// How long the write of a typed key waits: the key shows at once, and what could
+// not be written waits for its page's next try.
+constexpr int KeyBusyWaitMs = 50;
 
 class Db {
 public:
@@ -51,9 +54,14 @@ public:
 
     // True while the connection is inside a transaction (not in autocommit).
     bool inTransaction();
+    // True while a Transaction of this program is open on the connection.
+    bool transactionOpen() const { return m_depth > 0; }
 
 private:
     friend class Transaction;
+    friend class BusyWait;
+    // Sets the wait for another program's lock; never throws.
+    void setBusyWait(int ms) noexcept;
     // Rolls the whole transaction back; if even that fails, the connection is opened
     // anew, which drops it. Never throws.
     void rollbackAll() noexcept;
@@ -66,6 +74,7 @@ private:
     int m_depth = 0;          // open Transaction objects on this connection
     bool m_aborted = false;   // the transaction was rolled back under an open Transaction
     int m_generation = 0;     // bumped by every open and close
+    int m_busyWaitMs = BusyWaitMs;
 };
 
 // Everything in one transaction: commit() keeps it, leaving the scope without
@@ -92,6 +101,20 @@ private:
     bool m_outer = false;
     bool m_immediate = false; // began with BEGIN IMMEDIATE, ends with COMMIT
     bool m_done = false;
+};
+
+// For its lifetime a statement on db waits at most ms for another program's lock
+// (the handle's wait is BusyWaitMs); the wait it had comes back on every way out.
+class BusyWait {
+public:
+    BusyWait(Db& db, int ms);
+    ~BusyWait();
+    BusyWait(const BusyWait&) = delete;
+    BusyWait& operator=(const BusyWait&) = delete;
+
+private:
+    Db& m_db;
+    int m_was;
 };
 
 // A database failure in words a user understands ("the database is busy: another

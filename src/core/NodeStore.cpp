@@ -125,12 +125,17 @@ bool AddNodeToDB(const TreeNode* node)
     });
 }
 
+void DeleteNodeRows(const TreeNode* node)
+{
+    Transaction tx(app().JobDB);
+    deleteRows(app().JobDB, node);
+    tx.commit();
+}
+
 bool DeleteNodeFromDB(const TreeNode* node)
 {
     return Trap(modMain, QStringLiteral("DeleteNodeFromDB()"), false, [node] {
-        Transaction tx(app().JobDB);
-        deleteRows(app().JobDB, node);
-        tx.commit();
+        DeleteNodeRows(node);
         return true;
     });
 }

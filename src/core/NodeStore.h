@@ -34,6 +34,8 @@ void WriteNodeRow(const TreeNode* node);
 // IVDSettings and IVDAreas rows) in one transaction. False, logged, on failure:
 // then no row is deleted.
 bool DeleteNodeFromDB(const TreeNode* node);
+// The same, throwing the failure for the command to tell.
+void DeleteNodeRows(const TreeNode* node);
 
 // Node of the system above the node (the node's own number for a system); 0 when
 // the key is "Text1" or "txtID", when the job has no rows, when the chain breaks,

@@ -1,5 +1,6 @@
 #include "NodeEditor.h"
 #include "core/AppState.h"
+#include "core/DbFailure.h"
 #include "tree/JobStore.h"
 #include "tree/TreeState.h"
 #include "core/DesignTree.h"
@@ -170,9 +171,45 @@ QString NodeEditor::NotTakenLine(const QString& why, const QString& kept)
     return QStringLiteral("Not taken: ") + why + (kept.isEmpty() ? QStringLiteral(".") : QStringLiteral("; ") + kept + QLatin1Char('.'));
 }
 
-QString NodeEditor::NotSavedLine(const QString& why)
+QString NodeEditor::NotSavedLine(DbFailure kind, const QString& why)
 {
+    // A failure that may pass: what it is, that the page stores the text by itself
+    // once it has passed, and what the user can do to that end.
+    struct Passing {
+        DbFailure kind;
+        const char* once;
+        const char* fix;
+    };
+    static const Passing passing[] = {
+        {DbFailure::Busy, "the database is free", "close the other program"},
+        {DbFailure::ReadOnly, "the file can be written", "check its permissions"},
+        {DbFailure::Full, "there is room on the disk", "free some disk space"},
+        {DbFailure::Io, "the disk works again", "check the disk"},
+        {DbFailure::Gone, "the disk is back", "reconnect the disk that holds it"},
+    };
+    for (const Passing& p : passing)
+        if (p.kind == kind) {
+            const QString what = kind == DbFailure::Full
+                                     ? QStringLiteral("the disk is full")
+                                     : QStringLiteral("the job database ") + DbFailurePredicate(kind, Step::Write);
+            return QStringLiteral("Not saved: ") + what +
+                   QStringLiteral(". The page keeps what you typed and stores it by itself once ") +
+                   QString::fromLatin1(p.once) + QStringLiteral("; ") + QString::fromLatin1(p.fix) +
+                   QLatin1Char('.');
+        }
     return QStringLiteral("Not saved: the page keeps what you typed. ") + why;
+}
+
+QString NodeEditor::NotSavedLine()
+{
+    DbFailure kind = DbFailure::None;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        kind = DbFailureOf(e);
+    } catch (...) {
+    }
+    return NotSavedLine(kind, failureText(DbFile::Job));
 }
 
 void NodeEditor::refuse(const Refusal& r)
@@ -309,6 +346,7 @@ bool NodeEditor::handle(const QString& label, const std::function<void()>& body,
         refuse(handlerFailed(label));
     }
     changed();
+    notePending();
     return kept;
 }
 
@@ -342,10 +380,23 @@ bool NodeEditor::takeText(const QString& label, const std::function<void()>& bod
     m_saveFailed = false;
     // What the program sets while a node loads is no typing; a text typed back to
     // what the row holds has nothing to write.
-    if (app().LoadingNode || !hasUnwrittenEntries())
+    if (app().LoadingNode || !hasUnwrittenEntries()) {
+        notePending();
         return true;
+    }
+    if (pending()) {
+        // The text before this key is still waiting for its write: this key tries it
+        // once without waiting, and otherwise leaves it to the page's next try.
+        m_pendingNoted = m_pendingNoted || noted;
+        if (writePending(0))
+            return true;
+        m_saveFailed = true;
+        return false;
+    }
     {
         Depth quiet(m_handling); // told below, as a typed text and not as a refusal
+        // The key shows at once: another program's lock is waited for only briefly.
+        BusyWait wait(app().JobDB, KeyBusyWaitMs);
         SaveNode();
     }
     if (!m_saveFailed) {
@@ -353,10 +404,60 @@ bool NodeEditor::takeText(const QString& label, const std::function<void()>& bod
             NoteJobEntry();
         return true;
     }
+    m_pendingKey = m_txtID;
+    m_pendingNoted = noted;
+    m_pendingLine = NotSavedLine(m_saveFailureKind, m_saveFailure);
     if (!m_holding)
-        reportStatus(NotSavedLine(m_saveFailure));
+        reportStatus(m_pendingLine);
     changed();
+    notePending();
     return false;
+}
+
+bool NodeEditor::pending() const
+{
+    return hasNode() && m_pendingKey == m_txtID && hasUnwrittenEntries();
+}
+
+bool NodeEditor::writePending(int waitMs)
+{
+    if (!pending()) {
+        notePending();
+        return true;
+    }
+    // Never in the middle of another step: it writes what it means to write, and
+    // its own save of the page writes this too.
+    const TreeState& t = treeState();
+    if (app().LoadingNode || t.SuppressEvents || t.RemovingItem || app().JobDB.transactionOpen())
+        return false;
+    try {
+        BusyWait wait(app().JobDB, waitMs);
+        writeRow();
+        if (!pending())
+            afterSave();
+    } catch (...) {
+        // Logged and told when the text first failed; the line follows the reason.
+        const QString line = NotSavedLine();
+        if (line != m_pendingLine) {
+            m_pendingLine = line;
+            if (m_onPending)
+                m_onPending();
+        }
+        return false;
+    }
+    changed();
+    notePending();
+    return !pending();
+}
+
+void NodeEditor::notePending()
+{
+    const bool now = pending();
+    if (now == m_pendingTold)
+        return;
+    m_pendingTold = now;
+    if (m_onPending)
+        m_onPending();
 }
 
 void NodeEditor::PopNames()
@@ -459,6 +560,9 @@ void NodeEditor::putBackTreeName()
 void NodeEditor::LoadNode(QString& key)
 {
     putBackTreeName();
+    // What was typed on the node shown and not written goes with it.
+    m_pendingKey.clear();
+    m_pendingNoted = false;
     FlagGuard loading(app().LoadingNode);
     m_loadNotice.clear();
     m_pathNotice = false;
@@ -497,6 +601,7 @@ void NodeEditor::LoadNode(QString& key)
     if (!loaded) {
         showUnloaded(key, rowFound);
         changed();
+        notePending();
         return;
     }
     // The tree is kept in order by the commands that change it: a load moves no row.
@@ -507,6 +612,7 @@ void NodeEditor::LoadNode(QString& key)
     // What a load shows, of a new node too, is no entry of the user's.
     m_written = pageColumns();
     changed();
+    notePending();
 }
 
 QList<QPair<QString, QVariant>> NodeEditor::pageColumns() const
@@ -538,6 +644,13 @@ void NodeEditor::SaveNode()
             if (app().DebugMode)
                 throw;
             m_saveFailure = failureText(DbFile::Job);
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                m_saveFailureKind = DbFailureOf(e);
+            } catch (...) {
+                m_saveFailureKind = DbFailure::None;
+            }
             LogException(m_formName, QStringLiteral("SaveNode()"));
             // Inside a handler the refusal of the change tells it.
             if (!m_handling)
@@ -545,6 +658,7 @@ void NodeEditor::SaveNode()
         }
     }
     afterSave();
+    notePending();
 }
 
 void NodeEditor::writeRow()
@@ -604,6 +718,11 @@ void NodeEditor::writeRow()
         m_storedKept.remove(column);
     m_written = pageColumns();
     m_rowName = m_name;
+    // A text that waited for its write is in the row now, whichever save wrote it.
+    if (m_pendingNoted && m_pendingKey == m_txtID) {
+        NoteJobEntry();
+        m_pendingNoted = false;
+    }
 }
 
 } // namespace plenara

@@ -74,6 +74,20 @@ public:
     // True while the page shows a value that its row does not hold: a name, a room
     // or a load-program system whose write failed, not written since.
     bool hasUnwrittenEntries() const;
+    // A text typed on the node shown whose write failed and that its row still does
+    // not hold: it waits for writePending (the page tries it again while it is on
+    // screen), or for any save of the node. Never of another node than the one it
+    // was typed on: a load ends it.
+    bool pending() const;
+    // What the page's line says while something is pending.
+    QString pendingLine() const { return pending() ? m_pendingLine : QString(); }
+    // Writes what is pending, waiting at most waitMs for another program's lock;
+    // nothing while a load, a removal, a rebuild of the tree or a transaction of
+    // another step is running. A failure is told and logged when the text first
+    // failed, not again. True when nothing is pending any more.
+    bool writePending(int waitMs);
+    // Hears whenever pending() may have turned.
+    void setPendingListener(std::function<void()> f) { m_onPending = std::move(f); }
     // The page is left, or loads a node, without writing what it holds: the tree
     // gives the node shown the name its row keeps, where it still shows the name
     // typed here.
@@ -107,8 +121,12 @@ public:
     // The status line for a refused entry: its reason and what is kept ("the box
     // keeps 5", "5 is in effect now", or nothing).
     static QString NotTakenLine(const QString& why, const QString& kept);
-    // The status line for a typed text that could not be written: the page keeps it.
-    static QString NotSavedLine(const QString& why);
+    // The status line for a typed text that could not be written (why: the failure's
+    // words): the page keeps it and stores it by itself once it can, and what the
+    // user can do to that end. The second form words the failure being handled
+    // (call it inside a catch).
+    static QString NotSavedLine(DbFailure kind, const QString& why);
+    static QString NotSavedLine();
     // Why an entry was not taken: a reason that goes on "Not taken: ", and the text
     // of the one message the refusal asks for (empty: none).
     struct Refusal {
@@ -174,7 +192,9 @@ protected:
     // told, by the page that runs the entry (saveFailed()) or on the status listener.
     // noted: the text counts as an entry of the job (NoteJobEntry) once written, for
     // a column the saved job's comparison does not look at. True when taken and
-    // written (or nothing new was there to write).
+    // written (or nothing new was there to write). The write waits at most
+    // KeyBusyWaitMs for another program; one that fails leaves the text pending,
+    // and while it is pending a key tries the write without waiting at all.
     bool takeText(const QString& label, const std::function<void()>& body, bool noted = false);
 
     // The fields a refused change puts back (see handle); a failed load sets them
@@ -193,6 +213,8 @@ protected:
     void refuse(const Refusal& r);
     // Writes the row; raises on failure.
     void writeRow();
+    // Tells the pending listener when pending() has turned.
+    void notePending();
 
     // A stored number for its box (caption box): as Text, except that a value past
     // what a double holds gives the empty text and is told (unreadableNotice); its
@@ -237,6 +259,12 @@ private:
     bool m_saveFailed = false;
     int m_failedSaves = 0; // saves that meant to write and could not, ever
     QString m_saveFailure; // why the last save failed
+    DbFailure m_saveFailureKind = DbFailure::None;
+    QString m_pendingKey;  // the node a typed text is pending on
+    bool m_pendingNoted = false; // it counts as a job entry once written
+    QString m_pendingLine;
+    bool m_pendingTold = false; // pending() as the listener last heard it
+    std::function<void()> m_onPending;
     QString m_loadNotice;
     bool m_pathNotice = false; // the notice is of a path past 32767 ft
     QString m_loadLabel;       // "LoadNode(<key>)" of the load running or last run

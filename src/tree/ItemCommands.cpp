@@ -257,16 +257,17 @@ void RemoveItem()
         // The rows go first, with the junctions of a return trunk that loses a return
         // runout, in one transaction; only then the tree and the page, which so shows
         // the rows as they now stand.
+        QString reason;
         const bool removed = Trap(modMain, QStringLiteral("RemoveItem()"), false, [node] {
             Transaction tx(app().JobDB);
-            if (!DeleteNodeFromDB(node))
-                return false;
+            DeleteNodeRows(node);
             RecomputeReturnJunctions(node, node->parent());
             tx.commit();
             return true;
-        });
+        }, [&] { reason = failureText(DbFile::Job); });
         if (!removed) {
-            Message(QStringLiteral("The item could not be removed. Nothing was changed."), Icon::Exclamation);
+            Message(QStringLiteral("The item could not be removed. ") + reason + QStringLiteral(" Nothing was changed."),
+                    Icon::Exclamation);
             return;
         }
         if (node->tag() == QLatin1String("system")) {

@@ -600,9 +600,13 @@ bool SaveJob()
                 if (Editor* active = host->activeEditor())
                     if (nodeEditorForms().contains(active->formName())) {
                         active->SaveNode();
-                        if (active->saveFailed())
-                            throw PlenaraError(err::Database,
-                                               QStringLiteral("The values on screen could not be stored."));
+                        // The page's own words for why (they name the cause).
+                        if (active->saveFailed()) {
+                            const QString why = active->saveFailure();
+                            throw PlenaraError(err::Database, why.isEmpty() ? QStringLiteral("The values on screen "
+                                                                                             "could not be stored.")
+                                                                            : why);
+                        }
                     }
         } catch (...) {
             if (app().DebugMode)

@@ -398,7 +398,8 @@ void TestRunoutEditor::roomRenamesAndSaves()
 
 // A room typed and not written (another program holds the job database), its page
 // loaded again or with another node while the hold lasts (so the load fails): the tree
-// shows the name the row keeps, not the typed one. A name that was written stays.
+// shows the name the row keeps, not the typed one, and once the hold ends the room
+// waits to be written into no node. A name that was written stays.
 void TestRunoutEditor::unwrittenNameGoesBackInTheTree_data()
 {
     QTest::addColumn<QString>("how");
@@ -425,6 +426,11 @@ void TestRunoutEditor::unwrittenNameGoesBackInTheTree()
         QCOMPARE(e.txtID(), NodeEditor::NoNode); // the load failed
     }
     QCOMPARE(m_job->tree.find("n4")->text(), tree);
+    if (how != "written") {
+        QVERIFY(!e.pending());
+        QVERIFY(e.writePending(KeyBusyWaitMs));
+        CheckRows("4.Name=Main SR-01; 4.roomname=Kitchen; 5.Name=Main SR-01");
+    }
 }
 
 void TestRunoutEditor::heightAndQuantity()

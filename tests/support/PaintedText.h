@@ -2,6 +2,8 @@
 // The texts a widget actually paints, its children's included, in painting order:
 // what the user sees, which need not be the text the widget holds (a line cut with
 // "…", a wrapped line). For the widget tests only (they link Qt Widgets).
+#include <QEvent>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -91,5 +93,25 @@ inline QStringList PaintedTexts(QWidget* w)
             out << t;
     return out;
 }
+
+// The text a line edit showed the last time it painted itself, for a test that the
+// window paints each key before the next.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QLineEdit* edit) : m_edit(edit) { edit->installEventFilter(this); }
+    QString painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = m_edit->text();
+        return false;
+    }
+
+private:
+    QLineEdit* m_edit;
+    QString m_painted;
+};
 
 } // namespace plenara::test

@@ -77,7 +77,7 @@ private slots:
             // A copy or move says why, in the words of the save.
             QTest::addRow("copy, %s", kind) << "copy" << k << "The item could not be copied. Nothing was changed. " + inUse;
             QTest::addRow("move, %s", kind) << "move" << k << "The item could not be moved. Nothing was changed. " + inUse;
-            QTest::addRow("delete, %s", kind) << "delete" << k << "The item could not be removed. Nothing was changed.";
+            QTest::addRow("delete, %s", kind) << "delete" << k << "The item could not be removed. " + inUse + " Nothing was changed.";
         }
     }
     void failureIsReportedAndNextSaveSurvives()

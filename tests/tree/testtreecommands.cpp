@@ -433,7 +433,8 @@ void TestTreeCommands::removeFailureKeepsNode()
     QVERIFY(t.node("n4"));
     QVERIFY(t.node("n5"));
     QCOMPARE(t.workingRows(), 15);
-    QCOMPARE(t.data.prompter.texts().last(), QString("The item could not be removed. Nothing was changed."));
+    QCOMPARE(t.data.prompter.texts().last(), QString("The item could not be removed. The job database refused the "
+                                                     "change. The error log holds the details. Nothing was changed."));
     QCOMPARE(t.mismatch(), QString());
 }
 

@@ -12,6 +12,9 @@ class EditorPage : public QWidget, public Editor {
     Q_OBJECT
 public:
     explicit EditorPage(const QString& formName, QWidget* parent = nullptr);
+    // How often a page tries again to write typing that waits for its write
+    // (another program held the job database).
+    static constexpr int RetryMs = 500;
     QString formName() const override { return m_formName; }
 
 signals:

@@ -3,8 +3,10 @@
 #include "StatusLine.h"
 #include "core/Prompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace plenara {
 
@@ -14,8 +16,49 @@ QString NodeEditorPage::RejectedText()
 }
 
 NodeEditorPage::NodeEditorPage(NodeEditor& editor, const QString& formName, QWidget* parent)
-    : EditorPage(formName, parent), m_nodeEditor(editor), m_line(new StatusLine(this))
+    : EditorPage(formName, parent), m_nodeEditor(editor), m_line(new StatusLine(this)), m_retry(new QTimer(this))
 {
+    m_retry->setInterval(RetryMs);
+    connect(m_retry, &QTimer::timeout, this, &NodeEditorPage::retry);
+}
+
+void NodeEditorPage::watchPending()
+{
+    m_nodeEditor.setPendingListener([this] { pendingTurned(); });
+}
+
+void NodeEditorPage::pendingTurned()
+{
+    showLine();
+    if (m_nodeEditor.pending() && isVisible())
+        m_retry->start();
+    else
+        m_retry->stop();
+}
+
+void NodeEditorPage::retry()
+{
+    if (!isVisible() || !m_nodeEditor.pending()) {
+        m_retry->stop();
+        return;
+    }
+    // Not while the user answers a question or picks from a menu: the step that
+    // asks goes on afterwards, and its own save writes the text.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    m_nodeEditor.writePending(KeyBusyWaitMs);
+}
+
+void NodeEditorPage::showEvent(QShowEvent* event)
+{
+    EditorPage::showEvent(event);
+    pendingTurned();
+}
+
+void NodeEditorPage::hideEvent(QHideEvent* event)
+{
+    EditorPage::hideEvent(event);
+    m_retry->stop();
 }
 
 void NodeEditorPage::showValue(CalcBox* box, const QString& value)
@@ -82,10 +125,8 @@ void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::f
     const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter(entry);
     if (!r) {
         // A typed text taken but not written stays in its box; the line says so
-        // until an entry is written (which writes the text with it).
-        if (m_nodeEditor.saveFailed())
-            tell(NodeEditor::NotSavedLine(m_nodeEditor.saveFailure()), Told::Refusal, nullptr);
-        else if (m_toldKind == Told::Refusal)
+        // while it waits for its write (pendingTurned).
+        if (m_toldKind == Told::Refusal)
             tell({}, Told::Nothing, nullptr);
         return;
     }
@@ -130,7 +171,7 @@ void NodeEditorPage::tell(const QString& text, Told kind, CalcBox* box)
 void NodeEditorPage::showLine()
 {
     QStringList lines;
-    for (const QString& l : {m_notice, m_told})
+    for (const QString& l : {m_notice, m_nodeEditor.pendingLine(), m_told})
         if (!l.isEmpty())
             lines << l;
     m_line->setText(lines.join(QLatin1Char('\n')));

@@ -11,6 +11,10 @@
 // number is not taken (CalcBox::refuseEdit). The status line tells what was not
 // taken and what is kept; a rule with a bound also gets its one message, shown
 // after the box shows the kept value.
+//
+// A name, room or load-program system typed whose write failed stays on the page
+// and waits (NodeEditor::pending): the line says so while it waits, and the page
+// tries the write again every RetryMs while it is on screen, until it is written.
 #include "EditorPage.h"
 #include "editors/NodeEditor.h"
 
@@ -18,6 +22,7 @@
 #include <vector>
 
 class QComboBox;
+class QTimer;
 
 namespace plenara {
 
@@ -57,11 +62,20 @@ protected:
     void setNotice(const QString& text);
     // Another node is about to be shown: every edit ends and what was told goes.
     void nodeShown();
+    // The line and the retry follow the editor's pending text; called once the
+    // editor is built.
+    void watchPending();
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     enum class Told { Nothing, Refusal, Rejected };
     void tell(const QString& text, Told kind, CalcBox* box);
     void showLine();
+    // The editor's pending text began or ended: the line and the retry follow.
+    void pendingTurned();
+    void retry();
     void refused(CalcBox* box, const std::function<QString()>& value,
                  const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r);
 
@@ -72,6 +86,7 @@ private:
     QString m_told;
     Told m_toldKind = Told::Nothing;
     CalcBox* m_toldBy = nullptr;
+    QTimer* m_retry;
 };
 
 } // namespace plenara

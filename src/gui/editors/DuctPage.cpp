@@ -57,6 +57,7 @@ DuctPage::DuctPage(std::unique_ptr<FittedDuctEditor> editor, const DuctPageConfi
             enterOther([&] { m_editor->cmbduct0_Change(t); }, [this] { return m_editor->material; });
     });
     e.setChangeListener([this] { refresh(); });
+    watchPending();
     e.setStatusListener([this](const QString& t) { emit statusMessage(t, 15000); });
     connect(&e.family(), &FittingFamily::changed, this, &DuctPage::refresh);
 }

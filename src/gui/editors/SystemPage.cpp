@@ -175,6 +175,7 @@ SystemPage::SystemPage(QWidget* parent)
             enterOther([&] { m_logic.setLoadSystemText(t); }, keptSystem);
     });
     m_logic.setChangeListener([this] { refresh(); });
+    watchPending();
     m_logic.setStatusListener([this](const QString& t) { emit statusMessage(t, 0); });
     refresh();
 }

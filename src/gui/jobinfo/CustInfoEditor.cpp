@@ -13,7 +13,9 @@
 #include "editors/NodeEditor.h"
 #include "jobinfo/LoadProgramLink.h"
 #include "tree/JobStore.h"
+#include "tree/TreeState.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -157,8 +160,10 @@ frmCustInfo::frmCustInfo(QWidget* parent)
       m_panel(new QGroupBox(QStringLiteral("Select"), this)), m_list(nullptr),
       m_useCurrent(new QPushButton(QStringLiteral("&Use Current Job"))),
       m_select(new QPushButton(QStringLiteral("Select"))), m_close(new QPushButton(QStringLiteral("Close"))),
-      m_line(new StatusLine(this))
+      m_line(new StatusLine(this)), m_retry(new QTimer(this))
 {
+    m_retry->setInterval(RetryMs);
+    connect(m_retry, &QTimer::timeout, this, &frmCustInfo::retry);
     setWindowTitle(QStringLiteral("Customer Information"));
     auto* layout = new QVBoxLayout(this);
 
@@ -288,7 +293,8 @@ void frmCustInfo::setLoadedJobNumber(const QString& number)
 void frmCustInfo::emptyJobNumber()
 {
     m_job->clear();
-    typed();
+    // A step of the job store, not a key: it waits as its other writes do.
+    writeTyped(BusyWaitMs);
 }
 
 void frmCustInfo::takeJobNumber(const QString& number, bool takenSaid)
@@ -315,7 +321,7 @@ void frmCustInfo::LoadNode(QString& key)
         setCustomerRecord(shown);
         m_stored = customerRecord();
         m_rowByTyping = false;
-        m_line->setText(QString());
+        settled();
     });
     if (app().tree)
         if (TreeNode* n = app().tree->find(QStringLiteral("custinfo")))
@@ -327,12 +333,56 @@ void frmCustInfo::SaveNode()
     WriteWorkingCustomer(app().JobDB, customerRecord(), m_job->text());
     keepAsStored();
     m_rowByTyping = false; // the page left keeps its row, as it always has
+    settled();
+}
+
+void frmCustInfo::settled()
+{
+    m_pending = false;
+    m_retry->stop();
     m_line->setText(QString());
+}
+
+void frmCustInfo::showEvent(QShowEvent* event)
+{
+    EditorPage::showEvent(event);
+    if (pending())
+        m_retry->start();
+}
+
+void frmCustInfo::hideEvent(QHideEvent* event)
+{
+    EditorPage::hideEvent(event);
+    m_retry->stop();
 }
 
 void frmCustInfo::typed()
 {
+    writeTyped(pending() ? 0 : KeyBusyWaitMs);
+}
+
+void frmCustInfo::retry()
+{
+    if (!isVisible() || !pending()) {
+        m_retry->stop();
+        return;
+    }
+    // Never in the middle of another step (its own save writes the page), nor while
+    // the user answers a question or picks from a menu.
+    if (app().LoadingNode || treeState().SuppressEvents || treeState().RemovingItem ||
+        app().JobDB.transactionOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
     try {
+        writeTyped(KeyBusyWaitMs);
+    } catch (...) {
+        // Only with DebugMode on; a timer's slot lets nothing out.
+    }
+}
+
+bool frmCustInfo::writeTyped(int waitMs)
+{
+    try {
+        BusyWait wait(app().JobDB, waitMs);
         const CustomerRecord shown = customerRecord();
         const QString job = m_job->text();
         if (m_rowByTyping && shown == m_beforeRow && job == m_beforeRowJob) {
@@ -346,13 +396,23 @@ void frmCustInfo::typed()
             m_beforeRowJob = m_storedJob;
         }
         keepAsStored();
-        m_line->setText(QString());
+        settled();
+        return true;
     } catch (...) {
         if (app().DebugMode)
             throw;
-        const QString why = failureText(DbFile::Job);
-        LogException(custForm, QStringLiteral("txtcust_Change()"));
-        m_line->setText(NodeEditor::NotSavedLine(why));
+        // Logged when the typing first failed, not at every try after it.
+        if (!pending())
+            LogException(custForm, QStringLiteral("txtcust_Change()"));
+        if (!hasUnsavedEdits()) {
+            settled(); // typed back to what the row holds: nothing waits
+            return false;
+        }
+        m_line->setText(NodeEditor::NotSavedLine());
+        m_pending = true;
+        if (isVisible() && !m_retry->isActive())
+            m_retry->start();
+        return false;
     }
 }
 

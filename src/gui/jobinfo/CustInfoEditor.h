@@ -13,6 +13,7 @@
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace plenara {
 
@@ -101,6 +102,14 @@ public:
     void vbtnav_Click(int index);
     void vaOpen_Click(int index);
 
+    // True while typing whose write failed is not in the working row: the line says
+    // so, and the page tries the write again every RetryMs while it is on screen.
+    bool pending() const { return m_pending && hasUnsavedEdits(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void copyCustomer(const CustomerRecord& from);
     // Fills the page from a load-program job: an empty page at once, one that holds
@@ -109,8 +118,17 @@ private:
     void keepAsStored();
     // A box was typed in: the working row takes the page at once, as a node page's
     // row takes a number at every key, so that a crash loses no more than the last
-    // key. A write that fails keeps the page and says so on the page's line.
+    // key. A write that fails keeps the page, says so on the page's line and leaves
+    // the page pending. A key waits at most KeyBusyWaitMs for another program's
+    // lock, and not at all while an earlier key is pending.
     void typed();
+    // Writes the page into the working row as typing does, waiting at most waitMs
+    // for another program's lock. True when written.
+    bool writeTyped(int waitMs);
+    // The pending typing tried again.
+    void retry();
+    // The page is in its row (written or loaded): nothing is pending.
+    void settled();
     // Puts a number into the Job# box; one longer than the box holds is told, and so
     // is another saved job's number unless the caller has said it.
     void takeJobNumber(const QString& number, bool takenSaid);
@@ -135,6 +153,8 @@ private:
     bool m_rowByTyping = false;
     CustomerRecord m_beforeRow;
     QString m_beforeRowJob;
+    bool m_pending = false;
+    QTimer* m_retry;
 };
 
 } // namespace plenara

@@ -20,6 +20,7 @@
 // and a save over another saved job that asks only the routine question.
 #include "support/JobFixtures.h"
 #include "support/LoadProgramFixture.h"
+#include "support/PaintedText.h"
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/CheckTables.h"
@@ -42,6 +43,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -1853,6 +1855,9 @@ void TestCustInfo::typedBoxSurvivesAKill_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown"); // the box after the resume
     QTest::newRow("name") << "txtcust0" << false << " Jr" << false << "Name" << "Name-1 Jr" << "Name-1 Jr";
+    // The working row of the opened job keeps its customer.
+    QTest::newRow("name typed and erased again") << "txtcust0" << false << "ab\b\b" << false << "Name" << "Name-1"
+                                                 << "Name-1";
     QTest::newRow("home phone") << "txtcust6" << true << "555-0199" << false << "HomePh" << "555-0199" << "555-0199";
     QTest::newRow("notes") << "txtcust24" << false << " attic" << false << "Instnotes" << "Instnotes-1 attic"
                            << "Instnotes-1 attic";
@@ -1909,36 +1914,63 @@ void TestCustInfo::typedBoxSurvivesAKill()
     QCOMPARE(app().JobDB.scalar("SELECT " + column_ + " FROM custdata WHERE Job='J-100'"), saved);
 }
 
-// Another program holds the job database while the customer page is typed on: the
-// page keeps every key and says on its line that it is not saved, the row keeps
-// what it held, and the job counts as holding unsaved typing. Once the database is
-// free the next key writes the whole text.
+// Another program holds the job database while the customer page is typed on:
+// every key shows at once and is painted before the next, however long the other
+// program holds on; the page says on its line that it is not saved and what to do,
+// and the job counts as holding unsaved typing. Once the database is free the page
+// writes the whole text by itself, without another key, and the line goes.
 void TestCustInfo::typedBoxNotWrittenIsKept()
 {
     Window win;
     writeJob("J-100");
     QVERIFY(LoadJob("J-100"));
+    win.w->resize(1024, 700);
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
     frmCustInfo* c = win.cust();
     QTest::mouseClick(c->box(0), Qt::LeftButton);
     QTest::keyClick(c->box(0), Qt::Key_End);
     QTest::keyClicks(c->box(0), " A");
     const QString name = "SELECT Name FROM custdata WHERE Job='working'";
     QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 A"));
+    win.prompter().shown.clear();
 
-    auto held = std::make_unique<Writer>(win.root.file("loaddata.mdb"));
-    QTest::keyClicks(c->box(0), "B");
-    QCOMPARE(c->box(0)->text(), QString("Name-1 AB"));
+    auto held = std::make_unique<WriterProcess>(win.root.file("loaddata.mdb"), QStringList{"BEGIN EXCLUSIVE"});
+    QVERIFY(held->holds());
+    PaintWatch watch(c->box(0));
+    QString typed = "Name-1 A";
+    QElapsedTimer clock;
+    clock.start();
+    for (const QChar k : QStringLiteral("BCDEFGHIJK")) {
+        QTest::keyClick(c->box(0), k.toLatin1());
+        typed += k;
+        QCOMPARE(c->box(0)->text(), typed);
+        QCoreApplication::processEvents(); // the window paints what the key changed
+        QCOMPARE(watch.painted(), typed);
+    }
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("ten keys took %1 ms").arg(took)));
     QCOMPARE(win.w->editorArea()->currentWidget(), static_cast<QWidget*>(c));
-    QCOMPARE(c->statusLine()->text(), QString("Not saved: the page keeps what you typed. The job database is in use "
-                                              "by another program. Close the other program and try again."));
-    QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 A"));
+    QCOMPARE(c->statusLine()->text(),
+             QString("Not saved: the job database is in use by another program. The page keeps what you typed and "
+                     "stores it by itself once the database is free; close the other program."));
     QVERIFY(c->hasUnsavedEdits());
-    QVERIFY(WorkingJobDiffersFromSaved());
     QVERIFY(win.prompter().texts().isEmpty());
+    QCOMPARE(ErrorLogText().count("txtcust_Change()"), 1); // once, when the typing first failed
+    if (qEnvironmentVariableIsSet("PLENARA_SHOTS"))
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            win.w->resize(size);
+            QCoreApplication::processEvents();
+            win.w->grab().save(qEnvironmentVariable("PLENARA_SHOTS") +
+                               QStringLiteral("/typing-held-custinfo-%1.png").arg(size.width()));
+        }
 
     held.reset();
-    QTest::keyClicks(c->box(0), "C");
-    QCOMPARE(app().JobDB.scalar(name).toString(), QString("Name-1 ABC"));
+    Db other("other");
+    QCOMPARE(other.open(win.root.file("loaddata.mdb"), true), 0);
+    QCOMPARE(other.scalar(name).toString(), QString("Name-1 A")); // no try since the release yet
+    // Within two seconds of the release, with no further key.
+    QTRY_COMPARE_WITH_TIMEOUT(other.scalar(name).toString(), typed, 2000);
     QCOMPARE(c->statusLine()->text(), QString());
     QVERIFY(!c->hasUnsavedEdits());
     QVERIFY(WorkingJobDiffersFromSaved());

@@ -118,6 +118,7 @@ private slots:
     void splitterDrag();
     void closeWindow_data();
     void closeWindow();
+    void fatalExitStillAsks_data();
     void fatalExitStillAsks();
     void keyboardOpensNothing();
     void placeholderPagesKeepTheContract();
@@ -430,9 +431,19 @@ void TestMainWindow::closeWindow()
 }
 
 // A fatal database message ends the program through AppExit while the window is
-// open: the work in hand is still offered for saving, and the program ends.
+// open: the work in hand is still offered for saving, and the program ends. With
+// the job database held by another program the check cannot read the job: it
+// asks nothing (no answer could keep the program), logs why and the program ends.
+void TestMainWindow::fatalExitStillAsks_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("job database free") << false;
+    QTest::newRow("job database held by another program") << true;
+}
+
 void TestMainWindow::fatalExitStillAsks()
 {
+    QFETCH(bool, held);
     DataRoot root;
     root.openAll();
     const QString jobFile = root.file("loaddata.mdb");
@@ -440,11 +451,20 @@ void TestMainWindow::fatalExitStillAsks()
     w.load();
     w.show();
     NodeClick(w.tree()->find("n1"));
+    root.prompter.shown.clear();
     root.prompter.answers = {Answer::Cancel};
+    std::unique_ptr<WriterProcess> holder;
+    if (held) {
+        holder = std::make_unique<WriterProcess>(jobFile, QStringList{"BEGIN EXCLUSIVE"});
+        QVERIFY(holder->holds());
+    }
     AppExit();
-    QCOMPARE(root.prompter.texts(), QStringList({"Would you like to save the current job?"}));
+    QCOMPARE(root.prompter.texts(),
+             held ? QStringList() : QStringList({"Would you like to save the current job?"}));
     QVERIFY(!w.isVisible());
     QVERIFY(!app().JobDB.isOpen());
+    QCOMPARE(ErrorLogText().contains("Procedure: CheckExit()"), held);
+    holder.reset();
     // Cancel cannot keep a program that must end; the rows stay for the next start.
     QCOMPARE(workingRows(jobFile), 4);
 }

@@ -5,6 +5,7 @@
 // room or a load-program system typed on a page that the file's row does not hold
 // until the page is left, so that a crash loses it; such a text that could not be
 // written taken back or lost without a word.
+#include "support/PaintedText.h"
 #include "support/ResumedJob.h"
 #include "support/TestSupport.h"
 #include "core/AppState.h"
@@ -17,6 +18,7 @@
 #include "tree/NodeSelection.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QtTest>
@@ -188,17 +190,25 @@ void TestPageStatus::typedTextSurvivesAKill()
     QCOMPARE(window->tree()->find(key)->text(), name);
 }
 
-// Another program holds the job database while a text is typed: the page keeps
-// every key and says on its line that it is not saved; the row keeps what it held.
-// Once the database is free the next key writes the whole text.
+// Another program holds the job database while a text is typed: every key shows
+// at once and is painted before the next, however long the other program holds
+// on; the line says that the text is not saved and what to do, and the row keeps
+// what it held. Ctrl+S then names the cause. Once the database is free the page
+// stores the whole text by itself, without another key (or Ctrl+S stores it at
+// once), and the line goes.
 void TestPageStatus::typedTextNotWrittenIsKept_data()
 {
     QTest::addColumn<int>("node");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("column");
-    QTest::newRow("trunk name") << 2 << "cmbName" << "Name";
-    QTest::newRow("supply runout room") << 4 << "fpText1" << "roomname";
-    QTest::newRow("Select System") << 1 << "cmbduct0" << "QueltoSystemName";
+    QTest::addColumn<bool>("save"); // Ctrl+S right after the release
+    QTest::newRow("trunk name") << 2 << "cmbName" << "Name" << false;
+    QTest::newRow("supply runout room") << 4 << "fpText1" << "roomname" << false;
+    QTest::newRow("return runout room") << 7 << "fpText1" << "roomname" << false;
+    QTest::newRow("system name") << 1 << "cmbName" << "Name" << false;
+    QTest::newRow("Select System") << 1 << "cmbduct0" << "QueltoSystemName" << false;
+    QTest::newRow("supply runout room, Ctrl+S") << 4 << "fpText1" << "roomname" << true;
+    QTest::newRow("system name, Ctrl+S") << 1 << "cmbName" << "Name" << true;
 }
 
 void TestPageStatus::typedTextNotWrittenIsKept()
@@ -206,34 +216,75 @@ void TestPageStatus::typedTextNotWrittenIsKept()
     QFETCH(int, node);
     QFETCH(QString, box);
     QFETCH(QString, column);
+    QFETCH(bool, save);
     DataRoot root;
     OpenDataWithWorkingJob(root, QString::fromLatin1(job));
-    auto window = ResumeInMainWindow(root);
+    auto window = ResumeInMainWindow(root, QSize(1024, 700));
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->editors()->setJobNumber("W8");
     NodeClick(window->tree()->find(QStringLiteral("n%1").arg(node)));
     auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
     QVERIFY(page);
-    QWidget* input = textBox(page, box);
+    auto* input = qobject_cast<QLineEdit*>(textBox(page, box));
     QVERIFY(input);
     typeOver(input, "Zz");
     QCOMPARE(stored(node, column).toString(), QString("Zz"));
+    QFile::remove(root.file("error.log"));
+    root.prompter.shown.clear();
 
-    auto held = std::make_unique<Writer>(root.file("loaddata.mdb"));
-    QTest::keyClick(input, Qt::Key_Y);
-    QCOMPARE(textOf(input), QString("Zzy"));
+    auto held = std::make_unique<WriterProcess>(root.file("loaddata.mdb"), QStringList{"BEGIN EXCLUSIVE"});
+    QVERIFY(held->holds());
+    PaintWatch watch(input);
+    QString typed = "Zz";
+    QElapsedTimer clock;
+    clock.start();
+    for (const QChar c : QStringLiteral("yxwvutsrqp")) {
+        QTest::keyClick(input, c.toLatin1());
+        typed += c;
+        QCOMPARE(textOf(input), typed);
+        QCoreApplication::processEvents(); // the window paints what the key changed
+        QCOMPARE(watch.painted(), typed);
+    }
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("ten keys took %1 ms").arg(took)));
     QCOMPARE(window->editorArea()->currentWidget(), page);
-    QCOMPARE(page->statusLine()->text(), QString("Not saved: the page keeps what you typed. The job database is in use "
-                                                 "by another program. Close the other program and try again."));
+    const QString line = "Not saved: the job database is in use by another program. The page keeps what you typed "
+                         "and stores it by itself once the database is free; close the other program.";
+    QCOMPARE(page->statusLine()->text(), line);
     QVERIFY(page->hasUnsavedEdits());
-    QCOMPARE(stored(node, column).toString(), QString("Zz"));
+    if (qEnvironmentVariableIsSet("PLENARA_SHOTS"))
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            window->grab().save(qEnvironmentVariable("PLENARA_SHOTS") +
+                                QStringLiteral("/typing-held-n%1-%2.png").arg(node).arg(size.width()));
+        }
+    // Logged once, when the text first failed.
+    QCOMPARE(ErrorLogText().count("Procedure: SaveNode()"), 1);
+
+    // Ctrl+S while it is held names the cause; the page keeps the text.
+    QTest::keyClick(input, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(root.prompter.texts(), QStringList{"Job W8 was not saved. The job database is in use by another program. "
+                                                "Close the other program and try again."});
+    QCOMPARE(textOf(input), typed);
+    QCOMPARE(page->statusLine()->text(), line);
 
     held.reset();
-    QTest::keyClick(input, Qt::Key_X);
-    QCOMPARE(textOf(input), QString("Zzyx"));
-    QCOMPARE(stored(node, column).toString(), QString("Zzyx"));
+    QCOMPARE(stored(node, column).toString(), QString("Zz")); // no try since the release yet
+    if (save) {
+        QTest::keyClick(input, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(root.prompter.texts().last(), QString("Saved job W8 successfully!"));
+        QCOMPARE(page->statusLine()->text(), QString());
+        QCOMPARE(app().JobDB.scalar("SELECT " + quoteId(column) + " FROM nodes WHERE Job='W8' AND Node=?", {node})
+                     .toString(),
+                 typed);
+    }
+    // Within two seconds of the release, with no further key.
+    QTRY_COMPARE_WITH_TIMEOUT(stored(node, column).toString(), typed, 2000);
     QCOMPARE(page->statusLine()->text(), QString());
     QVERIFY(!page->hasUnsavedEdits());
+    QCOMPARE(textOf(input), typed);
 }
 
 QTEST_MAIN(TestPageStatus)

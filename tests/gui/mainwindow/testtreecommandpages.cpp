@@ -906,27 +906,31 @@ void TestTreeCommandPages::pressWithTheDatabaseHeldKeepsThePage()
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
 
-// Another program holds the job database while a room is typed on the page and the
-// user closes the window, picks File > Exit or restores "Job Files": the question
-// or the refusal names the cause. No keeps the program and the page, and Ctrl+S
-// stores the room once the database is free; Yes ends the program, and the next
-// start offers the job as it was last written.
+// Another program holds the job database while a room is typed on the page (or
+// was typed just before) and the user closes the window, picks File > Exit or
+// restores "Job Files": the question or the refusal names the cause, and the
+// question says that a room not in its row is then lost. No keeps the program and
+// the page, and Ctrl+S stores the room once the database is free; Yes ends the
+// program, and the next start offers the job as it was last written.
 void TestTreeCommandPages::exitWithTheDatabaseHeld_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("close box, No") << "close box" << Answer::No;
-    QTest::newRow("close box, closed without an answer") << "close box" << Answer::Cancel;
-    QTest::newRow("close box, Yes") << "close box" << Answer::Yes;
-    QTest::newRow("File Exit, No") << "File Exit" << Answer::No;
-    QTest::newRow("File Exit, Yes") << "File Exit" << Answer::Yes;
-    QTest::newRow("Restore of Job Files") << "Restore" << Answer::Yes;
+    QTest::addColumn<bool>("typedHeld"); // the room is typed while the database is held
+    QTest::newRow("close box, No") << "close box" << Answer::No << false;
+    QTest::newRow("close box, closed without an answer") << "close box" << Answer::Cancel << false;
+    QTest::newRow("close box, Yes") << "close box" << Answer::Yes << false;
+    QTest::newRow("close box, room typed while held, Yes") << "close box" << Answer::Yes << true;
+    QTest::newRow("File Exit, No") << "File Exit" << Answer::No << false;
+    QTest::newRow("File Exit, Yes") << "File Exit" << Answer::Yes << false;
+    QTest::newRow("Restore of Job Files") << "Restore" << Answer::Yes << false;
 }
 
 void TestTreeCommandPages::exitWithTheDatabaseHeld()
 {
     QFETCH(QString, how);
     QFETCH(Answer, answer);
+    QFETCH(bool, typedHeld);
     Window m;
     QVERIFY(QTest::qWaitForWindowActive(m.w.get()));
     ClickedDialogs dialogs(m.w.get());
@@ -935,15 +939,24 @@ void TestTreeCommandPages::exitWithTheDatabaseHeld()
     const Typing t = typingOf("supply runout Room");
     m.press(t.node);
     QLineEdit* box = typedBox(m, "supply runout Room");
-    QTest::mouseClick(box, Qt::LeftButton);
-    box->selectAll();
-    QTest::keyClicks(box, t.text);
-    const QString shownText = m.tree().find(t.node)->text();
-    m.root.prompter.shown.clear();
+    const auto type = [&] {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClicks(box, t.text);
+    };
+    if (!typedHeld)
+        type();
+    QString shownText = m.tree().find(t.node)->text();
     const QString file = m.root.file("loaddata.mdb");
     const QString inUse = "The job database is in use by another program. Close the other program and try again.";
     {
-        Writer held(file, "BEGIN EXCLUSIVE");
+        WriterProcess held(file, {"BEGIN EXCLUSIVE"});
+        QVERIFY(held.holds());
+        if (typedHeld) {
+            type();
+            shownText = m.tree().find(t.node)->text();
+        }
+        m.root.prompter.shown.clear();
         m.root.prompter.answers = {answer};
         if (how == "close box") {
             m.w->close();
@@ -967,7 +980,8 @@ void TestTreeCommandPages::exitWithTheDatabaseHeld()
         QCOMPARE(said[0], "The open job could not be read. " + inUse + "\r\n\r\nNothing was restored.");
         QCOMPARE(m.root.prompter.shown[0].icon, Icon::Exclamation);
     } else {
-        const QString typed = lastWritten == t.text ? QString() : "What you typed on the page on screen is then lost. ";
+        QCOMPARE(lastWritten == t.text, !typedHeld);
+        const QString typed = typedHeld ? "What you typed on the page on screen is then lost. " : QString();
         QCOMPARE(said[0], "The open job could not be checked before the program closes. " + inUse +
                               "\r\n\r\nClose the program anyway? " + typed +
                               "The job as it was last written is offered when the program starts again.");
