@@ -149,7 +149,7 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         clearFrictionRate();
     }
     fptduct[2] = held ? asp : QString();
-    fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
+    fptduct[0] = PressureText(StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL")));
     fpDS3[3] = StoredNumber(row, QStringLiteral("ESP"), QStringLiteral("ESP"));
     fpDS3[4] = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
     // The installed CFM of this system, not of the one shown before.

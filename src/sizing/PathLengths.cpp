@@ -238,8 +238,10 @@ void CalcSystemTELs()
             w.setText(index, FR, QString());
             continue;
         }
+        if (!IsEmptyValue(r.v[CPL]))
+            w.setText(index, CPL, PressureText(r.v[CPL]));
         const QString asp = AspText(r.v[ESP], r.v[CPL]);
-        // A stored ASP reads as the page shows it (an older one may be "9e-06").
+        // A stored CPL and ASP read as the page shows them (an older ASP may be "9e-06").
         if (!asp.isEmpty() && !(IsEmptyValue(r.v[ASP]) && IsEmptyValue(r.v[ESP]) && IsEmptyValue(r.v[CPL])))
             w.setText(index, ASP, asp);
         w.setText(index, FR, asp.isEmpty() ? QString() : FrictionRateOf(asp, total).text);

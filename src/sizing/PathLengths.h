@@ -22,7 +22,7 @@ double CalcReturnTEL(QString key, double& tel, bool includeLength);
 // otherwise their totaltel is emptied.
 int CalcLongestTEL(QString key);
 // For every system: TotalSATEL and TotalRATEL of its rows, and totaltel,
-// TotalSATEL, TotalRATEL, ASP and FR of the system row as its page shows them (FR
+// TotalSATEL, TotalRATEL, CPL, ASP and FR of the system row as its page shows them (FR
 // empty when it has no friction rate, FrictionRateOf); the four totals empty when
 // a length on its paths is too large to be held.
 void CalcSystemTELs();

@@ -45,4 +45,10 @@ QString AspText(const QVariant& esp, const QVariant& cpl)
     return AspText(storedText(esp), storedText(cpl));
 }
 
+QString PressureText(const QVariant& stored)
+{
+    const QString text = storedText(stored);
+    return text.isEmpty() ? text : DecimalQuotient(text, 0, 1, DecimalsOf(text));
+}
+
 } // namespace plenara

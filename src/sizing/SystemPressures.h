@@ -27,5 +27,9 @@ QString CplText(const QString& esp, const QStringList& losses);
 QString AspText(const QString& esp, const QString& cpl);
 // The same from the stored values of a system's row.
 QString AspText(const QVariant& esp, const QVariant& cpl);
+// A stored CPL as the page shows it and the row keeps it: in plain decimal notation
+// at the decimals it is written with (an older "1e-05" reads "0.00001"); empty
+// stays empty.
+QString PressureText(const QVariant& stored);
 
 } // namespace plenara
