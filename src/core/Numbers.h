@@ -47,6 +47,20 @@ QString ComputedText(double x);
 // itself when it fits, else the number's shortest text ("50" for 400 zeros and
 // "50"). A text too large to hold stays as it is for the caller to refuse.
 QString FitNumberText(const QString& typed, int width);
+// The decimals a number's text is written with: "0.7999909" 7, "0.80" 2, "12" 0,
+// "5e-05" 5; 0 when it starts with no number.
+int DecimalsOf(const QString& text);
+// The value of a number's text times 10^shift over divisor (above 0), rounded half-
+// even to `decimals` places on its decimal digits as written, so that an exact half
+// is one (0.0005 to 3 places is 0), in plain decimal notation without trailing
+// zeros: "0.0000091", never "9.1e-06"; a value past 15 whole digits (1e+300) as
+// NumText writes it. A text with no number reads 0; the empty text for a divisor
+// of 0 or less.
+QString DecimalQuotient(const QString& number, int shift, qint64 divisor, int decimals);
+// A computed value at 15 significant digits, rounded half-even to `decimals` places
+// and written as DecimalQuotient writes it: 0.8 - 0.7999909 to 7 places is
+// "0.0000091". The empty text for a value a double cannot hold.
+QString DecimalText(double x, int decimals);
 // True when a stored value begins with a number past what a double holds (400
 // digits brought in from elsewhere); Null, empty and non-numeric texts are not.
 bool PastDouble(const QVariant& value);

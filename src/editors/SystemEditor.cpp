@@ -45,9 +45,9 @@ QString boxColumn(int k)
 
 // A total that a double cannot hold is never shown as 0 or "inf": the entry that
 // makes it so is refused.
-void refuseUnheld(double v, const char* total)
+void refuseUnheld(bool held, const char* total)
 {
-    if (std::isfinite(v))
+    if (held)
         return;
     NodeEditor::InputRefused r;
     r.why = QStringLiteral("%1 would be too large to be held").arg(QString::fromLatin1(total));
@@ -68,14 +68,15 @@ SystemEditor::SystemEditor() : NodeEditor(QStringLiteral("frmSystem"), QStringLi
     keep(m_pathUnknown);
 }
 
-void SystemEditor::showFrictionRate(int tel)
+void SystemEditor::showFrictionRate(const QString& asp, int tel)
 {
     SystemPressures& a = systemPressures();
-    const int none = NoFrictionRateOf(a.SystemASP, tel);
-    m_frictionNotice = NoFrictionRateLineOf(none);
-    if (!none) {
-        a.SystemFR = ShownFrictionRate(a.SystemASP, tel);
-        fptduct[3] = ComputedText(RoundHalfEven(a.SystemFR, 3));
+    // Decided as the sizing and the paper decide it, from the ASP as its box shows it.
+    const FrictionRate rate = FrictionRateOf(asp, tel);
+    m_frictionNotice = NoFrictionRateLineOf(rate.none);
+    if (!rate.none) {
+        a.SystemFR = LeadingNumber(asp) * 100 / tel;
+        fptduct[3] = rate.text;
     } else {
         // No path yet, or losses that leave the ducts no pressure: none, rather than
         // the previous system's or one at or below 0 that no duct is sized with.
@@ -114,9 +115,10 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
     a.SystemESP = LeadingNumber(esp);
     a.SystemCPL = LeadingNumber(storedCpl);
     // The ASP as its box shows it: the friction rate is taken from that.
-    a.SystemASP = AtComputed(a.SystemESP - a.SystemCPL);
+    const QString asp = AspText(esp, storedCpl);
+    a.SystemASP = LeadingNumber(asp);
     // ESP or CPL past what a double holds gives no ASP and no FR, never those of 0.
-    const bool held = !PastDouble(esp) && !PastDouble(storedCpl) && std::isfinite(a.SystemASP);
+    const bool held = !PastDouble(esp) && !PastDouble(storedCpl) && !asp.isEmpty();
     // A path past 32767 ft has no TEL and no friction rate; the stored values show
     // all the same.
     int tel = 0;
@@ -127,7 +129,7 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         })) {
         fptduct[1] = ComputedText(tel);
         if (held)
-            showFrictionRate(tel);
+            showFrictionRate(asp, tel);
         else
             clearFrictionRate();
     } else {
@@ -139,8 +141,8 @@ void SystemEditor::fillFromRow(const Row& row, bool saved)
         fptduct[1].clear();
         clearFrictionRate();
     }
-    fptduct[2] = held ? ComputedText(a.SystemASP) : QString();
-    fptduct[0] = StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL"));
+    fptduct[2] = held ? asp : QString();
+    fptduct[0] = PressureText(StoredNumber(row, QStringLiteral("CPL"), QStringLiteral("CPL")));
     fpDS3[3] = StoredNumber(row, QStringLiteral("ESP"), QStringLiteral("ESP"));
     fpDS3[4] = StoredNumber(row, QStringLiteral("CFM"), QStringLiteral("CFM"));
     // The installed CFM of this system, not of the one shown before.
@@ -253,14 +255,15 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         for (int k = 5; k <= 16; ++k)
             lossesRead = lossesRead && !pending(k);
         const bool espRead = !pending(3);
-        // The running total goes through its text, so 0.1 + 0.2 shows 0.3.
+        // Rounded to the decimals typed, so 0.1 + 0.2 shows 0.3.
         QString cpl;
-        if (lossesRead)
-            for (int k = 5; k <= 16; ++k) {
-                const double sum = LeadingNumber(cpl) + LeadingNumber(fpDS3[size_t(k)]);
-                refuseUnheld(sum, "CPL");
-                cpl = ComputedText(sum);
-            }
+        if (lossesRead) {
+            QStringList losses;
+            for (int k = 5; k <= 16; ++k)
+                losses << fpDS3[size_t(k)];
+            cpl = CplText(fpDS3[3], losses);
+            refuseUnheld(!cpl.isEmpty(), "CPL");
+        }
         fptduct[0] = cpl;
         fptduct[7] = fpDS3[4];
         AppState& a = app();
@@ -279,16 +282,16 @@ void SystemEditor::fpDS3_Change(int index, const QString& text)
         pathSumsAddUp();
         fptduct[1] = m_pathUnknown ? QString() : ComputedText(tel);
         if (lossesRead && espRead) {
-            const double asp = AtComputed(LeadingNumber(fpDS3[3]) - LeadingNumber(cpl));
-            refuseUnheld(asp, "ASP");
+            const QString asp = AspText(fpDS3[3], cpl);
+            refuseUnheld(!asp.isEmpty(), "ASP");
             if (tel > 0)
-                refuseUnheld(asp * 100 / tel, "FR");
-            systemPressures().SystemASP = asp;
-            fptduct[2] = ComputedText(asp);
+                refuseUnheld(std::isfinite(LeadingNumber(asp) * 100 / tel), "FR");
+            systemPressures().SystemASP = LeadingNumber(asp);
+            fptduct[2] = asp;
             if (m_pathUnknown)
                 clearFrictionRate();
             else
-                showFrictionRate(tel);
+                showFrictionRate(asp, tel);
         } else {
             fptduct[2].clear();
             clearFrictionRate();

@@ -5,8 +5,9 @@
 // system's longest total effective length (TEL) and the design friction rate
 // (FR = ASP x 100 / TEL, 3 decimals); the installed runout airflows below the
 // system; and the system of the load program's job that this system serves.
-// A system whose TEL or ASP is not above 0 has no friction rate: its FR box is
-// empty, and a line says why in the words of its design-data page. A system whose
+// A system without a friction rate (FrictionRateOf: a TEL or ASP not above 0, or a
+// rate that rounds to 0) shows an empty FR box, and a line says why in the words
+// of its design-data page. A system whose
 // path passes 32767 ft shows what is stored without TEL and FR, and refuses a
 // change of its boxes until the path is shortened.
 #include "NodeEditor.h"
@@ -75,9 +76,9 @@ protected:
     QString unreadableLine(const QString& column, const QString& box) const override;
 
 private:
-    // FR from SystemASP and a TEL: the rounded text, or empty with its line when there
-    // is no friction rate.
-    void showFrictionRate(int tel);
+    // FR from the ASP as its box shows it and a TEL (FrictionRateOf): the rounded
+    // text, or empty with its line when there is no friction rate.
+    void showFrictionRate(const QString& asp, int tel);
     // No FR, for a reason another line tells (a value too large to hold).
     void clearFrictionRate();
     // Box k shows empty for a stored value that cannot be read, and nothing new was typed.

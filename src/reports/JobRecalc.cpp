@@ -162,21 +162,6 @@ bool flagSet(const QVariant& v)
     return !IsEmptyValue(v) && LeadingNumber(v) != 0;
 }
 
-// A system without a positive ASP or path length has no friction rate: an FR of an
-// earlier calculation must not stay on its design-data page.
-void clearStaleFR()
-{
-    JobSnapshot& s = JobSnapshot::fresh();
-    SnapshotWriter w(s);
-    for (int index : s.systems()) {
-        const SnapRow& r = s.at(index);
-        const bool rated = !IsEmptyValue(r.v[ASP]) && LeadingNumber(r.v[ASP]) > 0 && r.num(TotalTEL) > 0;
-        if (!rated && !IsEmptyValue(r.v[FR]))
-            w.setText(index, FR, QString());
-    }
-    w.commit();
-}
-
 std::vector<DuctRow> readRows(const Pass& pass)
 {
     const QString flag = pass.manualFlag ? quoteId(QString::fromLatin1(pass.manualFlag)) : QStringLiteral("NULL");
@@ -405,7 +390,6 @@ RecalcResult RecalculateJob()
             }
             throw;
         }
-        clearStaleFR();
         for (const Pass& pass : passes)
             runPass(pass, systems, systemCfm, progress);
         tellNoSize(systems, progress);

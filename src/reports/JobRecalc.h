@@ -42,7 +42,7 @@ struct RecalcResult {
 
 // Recomputes the open job in one transaction: the junctions of every return trunk,
 // CalcSystemTELs, then supply trunks, return trunks, supply runouts and return
-// runouts. A system without a positive ASP or path length loses its stale FR. A duct
+// runouts. A system without a friction rate loses its stale FR. A duct
 // that cannot be sized is logged, listed in unsized and left unsized; the others go
 // on. Any other failure is logged and leaves the job as it was.
 RecalcResult RecalculateJob();

@@ -10,6 +10,8 @@
 #include "sizing/DuctSize.h"
 #include "sizing/SizingChain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace plenara {
@@ -62,11 +64,13 @@ Label* value(Section& s, const QString& name, int top, bool right = false)
 
 } // namespace
 
-QString FrictionRateText(const QVariant& fr, double asp, double tel)
+QString FrictionRateText(const QVariant& fr, const QVariant& asp, double tel)
 {
-    if (IsEmptyValue(fr) || NoFrictionRateOf(asp, tel))
+    // Decided as the page and the sizing decide it, from the ASP and TEL the page prints.
+    const qint64 wholeTel = std::isfinite(tel) ? qint64(RoundHalfEven(std::clamp(tel, -1e15, 1e15))) : 0;
+    if (IsEmptyValue(fr) || FrictionRateOf(StoredText(asp), wholeTel).none)
         return {};
-    return ComputedText(RoundHalfEven(LeadingNumber(fr), 3));
+    return DecimalQuotient(StoredText(fr), 0, 1, 3);
 }
 
 arSystemReport::arSystemReport() : Report(QStringLiteral("arSystemReport"))
@@ -174,8 +178,8 @@ void arSystemReport::ActiveReport_ReportStart()
         lbl[15]->Caption = ComputedText(tel);
         lbl[16]->Caption = StoredText(v("TotalSATEL"));
         lbl[17]->Caption = StoredText(v("TotalRATEL"));
-        lbl[18]->Caption = FrictionRateText(v("FR"), LeadingNumber(v("ASP")), tel);
         // The FR the ducts were sized with: where it is none, the page says why.
+        lbl[18]->Caption = FrictionRateText(v("FR"), v("ASP"), tel);
         lblFRWhy->Caption = NoFrictionRateLine(QStringLiteral("n") + RptNode);
     });
 }

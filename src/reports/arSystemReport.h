@@ -19,9 +19,9 @@ public:
     report::Label* lblFRWhy; // why there is no friction rate, below FR; empty when there is one
 };
 
-// FR as the page prints it: empty when the column is empty or the rate is stale
-// (no friction rate from its ASP and TEL, as on the system page); else rounded to
-// three places, halves to even.
-QString FrictionRateText(const QVariant& fr, double asp, double tel);
+// FR as the page prints it: empty when the column is empty or the ASP and TEL the
+// page prints give no friction rate (FrictionRateOf, as on the system page); else
+// rounded to three places, halves to even, in plain decimal notation.
+QString FrictionRateText(const QVariant& fr, const QVariant& asp, double tel);
 
 } // namespace plenara

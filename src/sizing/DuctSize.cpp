@@ -30,36 +30,35 @@ const SnapRow* systemRow(JobSnapshot& s, const QString& key, const QString& labe
     return system > 0 ? s.row(system) : nullptr;
 }
 
-double frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label, int* tel = nullptr)
+// The system's friction rate from its row's ESP and CPL, as its page decides it.
+FrictionRate frictionRate(JobSnapshot& s, const SnapRow* row, const QString& label, int* tel = nullptr)
 {
     if (!row)
-        return 0;
+        return {};
     SystemPressures& a = systemPressures();
     a.SystemESP = row->num(ESP);
     a.SystemCPL = row->num(CPL);
-    a.SystemASP = a.SystemESP - a.SystemCPL;
+    const QString asp = AspText(row->v[ESP], row->v[CPL]);
+    a.SystemASP = LeadingNumber(asp);
     const Longest path = LongestPath(s, row->node, label);
     const int longest = path.tel;
     if (tel)
         *tel = longest;
+    FrictionRate rate = FrictionRateOf(asp, longest);
     // An ESP, CPL or path length past what a double holds reads as 0: no friction
     // rate from it.
-    if (longest <= 0 || path.unreadable || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]))
-        return 0;
-    const double fr = a.SystemASP * 100 / longest;
-    if (!std::isfinite(fr))
-        return 0;
-    a.SystemFR = fr;
-    return RoundHalfEven(a.SystemFR, 4);
-}
-
-// Why a friction rate just computed (with its longest TEL) is none, as NoDiameter
-// flags; the ASP is that of the same computation.
-int noFriction(int tel, double fr)
-{
-    const double asp = systemPressures().SystemASP;
-    return (tel <= 0 ? NoPathLength : 0) | (tel > 0 && asp <= 0 ? NoPressure : 0) |
-           (tel > 0 && asp > 0 && fr <= 0 ? NoFriction : 0);
+    if (path.unreadable || PastDouble(row->v[ESP]) || PastDouble(row->v[CPL]) || asp.isEmpty()) {
+        const int none = rate.none ? rate.none : NoFriction;
+        rate = {};
+        rate.none = none;
+        return rate;
+    }
+    if (longest > 0) {
+        const double fr = a.SystemASP * 100 / longest;
+        if (std::isfinite(fr))
+            a.SystemFR = fr;
+    }
+    return rate;
 }
 
 // The conversion table in memory: the chain asks it once per duct. Kept while the
@@ -150,7 +149,7 @@ double CalcFrictionRate(QString key)
 {
     JobSnapshot& s = JobSnapshot::fresh();
     const QString label = QStringLiteral("CalcFrictionRate()");
-    return frictionRate(s, systemRow(s, key, label), label);
+    return frictionRate(s, systemRow(s, key, label), label).sizing;
 }
 
 namespace {
@@ -209,14 +208,27 @@ UnreadableValue UnreadablePathLength(const QString& key)
     return system > 0 && s.row(system) ? unreadableLength(s, system) : UnreadableValue{};
 }
 
-int NoFrictionRateOf(double asp, double tel)
+FrictionRate FrictionRateOf(const QString& asp, qint64 tel)
 {
-    if (tel <= 0)
-        return NoPathLength;
-    if (asp <= 0)
-        return NoPressure;
-    const double fr = asp * 100 / tel;
-    return std::isfinite(fr) && RoundHalfEven(fr, 4) > 0 ? 0 : NoFriction;
+    FrictionRate r;
+    if (tel <= 0) {
+        r.none = NoPathLength;
+        return r;
+    }
+    if (!(LeadingNumber(asp) > 0)) {
+        r.none = NoPressure;
+        return r;
+    }
+    // On the ASP's decimal digits: 0.00009 x 100 / 18 is 0.0005 exactly, a half. A
+    // rate no number holds is none either.
+    const QString shown = DecimalQuotient(asp, 2, tel, 3);
+    if (!(LeadingNumber(shown) > 0) || !std::isfinite(LeadingNumber(asp) * 100 / tel)) {
+        r.none = NoFriction;
+        return r;
+    }
+    r.text = shown;
+    r.sizing = LeadingNumber(DecimalQuotient(asp, 2, tel, 4));
+    return r;
 }
 
 int NoFrictionRate(const QString& key)
@@ -226,9 +238,7 @@ int NoFrictionRate(const QString& key)
     const SnapRow* row = systemRow(s, key, label);
     if (!row)
         return NoSystemRow;
-    int tel = 0;
-    const double fr = frictionRate(s, row, label, &tel);
-    return noFriction(tel, fr);
+    return frictionRate(s, row, label).none;
 }
 
 double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)
@@ -243,11 +253,11 @@ double CalcDuctDiameter(QString key, const QString& cfm, double rf, int* why)
             *why = NoSystemRow;
         return 0;
     }
-    int tel = 0;
-    const double fr = frictionRate(s, row, label, &tel);
+    const FrictionRate rate = frictionRate(s, row, label);
+    const double fr = rate.sizing;
     const double q = LeadingNumber(cfm);
     if (why)
-        *why = noFriction(tel, fr) | (q > 0 ? 0 : NoAirflow) | (rf > 0 ? 0 : NoMaterial);
+        *why = rate.none | (q > 0 ? 0 : NoAirflow) | (rf > 0 ? 0 : NoMaterial);
     // A material the editors do not know has factor 0: no size rather than a division
     // by 0; an input that is not a finite number gives no size either.
     if (!std::isfinite(fr) || !std::isfinite(q) || !std::isfinite(rf))

@@ -9,7 +9,7 @@
 namespace plenara {
 
 // Friction rate of the key's system (in. w.c. per 100 ft) rounded to 4 decimals, or
-// 0 without a system or a longest TEL. Sets SystemESP, SystemCPL, SystemASP and
+// 0 when it has none (FrictionRateOf). Sets SystemESP, SystemCPL, SystemASP and
 // (with a TEL) SystemFR.
 double CalcFrictionRate(QString key);
 // What the key's system rests on and stores as a number too large to be held (it
@@ -35,11 +35,17 @@ enum NoDiameter {
 // Why the key's system has no friction rate, as the flags NoSystemRow, NoPathLength,
 // NoPressure and NoFriction; 0 when it has one.
 int NoFrictionRate(const QString& key);
-// The same for an ASP over a longest TEL: NoPathLength, NoPressure or NoFriction (a
-// rate that the sizing's 4 decimals make 0, or no number holds); 0 when they give
-// the friction rate the system's page shows and stores and its paper prints, never
-// one of 0 or below.
-int NoFrictionRateOf(double asp, double tel);
+// Whether a system has a friction rate, decided once for its page, its stored row,
+// its ducts' sizes and its paper: ASP x 100 / TEL rounded half-even to 3 decimals,
+// on the decimal value of the ASP as its page shows it (AspText), is above 0. An
+// exact half is a half: an ASP of 0.00009 over 18 ft (0.0005) has none. Nor has a
+// rate that no number holds.
+struct FrictionRate {
+    int none = 0;      // NoPathLength, NoPressure or NoFriction; 0 when there is a rate
+    QString text;      // at 3 decimals, as shown, stored and printed; empty when none
+    double sizing = 0; // at 4 decimals, what the ducts are sized with; 0 when none
+};
+FrictionRate FrictionRateOf(const QString& asp, qint64 tel);
 // Round diameter in inches, 2 decimals, from the airflow text (read by its leading
 // number) and the material's roughness factor. 0 (the duct stays unsized) without a
 // friction rate, or when the airflow or the factor is not above 0; why, in why.

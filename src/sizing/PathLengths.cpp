@@ -1,4 +1,5 @@
 #include "PathLengths.h"
+#include "DuctSize.h"
 #include "JobSnapshot.h"
 #include "SystemPressures.h"
 #include "core/AppState.h"
@@ -230,9 +231,20 @@ void CalcSystemTELs()
         w.setNumber(index, TotalTEL, total);
         w.setNumber(index, TotalRATEL, returnMax);
         w.setNumber(index, TotalSATEL, supplyMax);
-        const QVariant asp = s.at(index).v[ASP];
-        if (!IsEmptyValue(asp) && LeadingNumber(asp) > 0 && total > 0)
-            w.setText(index, FR, ComputedText(ShownFrictionRate(LeadingNumber(asp), total)));
+        // The rate its page shows and its ducts are sized with, or none: never one of
+        // an earlier calculation.
+        const SnapRow& r = s.at(index);
+        if (PastDouble(r.v[ESP]) || PastDouble(r.v[CPL])) {
+            w.setText(index, FR, QString());
+            continue;
+        }
+        if (!IsEmptyValue(r.v[CPL]))
+            w.setText(index, CPL, PressureText(r.v[CPL]));
+        const QString asp = AspText(r.v[ESP], r.v[CPL]);
+        // A stored CPL and ASP read as the page shows them (an older ASP may be "9e-06").
+        if (!asp.isEmpty() && !(IsEmptyValue(r.v[ASP]) && IsEmptyValue(r.v[ESP]) && IsEmptyValue(r.v[CPL])))
+            w.setText(index, ASP, asp);
+        w.setText(index, FR, asp.isEmpty() ? QString() : FrictionRateOf(asp, total).text);
     }
     w.commit();
     if (malformed)

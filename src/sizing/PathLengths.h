@@ -22,8 +22,9 @@ double CalcReturnTEL(QString key, double& tel, bool includeLength);
 // otherwise their totaltel is emptied.
 int CalcLongestTEL(QString key);
 // For every system: TotalSATEL and TotalRATEL of its rows, and totaltel,
-// TotalSATEL, TotalRATEL and FR of the system row; all four empty when a length on
-// its paths is too large to be held.
+// TotalSATEL, TotalRATEL, CPL, ASP and FR of the system row as its page shows them (FR
+// empty when it has no friction rate, FrictionRateOf); the four totals empty when
+// a length on its paths is too large to be held.
 void CalcSystemTELs();
 // Adds the fittings (and, past the first node or when asked, the length) of the
 // node and every duct above it up to its system to total and returns it. A stored

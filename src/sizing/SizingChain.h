@@ -77,7 +77,7 @@ QString UnreadableSystemText(const QString& key);
 // Why the key's system (a system's own key) has no friction rate and so no duct of it
 // a size, said of the system itself, with what gives it one; empty when it has one.
 QString NoFrictionRateLine(const QString& key);
-// That line from the flags of NoFrictionRate (or NoFrictionRateOf): the system's page
+// That line from the flags of NoFrictionRate (or FrictionRateOf): the system's page
 // and its design-data page give the same words.
 QString NoFrictionRateLineOf(int noFriction);
 // Why a duct of the kind has no size yet and what gives it one, from the flags of

@@ -27,6 +27,10 @@ private slots:
     void numText();
     void computedText_data();
     void computedText();
+    void decimalText_data();
+    void decimalText();
+    void decimalsOf_data();
+    void decimalsOf();
     void versionDigits_data();
     void versionDigits();
 };
@@ -214,6 +218,57 @@ void TestNumbers::computedText()
         QCOMPARE(AtComputed(x), LeadingNumber(expected));
 }
 
+void TestNumbers::decimalText_data()
+{
+    // A text and a shift and divisor for DecimalQuotient; or, with divisor 0, the
+    // double of the text's difference "a-b" for DecimalText.
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("0.8 - 0.7999909 at 7") << "0.8-0.7999909" << 0 << 0 << 7 << "0.0000091";
+    QTest::newRow("0.8 - 0.8000000001 at 10") << "0.8-0.8000000001" << 0 << 0 << 10 << "-0.0000000001";
+    QTest::newRow("0.8 - 0.71 at 2") << "0.8-0.71" << 0 << 0 << 2 << "0.09";
+    QTest::newRow("0.8 - 0.8 at 1, no minus") << "0.8-0.8" << 0 << 0 << 1 << "0";
+    QTest::newRow("0.00001 - 0 at 5") << "0.00001-0" << 0 << 0 << 5 << "0.00001";
+    QTest::newRow("1000000.8 - 0.7 at 1") << "1000000.8-0.7" << 0 << 0 << 1 << "1000000.1";
+    // On the decimal digits: an exact half is a half.
+    QTest::newRow("0.00009 x 100 / 18 at 3: half of 0.001") << "0.00009" << 2 << 18 << 3 << "0";
+    QTest::newRow("0.0000901 x 100 / 18 at 3") << "0.0000901" << 2 << 18 << 3 << "0.001";
+    QTest::newRow("0.0000901 x 100 / 18 at 4") << "0.0000901" << 2 << 18 << 4 << "0.0005";
+    QTest::newRow("0.0015 at 3, half to even up") << "0.0015" << 0 << 1 << 3 << "0.002";
+    QTest::newRow("0.0125 at 3, half to even down") << "0.0125" << 0 << 1 << 3 << "0.012";
+    QTest::newRow("0.09 x 100 / 144 at 3") << "0.09" << 2 << 144 << 3 << "0.062";
+    QTest::newRow("0.0000091 x 100 / 18 at 4") << "0.0000091" << 2 << 18 << 4 << "0.0001";
+    QTest::newRow("a third at 4") << "1" << 0 << 3 << 4 << "0.3333";
+    QTest::newRow("carry into a new digit") << "9.9996" << 0 << 1 << 3 << "10";
+    QTest::newRow("exponent form read") << "5.055555556e-05" << 0 << 1 << 5 << "0.00005";
+    QTest::newRow("whole number") << "250" << 2 << 200 << 3 << "125";
+    QTest::newRow("below 0") << "-0.06" << 2 << 80 << 3 << "-0.075";
+    QTest::newRow("a little below 0 rounds to 0") << "-0.0000000001" << 2 << 80 << 3 << "0";
+    QTest::newRow("fifteen whole digits written out") << "123456789012345.6" << 0 << 1 << 0 << "123456789012346";
+    QTest::newRow("past fifteen whole digits as NumText") << "1e300" << 0 << 1 << 3 << "1e+300";
+    QTest::newRow("no number") << "abc" << 0 << 1 << 3 << "0";
+    QTest::newRow("divisor 0") << "1" << 0 << -1 << 3 << "";
+}
+
+void TestNumbers::decimalText()
+{
+    QFETCH(QString, number);
+    QFETCH(int, shift);
+    QFETCH(int, divisor);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    if (divisor == 0) {
+        const double a = LeadingNumber(number.section(QLatin1Char('-'), 0, 0));
+        const double b = LeadingNumber(number.section(QLatin1Char('-'), 1));
+        QCOMPARE(DecimalText(a - b, decimals), expected);
+        return;
+    }
+    QCOMPARE(DecimalQuotient(number, shift, divisor < 0 ? 0 : divisor, decimals), expected);
+}
+
 void TestNumbers::versionDigits_data()
 {
     QTest::addColumn<int>("major");
@@ -231,6 +286,29 @@ void TestNumbers::versionDigits()
     QFETCH(int, revision);
     QFETCH(QString, expected);
     QCOMPARE(VersionDigits(major, minor, revision), expected);
+}
+
+void TestNumbers::decimalsOf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("seven") << "0.7999909" << 7;
+    QTest::newRow("trailing zero typed") << "0.80" << 2;
+    QTest::newRow("whole") << "12" << 0;
+    QTest::newRow("point only") << "3." << 0;
+    QTest::newRow("exponent") << "5e-05" << 5;
+    QTest::newRow("exponent and fraction") << "1.25e1" << 1;
+    QTest::newRow("exponent past the fraction") << "1.5E3" << 0;
+    QTest::newRow("minus") << "-0.5" << 1;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("no number") << "abc" << 0;
+}
+
+void TestNumbers::decimalsOf()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QCOMPARE(DecimalsOf(text), decimals);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -140,7 +140,7 @@ void TestReturnTrunkEditor::lengthStoredThenSystemTelsThenSized()
     e.Length_Change("400");
     // Runout 6's path now runs through 400 ft of trunk 2: 450 ft, FR = 0.5 x 100 / 450.
     CheckRows("2.Run=400; 2.Length=400; 2.TEL=400; 1.TotalRATEL=450; 1.totaltel=450; 6.TotalRATEL=450; 2.Height=null");
-    QCOMPARE(NodeText(1, "FR"), QStringLiteral("0.1111111111"));
+    QCOMPARE(NodeText(1, "FR"), QStringLiteral("0.111"));
     QVERIFY(sizesOf(e) != before);
     QCOMPARE(storedSizes(2), sizesOf(e));
     // The sizes are those of the new length: a fresh load computes the same.

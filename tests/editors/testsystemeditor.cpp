@@ -63,6 +63,7 @@ private slots:
     void results_data();
     void results();
     void changeWritesRow();
+    void olderRowReadsPlain();
     void totalPastADoubleIsRefused_data();
     void totalPastADoubleIsRefused();
     void storedValuePastADouble_data();
@@ -147,6 +148,20 @@ void TestSystemEditor::results()
     QCOMPARE(shown(e), want);
     if (!want.endsWith(QLatin1Char('|')))
         QCOMPARE(NumText(RoundHalfEven(systemPressures().SystemFR, 3)), want.section(QLatin1Char('|'), 3));
+}
+
+// A row an older copy wrote in exponent form: the page shows its CPL and ASP in
+// plain decimals, and the report's recalculation stores them so.
+void TestSystemEditor::olderRowReadsPlain()
+{
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET CPL='2e-01', ASP='3e-01', FR='7.5e-02' WHERE Node=1"));
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=200 WHERE Node=3"));
+    SystemEditor e;
+    load(e, QStringLiteral("n1"));
+    QCOMPARE(shown(e), QStringLiteral("0.2|0.3|400|0.075"));
+    app().JobDB.exec(QStringLiteral("DELETE FROM nodes WHERE Node IN (9, 10)")); // its path overflows
+    CalcSystemTELs();
+    CheckRows(QStringLiteral("1.CPL=0.2; 1.ASP=0.3; 1.FR=0.075"));
 }
 
 void TestSystemEditor::changeWritesRow()

@@ -159,7 +159,7 @@ void TestJobRecalc::sizesEveryDuct()
     QCOMPARE(systems[0].name + systems[1].name + systems[2].name, QString("AlphaBetaGamma"));
     QCOMPARE(systems[1].node, 10);
 
-    CheckRows("1.TotalSATEL=228; 1.TotalRATEL=100; 1.totaltel=328; 10.totaltel=120; 10.FR=0.4166666667");
+    CheckRows("1.TotalSATEL=228; 1.TotalRATEL=100; 1.totaltel=328; 10.totaltel=120; 10.FR=0.417");
     // Airflow: Primary Trunk wins over CFM Entry; CFM Entry; the sums below.
     CheckRows("2.CFM=1200; 4.CFM=350; 6.CFM=210; 11.CFM=400; 14.CFM=300; 31.CFM=300");
     // 400 CFM at d = 7.2 (Beta), limit 900: round 8, 1145 fpm, enlarged to 10, and

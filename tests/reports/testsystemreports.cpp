@@ -1,6 +1,6 @@
 // The design-data page and the breakdown of one system. Guards against: a TEL sum
 // that fails or prints "0" on an empty side, a friction rate rounded the wrong
-// way or printed when it is stale, Null columns printed as "0", entries at the
+// way, printed when it is stale or as "0" where it rounds to none, Null columns printed as "0", entries at the
 // wrong tops or indentation, the left-out subtrees listed, a breakdown entry cut
 // in two across pages, a malformed tree (a node met twice) walked for ever or
 // losing the entries already built, and a failed read logged without SQLite's code.
@@ -96,6 +96,11 @@ private slots:
         QTest::newRow("empty") << "0.25" << "~" << "";
         QTest::newRow("stale: no ASP") << "0" << "0.1" << "";
         QTest::newRow("stale: ASP below 0") << "-0.1" << "0.1" << "";
+        QTest::newRow("stored in exponent form") << "0.25" << "8.33e-02" << "0.083";
+        // Over 245 ft: a rate that rounds to 0 at 3 places is none, never "0".
+        QTest::newRow("rounds to 0") << "0.0012" << "0.0004897959" << "";
+        QTest::newRow("half of 0.001") << "0.001225" << "0.0005" << "";
+        QTest::newRow("just above half of 0.001") << "0.0012251" << "0.001" << "0.001";
     }
     void frictionRate()
     {

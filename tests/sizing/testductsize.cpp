@@ -3,6 +3,8 @@
 // rounding boundaries, and the inputs that once hung or crashed the sizing: a
 // material without a factor, an empty or half-typed airflow box, a velocity limit
 // of 0.
+#include "core/AppState.h"
+#include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Numbers.h"
 #include "core/Schema.h"
@@ -52,6 +54,8 @@ private slots:
     void frictionRate();
     void frictionRateWithoutSystem_data();
     void frictionRateWithoutSystem();
+    void frictionRateAtTheEdge_data();
+    void frictionRateAtTheEdge();
     void ductDiameter_data();
     void ductDiameter();
     void ductDiameterFailsOnBadKey();
@@ -184,6 +188,51 @@ void TestDuctSize::frictionRateWithoutSystem()
     // SystemFR is only set with a longest TEL.
     if (key != QLatin1String("n7"))
         QCOMPARE(systemPressures().SystemFR, 42.0);
+}
+
+void TestDuctSize::frictionRateAtTheEdge_data()
+{
+    QTest::addColumn<QString>("esp");
+    QTest::addColumn<QString>("cpl");
+    QTest::addColumn<int>("tel");
+    QTest::addColumn<QString>("shown"); // the rate at 3 decimals; empty: none
+    QTest::addColumn<double>("sizing"); // CalcFrictionRate, 4 decimals
+    QTest::addColumn<int>("none");
+    QTest::newRow("0.5 less 0.25 over 300 ft") << "0.5" << "0.25" << 300 << "0.083" << 0.0833 << 0;
+    // A binary leftover of ESP - CPL (9.000000000036e-06) once sized these at 0.0001.
+    QTest::newRow("0.8 less 0.7999909 over 18 ft") << "0.8" << "0.7999909" << 18 << "" << 0.0 << int(NoFriction);
+    QTest::newRow("0.8 less 0.799991 over 18 ft") << "0.8" << "0.799991" << 18 << "" << 0.0 << int(NoFriction);
+    QTest::newRow("half of 0.001 rounds to the even 0")
+        << "0.8" << "0.79991" << 18 << "" << 0.0 << int(NoFriction);
+    QTest::newRow("just above half of 0.001") << "0.8" << "0.7999099" << 18 << "0.001" << 0.0005 << 0;
+    // 0.001 x 100 / 80 = 0.00125: halves to even at 4 decimals too.
+    QTest::newRow("half-way at 4 decimals") << "0.8" << "0.799" << 80 << "0.001" << 0.0012 << 0;
+    QTest::newRow("0.8 less 0.8000000001") << "0.8" << "0.8000000001" << 18 << "" << 0.0 << int(NoPressure);
+}
+
+// One decision for the page, the sizing and the paper: the rate the page shows at
+// 3 decimals, from the ASP as its box reads, is above 0; the ducts are sized with it
+// at 4 decimals.
+void TestDuctSize::frictionRateAtTheEdge()
+{
+    QFETCH(QString, esp);
+    QFETCH(QString, cpl);
+    QFETCH(int, tel);
+    QFETCH(QString, shown);
+    QFETCH(double, sizing);
+    QFETCH(int, none);
+    DataRoot root;
+    root.openAll();
+    InsertNodes(QString::fromUtf8(job300));
+    app().JobDB.exec("UPDATE nodes SET ESP=?, CPL=? WHERE Node=1", {esp, cpl});
+    app().JobDB.exec("UPDATE nodes SET ftgtel=0, PipePosTEL=0, pipeTEL=? WHERE Node=3", {tel});
+    QCOMPARE(CalcFrictionRate(QStringLiteral("n3")), sizing);
+    QCOMPARE(NoFrictionRate(QStringLiteral("n3")), none);
+    const FrictionRate rate = FrictionRateOf(AspText(esp, cpl), tel);
+    QCOMPARE(rate.text, shown);
+    QCOMPARE(rate.sizing, sizing);
+    QCOMPARE(rate.none, none);
+    QCOMPARE(CalcDuctDiameter(QStringLiteral("n3"), QStringLiteral("300"), 1.0) > 0, !shown.isEmpty());
 }
 
 void TestDuctSize::ductDiameter_data()

@@ -204,31 +204,45 @@ void TestPathLengths::longest()
 
 void TestPathLengths::systemTELs_data()
 {
-    QTest::addColumn<QString>("asp");
-    QTest::addColumn<QString>("fr");
-    QTest::newRow("ASP 0.2") << "0.2" << "0.1"; // 0.2 * 100 / 200
-    QTest::newRow("empty ASP keeps FR") << "~" << "0.33";
-    QTest::newRow("ASP 0 keeps FR") << "0" << "0.33";
-    QTest::newRow("negative ASP keeps FR") << "-0.1" << "0.33";
+    QTest::addColumn<QString>("esp");
+    QTest::addColumn<QString>("cpl");
+    QTest::addColumn<QString>("asp"); // stored before, then after
+    QTest::addColumn<QString>("aspAfter");
+    QTest::addColumn<QString>("fr"); // stored after; 0.33 before
+    QTest::newRow("ASP 0.2") << "0.5" << "0.3" << "0.2" << "0.2" << "0.1"; // 0.2 * 100 / 200
+    QTest::newRow("stored at 3 decimals") << "0.5" << "0.3333" << "0.1667" << "0.1667" << "0.083";
+    // An ASP stored in exponent form reads as the page shows it.
+    QTest::newRow("ASP stored as 2e-01") << "0.5" << "0.3" << "2e-01" << "0.2" << "0.1";
+    // No friction rate: the stale one goes, as the page and the sizing have none.
+    QTest::newRow("empty ESP, CPL and ASP") << "~" << "~" << "~" << "null" << "";
+    QTest::newRow("CPL equal to ESP") << "0.5" << "0.5" << "0" << "0" << "";
+    QTest::newRow("CPL above ESP") << "0.8" << "0.8000000001" << "-1.000000083e-10" << "-0.0000000001" << "";
+    QTest::newRow("a rate that rounds to 0") << "0.8" << "0.7999" << "0.0001" << "0.0001" << "";
+    // 0.001 x 100 / 200 = 0.0005, half of 0.001: to the even 0.
+    QTest::newRow("half of 0.001") << "0.8" << "0.799" << "0.001" << "0.001" << "";
 }
 
 void TestPathLengths::systemTELs()
 {
+    QFETCH(QString, esp);
+    QFETCH(QString, cpl);
     QFETCH(QString, asp);
+    QFETCH(QString, aspAfter);
     QFETCH(QString, fr);
     InsertNodes(QStringLiteral(R"(
-Node | Parent | Tag        | Name | Length | ftgtel | pipeTEL | PipePosTEL | ASP  | FR
-0    | ~      | load       | Job  | ~      | ~      | ~       | ~          | ~    | ~
-1    | 0      | system     | S    | ~      | ~      | ~       | ~          | %1   | 0.33
-2    | 1      | trunk      | T    | 50     | 10     | ~       | ~          | ~    | ~
-3    | 2      | runout     | R    | ~      | 20     | 100     | 30         | ~    | ~
-4    | 1      | returntnk  | RT   | 20     | 10     | ~       | ~          | ~    | ~
-5    | 4      | ReturnRout | RR   | ~      | 10     | 20      | 0          | ~    | ~
-)").arg(asp));
+Node | Parent | Tag        | Name | Length | ftgtel | pipeTEL | PipePosTEL | ESP | CPL | ASP | FR
+0    | ~      | load       | Job  | ~      | ~      | ~       | ~          | ~   | ~   | ~   | ~
+1    | 0      | system     | S    | ~      | ~      | ~       | ~          | %1  | %2  | %3  | 0.33
+2    | 1      | trunk      | T    | 50     | 10     | ~       | ~          | ~   | ~   | ~   | ~
+3    | 2      | runout     | R    | ~      | 20     | 100     | 30         | ~   | ~   | ~   | ~
+4    | 1      | returntnk  | RT   | 20     | 10     | ~       | ~          | ~   | ~   | ~   | ~
+5    | 4      | ReturnRout | RR   | ~      | 10     | 20      | 0          | ~   | ~   | ~   | ~
+)").arg(esp, cpl, asp));
     CalcSystemTELs();
-    CheckRows(QStringLiteral("1.totaltel=200; 1.TotalSATEL=160; 1.TotalRATEL=40; 1.FR=%1; "
+    CheckRows(QStringLiteral("1.totaltel=200; 1.TotalSATEL=160; 1.TotalRATEL=40; 1.ASP=%1; "
                              "3.TotalSATEL=160; 5.TotalRATEL=40; 3.totaltel=null; 4.TotalRATEL=null")
-                  .arg(fr));
+                  .arg(aspAfter));
+    QCOMPARE(NodeValue(1, QStringLiteral("FR")).toString(), fr);
 }
 
 void TestPathLengths::trunkCFM_data()

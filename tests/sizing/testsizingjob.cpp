@@ -27,7 +27,7 @@ namespace {
 // junction TEL) and return runout 8 without a length (0 ft): 122 + 65 = 187.
 // System Basement: runouts of 105 and 120.5 ft (longest 120); its return runout has
 // no fittings, so its return trunks stand in (65 and 80 ft): 120 + 80 = 200. Its
-// ASP is empty, so its FR stays.
+// ASP is empty and its FR stale: both become those its ducts are sized with.
 const char* const twoSystems = R"(
 Node | Parent | Tag        | Name     | ESP | CPL | ASP | FR  | Length | ftgtel | pipeTEL | PipePosTEL | totalcalctel | CFM    | rfactor | DuctWidth
 0    | ~      | load       | Job      | ~   | ~   | ~   | ~   | ~      | ~      | ~       | ~          | ~            | ~      | ~       | ~
@@ -127,7 +127,9 @@ Table expectedAfterSizing(Table t)
     set(1, "totaltel", 187.0);
     set(1, "TotalSATEL", 122.0);
     set(1, "TotalRATEL", 65.0);
-    set(1, "FR", QStringLiteral("0.2673796791")); // 0.5 * 100 / 187
+    set(1, "FR", QStringLiteral("0.267")); // 0.5 * 100 / 187, at 3 decimals
+    set(10, "ASP", QStringLiteral("0.4"));
+    set(10, "FR", QStringLiteral("0.2")); // 0.4 * 100 / 200
     set(10, "totaltel", 200.0);
     set(10, "TotalSATEL", 120.0);
     set(10, "TotalRATEL", 80.0);

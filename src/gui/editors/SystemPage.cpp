@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace plenara {
 
@@ -48,6 +49,13 @@ void setText(QLineEdit* e, const QString& text)
 {
     if (e->text() != text)
         e->setText(text);
+    // A result longer than the widest reserved (an ASP to the ten-billionth, typed
+    // losses with ten decimals) widens its box rather than being cut.
+    const int width = std::max(WidthForText(e, widestNumber), WidthForText(e, text));
+    if (e->minimumWidth() != width || e->maximumWidth() != width) {
+        e->setMinimumWidth(width);
+        e->setMaximumWidth(width);
+    }
 }
 
 } // namespace

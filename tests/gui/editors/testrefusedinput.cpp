@@ -34,6 +34,7 @@
 #include "sizing/DuctSize.h"
 #include "sizing/PathLengths.h"
 #include "sizing/SizingChain.h"
+#include "sizing/SystemPressures.h"
 #include "tree/ItemCommands.h"
 #include "tree/TreeClipboard.h"
 #include "tree/JobStore.h"
@@ -506,10 +507,11 @@ void TestRefusedInput::checkSystemTelAndFr()
     QCOMPARE(s->txtID(), QStringLiteral("n1"));
     const int tel = CalcLongestTEL(QStringLiteral("n1"));
     QVERIFY(tel > 0);
-    const double asp = LeadingNumber(rowText(1, "ESP")) - LeadingNumber(rowText(1, "CPL"));
+    const QString asp = AspText(rowText(1, "ESP"), rowText(1, "CPL"));
     QCOMPARE(s->fptduct(1)->text(), QString::number(tel));
+    QCOMPARE(s->fptduct(2)->text(), asp);
     // No friction rate, rather than one of 0 or below, where the losses reach the ESP.
-    QCOMPARE(s->fptduct(3)->text(), asp > 0 ? ComputedText(RoundHalfEven(asp * 100 / tel, 3)) : QString());
+    QCOMPARE(s->fptduct(3)->text(), FrictionRateOf(asp, tel).text);
 }
 
 void TestRefusedInput::refusedInputIsTakenBack()

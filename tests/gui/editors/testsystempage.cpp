@@ -6,9 +6,12 @@
 // keeps the old job's values; a chosen load-program system lost between save job
 // and open job; drop-downs that cut a long system name unseen; a window that opens
 // small, or elsewhere than it was closed; an ASP or FR shown, stored or printed with
-// the leftovers of binary arithmetic (0.0900000000000001), or a box and paper that
-// round a half-way friction rate apart; a friction rate of 0 or below shown and
-// stored where losses reach the ESP, which the paper leaves empty and explains.
+// the leftovers of binary arithmetic (0.0900000000000001) or in exponent form
+// (9e-06), or a box and paper that round a half-way friction rate apart; a friction
+// rate of 0 or below shown and stored where losses reach the ESP, which the paper
+// leaves empty and explains; a rate that rounds to 0 shown as "0" beside ducts the
+// recalculation sizes, or as none on the page while the recalculation stores and
+// sizes with one.
 #include "support/DropDownChecks.h"
 #include "support/FitChecks.h"
 #include "support/ResumedJob.h"
@@ -189,29 +192,33 @@ void TestSystemPage::computedNumbersReadAsWritten_data()
     QTest::addColumn<QStringList>("losses"); // "box=value", typed in turn
     QTest::addColumn<int>("tel");            // the longest path, ft
     QTest::addColumn<QString>("asp");
-    QTest::addColumn<QString>("fr");       // the FR box and the paper
-    QTest::addColumn<QString>("storedFr"); // the row after the report's recalculation; empty: none
+    QTest::addColumn<QString>("fr"); // the FR box, the row (also after the recalculation) and the paper
     QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03")
-        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03"} << 80 << "0.09" << "0.112" << "0.1125";
+        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03"} << 80 << "0.09" << "0.112";
     // Losses at or above the ESP: no friction rate for the ducts, on the page nor on paper.
-    QTest::newRow("0.8 less 0.86") << "0.8" << QStringList{"5=0.86"} << 80 << "-0.06" << "" << "";
+    QTest::newRow("0.8 less 0.86") << "0.8" << QStringList{"5=0.86"} << 80 << "-0.06" << "";
     QTest::newRow("0.8 less 0.55, 0.1, 0.03, 0.03 over 144 ft, then the coil 0.7")
-        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03", "5=0.7"} << 144 << "-0.06" << "" << "";
-    QTest::newRow("CPL equal to ESP") << "0.8" << QStringList{"5=0.7", "9=0.1"} << 144 << "0" << "" << "";
-    // So little left that the ducts' rate rounds to 0: none on the page or the paper either.
-    QTest::newRow("0.5 less 0.4999 over 300 ft")
-        << "0.5" << QStringList{"5=0.4999"} << 300 << "0.0001" << "" << "3.333333333e-05";
-    QTest::newRow("0.6 less 0.54") << "0.6" << QStringList{"5=0.54"} << 80 << "0.06" << "0.075" << "0.075";
-    QTest::newRow("0.7 less 0.64") << "0.7" << QStringList{"5=0.64"} << 80 << "0.06" << "0.075" << "0.075";
-    QTest::newRow("0.7 less 0.65") << "0.7" << QStringList{"5=0.65"} << 80 << "0.05" << "0.062" << "0.0625";
-    QTest::newRow("0.7 less 0.66") << "0.7" << QStringList{"5=0.66"} << 80 << "0.04" << "0.05" << "0.05";
-    QTest::newRow("0.7 less 0.67, half-way") << "0.7" << QStringList{"5=0.67"} << 80 << "0.03" << "0.038" << "0.0375";
-    QTest::newRow("0.7 less 0.68") << "0.7" << QStringList{"5=0.68"} << 80 << "0.02" << "0.025" << "0.025";
-    QTest::newRow("0.8 less 0.72") << "0.8" << QStringList{"5=0.72"} << 80 << "0.08" << "0.1" << "0.1";
-    QTest::newRow("0.8 less 0.72 over 120 ft")
-        << "0.8" << QStringList{"5=0.72"} << 120 << "0.08" << "0.067" << "0.06666666667";
-    QTest::newRow("0.8 less 0.71 over 144 ft, half-way")
-        << "0.8" << QStringList{"5=0.71"} << 144 << "0.09" << "0.062" << "0.0625";
+        << "0.8" << QStringList{"5=0.55", "6=0.1", "9=0.03", "10=0.03", "5=0.7"} << 144 << "-0.06" << "";
+    QTest::newRow("CPL equal to ESP") << "0.8" << QStringList{"5=0.7", "9=0.1"} << 144 << "0" << "";
+    QTest::newRow("0.8 less 0.8000000001") << "0.8" << QStringList{"5=0.8000000001"} << 80 << "-0.0000000001" << "";
+    // So little left that the rate rounds to 0 at 3 decimals: none anywhere, and no
+    // duct sized.
+    QTest::newRow("0.5 less 0.4999 over 300 ft") << "0.5" << QStringList{"5=0.4999"} << 300 << "0.0001" << "";
+    QTest::newRow("0.8 less 0.7999909 over 18 ft") << "0.8" << QStringList{"5=0.7999909"} << 18 << "0.0000091" << "";
+    QTest::newRow("0.8 less 0.799991 over 18 ft") << "0.8" << QStringList{"5=0.799991"} << 18 << "0.000009" << "";
+    // 0.00009 x 100 / 18 is 0.0005 exactly: half of 0.001 rounds to the even 0.
+    QTest::newRow("0.8 less 0.79991 over 18 ft, half-way") << "0.8" << QStringList{"5=0.79991"} << 18 << "0.00009" << "";
+    QTest::newRow("0.8 less 0.7999099 over 18 ft, just above half-way")
+        << "0.8" << QStringList{"5=0.7999099"} << 18 << "0.0000901" << "0.001";
+    QTest::newRow("0.6 less 0.54") << "0.6" << QStringList{"5=0.54"} << 80 << "0.06" << "0.075";
+    QTest::newRow("0.7 less 0.64") << "0.7" << QStringList{"5=0.64"} << 80 << "0.06" << "0.075";
+    QTest::newRow("0.7 less 0.65") << "0.7" << QStringList{"5=0.65"} << 80 << "0.05" << "0.062";
+    QTest::newRow("0.7 less 0.66") << "0.7" << QStringList{"5=0.66"} << 80 << "0.04" << "0.05";
+    QTest::newRow("0.7 less 0.67, half-way") << "0.7" << QStringList{"5=0.67"} << 80 << "0.03" << "0.038";
+    QTest::newRow("0.7 less 0.68") << "0.7" << QStringList{"5=0.68"} << 80 << "0.02" << "0.025";
+    QTest::newRow("0.8 less 0.72") << "0.8" << QStringList{"5=0.72"} << 80 << "0.08" << "0.1";
+    QTest::newRow("0.8 less 0.72 over 120 ft") << "0.8" << QStringList{"5=0.72"} << 120 << "0.08" << "0.067";
+    QTest::newRow("0.8 less 0.71 over 144 ft, half-way") << "0.8" << QStringList{"5=0.71"} << 144 << "0.09" << "0.062";
 }
 
 // Ordinary entries of a tight system: ASP and FR read as a person writes them on
@@ -223,9 +230,10 @@ void TestSystemPage::computedNumbersReadAsWritten()
     QFETCH(int, tel);
     QFETCH(QString, asp);
     QFETCH(QString, fr);
-    QFETCH(QString, storedFr);
-    // Bed SR-01's path: its fittings, 20 ft of runout and 10 ft on the trunk.
-    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=? WHERE Node=4"), {tel - 30});
+    // Bed SR-01's path: its runout and 10 ft on the trunk; Hall SR-02's is 15 ft.
+    // Both in metal, so that the recalculation sizes them when there is a rate.
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=0, pipeTEL=? WHERE Node=4"), {tel - 10});
+    app().JobDB.exec(QStringLiteral("UPDATE nodes SET ftgtel=0, rfactor=1 WHERE Node IN (4, 5)"));
     press("n2");
     press("n1");
     SystemPage* p = page();
@@ -246,11 +254,14 @@ void TestSystemPage::computedNumbersReadAsWritten()
                              "little static pressure being left for its path length: on the system page lower the "
                              "losses or raise the ESP.");
     QCOMPARE(p->statusLine()->text(), why);
-    m_window->resize(1024, 700);
-    Settle(m_window.get());
-    for (int box : {0, 2, 3})
-        QVERIFY2(fit::textWidth(p->fptduct(box)) <= fit::textRoom(p->fptduct(box)), qPrintable(result(box)));
-    KeepPicture(m_window.get(), QStringLiteral("system page ") + QString::fromLatin1(QTest::currentDataTag()));
+    for (const QSize size : {QSize(1024, 700), QSize(1366, 768)}) {
+        m_window->resize(size);
+        Settle(m_window.get());
+        for (int box : {0, 2, 3})
+            QVERIFY2(fit::textWidth(p->fptduct(box)) <= fit::textRoom(p->fptduct(box)), qPrintable(result(box)));
+        KeepPicture(m_window.get(), QStringLiteral("system page %1 %2").arg(QString::fromLatin1(QTest::currentDataTag()))
+                                        .arg(size.width()));
+    }
 
     // The report's recalculation stores its own friction rate while the trunk's page
     // is on screen; the paper prints it rounded as the box was.
@@ -265,8 +276,11 @@ void TestSystemPage::computedNumbersReadAsWritten()
         QTest::mouseClick(form.vaBtn1(1), Qt::LeftButton);
     }
     setReportWindows(nullptr);
-    CheckRows(QStringLiteral("1.ASP=") + asp);
-    CheckRows(QStringLiteral("1.FR=") + storedFr);
+    CheckRows(QStringLiteral("1.ASP=%1; 1.FR=%2").arg(asp, fr));
+    // The ducts are sized with the rate the page shows, or not at all.
+    for (int runout : {4, 5})
+        QVERIFY2((LeadingNumber(NodeValue(runout, "DuctDia")) > 0) == !fr.isEmpty(),
+                 qPrintable(NodeValue(runout, "DuctDia").toString()));
     const QString paper = printedPage(windows.pdf, QStringLiteral("Basement Design Data"));
     const auto line = [](const QString& caption, const QString& value) {
         return QRegularExpression(QRegularExpression::escape(caption) + (value.isEmpty() ? QString() : QStringLiteral(" +")) +
