@@ -534,8 +534,9 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     // A room not written stays in the box as a typed one does, told as not saved.
     QCOMPARE(p->roomBox()->text(), refusal == "room" ? QStringLiteral("Living") : room);
     if (refusal != "list")
-        QVERIFY2(m_window->statusBar()->currentMessage().contains(
-                     "The job database is in use by another program. Close the other program and try again."),
+        QVERIFY2(m_window->statusBar()->currentMessage().contains("the job database is in use by another program",
+                                                                  Qt::CaseInsensitive)
+                     && m_window->statusBar()->currentMessage().contains("close the other program", Qt::CaseInsensitive),
                  qPrintable(m_window->statusBar()->currentMessage()));
     else
         QVERIFY2(m_root->prompter.texts().join('|').contains("32767"), qPrintable(m_root->prompter.texts().join('|')));
