@@ -114,7 +114,11 @@ QString ErrorLogText()
     return QString::fromUtf8(f.readAll());
 }
 
-WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
+namespace {
+
+// Starts the test database writer with args (after its own path), its standard
+// input and output on pipes: release writes to it, result reads from it.
+void startWriter(const QList<QByteArray>& extra, int& pid, int& release, int& result)
 {
     int in[2], out[2];
     if (::pipe(in) != 0)
@@ -124,19 +128,15 @@ WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
         ::close(in[1]);
         return;
     }
-    const QStringList run = statements.isEmpty() ? QStringList{QStringLiteral("BEGIN IMMEDIATE"),
-                                                               QStringLiteral("CREATE TABLE writer_process_rows (x)")}
-                                                 : statements;
     // Made before the fork: the child only execs.
-    QList<QByteArray> args{QByteArray(DATABASE_WRITER), QFile::encodeName(path)};
-    for (const QString& s : run)
-        args << s.toUtf8();
+    QList<QByteArray> args{QByteArray(DATABASE_WRITER)};
+    args << extra;
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    m_pid = ::fork();
-    if (m_pid == 0) {
+    pid = ::fork();
+    if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::close(in[0]);
@@ -148,8 +148,21 @@ WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
     }
     ::close(in[0]);
     ::close(out[1]);
-    m_release = in[1];
-    m_result = out[0];
+    release = in[1];
+    result = out[0];
+}
+
+} // namespace
+
+WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
+{
+    const QStringList run = statements.isEmpty() ? QStringList{QStringLiteral("BEGIN IMMEDIATE"),
+                                                               QStringLiteral("CREATE TABLE writer_process_rows (x)")}
+                                                 : statements;
+    QList<QByteArray> args{QFile::encodeName(path)};
+    for (const QString& s : run)
+        args << s.toUtf8();
+    startWriter(args, m_pid, m_release, m_result);
     m_holds = m_pid > 0 && readAnswer();
 }
 
@@ -180,36 +193,10 @@ WriterProcess::~WriterProcess()
 
 LoopingWriter::LoopingWriter(const QString& path, const QStringList& statements)
 {
-    int in[2], out[2];
-    if (::pipe(in) != 0)
-        return;
-    if (::pipe(out) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        return;
-    }
-    QList<QByteArray> args{QByteArray(DATABASE_WRITER), QByteArray("--loop"), QFile::encodeName(path)};
+    QList<QByteArray> args{QByteArray("--loop"), QFile::encodeName(path)};
     for (const QString& s : statements)
         args << s.toUtf8();
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    m_pid = ::fork();
-    if (m_pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[0]);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    m_release = in[1];
-    m_result = out[0];
+    startWriter(args, m_pid, m_release, m_result);
 }
 
 bool LoopingWriter::waitForCommits(int n, int timeoutMs)
