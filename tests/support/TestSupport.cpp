@@ -114,7 +114,7 @@ QString ErrorLogText()
     return QString::fromUtf8(f.readAll());
 }
 
-WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
+WriterProcess::WriterProcess(const QString& path, const QStringList& statements, int holdMs)
 {
     int in[2], out[2];
     if (::pipe(in) != 0)
@@ -128,7 +128,10 @@ WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
                                                                QStringLiteral("CREATE TABLE writer_process_rows (x)")}
                                                  : statements;
     // Made before the fork: the child only execs.
-    QList<QByteArray> args{QByteArray(DATABASE_WRITER), QFile::encodeName(path)};
+    QList<QByteArray> args{QByteArray(DATABASE_WRITER)};
+    if (holdMs >= 0)
+        args << QByteArray("--for") << QByteArray::number(holdMs);
+    args << QFile::encodeName(path);
     for (const QString& s : run)
         args << s.toUtf8();
     std::vector<char*> argv;
