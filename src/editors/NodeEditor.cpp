@@ -242,6 +242,13 @@ std::optional<NodeEditor::Refusal> NodeEditor::enter(const std::function<void()>
     return r;
 }
 
+std::optional<NodeEditor::Refusal> NodeEditor::enterKey(const std::function<void()>& entry)
+{
+    Depth key(m_keys);
+    BusyWait wait(app().JobDB, KeyBusyWaitMs);
+    return enter(entry);
+}
+
 void NodeEditor::RefuseNegative(const QString& text)
 {
     if (text.trimmed().startsWith(QLatin1Char('-'))) {
@@ -388,15 +395,13 @@ bool NodeEditor::takeText(const QString& label, const std::function<void()>& bod
         // The text before this key is still waiting for its write: this key tries it
         // once without waiting, and otherwise leaves it to the page's next try.
         m_pendingNoted = m_pendingNoted || noted;
-        if (writePending(0))
+        if (writePending(m_keys ? 0 : BusyWaitMs))
             return true;
         m_saveFailed = true;
         return false;
     }
     {
         Depth quiet(m_handling); // told below, as a typed text and not as a refusal
-        // The key shows at once: another program's lock is waited for only briefly.
-        BusyWait wait(app().JobDB, KeyBusyWaitMs);
         SaveNode();
     }
     if (!m_saveFailed) {

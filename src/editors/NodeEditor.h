@@ -138,6 +138,10 @@ public:
     // Runs a page's entry (the handlers it calls) and gives back the first refusal
     // instead of telling it, so that the page can put the box back first.
     std::optional<Refusal> enter(const std::function<void()>& entry);
+    // The same for a key or click on the page: its writes wait at most
+    // KeyBusyWaitMs for another program, so the window never freezes; the
+    // program's own commands keep BusyWaitMs.
+    std::optional<Refusal> enterKey(const std::function<void()>& entry);
     // The rules of the number boxes. A length, distance, airflow, height or quantity
     // has no meaning below 0; it and a position must fit the 16 bits that the sizing
     // adds them up in: a text whose number (rounded as the sizing rounds it) lies
@@ -192,9 +196,10 @@ protected:
     // told, by the page that runs the entry (saveFailed()) or on the status listener.
     // noted: the text counts as an entry of the job (NoteJobEntry) once written, for
     // a column the saved job's comparison does not look at. True when taken and
-    // written (or nothing new was there to write). The write waits at most
-    // KeyBusyWaitMs for another program; one that fails leaves the text pending,
-    // and while it is pending a key tries the write without waiting at all.
+    // written (or nothing new was there to write). Typed (enterKey), the write
+    // waits at most KeyBusyWaitMs for another program; one that fails leaves the
+    // text pending, and while it is pending a key tries the write without waiting
+    // at all. Set by a command, it waits as the command's other writes do.
     bool takeText(const QString& label, const std::function<void()>& body, bool noted = false);
 
     // The fields a refused change puts back (see handle); a failed load sets them
@@ -271,6 +276,7 @@ private:
     QString m_loadFailure;     // the words of the last load's failure
     int m_handling = 0;    // handlers running
     int m_holding = 0;     // entries whose refusal a page holds
+    int m_keys = 0;        // keys and clicks of the page being taken
     std::optional<Refusal> m_held;
     // Each gives a closure that puts its field back to the value it holds now.
     QList<std::function<std::function<void()>()>> m_keepers;

@@ -154,12 +154,15 @@ void startWriter(const QList<QByteArray>& extra, int& pid, int& release, int& re
 
 } // namespace
 
-WriterProcess::WriterProcess(const QString& path, const QStringList& statements)
+WriterProcess::WriterProcess(const QString& path, const QStringList& statements, int holdMs)
 {
     const QStringList run = statements.isEmpty() ? QStringList{QStringLiteral("BEGIN IMMEDIATE"),
                                                                QStringLiteral("CREATE TABLE writer_process_rows (x)")}
                                                  : statements;
-    QList<QByteArray> args{QFile::encodeName(path)};
+    QList<QByteArray> args;
+    if (holdMs >= 0)
+        args << QByteArray("--for") << QByteArray::number(holdMs);
+    args << QFile::encodeName(path);
     for (const QString& s : run)
         args << s.toUtf8();
     startWriter(args, m_pid, m_release, m_result);

@@ -89,10 +89,11 @@ struct Writer {
 // Another program writing a database, in a process of its own: it runs its
 // statements (by default it takes the write lock and makes a table of its own) and
 // holds what they began, with its journal beside the file, until released: rolled
-// back, or committed by commit().
+// back, or committed by commit(). Given holdMs, it rolls back by itself that long
+// after it took what it holds, whatever the test is doing then.
 class WriterProcess {
 public:
-    explicit WriterProcess(const QString& path, const QStringList& statements = {});
+    explicit WriterProcess(const QString& path, const QStringList& statements = {}, int holdMs = -1);
     ~WriterProcess();
     WriterProcess(const WriterProcess&) = delete;
     WriterProcess& operator=(const WriterProcess&) = delete;

@@ -4,6 +4,8 @@
 // otherwise) and holds what they began until a line comes in on its standard input:
 // "commit" commits it and prints 1 when the commit went through; anything else, or
 // the end of the input, rolls it back.
+// With --for <ms> before the path it lets go by itself after that long, rolling
+// back, unless a line came in before.
 // With --loop before the path (for LoopingWriter) it runs the statements as one
 // transaction after another, printing + after each commit, until a line or the end
 // of the input comes in.
@@ -48,7 +50,12 @@ int loop(const QString& path, const QStringList& statements)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    int holdMs = -1; // until a line comes in
+    if (args.size() >= 2 && args[0] == QLatin1String("--for")) {
+        holdMs = args[1].toInt();
+        args = args.mid(2);
+    }
     if (args.isEmpty())
         return 2;
     if (args[0] == QLatin1String("--loop")) {
@@ -68,7 +75,9 @@ int main(int argc, char** argv)
             std::printf("%d\n", ok ? 1 : 0);
             std::fflush(stdout);
             char line[64] = {};
-            if (std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "commit") {
+            pollfd in{0, POLLIN, 0};
+            const bool lineCame = holdMs < 0 || ::poll(&in, 1, holdMs) > 0;
+            if (lineCame && std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "commit") {
                 std::printf("%d\n", q.exec(QStringLiteral("COMMIT")) ? 1 : 0);
                 std::fflush(stdout);
             }

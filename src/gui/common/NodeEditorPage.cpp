@@ -71,12 +71,15 @@ void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
                                   std::function<void(const QString&)> change, std::function<void(const QString&)> commit)
 {
     m_boxes.push_back(box);
-    auto enter = [this, box, value](std::function<void(const QString&)> handler) {
-        return [this, box, value, handler] {
+    auto enter = [this, box, value](std::function<void(const QString&)> handler, bool key) {
+        return [this, box, value, handler, key] {
             const QString text = box->text();
-            const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter([&] { handler(text); });
+            const auto run = [&](const std::function<void()>& entry) {
+                return key ? m_nodeEditor.enterKey(entry) : m_nodeEditor.enter(entry);
+            };
+            const std::optional<NodeEditor::Refusal> r = run([&] { handler(text); });
             if (r) {
-                refused(box, value, handler, *r);
+                refused(box, value, handler, *r, key);
                 return;
             }
             if (m_toldKind == Told::Refusal)
@@ -87,8 +90,10 @@ void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
                 box->setText(taken);
         };
     };
-    connect(box, &CalcBox::changed, this, enter(change));
-    connect(box, &CalcBox::committed, this, enter(commit ? commit : change));
+    // A key is taken or refused at once; the calculator's commit waits out a short
+    // hold as the commands do.
+    connect(box, &CalcBox::changed, this, enter(change, true));
+    connect(box, &CalcBox::committed, this, enter(commit ? commit : change, false));
     connect(box, &CalcBox::rejected, this, [this, box] { tell(RejectedText(), Told::Rejected, box); });
     connect(box, &CalcBox::editEnded, this, [this, box, value] {
         // A refused or half-typed text gives way to the value in effect.
@@ -99,14 +104,17 @@ void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
 }
 
 void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value,
-                             const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r)
+                             const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r,
+                             bool key)
 {
     // The values taken earlier in this edit are undone by taking its first value
     // again; when that cannot be written either, what is in effect is said.
     const QString start = box->editStart();
     bool putBackFailed = false;
     if (value() != start)
-        putBackFailed = m_nodeEditor.enter([&] { handler(start); }).has_value();
+        putBackFailed = (key ? m_nodeEditor.enterKey([&] { handler(start); })
+                             : m_nodeEditor.enter([&] { handler(start); }))
+                            .has_value();
     const QString now = value();
     QString kept;
     if (putBackFailed)
@@ -122,7 +130,7 @@ void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value
 
 void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::function<QString()>& kept)
 {
-    const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enter(entry);
+    const std::optional<NodeEditor::Refusal> r = m_nodeEditor.enterKey(entry);
     if (!r) {
         // A typed text taken but not written stays in its box; the line says so
         // while it waits for its write (pendingTurned).

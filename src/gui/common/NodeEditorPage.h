@@ -52,8 +52,9 @@ protected:
                       std::function<void(const QString&)> commit = {});
     // A box shows its field again unless the user is editing it.
     static void showValue(CalcBox* box, const QString& value);
-    // Runs an entry outside the input boxes (a list's text); a refusal is told with
-    // the text the box keeps, a typed text that could not be written as kept.
+    // Runs an entry outside the input boxes (a list's text, a tick), as a key: a
+    // refusal is told with the text the box keeps, a typed text that could not be
+    // written as kept.
     void enterOther(const std::function<void()>& entry, const std::function<QString()>& kept);
     // The name box's typing and picks go to the editor, except while the page
     // itself fills the box (refreshing).
@@ -77,7 +78,7 @@ private:
     void pendingTurned();
     void retry();
     void refused(CalcBox* box, const std::function<QString()>& value,
-                 const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r);
+                 const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r, bool key);
 
     NodeEditor& m_nodeEditor;
     StatusLine* m_line;

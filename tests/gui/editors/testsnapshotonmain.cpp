@@ -35,6 +35,7 @@
 #include "core/DesignTree.h"
 #include "core/Startup.h"
 #include "gui/common/NumberBoxes.h"
+#include "gui/common/StatusLine.h"
 #include "gui/editors/SystemPage.h"
 #include "gui/jobinfo/OpenJobDialog.h"
 #include "jobinfo/SetupSettings.h"
@@ -198,6 +199,8 @@ private slots:
     void newJobClosesTheSnapshot();
     void refusedAirflowKeepsTheWindowOpen_data();
     void refusedAirflowKeepsTheWindowOpen();
+    void shortHoldDuringSaveIsWaitedOut_data();
+    void shortHoldDuringSaveIsWaitedOut();
     void noSystemChosenSaysWhatToDo_data();
     void noSystemChosenSaysWhatToDo();
     void airflowTooLargeToHoldRefused_data();
@@ -549,6 +552,46 @@ void TestSnapshotOnMain::refusedAirflowKeepsTheWindowOpen()
     QCOMPARE(p->cfmBox()->text(), share);
     QCOMPARE(NodeValue(node, "CFM").toString(), share);
     QCOMPARE(NodeValue(node, "roomname").toString(), QStringLiteral("Living"));
+}
+
+void TestSnapshotOnMain::shortHoldDuringSaveIsWaitedOut_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::newRow("supply") << 6;
+    QTest::newRow("return") << 3;
+}
+
+// Save Selections is a command: another program that holds the database for a
+// moment while the room is written is waited out as by the other commands, not
+// refused as a key on the page is.
+void TestSnapshotOnMain::shortHoldDuringSaveIsWaitedOut()
+{
+    QFETCH(int, node);
+    RunoutPageBase* p = nullptr;
+    SnapshotWindow* w = openSnapshot(node, p);
+    QVERIFY(w);
+    cellOf(w->grid(), "Living", 1)->setCheckState(Qt::Checked);
+    m_window->statusBar()->clearMessage();
+    std::unique_ptr<WriterProcess> holder;
+    bool held = false;
+    const TreeNode* runout = m_window->tree()->find(QStringLiteral("n%1").arg(node));
+    // Taken once the airflow is in (the tree shows the new room), let go by the
+    // other program itself 400 ms later.
+    const auto takes = connect(m_window->tree(), &DesignTree::changed, this, [&](TreeNode* n) {
+        if (n == runout && !held && n->text().contains("Living")) {
+            holder = std::make_unique<WriterProcess>(app().JobDB.path(), QStringList{}, 400);
+            held = holder->holds();
+        }
+    });
+    QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+    disconnect(takes);
+    QVERIFY(held);
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(NodeValue(node, "roomname").toString(), QStringLiteral("Living"));
+    QCOMPARE(p->roomBox()->text(), QStringLiteral("Living"));
+    QVERIFY2(!m_window->statusBar()->currentMessage().contains("in use by another program", Qt::CaseInsensitive),
+             qPrintable(m_window->statusBar()->currentMessage()));
+    QVERIFY(p->statusLine()->text().isEmpty());
 }
 
 void TestSnapshotOnMain::noSystemChosenSaysWhatToDo_data()

@@ -87,6 +87,8 @@ private slots:
     void typedTextSurvivesAKill();
     void typedTextNotWrittenIsKept_data();
     void typedTextNotWrittenIsKept();
+    void typedNumberWhileHeldIsRefusedAtOnce_data();
+    void typedNumberWhileHeldIsRefusedAtOnce();
 };
 
 void TestPageStatus::refusedEntryIsToldOnThePage_data()
@@ -285,6 +287,80 @@ void TestPageStatus::typedTextNotWrittenIsKept()
     QCOMPARE(page->statusLine()->text(), QString());
     QVERIFY(!page->hasUnsavedEdits());
     QCOMPARE(textOf(input), typed);
+}
+
+// Another program holds the job database while digits are typed into a number
+// box: each key is refused at once (not after the seconds a command waits), says
+// what the box keeps and why, and the box shows the value in effect; the row keeps
+// it. A number is never left waiting for a later write: once the database is free
+// the next key is taken and written.
+void TestPageStatus::typedNumberWhileHeldIsRefusedAtOnce_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("before"); // typed and taken before the other program took the database
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("first"); // what the first refusal says is kept
+    QTest::newRow("supply runout CFM") << 4 << "fpDS3(4)" << "CFM" << "" << "100" << "the box keeps 100";
+    QTest::newRow("return runout CFM") << 7 << "fpDS3(4)" << "CFM" << "" << "200" << "the box keeps 200";
+    QTest::newRow("trunk length") << 2 << "cD1(7)" << "Run" << "" << "20" << "the box keeps 20";
+    QTest::newRow("system ESP") << 1 << "fpDS3_3" << "ESP" << "" << "0.6" << "the box keeps 0.6";
+    // The edit's first value cannot be put back either: what is in effect is said.
+    QTest::newRow("supply runout CFM, edit begun before") << 4 << "fpDS3(4)" << "CFM" << "5" << "1005"
+                                                         << "1005 is in effect now";
+}
+
+void TestPageStatus::typedNumberWhileHeldIsRefusedAtOnce()
+{
+    QFETCH(int, node);
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, before);
+    QFETCH(QString, kept);
+    QFETCH(QString, first);
+    DataRoot root;
+    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
+    auto window = ResumeInMainWindow(root);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    NodeClick(window->tree()->find(QStringLiteral("n%1").arg(node)));
+    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    QVERIFY(page);
+    auto* input = page->findChild<CalcBox*>(box);
+    QVERIFY(input);
+    QLineEdit* edit = input->lineEdit();
+    // A key at the end of what the box shows, as a user adds a digit.
+    auto typeAtEnd = [edit](const QString& keys) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, keys);
+    };
+    typeAtEnd(before);
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(stored(node, column).toString(), kept);
+
+    auto held = std::make_unique<WriterProcess>(root.file("loaddata.mdb"), QStringList{"BEGIN EXCLUSIVE"});
+    QVERIFY(held->holds());
+    const QString why = "The job database is in use by another program. Close the other program and try again.";
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < 10; ++k) {
+        typeAtEnd(QString::number((k + 1) % 10));
+        QCOMPARE(page->statusLine()->text(),
+                 QStringLiteral("Not taken: %1. ").arg(k == 0 ? first : "the box keeps " + kept) + why);
+        QCOMPARE(edit->text(), kept);
+    }
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("ten keys took %1 ms").arg(took)));
+    QVERIFY(!page->hasUnsavedEdits());
+
+    held.reset();
+    QCOMPARE(stored(node, column).toString(), kept);
+    typeAtEnd("7");
+    QCOMPARE(edit->text(), kept + "7");
+    QCOMPARE(stored(node, column).toString(), kept + "7");
+    QCOMPARE(page->statusLine()->text(), QString());
 }
 
 QTEST_MAIN(TestPageStatus)
