@@ -583,6 +583,24 @@ bool CfmSnapshot::SaveSelections()
     return done;
 }
 
+void CfmSnapshot::RunoutCfmTyped()
+{
+    if (m_key.isEmpty() || !canSave() || !ownsRunout() || m_runout.txtID() != m_key)
+        return;
+    TrapVoid(m_config.formName, QStringLiteral("RunoutCfmTyped()"), [&] {
+        if (followRunoutCfm()) {
+            recolour();
+            changed();
+        }
+    });
+}
+
+void CfmSnapshot::followOpeningCfmBox(const QString& shown, const QString& now)
+{
+    if (m_openingBoxes[0] == shown)
+        m_openingBoxes[0] = now;
+}
+
 void CfmSnapshot::SaveRunoutCFM(int cfm, int alnode, const QString& given)
 {
     if (!ownsRunout())

@@ -153,6 +153,10 @@ public:
     bool SaveSelections();
     // Cancel: nothing is undone; the window is to close.
     void Cancel() { Closed(); }
+    // The runout's CFM was typed on its page while the window is open: the window
+    // shows what the runout now carries, as it would at a new opening, unless its
+    // own ticks and airflows have decided the runout's CFM since. Writes nothing.
+    void RunoutCfmTyped();
 
     // After any change: the window shows the grid and the boxes again.
     std::function<void()> onChange;
@@ -213,6 +217,12 @@ protected:
     QVariantList storedLink() const;
     // The boxes were put back; a side keeps what follows from them in step.
     virtual void openingPutBack() {}
+    // RunoutCfmTyped's work: True when the window shows something new.
+    virtual bool followRunoutCfm() = 0;
+    // The airflow box as it opened, which a put-back returns to; followed by the
+    // CFM typed on the page while it is still what the window shows.
+    const QString& openingCfmBox() const { return m_openingBoxes[0]; }
+    void followOpeningCfmBox(const QString& shown, const QString& now);
 
     SnapshotConfig m_config;
     SnapshotRunout& m_runout;

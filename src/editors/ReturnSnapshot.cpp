@@ -97,21 +97,44 @@ void ReturnSnapshot::restoreTicks()
     m_notice = lines.join(QLatin1Char(' '));
 }
 
-void ReturnSnapshot::afterFill()
+QVariant ReturnSnapshot::readRunoutCfm()
 {
-    m_wrote = false;
     m_cfm.reset();
-    m_openingRunoutcfm = QVariant();
     const Row r = app().JobDB.first(
         QStringLiteral("SELECT CFM, Runoutcfm FROM nodes WHERE Job='working' AND Node=? ORDER BY rowid LIMIT 1"),
         {KeyNumber(m_key)});
-    if (!r.isEmpty()) {
-        m_openingRunoutcfm = r.value(1);
-        // Counted by its CFM where the system's total counts it; a CFM too large to
-        // hold is told by the total.
-        if (!IsEmptyValue(r.value(1)) && !PastDouble(r.value(0)))
-            m_cfm = LeadingNumber(r.value(0));
+    if (r.isEmpty())
+        return {};
+    // Counted by its CFM where the system's total counts it; a CFM too large to
+    // hold is told by the total.
+    if (!IsEmptyValue(r.value(1)) && !PastDouble(r.value(0)))
+        m_cfm = LeadingNumber(r.value(0));
+    return r.value(1);
+}
+
+bool ReturnSnapshot::followRunoutCfm()
+{
+    const std::optional<double> was = m_cfm;
+    readRunoutCfm();
+    // Once a tick or an airflow here gave the runout its rooms' sum, that sum is
+    // what Save Selections gives it.
+    if (m_cfm == was)
+        return false;
+    if (!asOpened()) {
+        if (was && m_cfm)
+            followOpeningCfmBox(ComputedText(*was), ComputedText(*m_cfm));
+        return false;
     }
+    const QString shown = fpText1;
+    UpdateGrid(false);
+    followOpeningCfmBox(shown, fpText1);
+    return true;
+}
+
+void ReturnSnapshot::afterFill()
+{
+    m_wrote = false;
+    m_openingRunoutcfm = readRunoutCfm();
     m_openingShares.assign(m_grid.rowCount(), -1);
     for (int row = 1; row < m_grid.rowCount(); ++row)
         if (ticked(row))

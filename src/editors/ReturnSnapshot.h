@@ -59,15 +59,18 @@ protected:
     void afterRefusedEdit() override { UpdateGrid(false); }
     bool save() override;
     void openingPutBack() override { m_wrote = false; }
+    bool followRunoutCfm() override;
 
 private:
     // The ticks and shares are those the window opened with.
     bool asOpened() const;
 
     bool m_wrote = false; // this opening wrote the runout's Runoutcfm
-    // The runout's CFM at the opening, where the system's total counts it (a
-    // snapshot gave it rooms); none where it does not or cannot be read.
+    // The runout's CFM as stored, where the system's total counts it (a snapshot
+    // gave it rooms); none where it does not or cannot be read.
     std::optional<double> m_cfm;
+    // Reads m_cfm; gives the row's Runoutcfm.
+    QVariant readRunoutCfm();
     QVariant m_openingRunoutcfm;
     std::vector<double> m_openingShares; // per row: its share when ticked, else -1
     // The rooms given that are not listed by name, with their shares, as stored.

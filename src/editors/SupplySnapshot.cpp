@@ -232,6 +232,32 @@ bool SupplySnapshot::tickChanged(int row)
     return UpdateGrid(row);
 }
 
+bool SupplySnapshot::followRunoutCfm()
+{
+    const QString now = m_runout.cfmText();
+    const QString shown = fpText1;
+    // Once a tick or an airflow here chose the runout's airflow, that is what Save
+    // Selections gives it.
+    if (now == shown || shown != openingCfmBox())
+        return false;
+    fpText1 = now;
+    followOpeningCfmBox(shown, now);
+    for (int row = 1; row < m_grid.rowCount(); ++row) {
+        if (!ticked(row) || m_grid.text(row, NodeCol) != fpText3)
+            continue;
+        // The room counts what the runout carries, as at the next opening.
+        setCell(row, ThisRunout, RunoutShareText(now));
+        QString who;
+        const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
+        setCell(row, Installed, ComputedText(others + LeadingNumber(m_grid.text(row, ThisRunout))));
+        m_unreadable.remove(row);
+        if (!who.isEmpty())
+            m_unreadable.insert(row, who);
+    }
+    UpdateGrid(0);
+    return true;
+}
+
 bool SupplySnapshot::save()
 {
     const std::optional<int> cfm = ToStoredCfm(LeadingNumber(fpText1));

@@ -41,6 +41,7 @@ protected:
     bool airflowChanged(int row) override { return UpdateGrid(row); }
     void afterRefusedEdit() override { UpdateGrid(0); }
     bool save() override;
+    bool followRunoutCfm() override;
 
 private:
     // The airflow the other runouts on the row's room carry plus cfm fits 16 bits,

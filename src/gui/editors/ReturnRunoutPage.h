@@ -19,6 +19,7 @@ public:
 protected:
     void loaded() override { m_snapshotLink.loaded(); }
     void snapshotClicked(bool down) override { m_snapshotLink.clicked(down); }
+    void cfmTyped() override { m_snapshotLink.cfmTyped(); }
 
 private:
     SnapshotLink<ReturnRunoutPage> m_snapshotLink{*this, SnapshotKind::Return};

@@ -22,6 +22,7 @@ protected:
     void refreshOwn() override;
     void loaded() override { m_snapshotLink.loaded(); }
     void snapshotClicked(bool down) override { m_snapshotLink.clicked(down); }
+    void cfmTyped() override { m_snapshotLink.cfmTyped(); }
 
 private:
     QLabel* m_distanceLabel;

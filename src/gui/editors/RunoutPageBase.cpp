@@ -21,6 +21,9 @@ RunoutPageBase::RunoutPageBase(std::unique_ptr<RunoutEditorBase> editor, const R
         config.lengthBox, [&e] { return e.length; }, [&e](const QString& t) { e.Length_Change(t); });
     m_cfm = addInput(
         QStringLiteral("fpDS3(4)"), [&e] { return e.cfm; }, [&e](const QString& t) { e.Cfm_Change(t); });
+    // After the page's own handling of the box, which these follow.
+    for (auto signal : {&CalcBox::changed, &CalcBox::committed, &CalcBox::editEnded})
+        connect(m_cfm, signal, this, [this] { cfmTyped(); });
     m_position = addInput(
         QStringLiteral("fpDS3(5)"), [&e] { return e.position; }, [&e](const QString& t) { e.Position_Change(t); });
     addShown(1, [&e] { return e.totalTel; });

@@ -34,6 +34,9 @@ protected:
     void refreshOwn() override;
     // The "..." button was clicked and is now down or up.
     virtual void snapshotClicked(bool down) = 0;
+    // The airflow box took a key, a calculation or a put-back: an open snapshot
+    // follows what the runout now carries.
+    virtual void cfmTyped() = 0;
 
 private:
     QLineEdit* m_room;

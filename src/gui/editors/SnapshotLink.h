@@ -22,6 +22,12 @@ public:
     void clicked(bool down) { SnapshotWindow::Toggle(m_window, m_kind, *this, &m_page, down); }
     // The page loaded a node.
     void loaded() { SnapshotWindow::CloseUnless(m_window, m_page.txtID()); }
+    // A CFM was typed (or put back) in the page's airflow box.
+    void cfmTyped()
+    {
+        if (m_window)
+            m_window->snapshot().RunoutCfmTyped();
+    }
     SnapshotWindow* window() const { return m_window; }
 
     QString txtID() const override { return m_page.txtID(); }

@@ -1436,7 +1436,9 @@ void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry_data()
 {
     QTest::addColumn<QString>("required");   // the Kitchen's
     QTest::addColumn<QStringList>("carried"); // "node=CFM" of runouts stored on the Kitchen; else SR-01 ticks it
-    QTest::addColumn<QString>("after");      // "node=CFM" once SR-01 has it: typed on the page, or stored ("!")
+    // "node=CFM" once SR-01 has it: typed on the page, or stored ("!"), or typed on
+    // SR-01's page while its snapshot is open ("@")
+    QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("kitchen");    // CFM this Runout, Installed CFM, Balance CFM, colour at the next opening
     QTest::addColumn<QString>("notice");
     // SR-02 carries 110 of the Kitchen; SR-01's tick takes the other 110.
@@ -1444,6 +1446,10 @@ void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry_data()
     QTest::newRow("SR-02 typed 110.5") << "220" << QStringList{} << "7=110.5" << "110 220.5 -0.5 h" << "";
     QTest::newRow("SR-02's CFM emptied") << "220" << QStringList{} << "7=" << "110 110 110 h" << "";
     QTest::newRow("SR-01's own CFM typed 150") << "220" << QStringList{} << "6=150" << "150 260 -40 h" << "";
+    QTest::newRow("SR-01's own CFM typed 150 while its window is open")
+        << "220" << QStringList{} << "@6=150" << "150 260 -40 h" << "";
+    QTest::newRow("SR-01's own CFM emptied while its window is open")
+        << "220" << QStringList{} << "@6=" << "0 110 110 h" << "";
     QTest::newRow("SR-02's stored CFM too large to hold")
         << "220" << QStringList{} << "!7=" + QString(400, QLatin1Char('9')) << "110 _ _ ."
         << "The stored CFM of SR-02 is too large a number to hold, so the Installed CFM of Kitchen cannot be added up. "
@@ -1480,9 +1486,10 @@ void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry()
     }
     const QString storedLink = NodeText(6, "AlNode") + ' ' + NodeText(6, "Runoutcfm");
 
-    if (after.startsWith('!')) {
-        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=?", {after.section('=', 1), after.mid(1).section('=', 0, 0)});
-    } else if (!after.isEmpty()) {
+    const bool whileOpen = after.startsWith('@');
+    if (whileOpen)
+        after = after.mid(1);
+    auto typeCfm = [&] {
         RunoutPage* r = show<RunoutPage>(QStringLiteral("n") + after.section('=', 0, 0));
         QVERIFY(r);
         QLineEdit* cfm = r->cfmBox()->lineEdit();
@@ -1494,13 +1501,28 @@ void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry()
             QTest::keyClicks(cfm, after.section('=', 1));
         QCOMPARE(r->cfmBox()->text(), after.section('=', 1));
         CheckRows(QStringLiteral("%1.CFM=%2").arg(after.section('=', 0, 0), after.section('=', 1)));
-    }
+        // A click on another window ends the edit (the offscreen platform sends no
+        // such focus change).
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(cfm, &out);
+    };
+    if (after.startsWith('!'))
+        app().JobDB.exec("UPDATE nodes SET CFM=? WHERE Node=?", {after.section('=', 1), after.mid(1).section('=', 0, 0)});
+    else if (!after.isEmpty() && !whileOpen)
+        typeCfm();
 
     QVERIFY(show<RunoutPage>("n6")); // its first display writes its row
     m_root->prompter.shown.clear();
-    const QString before = workingRows();
+    QString before = workingRows();
     SnapshotWindow* w = openSnapshot(6, p);
     QVERIFY(w && w->isVisible());
+    if (whileOpen) {
+        // The window follows what the page stores, as a new opening would.
+        QCOMPARE(workingRows(), before);
+        typeCfm();
+        QVERIFY(w->isVisible());
+        before = workingRows();
+    }
     QTableWidget* g = w->grid();
     QCOMPARE(::ticks(g), QStringLiteral("..x."));
     QString row;
@@ -1531,6 +1553,13 @@ void TestSnapshotOnMain::roomInstalledIsWhatItsRunoutsCarry()
         QCOMPARE(m_root->prompter.texts(), QStringList{notice});
         QCOMPARE(cellOf(g, "Kitchen", 1)->checkState(), Qt::Unchecked);
         CheckRows("6.AlNode=0");
+    }
+    if (whileOpen) {
+        // Save Selections with nothing changed in the window keeps the CFM typed.
+        QTest::mouseClick(w->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!p->snapshotButton()->isChecked());
+        CheckRows("6.CFM=" + after.section('=', 1) + "; 6.AlNode=2");
+        QCOMPARE(p->cfmBox()->text(), after.section('=', 1));
     }
     QVERIFY2(ErrorLogText().isEmpty(), qPrintable(ErrorLogText()));
 }
@@ -1570,32 +1599,44 @@ void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms_data()
     QTest::addColumn<QString>("boxes");     // Installed CFM, Total System Installed CFM
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("saved");     // RR-02's CFM after Save Selections with nothing changed
+    QTest::addColumn<bool>("whileOpen");    // typed while RR-02's snapshot is open
     // Rooms: Bath 108.45, Dining 123.25, Kitchen 150, Living 142.6. RR-01 carries
     // Dining and Living (265.85); RR-02 was given Bath and Kitchen (258.45).
     QTest::newRow("29.3 less")
         << "229.15" << false << "12.29 123.25 17.01 142.6|hhhh" << "229.15 495"
         << "RR-02 carries 229.15 CFM, 29.3 less than the 258.45 given to its rooms; in proportion, Bath gets 96.16 "
            "and Kitchen 132.99."
-        << "229.15";
+        << "229.15" << false;
     QTest::newRow("0.05 less")
         << "258.4" << false << "0.02 123.25 0.03 142.6|hhhh" << "258.4 524.25"
         << "RR-02 carries 258.4 CFM, 0.05 less than the 258.45 given to its rooms; in proportion, Bath gets 108.43 "
            "and Kitchen 149.97."
-        << "258.4";
+        << "258.4" << false;
     QTest::newRow("typed equal to the shares") << "258.45" << false << "0 123.25 0 142.6|.h.h" << "258.45 524.3" << ""
-                                               << "258.45";
+                                               << "258.45" << false;
     QTest::newRow("41.55 more")
         << "300" << false << "-17.44 123.25 -24.11 142.6|.h.h" << "300 565.85"
         << "RR-02 carries 300 CFM, 41.55 more than the 258.45 given to its rooms; in proportion, Bath gets 125.89 "
            "and Kitchen 174.11."
-        << "300";
+        << "300" << false;
     QTest::newRow("CFM 0") << "0" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
-                           << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+                           << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0" << false;
     QTest::newRow("CFM emptied") << "" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
-                                 << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0";
+                                 << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0" << false;
     QTest::newRow("shares of 0, 120 typed") << "120" << true << "108.45 123.25 150 142.6|hhhh" << "120 385.85"
                                             << "RR-02 carries 120 CFM, 120 more than the 0 given to its rooms."
-                                            << "120";
+                                            << "120" << false;
+    // The window open while the CFM is typed follows it as a new opening would.
+    QTest::newRow("29.3 less, typed while the window is open")
+        << "229.15" << false << "12.29 123.25 17.01 142.6|hhhh" << "229.15 495"
+        << "RR-02 carries 229.15 CFM, 29.3 less than the 258.45 given to its rooms; in proportion, Bath gets 96.16 "
+           "and Kitchen 132.99."
+        << "229.15" << true;
+    QTest::newRow("typed equal to the shares while the window is open")
+        << "258.45" << false << "0 123.25 0 142.6|.h.h" << "258.45 524.3" << "" << "258.45" << true;
+    QTest::newRow("CFM emptied while the window is open")
+        << "" << false << "108.45 123.25 150 142.6|hhhh" << "0 265.85"
+        << "RR-02 carries 0 CFM: none of the 258.45 given to its rooms." << "0" << true;
 }
 
 // A return runout whose CFM was typed on its page after its snapshot gave it rooms
@@ -1612,6 +1653,7 @@ void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms()
     QFETCH(QString, boxes);
     QFETCH(QString, line);
     QFETCH(QString, saved);
+    QFETCH(bool, whileOpen);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     for (const auto& [room, cfm] :
          {std::pair{2, "150"}, std::pair{3, "142.6"}, std::pair{4, "123.25"}, std::pair{5, "108.45"}})
@@ -1631,20 +1673,33 @@ void TestSnapshotOnMain::returnRunoutCarriesOtherThanItsRooms()
     }
     CheckRows(zeroShares ? "3.CFM=265.85; 4.CFM=0; 4.Runoutcfm=0" : "3.CFM=265.85; 4.CFM=258.45; 4.Runoutcfm=258");
     const QString stored = NodeText(4, "Runoutcfm");
-    QLineEdit* cfm = p->cfmBox()->lineEdit();
-    QTest::mouseClick(cfm, Qt::LeftButton);
-    QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
-    if (typed.isEmpty())
-        QTest::keyClick(cfm, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(cfm, typed);
-    CheckRows("4.CFM=" + typed);
+    auto typeCfm = [&] {
+        QLineEdit* cfm = p->cfmBox()->lineEdit();
+        QTest::mouseClick(cfm, Qt::LeftButton);
+        QTest::keyClick(cfm, Qt::Key_A, Qt::ControlModifier);
+        if (typed.isEmpty())
+            QTest::keyClick(cfm, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(cfm, typed);
+        CheckRows("4.CFM=" + typed);
+    };
+    if (!whileOpen)
+        typeCfm();
 
     m_root->prompter.shown.clear();
-    const QString before = workingRows();
+    QString before = workingRows();
     QTest::mouseClick(p->snapshotButton(), Qt::LeftButton);
     SnapshotWindow* w = static_cast<ReturnRunoutPage*>(p)->snapshotWindow();
     QVERIFY(w && w->isVisible());
+    if (whileOpen) {
+        QCOMPARE(workingRows(), before);
+        typeCfm();
+        before = workingRows();
+        // A click on the window takes the focus from the main window, which ends
+        // the page's edit (the offscreen platform sends no such focus change).
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(p->cfmBox()->lineEdit(), &out);
+    }
     QTableWidget* g = w->grid();
     auto* notice = w->findChild<QLabel*>("notice");
     QVERIFY(notice);
