@@ -354,6 +354,13 @@ void TestPageStatus::typedNumberWhileHeldIsRefusedAtOnce()
     const qint64 took = clock.elapsed();
     QVERIFY2(took < 1000, qPrintable(QStringLiteral("ten keys took %1 ms").arg(took)));
     QVERIFY(!page->hasUnsavedEdits());
+    if (qEnvironmentVariableIsSet("PLENARA_SHOTS"))
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 700)}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            window->grab().save(qEnvironmentVariable("PLENARA_SHOTS") +
+                                QStringLiteral("/number-held-n%1-%2.png").arg(node).arg(size.width()));
+        }
 
     held.reset();
     QCOMPARE(stored(node, column).toString(), kept);
