@@ -74,6 +74,21 @@ QVariant stored(int node, const QString& column)
     return other.scalar("SELECT " + quoteId(column) + " FROM nodes WHERE Job='working' AND Node=?", {node});
 }
 
+// The job resumed on an active main window showing the page of the node (page is
+// null when no page shows or the window does not become active).
+std::unique_ptr<frmMain> showNodePage(DataRoot& root, int node, NodeEditorPage*& page, QSize size = QSize(1280, 800))
+{
+    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
+    auto window = ResumeInMainWindow(root, size);
+    window->activateWindow();
+    page = nullptr;
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return window;
+    NodeClick(window->tree()->find(QStringLiteral("n%1").arg(node)));
+    page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    return window;
+}
+
 } // namespace
 
 class TestPageStatus : public QObject {
@@ -167,14 +182,10 @@ void TestPageStatus::typedTextSurvivesAKill()
     QFETCH(QString, column);
     QFETCH(QString, name);
     DataRoot root;
-    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
-    auto window = ResumeInMainWindow(root);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    const QString key = QStringLiteral("n%1").arg(node);
-    NodeClick(window->tree()->find(key));
-    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    NodeEditorPage* page = nullptr;
+    auto window = showNodePage(root, node, page);
     QVERIFY(page);
+    const QString key = QStringLiteral("n%1").arg(node);
     QWidget* input = textBox(page, box);
     QVERIFY(input);
     typeOver(input, typed);
@@ -320,12 +331,8 @@ void TestPageStatus::typedNumberWhileHeldIsRefusedAtOnce()
     QFETCH(QString, kept);
     QFETCH(QString, first);
     DataRoot root;
-    OpenDataWithWorkingJob(root, QString::fromLatin1(job));
-    auto window = ResumeInMainWindow(root);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    NodeClick(window->tree()->find(QStringLiteral("n%1").arg(node)));
-    auto* page = qobject_cast<NodeEditorPage*>(window->editorArea()->currentWidget());
+    NodeEditorPage* page = nullptr;
+    auto window = showNodePage(root, node, page);
     QVERIFY(page);
     auto* input = page->findChild<CalcBox*>(box);
     QVERIFY(input);
