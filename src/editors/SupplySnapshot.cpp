@@ -196,14 +196,7 @@ bool SupplySnapshot::UpdateGrid(int row)
             fpText2 = m_grid.text(row, Room);
             SaveRunoutCFM(*cfm, alnode, givenText(row));
         }
-        // The airflow the other runouts carry, and this runout's as the row shows it.
-        const double own = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : 0;
-        QString who;
-        const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
-        setCell(row, Installed, ComputedText(others + own));
-        m_unreadable.remove(row);
-        if (!who.isEmpty())
-            m_unreadable.insert(row, who);
+        countInstalled(row);
     }
     for (int r = 1; r < m_grid.rowCount(); ++r)
         setCell(r, Balance, balanceText(LeadingNumber(m_grid.text(r, Required)), m_grid.text(r, Installed)));
@@ -213,6 +206,18 @@ bool SupplySnapshot::UpdateGrid(int row)
     m_sumsNotice = lines.join(QLatin1Char('\n'));
     recolour();
     return true;
+}
+
+void SupplySnapshot::countInstalled(int row)
+{
+    // The airflow the other runouts carry, and this runout's as the row shows it.
+    const double own = ticked(row) ? LeadingNumber(m_grid.text(row, ThisRunout)) : 0;
+    QString who;
+    const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
+    setCell(row, Installed, ComputedText(others + own));
+    m_unreadable.remove(row);
+    if (!who.isEmpty())
+        m_unreadable.insert(row, who);
 }
 
 bool SupplySnapshot::tickChanged(int row)
@@ -247,12 +252,7 @@ bool SupplySnapshot::followRunoutCfm()
             continue;
         // The room counts what the runout carries, as at the next opening.
         setCell(row, ThisRunout, RunoutShareText(now));
-        QString who;
-        const double others = SumLinkedRunoutCFM(listedRoom(row), KeyNumber(m_key), &who);
-        setCell(row, Installed, ComputedText(others + LeadingNumber(m_grid.text(row, ThisRunout))));
-        m_unreadable.remove(row);
-        if (!who.isEmpty())
-            m_unreadable.insert(row, who);
+        countInstalled(row);
     }
     UpdateGrid(0);
     return true;

@@ -49,6 +49,8 @@ private:
     bool roomTotalFits(int row, int cfm) const;
     // The row's room as the runout is given it (GivenRoomText).
     QString givenText(int row) const;
+    // The row's Installed CFM from the other runouts and the row's own share.
+    void countInstalled(int row);
 
     // The rows whose Installed CFM cannot be added up, with the runout whose CFM is
     // too large a number to hold, in grid order.

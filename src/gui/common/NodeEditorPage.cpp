@@ -74,10 +74,7 @@ void NodeEditorPage::connectInput(CalcBox* box, std::function<QString()> value,
     auto enter = [this, box, value](std::function<void(const QString&)> handler, bool key) {
         return [this, box, value, handler, key] {
             const QString text = box->text();
-            const auto run = [&](const std::function<void()>& entry) {
-                return key ? m_nodeEditor.enterKey(entry) : m_nodeEditor.enter(entry);
-            };
-            const std::optional<NodeEditor::Refusal> r = run([&] { handler(text); });
+            const std::optional<NodeEditor::Refusal> r = run(key, [&] { handler(text); });
             if (r) {
                 refused(box, value, handler, *r, key);
                 return;
@@ -112,9 +109,7 @@ void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value
     const QString start = box->editStart();
     bool putBackFailed = false;
     if (value() != start)
-        putBackFailed = (key ? m_nodeEditor.enterKey([&] { handler(start); })
-                             : m_nodeEditor.enter([&] { handler(start); }))
-                            .has_value();
+        putBackFailed = run(key, [&] { handler(start); }).has_value();
     const QString now = value();
     QString kept;
     if (putBackFailed)
@@ -126,6 +121,11 @@ void NodeEditorPage::refused(CalcBox* box, const std::function<QString()>& value
     box->refuseEdit(now);
     if (!r.message.isEmpty())
         Message(r.message, Icon::Exclamation);
+}
+
+std::optional<NodeEditor::Refusal> NodeEditorPage::run(bool key, const std::function<void()>& entry)
+{
+    return key ? m_nodeEditor.enterKey(entry) : m_nodeEditor.enter(entry);
 }
 
 void NodeEditorPage::enterOther(const std::function<void()>& entry, const std::function<QString()>& kept)

@@ -77,6 +77,8 @@ private:
     // The editor's pending text began or ended: the line and the retry follow.
     void pendingTurned();
     void retry();
+    // A box's entry: a key (short wait for another program) or a calculator commit.
+    std::optional<NodeEditor::Refusal> run(bool key, const std::function<void()>& entry);
     void refused(CalcBox* box, const std::function<QString()>& value,
                  const std::function<void(const QString&)>& handler, const NodeEditor::Refusal& r, bool key);
 
